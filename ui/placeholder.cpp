@@ -1,0 +1,1 @@
+// Placeholder translation unit: delete it once the folder has sources of its own.
