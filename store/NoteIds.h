@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <QSet>
+
+#include <functional>
+
+namespace zk {
+
+// Random helpers. One generator, seeded once from the system's entropy source; nothing reseeds per draw.
+int RandomBelow(int n);          // 0 .. n-1; 0 when n <= 0
+QString RandomAlnum(int n);      // n characters from [0-9A-Za-z]
+QString RandomPassword();        // RandomAlnum(12) + decimal RandomBelow(9999999)
+
+// Hands out note and notebook ids: local time as "ssmmhhyyyynndd" + four random digits 0001..9998.
+// An id whose file (data folder + id + ".SKK") exists is never returned. Outside import mode the id's file is
+// reserved at once by writing an empty file. In import mode no file is written, and every id handed out is
+// remembered so that two ids of one import never collide.
+class IdIssuer {
+public:
+    using Clock = std::function<QDateTime()>;
+    explicit IdIssuer(QString dataDir, Clock clock = &QDateTime::currentDateTime);
+
+    QString NewId(bool importMode = false);
+    void clearImportMemory();
+
+private:
+    QString dataDir_;
+    Clock clock_;
+    QSet<QString> issued_;
+};
+
+} // namespace zk
