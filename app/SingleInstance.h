@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/CopyDataChannel.h"
+#include "platform/InstanceLock.h"
+
+#include <QObject>
+#include <QStringList>
+#include <memory>
+
+namespace zk {
+
+class Platform;
+
+// Keeps the note program to one running copy per user. The first copy holds the instance lock and listens
+// for texts from later starts; a later start hands its file path (or a "close" request) to the first copy
+// and ends.
+class SingleInstance : public QObject {
+    Q_OBJECT
+
+public:
+    enum class Outcome {
+        First,     // this process is the running copy; texts arrive through messageReceived
+        Forwarded, // another copy runs and took the argument; end this process
+        Ended      // another copy runs and there was nothing to hand over; end this process
+    };
+
+    explicit SingleInstance(Platform& platform, QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    // `arguments` without the program path. A file path is forwarded as an absolute path; "close" in any
+    // letter case is forwarded as it stands.
+    Outcome start(const QStringList& arguments);
+
+Q_SIGNALS:
+    // An absolute file path to take in as a note, or "close" in any letter case.
+    void messageReceived(const QString& text);
+
+private:
+    bool forward(const QString& text);
+
+    Platform& platform_;
+    std::unique_ptr<InstanceLock> lock_;
+    std::unique_ptr<CopyDataServer> server_;
+};
+
+} // namespace zk

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/Platform.h"
+
+#include <QList>
+#include <QSet>
+#include <QStringList>
+
+namespace zk {
+
+// A Platform for tests: it records what was asked and answers from its public fields instead of touching
+// the desktop or other processes. Locks and sockets live in `runtime`, which a test points at a
+// temporary folder.
+class FakePlatform : public Platform {
+public:
+    struct ShellCall {
+        QString file;
+        QString parameters;
+    };
+
+    LanguageFile language = LanguageFile::English;
+    int shellResult = ShellOk;
+    QSet<QString> runningProcesses; // lower-cased names; KillProcessByName removes the one it ends
+    QString runtime;
+    QString user = QStringLiteral("1000");
+    QSet<QString> autostartPrograms;
+    bool autostartWritable = true;
+
+    QList<ShellCall> shellCalls;
+    QStringList killCalls;
+
+    LanguageFile systemLanguage() const override { return language; }
+    int OpenWithShell(const QString& file, const QString& parameters) override;
+    bool KillProcessByName(const QString& name) override;
+    bool startsWithSystem(const QString& program) const override {
+        return autostartPrograms.contains(program);
+    }
+    Status setStartWithSystem(const QString& program, bool on) override;
+    QString runtimeFolder() const override { return runtime; }
+    QString userId() const override { return user; }
+};
+
+} // namespace zk

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/Platform.h"
+
+namespace zk {
+
+// Linux with a freedesktop.org desktop: XDG autostart entries, xdg-open for documents, /proc for processes.
+class LinuxPlatform : public Platform {
+public:
+    LanguageFile systemLanguage() const override;
+    int OpenWithShell(const QString& file, const QString& parameters) override;
+    bool KillProcessByName(const QString& name) override;
+    bool startsWithSystem(const QString& program) const override;
+    Status setStartWithSystem(const QString& program, bool on) override;
+    QString runtimeFolder() const override;
+    QString userId() const override;
+
+    // The log-in entry's file; follows XDG_CONFIG_HOME.
+    static QString autostartEntryPath();
+};
+
+} // namespace zk
