@@ -5,7 +5,8 @@
 namespace zk {
 
 // The fixed layout of the program folder. Every path is the program folder plus a fixed relative path, so a
-// copied folder keeps working. All paths end without a separator except the folder getters, which end with "/".
+// copied folder keeps working. All paths end without a separator except the folder getters, which end with
+// "/".
 class AppPaths {
 public:
     // `programDir` is the folder holding the note program (or the folder given to the command-line tool).

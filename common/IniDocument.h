@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-
 #include <vector>
 
 namespace zk {
@@ -16,9 +15,12 @@ namespace zk {
 // Text is UTF-8; input that is not valid UTF-8 is read as GB18030 (legacy files).
 class IniDocument {
 public:
+    // Files beyond this size are refused instead of being read into memory.
+    static constexpr qint64 maxFileSize = 16 * 1024 * 1024;
+
     IniDocument() = default;
     static IniDocument fromText(const QByteArray& utf8);
-    // A missing file gives an empty document; an unreadable one gives an error naming the file.
+    // A missing file gives an empty document; an unreadable or oversized one gives an error naming the file.
     static Result<IniDocument> load(const QString& path);
 
     QByteArray toText() const;
@@ -27,13 +29,20 @@ public:
 
     QString value(const QString& section, const QString& key, const QString& fallback = {}) const;
     bool hasKey(const QString& section, const QString& key) const;
-    void setValue(const QString& section, const QString& key, const QString& value);
+    // Replaces the first entry of the key or adds one at the end of the section (adding the section when
+    // missing). Line breaks in the value become blanks. Returns false, changing nothing, for a section or key
+    // that could not be read back as written (see isStorableKey).
+    bool setValue(const QString& section, const QString& key, const QString& value);
     void removeKey(const QString& section, const QString& key);
     void removeSection(const QString& section);
 
-    QStringList sections() const;                       // in file order
-    QStringList keys(const QString& section) const;     // in file order; a line without "=" gives an empty name
+    QStringList sections() const;                   // in file order
+    QStringList keys(const QString& section) const; // in file order; a line without "=" gives an empty name
     bool hasSection(const QString& section) const;
+
+    // Whether a name can be written as a key and read back as an entry: not blank, no line break, no leading
+    // "[" or ";". A name holding "=" is storable but reads back cut at the "=".
+    static bool isStorableKey(const QString& key);
 
 private:
     struct Line {
@@ -43,7 +52,12 @@ private:
         bool isHeader = false;
         bool isEntry = false;
     };
+    int findEntry(const QString& section, const QString& key) const;
+    int insertionPoint(const QString& section) const;
+
     std::vector<Line> lines_;
+    QString lineEnd_ =
+        QStringLiteral("\n"); // kept from the text read, so a rewrite changes only what it must
 };
 
 } // namespace zk

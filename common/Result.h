@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <optional>
 #include <utility>
 
@@ -20,7 +19,9 @@ class Status {
 public:
     Status() = default;
     Status(Error e) : error_(std::move(e)) {}
-    static Status fail(QString message, QString path = {}) { return Status(Error{std::move(message), std::move(path)}); }
+    static Status fail(QString message, QString path = {}) {
+        return Status(Error{std::move(message), std::move(path)});
+    }
 
     bool ok() const { return !error_.has_value(); }
     explicit operator bool() const { return ok(); }
@@ -35,7 +36,9 @@ template <class T> class Result {
 public:
     Result(T value) : value_(std::move(value)) {}
     Result(Error e) : error_(std::move(e)) {}
-    static Result fail(QString message, QString path = {}) { return Result(Error{std::move(message), std::move(path)}); }
+    static Result fail(QString message, QString path = {}) {
+        return Result(Error{std::move(message), std::move(path)});
+    }
 
     bool ok() const { return value_.has_value(); }
     explicit operator bool() const { return ok(); }

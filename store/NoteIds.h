@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QDateTime>
-#include <QString>
+#include "common/Result.h"
 
+#include <QDateTime>
 #include <QSet>
+#include <QString>
 
 #include <functional>
 
@@ -23,10 +24,19 @@ public:
     using Clock = std::function<QDateTime()>;
     explicit IdIssuer(QString dataDir, Clock clock = &QDateTime::currentDateTime);
 
+    // The new id, or the empty text when no id could be reserved (see issue() for the reason).
     QString NewId(bool importMode = false);
+    // As NewId, with the reason when the data folder cannot take the id's file.
+    Result<QString> issue(bool importMode = false);
     void clearImportMemory();
 
+    // The file that belongs to an id.
+    QString fileOf(const QString& id) const;
+
 private:
+    enum class Claim { Taken, Claimed, Failed };
+    Claim claim(const QString& id, bool importMode, QString* failure);
+
     QString dataDir_;
     Clock clock_;
     QSet<QString> issued_;

@@ -1,0 +1,120 @@
+#include "app/FrameCommands.h"
+
+#include "app/FadeBanner.h"
+#include "app/ZelkorNoteM.h"
+#include "common/AppSettings.h"
+#include "platform/Platform.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTabWidget>
+
+namespace zk {
+
+FrameCommands::FrameCommands(TZelkorNoteM& window) : QObject(&window), window_(window) {
+    connect(window.action(QStringLiteral("ACloseCX")), &QAction::triggered, &window,
+            &TZelkorNoteM::ACloseCXExecute);
+    connectToggle("TOP", &FrameCommands::TOPExecute);
+    connectToggle("ShowSave", &FrameCommands::ShowSaveClick);
+    connectToggle("BJEdit", &FrameCommands::BJEditExecute);
+    connectToggle("BJWindowsM", &FrameCommands::BJWindowsMExecute);
+    connectToggle("Windows1", &FrameCommands::Windows1Click);
+    connectAction("CWPLtit", &FrameCommands::CWPLtitExecute);
+    connectAction("CWPLWindow", &FrameCommands::CWPLWindowExecute);
+    connectAction("RedMe", &FrameCommands::RedMeExecute);
+    connect(window.banner(), &FadeBanner::clicked, this, &FrameCommands::FadeTextClick);
+}
+
+void FrameCommands::connectAction(const char* name, void (FrameCommands::*handler)()) {
+    connect(window_.action(QLatin1String(name)), &QAction::triggered, this, handler);
+}
+
+// Only a user's click (triggered) writes a setting; checks set while applying the stored settings do not.
+void FrameCommands::connectToggle(const char* name, void (FrameCommands::*handler)(bool)) {
+    connect(window_.action(QLatin1String(name)), &QAction::triggered, this, handler);
+}
+
+void FrameCommands::report(const Status& status) {
+    if (!status.ok())
+        window_.statusArea().panels.back()->setText(status.error().text());
+}
+
+void FrameCommands::openWithShell(const QString& file) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    window_.platform().OpenWithShell(file, QString());
+    QApplication::restoreOverrideCursor();
+}
+
+void FrameCommands::TOPExecute(bool checked) {
+    const bool wasVisible = window_.isVisible();
+    window_.setWindowFlag(Qt::WindowStaysOnTopHint, checked);
+    // Changing a window flag hides the window; show it again where it was.
+    if (wasVisible)
+        window_.show();
+    report(AppSettings::writeFlag(window_.settingsFile(), AppSettings::Flag::OnTop, checked));
+}
+
+void FrameCommands::ShowSaveClick(bool checked) {
+    report(AppSettings::writeFlag(window_.settingsFile(), AppSettings::Flag::ShowSave, checked));
+}
+
+void FrameCommands::BJEditExecute(bool checked) {
+    report(AppSettings::writeFlag(window_.settingsFile(), AppSettings::Flag::EditM, checked));
+}
+
+void FrameCommands::BJWindowsMExecute(bool checked) {
+    report(AppSettings::writeFlag(window_.settingsFile(), AppSettings::Flag::WindowM, checked));
+}
+
+void FrameCommands::CWPLtitExecute() {
+    QMdiArea* area = window_.clientArea().mdiArea;
+    if (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) {
+        window_.SaveAllEditors();
+        area->closeAllSubWindows();
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    area->cascadeSubWindows();
+    QApplication::restoreOverrideCursor();
+}
+
+void FrameCommands::CWPLWindowExecute() {
+    QMdiArea* area = window_.clientArea().mdiArea;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) {
+        // Two columns of 300-pixel rows, filled left to right.
+        const int half = (window_.width() - window_.clientArea().pages->width()) / 2;
+        const QList<QMdiSubWindow*> editors = area->subWindowList(QMdiArea::CreationOrder);
+        for (int i = 0; i < editors.size(); ++i) {
+            QMdiSubWindow* editor = editors.at(i);
+            editor->showNormal();
+            editor->setGeometry(i % 2 == 0 ? 0 : half - 18, 302 * (i / 2), half - 20, 300);
+        }
+    } else {
+        area->tileSubWindows();
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+void FrameCommands::Windows1Click(bool checked) {
+    const Status status = window_.platform().setStartWithSystem(QCoreApplication::applicationFilePath(), checked);
+    if (!status.ok()) {
+        QSignalBlocker blocker(window_.action(QStringLiteral("Windows1")));
+        window_.action(QStringLiteral("Windows1"))->setChecked(!checked);
+    }
+    report(status);
+}
+
+void FrameCommands::RedMeExecute() {
+    openWithShell(window_.paths().programDir() + window_.action(QStringLiteral("RedMe"))->statusTip());
+}
+
+void FrameCommands::FadeTextClick(const QString& target) {
+    if (!target.isEmpty())
+        openWithShell(target);
+}
+
+} // namespace zk

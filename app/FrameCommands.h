@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QObject>
+
+namespace zk {
+
+class TZelkorNoteM;
+class Status;
+
+// The handlers of the frame's own commands: exit, stay on top, the save question and edit-mode switches,
+// window mode, arranging the editor windows, start with the system, the read-me and the banner link.
+class FrameCommands : public QObject {
+    Q_OBJECT
+
+public:
+    explicit FrameCommands(TZelkorNoteM& window);
+
+    void TOPExecute(bool checked);
+    void ShowSaveClick(bool checked);
+    void BJEditExecute(bool checked);
+    void BJWindowsMExecute(bool checked);
+    void CWPLtitExecute();
+    void CWPLWindowExecute();
+    void Windows1Click(bool checked);
+    void RedMeExecute();
+    void FadeTextClick(const QString& target);
+
+private:
+    void connectAction(const char* name, void (FrameCommands::*handler)());
+    void connectToggle(const char* name, void (FrameCommands::*handler)(bool));
+    void report(const Status& status);
+    void openWithShell(const QString& file);
+
+    TZelkorNoteM& window_;
+};
+
+} // namespace zk

@@ -1,0 +1,54 @@
+#include "app/LanguageExtras.h"
+
+#include "app/ColorPickerButton.h"
+#include "app/FadeBanner.h"
+#include "app/ZelkorNoteM.h"
+#include "common/LanguageText.h"
+#include "ui/Banner.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QTabWidget>
+
+namespace zk {
+
+namespace {
+
+void setSlot(TZelkorNoteM& window, const char* name, const QString& text) {
+    auto* slot = window.findChild<QAction*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+    Q_ASSERT(slot);
+    slot->setStatusTip(text);
+}
+
+QString tabCaption(const TZelkorNoteM& window, const char* pageName) {
+    const QTabWidget* pages = window.clientArea().pages;
+    return pages->tabText(pages->indexOf(window.findChild<QWidget*>(QLatin1String(pageName))));
+}
+
+} // namespace
+
+void applyMainWindowTexts(TZelkorNoteM& window, const LanguageText& language) {
+    const auto cap = [&language](const char* key) {
+        return language.LangText(QStringLiteral("CAP"), QLatin1String(key));
+    };
+    window.findChild<QComboBox*>(QStringLiteral("cb_Font"))->setToolTip(cap("SelFont"));
+    window.findChild<QComboBox*>(QStringLiteral("cb_FontSize"))->setToolTip(cap("SelFontSize"));
+    auto* textColor = window.findChild<ColorPickerButton*>(QStringLiteral("CS_Color"));
+    textColor->setToolTip(cap("SelFontColor"));
+    textColor->setCaption(cap("SelFontColorCap"));
+    auto* backColor = window.findChild<ColorPickerButton*>(QStringLiteral("CS_BkColor"));
+    backColor->setToolTip(cap("SelFontBkColor"));
+    backColor->setCaption(cap("SelFontBkColorCap"));
+    setSlot(window, "SSmz", cap("SSmz"));
+
+    window.statusArea().panels[0]->setText(language.LangText(QStringLiteral("Mess"), QStringLiteral("Styc")));
+
+    const Banner banner = readBanner(language.bannerPath());
+    window.banner()->setLines(banner.lines);
+    window.banner()->setTarget(banner.clickTarget);
+
+    setSlot(window, "BJqz", tabCaption(window, "TabSheetBJ") + QStringLiteral(": "));
+    setSlot(window, "RJqz", tabCaption(window, "TabSheetRJ") + QStringLiteral(": "));
+}
+
+} // namespace zk

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace zk {
+
+class LanguageText;
+class TZelkorNoteM;
+
+// The main window's texts that the component walk does not reach: the hints and captions of the font boxes
+// and colour pickers, the search counter label, the greeting in the first status panel, the banner, and the
+// two deletion-question prefixes made of the notes and diary tab captions.
+void applyMainWindowTexts(TZelkorNoteM& window, const LanguageText& language);
+
+} // namespace zk

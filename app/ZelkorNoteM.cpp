@@ -1,0 +1,212 @@
+#include "app/ZelkorNoteM.h"
+
+#include "app/ActionIcons.h"
+#include "app/CopyDataCommand.h"
+#include "app/FadeBanner.h"
+#include "app/FrameCommands.h"
+#include "app/LanguageExtras.h"
+#include "app/MenuLayout.h"
+#include "app/ToolBars.h"
+#include "app/TrayController.h"
+#include "common/AppSettings.h"
+#include "common/LanguageText.h"
+#include "common/PumpMessages.h"
+#include "platform/Platform.h"
+#include "ui/ApplyLanguage.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFontComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace zk {
+
+TZelkorNoteM::TZelkorNoteM(const MainWindowSetup& setup, QWidget* parent)
+    : QMainWindow(parent), paths_(setup.programDir), languagePath_(setup.languagePath),
+      readmeName_(setup.readmeName), settings_(paths_.settingsPath(), setup.languagePath),
+      platform_(setup.platform), actions_(this) {
+    Q_ASSERT(platform_);
+    setObjectName(QStringLiteral("ZelkorNoteM"));
+    setWindowIcon(programIcon());
+    setDockOptions(QMainWindow::AnimatedDocks);
+
+    buildMenus(*this, actions_);
+    buildToolBars(*this, actions_);
+    client_ = buildClientArea(*this);
+    status_ = buildStatusArea(*this);
+    banner_ = findChild<FadeBanner*>(QStringLiteral("FadeText"));
+    action(QStringLiteral("RedMe"))->setStatusTip(readmeName_);
+
+    tray_ = new TrayController(*this);
+    commands_ = new FrameCommands(*this);
+
+    action(QStringLiteral("Windows1"))
+        ->setChecked(platform_->startsWithSystem(QCoreApplication::applicationFilePath()));
+
+    // The library is opened between the language and the font list; its password prompt may end the
+    // program before the window ever shows.
+    applyTitle();
+    applyLanguage();
+    state_.defaultFont = AppSettings().moRnFon;
+    fillFontBox();
+    tray_->setVisible(true);
+}
+
+TZelkorNoteM::~TZelkorNoteM() = default;
+
+void TZelkorNoteM::FormCreate() {
+    state_.busy = false;
+    client_.pages->setCurrentWidget(findChild<QWidget*>(QStringLiteral("TabSheetBJ")));
+    setAcceptDrops(true);
+    for (const char* name : {"GKshow", "BJShowXKu", "BJListXuHao", "ChgJM", "SelBJDefBJ"})
+        action(QLatin1String(name))->setVisible(false);
+    for (const char* name : {"TabSheetRJ", "TabSheetGX", "TabSheetYY"})
+        client_.pages->setTabVisible(client_.pages->indexOf(findChild<QWidget*>(QLatin1String(name))), false);
+}
+
+QMenu* TZelkorNoteM::menu(const QString& name) const { return findChild<QMenu*>(name); }
+
+QString TZelkorNoteM::textSlot(const QString& name) const {
+    const QAction* slot = findChild<QAction*>(name, Qt::FindDirectChildrenOnly);
+    return slot ? slot->statusTip() : QString();
+}
+
+void TZelkorNoteM::applyTitle() {
+    // The word list that completes the title comes with the store; until then the program name stands alone.
+    applicationTitle_ = LanguageText(languagePath_).LangText(QStringLiteral("CAP"), QStringLiteral("cap"));
+    QCoreApplication::setApplicationName(applicationTitle_.isEmpty() ? QStringLiteral("ZelkorNoteBook")
+                                                                     : applicationTitle_);
+    const QString caption = applicationTitle_ + QLatin1Char(' ') + QLatin1String(VersionText);
+    setWindowTitle(caption.trimmed());
+    tray_->setToolTip(windowTitle());
+}
+
+void TZelkorNoteM::applyLanguage() {
+    ApplyLanguage(this, languagePath_);
+    applyMainWindowTexts(*this, LanguageText(languagePath_));
+}
+
+void TZelkorNoteM::fillFontBox() {
+    auto* fontBox = findChild<QFontComboBox*>(QStringLiteral("cb_Font"));
+    const int index = fontBox->findText(state_.defaultFont, Qt::MatchFixedString);
+    state_.defaultFontInstalled = index >= 0;
+    if (index >= 0)
+        fontBox->setCurrentIndex(index);
+    else
+        fontBox->setCurrentFont(font());
+}
+
+void TZelkorNoteM::setVisible(bool visible) {
+    // The first-show work runs before the window maps, so that stay-on-top is set without a second show.
+    if (visible && !firstShowDone_) {
+        firstShowDone_ = true;
+        FormShow();
+    }
+    QMainWindow::setVisible(visible);
+}
+
+void TZelkorNoteM::FormShow() {
+    platform_->OpenWithShell(paths_.programDir() + QStringLiteral("TesmarIntro.exe"), QStringLiteral("1 0"));
+    const AppSettings settings = AppSettings::readAll(settings_, paths_.backgroundDir());
+    applyFirstShowSettings(settings);
+    Q_EMIT firstShown(settings);
+    if (settings.updateCheckDue(QDateTime::currentDateTime()))
+        Q_EMIT updateCheckDue();
+}
+
+void TZelkorNoteM::applyFirstShowSettings(const AppSettings& settings) {
+    action(QStringLiteral("AcerC"))->setChecked(settings.acerC);
+    action(QStringLiteral("BJEdit"))->setChecked(settings.editM);
+    action(QStringLiteral("BJWindowsM"))->setChecked(settings.windowM);
+    action(QStringLiteral("GKMax"))->setChecked(settings.gkMax);
+    action(QStringLiteral("GKshow"))->setChecked(settings.gkShow);
+    action(QStringLiteral("ShowSave"))->setChecked(settings.showSave);
+    action(QStringLiteral("TOP"))->setChecked(settings.onTop);
+    setWindowFlag(Qt::WindowStaysOnTopHint, settings.onTop);
+    // The small library is always shown once the first show is done, whatever was stored.
+    action(QStringLiteral("BJShowXKu"))->setChecked(true);
+
+    state_.textMargins = QMargins(settings.txtMML, settings.txtMMT, settings.txtMMR, settings.txtMMB);
+    state_.printMargins = QMargins(settings.pvMML, settings.pvMMT, settings.pvMMR, settings.pvMMB);
+    state_.lineSpacing = settings.lineSpac;
+    state_.printBackground = settings.pvTouM == 1;
+    state_.defaultFont = settings.moRnFon;
+    state_.defaultFontSize = settings.moRnFonSize;
+}
+
+void TZelkorNoteM::SaveAllEditors() {
+    // Saving may close or open editor windows, so the list is read again for every step.
+    for (int i = 0; i < client_.mdiArea->subWindowList().size(); ++i) {
+        QMdiSubWindow* editor = client_.mdiArea->subWindowList().at(i);
+        state_.explicitSave = true;
+        Q_EMIT saveEditorRequested(editor);
+        state_.explicitSave = false;
+    }
+}
+
+void TZelkorNoteM::ACloseCXExecute() { close(); }
+
+void TZelkorNoteM::handleCopyData(const QString& text) {
+    switch (classifyCopyData(text)) {
+    case CopyDataKind::OpenFile:
+        restoreFromTray();
+        PumpMessages(1);
+        Q_EMIT fileHandedOver(text);
+        break;
+    case CopyDataKind::Close:
+        // The updater (or the user's "close") must not be held up by save questions.
+        action(QStringLiteral("ShowSave"))->setChecked(false);
+        ACloseCXExecute();
+        break;
+    case CopyDataKind::Ignore:
+        break;
+    }
+}
+
+void TZelkorNoteM::restoreFromTray() {
+    state_.inTray = false;
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+void TZelkorNoteM::minimiseToTray() {
+    if (!tray_->isAvailable()) {
+        showMinimized();
+        return;
+    }
+    state_.inTray = true;
+    hide();
+}
+
+bool TZelkorNoteM::event(QEvent* event) {
+    // Hints go to the last status panel instead of covering the whole status bar.
+    if (event->type() == QEvent::StatusTip) {
+        status_.panels.back()->setText(static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+void TZelkorNoteM::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && tray_->isAvailable()) {
+        // Minimising puts the program in the tray; hiding must wait until the state change is done.
+        QTimer::singleShot(0, this, &TZelkorNoteM::minimiseToTray);
+    }
+}
+
+void TZelkorNoteM::closeEvent(QCloseEvent* event) {
+    SaveAllEditors();
+    event->accept();
+    Q_EMIT closed();
+}
+
+} // namespace zk

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "app/ActionSet.h"
+#include "app/MainWindowState.h"
+#include "app/SidePanel.h"
+#include "app/StatusArea.h"
+#include "common/AppPaths.h"
+#include "common/SettingsFile.h"
+
+#include <QMainWindow>
+
+class QMenu;
+class QMdiSubWindow;
+
+namespace zk {
+
+class FadeBanner;
+class FrameCommands;
+class Platform;
+class TrayController;
+struct AppSettings;
+
+// What the main window needs to know about its surroundings, decided by the program entry.
+struct MainWindowSetup {
+    QString programDir;   // the folder of the program file
+    QString languagePath; // the chosen language file; empty when none was chosen
+    QString readmeName;   // the read-me file of that language, relative to the program folder
+    Platform* platform = nullptr;
+};
+
+// The main window: a multiple-document frame that owns the commands, menus, tool bars, side panel, status
+// bar and tray icon, and the state shared by the subsystems. Each subsystem's command handlers live in a
+// class of its own folder and are connected to the actions found here by name.
+class TZelkorNoteM : public QMainWindow {
+    Q_OBJECT
+
+public:
+    static constexpr const char* VersionText = "V0.22";
+
+    explicit TZelkorNoteM(const MainWindowSetup& setup, QWidget* parent = nullptr);
+    ~TZelkorNoteM() override;
+
+    // Runs once after construction: start values, hidden commands and pages, dropped files accepted.
+    void FormCreate();
+
+    // The command or plain menu item of that name (nullptr when there is none).
+    QAction* action(const QString& name) const { return actions_.find(name); }
+    const ActionSet& actions() const { return actions_; }
+    // A menu of the main menu or a pop-up menu, by name ("File", "PopupMenuLis", ...).
+    QMenu* menu(const QString& name) const;
+    // The text kept in a separator slot ("Save", "Size", "Han", "Char", "BJqz", "RJqz", "SSmz").
+    QString textSlot(const QString& name) const;
+
+    const AppPaths& paths() const { return paths_; }
+    QString languagePath() const { return languagePath_; }
+    const SettingsFile& settingsFile() const { return settings_; }
+    Platform& platform() const { return *platform_; }
+    MainWindowState& state() { return state_; }
+    const StatusArea& statusArea() const { return status_; }
+    const ClientArea& clientArea() const { return client_; }
+    FadeBanner* banner() const { return banner_; }
+
+    // The application title: the language file's program name followed by the word list's edition text.
+    QString applicationTitle() const { return applicationTitle_; }
+
+    // Asks every editor window to save its note, as an explicit save (closing the program, Save All).
+    void SaveAllEditors();
+    // The exit command: closes the window, which asks the editors to save first.
+    void ACloseCXExecute();
+    // A text handed over by a second start or by the updater.
+    void handleCopyData(const QString& text);
+    // Shows the window again after it was minimised to the tray (or started hidden).
+    void restoreFromTray();
+    // Hides the window to the tray; the task bar button goes with it.
+    void minimiseToTray();
+
+Q_SIGNALS:
+    // The first show has read the settings; subsystems that load at the first show start now.
+    void firstShown(const AppSettings& settings);
+    // The weekly update check is due (the updater's command handles it).
+    void updateCheckDue();
+    // A second start handed over this file: take it in as a new note of the open notebook.
+    void fileHandedOver(const QString& path);
+    // An editor window is asked to save its note (state().explicitSave is set meanwhile).
+    void saveEditorRequested(QMdiSubWindow* editorWindow);
+    // The window accepted its close; the program ends.
+    void closed();
+
+public:
+    void setVisible(bool visible) override;
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void FormShow();
+    void applyFirstShowSettings(const AppSettings& settings);
+    void applyLanguage();
+    void applyTitle();
+    void fillFontBox();
+
+    AppPaths paths_;
+    QString languagePath_;
+    QString readmeName_;
+    SettingsFile settings_;
+    Platform* platform_;
+    MainWindowState state_;
+    ActionSet actions_;
+    ClientArea client_;
+    StatusArea status_;
+    FadeBanner* banner_ = nullptr;
+    TrayController* tray_ = nullptr;
+    FrameCommands* commands_ = nullptr;
+    QString applicationTitle_;
+    bool firstShowDone_ = false;
+};
+
+} // namespace zk

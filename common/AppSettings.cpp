@@ -1,0 +1,201 @@
+#include "common/AppSettings.h"
+
+#include "common/IniDocument.h"
+#include "common/SettingsHistory.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <cstdlib>
+#include <optional>
+
+namespace zk {
+
+namespace {
+
+// How a boolean key stores "off": most keep the key with "0"; some delete it so the file only lists what is
+// on.
+enum class OffStyle { Zero, Delete };
+
+struct FlagKey {
+    AppSettings::Flag flag;
+    const char16_t* section;
+    const char16_t* key;
+    OffStyle off;
+    bool AppSettings::*field;
+};
+
+struct NumberKey {
+    AppSettings::Number number;
+    const char16_t* section;
+    const char16_t* key;
+    int AppSettings::*field;
+};
+
+// OnTop is absent here: it is stored like a flag but reads as an integer where only 1 counts.
+constexpr FlagKey flagKeys[] = {
+    {AppSettings::Flag::EditM, u"SYS", u"EditM", OffStyle::Zero, &AppSettings::editM},
+    {AppSettings::Flag::TM, u"SYS", u"TM", OffStyle::Zero, &AppSettings::tm},
+    {AppSettings::Flag::WindowM, u"SYS", u"WindowM", OffStyle::Zero, &AppSettings::windowM},
+    {AppSettings::Flag::AcerC, u"JM", u"AcerC", OffStyle::Delete, &AppSettings::acerC},
+    {AppSettings::Flag::GKMax, u"JM", u"GKMax", OffStyle::Zero, &AppSettings::gkMax},
+    {AppSettings::Flag::GKshow, u"JM", u"GKshow", OffStyle::Zero, &AppSettings::gkShow},
+    {AppSettings::Flag::ShowSave, u"SET", u"ShowSave", OffStyle::Delete, &AppSettings::showSave},
+    {AppSettings::Flag::OnTop, u"SET", u"OnTop", OffStyle::Delete, &AppSettings::onTop},
+};
+
+constexpr NumberKey numberKeys[] = {
+    {AppSettings::Number::LookId, u"JM", u"ID", &AppSettings::lookId},
+    {AppSettings::Number::TxtMML, u"SET", u"TxtMML", &AppSettings::txtMML},
+    {AppSettings::Number::TxtMMR, u"SET", u"TxtMMR", &AppSettings::txtMMR},
+    {AppSettings::Number::TxtMMT, u"SET", u"TxtMMT", &AppSettings::txtMMT},
+    {AppSettings::Number::TxtMMB, u"SET", u"TxtMMB", &AppSettings::txtMMB},
+    {AppSettings::Number::LineSpac, u"SET", u"LineSpac", &AppSettings::lineSpac},
+    {AppSettings::Number::PvMML, u"SET", u"PvMML", &AppSettings::pvMML},
+    {AppSettings::Number::PvMMR, u"SET", u"PvMMR", &AppSettings::pvMMR},
+    {AppSettings::Number::PvMMT, u"SET", u"PvMMT", &AppSettings::pvMMT},
+    {AppSettings::Number::PvMMB, u"SET", u"PvMMB", &AppSettings::pvMMB},
+    {AppSettings::Number::PvTouM, u"SET", u"PvTouM", &AppSettings::pvTouM},
+    {AppSettings::Number::MoRnFonSize, u"SET", u"MoRnFonSize", &AppSettings::moRnFonSize},
+};
+
+QString name(const char16_t* text) {
+    return QString::fromUtf16(text);
+}
+
+const FlagKey& keyOf(AppSettings::Flag flag) {
+    for (const FlagKey& k : flagKeys) {
+        if (k.flag == flag)
+            return k;
+    }
+    Q_UNREACHABLE();
+}
+
+const NumberKey& keyOf(AppSettings::Number number) {
+    for (const NumberKey& k : numberKeys) {
+        if (k.number == number)
+            return k;
+    }
+    Q_UNREACHABLE();
+}
+
+std::optional<int> storedInt(const IniDocument& doc, const char16_t* section, const char16_t* key) {
+    bool ok = false;
+    const int value = doc.value(name(section), name(key)).toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+QString noteBackgroundKey(const QString& notebookId) {
+    return QStringLiteral("BJ") + notebookId;
+}
+
+const QString verdFormat = QStringLiteral("yyyy-M-d HH:mm:ss");
+
+} // namespace
+
+AppSettings AppSettings::fromDocument(const IniDocument& doc, const QString& backgroundDir) {
+    AppSettings s;
+    for (const FlagKey& k : flagKeys) {
+        if (k.flag == Flag::OnTop)
+            continue;
+        if (const std::optional<int> v = storedInt(doc, k.section, k.key))
+            s.*k.field = *v != 0;
+    }
+    s.onTop = storedInt(doc, u"SET", u"OnTop") == 1;
+    for (const NumberKey& k : numberKeys) {
+        if (const std::optional<int> v = storedInt(doc, k.section, k.key))
+            s.*k.field = *v;
+    }
+    s.treeBackground =
+        doc.value(QStringLiteral("JM"), QStringLiteral("BJrj"), backgroundDir + QStringLiteral("bj.jpg"));
+    s.noteBackground = doc.value(QStringLiteral("JM"), QStringLiteral("BJ"));
+    s.moRnFon = doc.value(QStringLiteral("SET"), QStringLiteral("MoRnFon"), s.moRnFon);
+    if (s.moRnFon.isEmpty())
+        s.moRnFon = AppSettings().moRnFon;
+
+    s.lastUpdateCheck = parseDateTime(doc.value(QStringLiteral("SET"), QStringLiteral("VERD")));
+    s.lastUpdateCheckStored = s.lastUpdateCheck.isValid();
+    if (!s.lastUpdateCheckStored)
+        s.lastUpdateCheck = QDateTime::currentDateTime();
+    s.searchHistory = readHistory(doc, QStringLiteral("ComboBoxSS"));
+    return s;
+}
+
+AppSettings AppSettings::readAll(const SettingsFile& file, const QString& backgroundDir) {
+    QString dir = backgroundDir;
+    if (dir.isEmpty()) {
+        // The settings file lies in Language/ZelkorSystem/, the pictures in Language/Background/.
+        dir = QDir::cleanPath(QFileInfo(file.settingsPath()).absolutePath() +
+                              QStringLiteral("/../Background")) +
+              u'/';
+    }
+    const Result<IniDocument> doc = file.load();
+    return fromDocument(doc ? doc.value() : IniDocument(), dir);
+}
+
+bool AppSettings::flag(Flag f) const {
+    return this->*keyOf(f).field;
+}
+
+int AppSettings::number(Number n) const {
+    return this->*keyOf(n).field;
+}
+
+bool AppSettings::updateCheckDue(const QDateTime& now) const {
+    if (!lastUpdateCheckStored)
+        return true;
+    constexpr qint64 week = 7 * 24 * 60 * 60;
+    const qint64 apart = std::abs(lastUpdateCheck.secsTo(now));
+    return apart == 0 || apart >= week;
+}
+
+Status AppSettings::writeFlag(const SettingsFile& file, Flag f, bool on) {
+    const FlagKey& k = keyOf(f);
+    if (on)
+        return file.write(name(k.section), name(k.key), QStringLiteral("1"));
+    if (k.off == OffStyle::Delete)
+        return file.remove(name(k.section), name(k.key));
+    return file.write(name(k.section), name(k.key), QStringLiteral("0"));
+}
+
+Status AppSettings::writeNumber(const SettingsFile& file, Number n, int value) {
+    const NumberKey& k = keyOf(n);
+    return file.write(name(k.section), name(k.key), QString::number(value));
+}
+
+Status AppSettings::writeDefaultFont(const SettingsFile& file, const QString& family) {
+    return file.write(QStringLiteral("SET"), QStringLiteral("MoRnFon"), family);
+}
+
+Status AppSettings::writeTreeBackground(const SettingsFile& file, const QString& picture) {
+    return file.write(QStringLiteral("JM"), QStringLiteral("BJrj"), picture);
+}
+
+Status AppSettings::writeNoteBackground(const SettingsFile& file, const QString& notebookId,
+                                        const QString& picture) {
+    return file.write(QStringLiteral("JM"), noteBackgroundKey(notebookId), picture);
+}
+
+Status AppSettings::removeNoteBackground(const SettingsFile& file, const QString& notebookId) {
+    return file.remove(QStringLiteral("JM"), noteBackgroundKey(notebookId));
+}
+
+Status AppSettings::writeLastUpdateCheck(const SettingsFile& file, const QDateTime& when) {
+    return file.write(QStringLiteral("SET"), QStringLiteral("VERD"), formatDateTime(when));
+}
+
+QString AppSettings::formatDateTime(const QDateTime& when) {
+    return when.toString(verdFormat);
+}
+
+QDateTime AppSettings::parseDateTime(const QString& text) {
+    QString normal = text.trimmed();
+    normal.replace(u'/', u'-');
+    for (const QString& format : {QStringLiteral("yyyy-M-d H:m:s"), QStringLiteral("yyyy-M-d H:m")}) {
+        const QDateTime parsed = QDateTime::fromString(normal, format);
+        if (parsed.isValid())
+            return parsed;
+    }
+    return {};
+}
+
+} // namespace zk

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "common/Result.h"
+#include "common/SettingsFile.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+namespace zk {
+
+class IniDocument;
+
+// Every preference the note program keeps in its settings file, typed, with its default. Read whole once at
+// the first show; each change is written at once through the writers below, which know how each key is
+// stored.
+struct AppSettings {
+    // Booleans. Some keys store off as "0", others by deleting the key; both read back the same way.
+    enum class Flag {
+        EditM,    // SYS/EditM, notes editable (default on), "1"/"0"
+        TM,       // SYS/TM, "1"/"0"
+        WindowM,  // SYS/WindowM, editor window mode, "1"/"0"
+        AcerC,    // JM/AcerC, frame without extended borders, "1" or deleted
+        GKMax,    // JM/GKMax, "1"/"0"
+        GKshow,   // JM/GKshow, "1"/"0"
+        ShowSave, // SET/ShowSave, ask before saving a changed note, "1" or deleted
+        OnTop,    // SET/OnTop, main window stays on top, "1" or deleted
+    };
+    // Integers, written as decimal text.
+    enum class Number {
+        LookId,      // JM/ID, interface look 0 to 4
+        TxtMML,      // SET/TxtMML, editor margins in pixels
+        TxtMMR,      // SET/TxtMMR
+        TxtMMT,      // SET/TxtMMT
+        TxtMMB,      // SET/TxtMMB
+        LineSpac,    // SET/LineSpac, line spacing in percent
+        PvMML,       // SET/PvMML, printed page margins in millimetres
+        PvMMR,       // SET/PvMMR
+        PvMMT,       // SET/PvMMT
+        PvMMB,       // SET/PvMMB
+        PvTouM,      // SET/PvTouM, 1: print the background picture
+        MoRnFonSize, // SET/MoRnFonSize, default font size in points
+    };
+
+    bool editM = true;
+    bool tm = false;
+    bool windowM = false;
+    int lookId = 1;
+    bool acerC = false;
+    QString treeBackground; // JM/BJrj; default: the background folder + "bj.jpg"
+    QString noteBackground; // JM/BJ, default background picture of notes
+    bool gkMax = false;
+    bool gkShow = false;
+    bool showSave = false;
+    bool onTop = false; // only a stored 1 counts
+    int txtMML = 5;
+    int txtMMR = 5;
+    int txtMMT = 5;
+    int txtMMB = 5;
+    int lineSpac = 130;
+    int pvMML = 10;
+    int pvMMR = 10;
+    int pvMMT = 10;
+    int pvMMB = 10;
+    int pvTouM = 1;
+    QString moRnFon = QStringLiteral("宋体"); // the window layer maps it to an installed font
+    int moRnFonSize = 10;
+    QDateTime lastUpdateCheck; // SET/VERD; the time of reading when missing or unreadable
+    bool lastUpdateCheckStored = false;
+    QStringList searchHistory; // ComboBoxSS, newest first
+
+    // Reads the whole file once; anything missing, unreadable or not a number keeps its default.
+    // `backgroundDir` (ending with "/") gives the default tree background; when empty it is the background
+    // folder of the program folder that holds the settings file.
+    static AppSettings readAll(const SettingsFile& file, const QString& backgroundDir = {});
+    static AppSettings fromDocument(const IniDocument& doc, const QString& backgroundDir);
+
+    bool flag(Flag f) const;
+    int number(Number n) const;
+    // True when the weekly update check is due at `now`: never checked, checked exactly now, or at least
+    // seven days away in either direction (a clock set back counts too).
+    bool updateCheckDue(const QDateTime& now) const;
+
+    static Status writeFlag(const SettingsFile& file, Flag f, bool on);
+    static Status writeNumber(const SettingsFile& file, Number n, int value);
+    static Status writeDefaultFont(const SettingsFile& file, const QString& family);
+    static Status writeTreeBackground(const SettingsFile& file, const QString& picture);
+    // The default note background when `notebookId` is empty, else that notebook's own.
+    static Status writeNoteBackground(const SettingsFile& file, const QString& notebookId,
+                                      const QString& picture);
+    static Status removeNoteBackground(const SettingsFile& file, const QString& notebookId);
+    static Status writeLastUpdateCheck(const SettingsFile& file, const QDateTime& when);
+
+    // The stored form of SET/VERD: "yyyy-M-d HH:mm:ss", e.g. "2012-3-5 14:05:09".
+    static QString formatDateTime(const QDateTime& when);
+    // Also accepts single-digit hours, minutes and seconds and "/" as date separator; invalid when
+    // unreadable.
+    static QDateTime parseDateTime(const QString& text);
+};
+
+} // namespace zk

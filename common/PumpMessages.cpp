@@ -1,0 +1,16 @@
+#include "common/PumpMessages.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+namespace zk {
+
+void PumpMessages(int n) {
+    for (int pass = 0; pass < 5 * n; ++pass) {
+        if (QCoreApplication::instance() != nullptr)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QThread::msleep(2);
+    }
+}
+
+} // namespace zk

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace zk {
+
+// A byte count as shown to the user: "1023B", "1.00KB", "2.50MB". The platform's error size 4294967295 shows
+// as "0B".
+QString SizeText(quint64 count);
+// The size of a file as SizeText; a missing or unreadable file (or a folder) gives "0B".
+QString FileSizeText(const QString& path);
+// A one-line caption: line breaks removed, outer blanks trimmed, and with `brackets` square brackets turned
+// into round ones (so the caption can never be mistaken for an INI section header).
+QString CleanCaption(const QString& text, bool brackets);
+// `n` characters of `text` from character `first` (counted from 1). Characters outside the basic plane count
+// as one and are never split.
+QString LeftChars(const QString& text, int first, int n);
+
+} // namespace zk

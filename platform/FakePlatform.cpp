@@ -1,0 +1,25 @@
+#include "platform/FakePlatform.h"
+
+namespace zk {
+
+int FakePlatform::OpenWithShell(const QString& file, const QString& parameters) {
+    shellCalls.append({file, parameters});
+    return shellResult;
+}
+
+bool FakePlatform::KillProcessByName(const QString& name) {
+    killCalls << name;
+    return runningProcesses.remove(name.toLower());
+}
+
+Status FakePlatform::setStartWithSystem(const QString& program, bool on) {
+    if (!autostartWritable)
+        return Status::fail(QStringLiteral("The log-in start entry could not be written."), program);
+    if (on)
+        autostartPrograms.insert(program);
+    else
+        autostartPrograms.remove(program);
+    return {};
+}
+
+} // namespace zk

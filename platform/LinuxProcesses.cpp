@@ -1,0 +1,79 @@
+#include "platform/LinuxPlatform.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <vector>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zk {
+
+namespace {
+
+QString fileNamePart(QString path) {
+    // The kernel marks a program file that was replaced or removed while running.
+    const QString deleted = QStringLiteral(" (deleted)");
+    if (path.endsWith(deleted))
+        path.chop(deleted.size());
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+// The program file's name; the first argument's when the image cannot be read. comm is no use: it is cut
+// to 15 characters.
+QStringList imageNames(const QString& procDir) {
+    QStringList names;
+    const QString image = QFile::symLinkTarget(procDir + QStringLiteral("/exe"));
+    if (!image.isEmpty())
+        names << fileNamePart(image);
+    QFile cmdline(procDir + QStringLiteral("/cmdline"));
+    if (cmdline.open(QIODevice::ReadOnly)) {
+        const QByteArray arguments = cmdline.read(4096);
+        const QByteArray first = arguments.left(arguments.indexOf('\0'));
+        if (!first.isEmpty())
+            names << fileNamePart(QFile::decodeName(first));
+    }
+    return names;
+}
+
+std::vector<pid_t> ownProcessIds() {
+    std::vector<pid_t> ids;
+    const uid_t user = ::getuid();
+    const pid_t self = ::getpid();
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        bool numeric = false;
+        const pid_t pid = entry.toInt(&numeric);
+        if (!numeric || pid == self)
+            continue;
+        struct stat info {};
+        const QByteArray path = QFile::encodeName(QStringLiteral("/proc/") + entry);
+        if (::stat(path.constData(), &info) == 0 && info.st_uid == user)
+            ids.push_back(pid);
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+} // namespace
+
+bool LinuxPlatform::KillProcessByName(const QString& name) {
+    const QString wanted = fileNamePart(name).toLower();
+    if (wanted.isEmpty())
+        return false;
+    for (const pid_t pid : ownProcessIds()) {
+        const QStringList names = imageNames(QStringLiteral("/proc/") + QString::number(pid));
+        const bool matches = std::any_of(names.begin(), names.end(),
+                                         [&](const QString& n) -> bool { return n.toLower() == wanted; });
+        // A process that ended between the scan and the signal is no longer there to end; the next match is.
+        if (matches && ::kill(pid, SIGKILL) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace zk

@@ -1,0 +1,36 @@
+#include "store/History.h"
+
+#include "store/BookmarkStore.h"
+
+#include <algorithm>
+
+namespace zk {
+
+int HistoryBack(BookmarkStore& bookmarks) {
+    if (bookmarks.tree().isEmpty() || bookmarks.historyPosition() < 2) {
+        return 0;
+    }
+    const int position = std::max(1, bookmarks.historyPosition() - 1);
+    bookmarks.setHistoryPosition(position);
+    return position;
+}
+
+int HistoryForward(BookmarkStore& bookmarks) {
+    const int count = bookmarks.historyCount();
+    if (bookmarks.tree().isEmpty() || bookmarks.historyPosition() < 0 || bookmarks.historyPosition() >= count) {
+        return 0;
+    }
+    const int position = std::min(count, bookmarks.historyPosition() + 1);
+    bookmarks.setHistoryPosition(position);
+    return position;
+}
+
+QModelIndex OpenHistoryEntry(const BookmarkStore& bookmarks, int n, const NoteTreeModel& notes) {
+    const BookmarkTarget target = bookmarks.target(bookmarks.historyEntry(n));
+    if (!target.isComplete()) {
+        return {};
+    }
+    return notes.findById(target.noteId);
+}
+
+} // namespace zk

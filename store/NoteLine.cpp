@@ -1,0 +1,112 @@
+#include "store/NoteLine.h"
+
+namespace zk {
+
+namespace {
+
+QString TwoDigits(int value) {
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
+QString FixedWidth(const QString& text, int width, QChar pad) {
+    const int length = CharacterCount(text);
+    if (length == width) {
+        return text;
+    }
+    if (length > width) {
+        return ColumnText(text, 1, width);
+    }
+    return text + QString(width - length, pad);
+}
+
+} // namespace
+
+int NodeRecord::numberValue() const {
+    const int value = TwoDigitValue(number);
+    return value < 0 ? 0 : value;
+}
+
+int CharacterCount(const QString& text) {
+    int count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!(text.at(i).isLowSurrogate() && i > 0 && text.at(i - 1).isHighSurrogate())) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+QString ColumnText(const QString& text, int first, int count) {
+    // Walk characters, not code units, so that a character outside the basic plane never shifts the columns.
+    qsizetype begin = -1;
+    qsizetype pos = 0;
+    int column = 1;
+    while (pos < text.size()) {
+        if (column == first) {
+            begin = pos;
+        }
+        if (count >= 0 && column == first + count) {
+            break;
+        }
+        const bool pair = text.at(pos).isHighSurrogate() && pos + 1 < text.size() && text.at(pos + 1).isLowSurrogate();
+        pos += pair ? 2 : 1;
+        ++column;
+    }
+    if (begin < 0) {
+        return {};
+    }
+    return text.mid(begin, pos - begin);
+}
+
+QString ReplaceColumns(const QString& text, int first, int count, const QString& replacement) {
+    return ColumnText(text, 1, first - 1) + replacement + ColumnText(text, first + count);
+}
+
+int TwoDigitValue(const QString& column) {
+    if (column.size() != 2 || !column.at(0).isDigit() || !column.at(1).isDigit() || column.at(0).unicode() > '9' ||
+        column.at(1).unicode() > '9') {
+        return -1;
+    }
+    return (column.at(0).unicode() - '0') * 10 + (column.at(1).unicode() - '0');
+}
+
+QString OneLineCaption(const QString& text) {
+    QString cleaned = text;
+    cleaned.remove(QLatin1Char('\r'));
+    cleaned.remove(QLatin1Char('\n'));
+    return cleaned.trimmed();
+}
+
+QString NoteLine(const NodeRecord& record, int level) {
+    QString caption = record.caption;
+    caption.remove(QLatin1Char('\r'));
+    caption.remove(QLatin1Char('\n'));
+    return FixedWidth(record.id, 18, QLatin1Char('0')) + TwoDigits(qBound(0, level, kMaxLevel)) +
+           FixedWidth(record.number, 2, QLatin1Char('0')) + FixedWidth(record.reserved1, 8, QLatin1Char('0')) +
+           FixedWidth(record.reserved2, 7, QLatin1Char('0')) + FixedWidth(record.reserved3, 14, QLatin1Char('0')) +
+           FixedWidth(record.reserved4, 8, QLatin1Char('0')) + FixedWidth(record.notebookId, 18, QLatin1Char('0')) +
+           FixedWidth(record.type, 2, QLatin1Char('0')) + caption;
+}
+
+NoteLineStatus ParseNoteLine(const QString& line, NodeRecord& record, int& level) {
+    if (CharacterCount(line) < kMinNoteLineLength) {
+        return NoteLineStatus::TooShort;
+    }
+    const int parsedLevel = TwoDigitValue(ColumnText(line, 19, 2));
+    if (parsedLevel < 0) {
+        return NoteLineStatus::BadLevel;
+    }
+    record.id = ColumnText(line, 1, 18);
+    record.number = ColumnText(line, 21, 2);
+    record.reserved1 = ColumnText(line, 23, 8);
+    record.reserved2 = ColumnText(line, 31, 7);
+    record.reserved3 = ColumnText(line, 38, 14);
+    record.reserved4 = ColumnText(line, 52, 8);
+    record.notebookId = ColumnText(line, 60, 18);
+    record.type = ColumnText(line, 78, 2);
+    record.caption = ColumnText(line, 80);
+    level = parsedLevel;
+    return NoteLineStatus::Ok;
+}
+
+} // namespace zk

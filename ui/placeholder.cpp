@@ -1,1 +1,0 @@
-// Placeholder translation unit: delete it once the folder has sources of its own.
