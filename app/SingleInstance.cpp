@@ -13,7 +13,6 @@ namespace {
 
 const QString lockName = QStringLiteral("ZelkorNoteBook2012A");
 const QString receiverName = QStringLiteral("TZelkorNoteM");
-const QString closeRequest = QStringLiteral("close");
 
 // The running copy may hold the lock but not yet listen while it starts up; a path handed over in that
 // moment would be lost.
@@ -35,18 +34,19 @@ SingleInstance::Outcome SingleInstance::start(const QStringList& arguments) {
         connect(server_.get(), &CopyDataServer::received, this, &SingleInstance::messageReceived);
         const Status listening = server_->listen();
         if (!listening)
-            qWarning("Files opened by a second start will not arrive: %s", qPrintable(listening.error().text()));
+            qWarning("Files opened by a second start will not arrive: %s",
+                     qPrintable(listening.error().text()));
         return Outcome::First;
     }
     lock_.reset();
 
+    // Only a file is handed over; any other argument, "close" included, ends this start and leaves the
+    // running copy alone.
     const QString first = arguments.value(0);
     const QFileInfo file(first);
-    if (!first.isEmpty() && file.isFile())
-        return forward(QDir::cleanPath(file.absoluteFilePath())) ? Outcome::Forwarded : Outcome::Ended;
-    if (first.compare(closeRequest, Qt::CaseInsensitive) == 0)
-        return forward(first) ? Outcome::Forwarded : Outcome::Ended;
-    return Outcome::Ended;
+    if (first.isEmpty() || !file.isFile())
+        return Outcome::Ended;
+    return forward(QDir::cleanPath(file.absoluteFilePath())) ? Outcome::Forwarded : Outcome::Ended;
 }
 
 bool SingleInstance::forward(const QString& text) {

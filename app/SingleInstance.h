@@ -12,8 +12,8 @@ namespace zk {
 class Platform;
 
 // Keeps the note program to one running copy per user. The first copy holds the instance lock and listens
-// for texts from later starts; a later start hands its file path (or a "close" request) to the first copy
-// and ends.
+// for texts from later starts and from the updater; a later start hands its file path to the first copy and
+// ends.
 class SingleInstance : public QObject {
     Q_OBJECT
 
@@ -27,12 +27,13 @@ public:
     explicit SingleInstance(Platform& platform, QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // `arguments` without the program path. A file path is forwarded as an absolute path; "close" in any
-    // letter case is forwarded as it stands.
+    // `arguments` without the program path. When another copy runs, an existing file named by the first
+    // argument is forwarded to it as an absolute path; every other start ends without sending anything.
     Outcome start(const QStringList& arguments);
 
 Q_SIGNALS:
-    // An absolute file path to take in as a note, or "close" in any letter case.
+    // A text from another program: a file path to take in as a note, or "close" in any letter case from the
+    // updater.
     void messageReceived(const QString& text);
 
 private:

@@ -179,6 +179,21 @@ Status AppSettings::removeNoteBackground(const SettingsFile& file, const QString
     return file.remove(QStringLiteral("JM"), noteBackgroundKey(notebookId));
 }
 
+QString AppSettings::notebookBackground(const SettingsFile& file, const QString& notebookId) {
+    const Result<IniDocument> doc = file.load();
+    if (!doc)
+        return {};
+    const QString own =
+        notebookId.isEmpty() ? QString() : doc->value(QStringLiteral("JM"), noteBackgroundKey(notebookId));
+    return own.isEmpty() ? doc->value(QStringLiteral("JM"), QStringLiteral("BJ")) : own;
+}
+
+Status AppSettings::writeNotebookOrder(const SettingsFile& file, int mode) {
+    if (mode == 2 || mode == 3)
+        return file.write(QStringLiteral("SET"), QStringLiteral("Gpx"), QString::number(mode));
+    return file.remove(QStringLiteral("SET"), QStringLiteral("Gpx"));
+}
+
 Status AppSettings::writeLastUpdateCheck(const SettingsFile& file, const QDateTime& when) {
     return file.write(QStringLiteral("SET"), QStringLiteral("VERD"), formatDateTime(when));
 }

@@ -89,6 +89,12 @@ struct AppSettings {
     static Status writeNoteBackground(const SettingsFile& file, const QString& notebookId,
                                       const QString& picture);
     static Status removeNoteBackground(const SettingsFile& file, const QString& notebookId);
+    // The picture behind a notebook's tree and notes: its own, else the default note background, else empty
+    // (the caller then shows the background folder's "bj.jpg").
+    static QString notebookBackground(const SettingsFile& file, const QString& notebookId);
+    // SET/Gpx: modes 2 (by caption) and 3 (by order number) are stored; any other mode means index order and
+    // deletes the key. The program never reads it back.
+    static Status writeNotebookOrder(const SettingsFile& file, int mode);
     static Status writeLastUpdateCheck(const SettingsFile& file, const QDateTime& when);
 
     // The stored form of SET/VERD: "yyyy-M-d HH:mm:ss", e.g. "2012-3-5 14:05:09".

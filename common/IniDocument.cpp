@@ -25,25 +25,43 @@ QString oneLine(QString text) {
     return text;
 }
 
-QString decode(QByteArrayView bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
+struct Decoded {
+    QString text;
+    bool clean = true;
+};
+
+Decoded decodeWith(QStringDecoder&& decoder, QByteArrayView bytes) {
+    Decoded result;
+    result.text = decoder.decode(bytes);
+    result.clean = !decoder.hasError();
+    return result;
+}
+
+Decoded decode(QByteArrayView bytes) {
+    // Stateless, so that a sequence cut off at the end of the file counts as an error instead of vanishing.
+    constexpr auto flags = QStringDecoder::Flag::Stateless;
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return decodeWith(QStringDecoder(QStringDecoder::Utf8, flags), bytes.sliced(3));
+    if (bytes.startsWith("\xFF\xFE"))
+        return decodeWith(QStringDecoder(QStringDecoder::Utf16LE, flags), bytes.sliced(2));
+    if (bytes.startsWith("\xFE\xFF"))
+        return decodeWith(QStringDecoder(QStringDecoder::Utf16BE, flags), bytes.sliced(2));
+    Decoded utf8 = decodeWith(QStringDecoder(QStringDecoder::Utf8, flags), bytes);
+    if (utf8.clean)
+        return utf8;
     // Older settings and language files were written in the Chinese code page; GB18030 is a superset of it.
-    QStringDecoder legacy("GB18030");
-    return legacy.isValid() ? legacy.decode(bytes) : text;
+    QStringDecoder legacy("GB18030", flags);
+    return legacy.isValid() ? decodeWith(std::move(legacy), bytes) : utf8;
 }
 
 } // namespace
 
-IniDocument IniDocument::fromText(const QByteArray& utf8) {
-    QByteArrayView bytes(utf8);
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes = bytes.sliced(3);
-    const QString text = decode(bytes);
+IniDocument IniDocument::fromText(const QByteArray& bytes) {
+    const Decoded decoded = decode(bytes);
+    const QString& text = decoded.text;
 
     IniDocument doc;
+    doc.decodedCleanly_ = decoded.clean;
     const qsizetype firstBreak = text.indexOf(u'\n');
     if (firstBreak > 0 && text.at(firstBreak - 1) == u'\r')
         doc.lineEnd_ = QStringLiteral("\r\n");

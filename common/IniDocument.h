@@ -12,18 +12,22 @@ namespace zk {
 // An INI text held in memory. Section and key names compare case-insensitively, ";" starts a comment line,
 // values are trimmed on reading. Editing keeps every other line (comments, unknown lines, order) as it was,
 // so a program that rewrites one key never disturbs what another program or the user put in the file.
-// Text is UTF-8; input that is not valid UTF-8 is read as GB18030 (legacy files).
+// Text is written as UTF-8 without BOM; input is read as UTF-16 when it starts with a UTF-16 BOM, else as
+// UTF-8, and when that fails as GB18030 (legacy files in the Chinese code page).
 class IniDocument {
 public:
     // Files beyond this size are refused instead of being read into memory.
     static constexpr qint64 maxFileSize = 16 * 1024 * 1024;
 
     IniDocument() = default;
-    static IniDocument fromText(const QByteArray& utf8);
+    static IniDocument fromText(const QByteArray& bytes);
     // A missing file gives an empty document; an unreadable or oversized one gives an error naming the file.
     static Result<IniDocument> load(const QString& path);
 
     QByteArray toText() const;
+    // False when some bytes of the input could not be decoded and were replaced. Writing such a document back
+    // would destroy what it could not read, so the settings writer refuses to.
+    bool decodedCleanly() const { return decodedCleanly_; }
     // Writes atomically (temporary file + rename). A missing folder is an error, never created here.
     Status save(const QString& path) const;
 
@@ -56,6 +60,7 @@ private:
     int insertionPoint(const QString& section) const;
 
     std::vector<Line> lines_;
+    bool decodedCleanly_ = true;
     QString lineEnd_ =
         QStringLiteral("\n"); // kept from the text read, so a rewrite changes only what it must
 };

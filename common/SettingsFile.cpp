@@ -1,5 +1,7 @@
 #include "common/SettingsFile.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <utility>
 
 namespace zk {
@@ -89,6 +91,16 @@ Status SettingsFile::saveEdited(IniDocument& doc, bool changed) const {
     // Deleting what is not there must not create the file, nor fail when its folder is missing.
     if (!changed)
         return lastError_;
+    if (!doc.decodedCleanly())
+        return remember(Status::fail(
+            QStringLiteral("The file holds bytes that are not readable text; it is left unchanged so that "
+                           "nothing in it is lost."),
+            settingsPath_));
+    // A program folder copied without its settings folder must not lose every change the user makes.
+    const QString folder = QFileInfo(settingsPath_).absolutePath();
+    if (!QDir().mkpath(folder))
+        return remember(
+            Status::fail(QStringLiteral("The folder of the file could not be created."), settingsPath_));
     return remember(doc.save(settingsPath_));
 }
 

@@ -29,9 +29,9 @@ public:
     // The outcome of the last call on this object (ok when it succeeded).
     Status lastError() const { return lastError_; }
 
-    // The same operations with their outcome. A missing file reads as empty; a write into a missing folder,
-    // into a file that cannot be read or decoded, or into one that is too large to handle fails naming the
-    // file and leaves the file as it was.
+    // The same operations with their outcome. A missing file reads as empty; a write creates the file and
+    // its folder when missing. A write into a file that cannot be read or decoded, or into one that is too
+    // large to handle, fails naming the file and leaves the file as it was.
     Result<QString> read(const QString& section, const QString& key) const;
     Status write(const QString& section, const QString& key, const QString& value) const;
     Status remove(const QString& section, const QString& key) const;

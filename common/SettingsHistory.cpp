@@ -1,11 +1,14 @@
 #include "common/SettingsHistory.h"
 
+#include <algorithm>
+
 namespace zk {
 
 QStringList readHistory(const IniDocument& doc, const QString& section) {
     QStringList texts;
+    // Two texts that differ only after an "=" come back as the same key; the box shows it once.
     for (const QString& key : doc.keys(section)) {
-        if (!key.isEmpty())
+        if (!key.isEmpty() && !texts.contains(key, Qt::CaseInsensitive))
             texts.append(key);
     }
     return texts;
@@ -24,13 +27,8 @@ Status AddToHistory(const SettingsFile& settings, const QString& section, QStrin
     box.prepend(entry);
     return settings.update([&](IniDocument& doc) -> bool {
         doc.removeSection(section);
-        int stored = 0;
-        for (const QString& item : std::as_const(box)) {
-            if (stored == historyLimit)
-                break;
-            if (doc.setValue(section, item, QString()))
-                ++stored;
-        }
+        for (const QString& item : box.first(std::min<qsizetype>(box.size(), historyLimit)))
+            doc.setValue(section, item, QString());
         return true;
     });
 }

@@ -1,6 +1,7 @@
 #include "common/TextHelpers.h"
 
 #include <QFileInfo>
+#include <QTextBoundaryFinder>
 #include <algorithm>
 
 namespace zk {
@@ -40,18 +41,21 @@ QString CleanCaption(const QString& text, bool brackets) {
 QString LeftChars(const QString& text, int first, int n) {
     if (n <= 0)
         return {};
-    // Walk by code point so a surrogate pair is one character and never cut in half.
-    qsizetype pos = 0;
-    for (int skip = std::max(first, 1) - 1; skip > 0 && pos < text.size(); --skip)
-        pos += (text.at(pos).isHighSurrogate() && pos + 1 < text.size() && text.at(pos + 1).isLowSurrogate())
-                   ? 2
-                   : 1;
-    qsizetype end = pos;
+    // Steps by what the reader sees as one character: a surrogate pair, a letter with its combining marks or
+    // a joined emoji is never cut in half.
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    const auto nextBoundary = [&](qsizetype from) -> qsizetype {
+        finder.setPosition(from);
+        const qsizetype next = finder.toNextBoundary();
+        return next < 0 ? text.size() : next;
+    };
+    qsizetype start = 0;
+    for (int skip = std::max(first, 1) - 1; skip > 0 && start < text.size(); --skip)
+        start = nextBoundary(start);
+    qsizetype end = start;
     for (int take = n; take > 0 && end < text.size(); --take)
-        end += (text.at(end).isHighSurrogate() && end + 1 < text.size() && text.at(end + 1).isLowSurrogate())
-                   ? 2
-                   : 1;
-    return text.sliced(pos, end - pos);
+        end = nextBoundary(end);
+    return text.sliced(start, end - start);
 }
 
 } // namespace zk

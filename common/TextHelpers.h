@@ -12,8 +12,9 @@ QString FileSizeText(const QString& path);
 // A one-line caption: line breaks removed, outer blanks trimmed, and with `brackets` square brackets turned
 // into round ones (so the caption can never be mistaken for an INI section header).
 QString CleanCaption(const QString& text, bool brackets);
-// `n` characters of `text` from character `first` (counted from 1). Characters outside the basic plane count
-// as one and are never split.
+// `n` characters of `text` from character `first` (counted from 1; below 1 counts as 1). A character is what
+// the reader sees as one: a CJK character, a character outside the basic plane, or a letter with its
+// combining marks each count as one and are never split.
 QString LeftChars(const QString& text, int first, int n);
 
 } // namespace zk
