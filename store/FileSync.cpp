@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -14,7 +13,8 @@ Status syncPath(const QString& target, int flags, const QString& reportedPath) {
     const QByteArray native = QFile::encodeName(target);
     const int fd = ::open(native.constData(), flags | O_CLOEXEC);
     if (fd < 0) {
-        return Status::fail(QStringLiteral("The file could not be opened to flush it to disk."), reportedPath);
+        return Status::fail(QStringLiteral("The file could not be opened to flush it to disk."),
+                            reportedPath);
     }
     const int rc = ::fsync(fd);
     ::close(fd);

@@ -5,10 +5,8 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QtEndian>
-
-#include <zlib.h>
-
 #include <unistd.h>
+#include <zlib.h>
 
 namespace zk {
 
@@ -24,8 +22,8 @@ constexpr qint64 kMaxInflateRatio = 1032;
 constexpr qint64 kMaxRawLength = 1024LL * 1024 * 1024;
 
 quint32 crcOf(const QByteArray& bytes) {
-    return static_cast<quint32>(
-        crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.constData()), static_cast<uInt>(bytes.size())));
+    return static_cast<quint32>(crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.constData()),
+                                      static_cast<uInt>(bytes.size())));
 }
 
 void appendU32(QByteArray& out, quint32 value) {
@@ -159,8 +157,9 @@ Status ListContainer::save(const QString& path) const {
         const QByteArray raw = joinLines(lines);
         uLongf bound = compressBound(static_cast<uLong>(raw.size()));
         QByteArray stored(static_cast<qsizetype>(bound), Qt::Uninitialized);
-        if (compress2(reinterpret_cast<Bytef*>(stored.data()), &bound, reinterpret_cast<const Bytef*>(raw.constData()),
-                      static_cast<uLong>(raw.size()), Z_DEFAULT_COMPRESSION) != Z_OK) {
+        if (compress2(reinterpret_cast<Bytef*>(stored.data()), &bound,
+                      reinterpret_cast<const Bytef*>(raw.constData()), static_cast<uLong>(raw.size()),
+                      Z_DEFAULT_COMPRESSION) != Z_OK) {
             return Status::fail(QStringLiteral("A list could not be compressed."), path);
         }
         stored.truncate(static_cast<qsizetype>(bound));
@@ -173,15 +172,18 @@ Status ListContainer::save(const QString& path) const {
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        return Status::fail(QStringLiteral("The list file could not be written: %1.").arg(file.errorString()), path);
+        return Status::fail(QStringLiteral("The list file could not be written: %1.").arg(file.errorString()),
+                            path);
     }
     // The data must be on disk before the rename makes it the file, or a power cut leaves an empty store.
     if (file.write(out) != out.size() || !file.flush() || ::fsync(file.handle()) != 0) {
         file.cancelWriting();
-        return Status::fail(QStringLiteral("The list file could not be written: %1.").arg(file.errorString()), path);
+        return Status::fail(QStringLiteral("The list file could not be written: %1.").arg(file.errorString()),
+                            path);
     }
     if (!file.commit()) {
-        return Status::fail(QStringLiteral("The list file could not be saved: %1.").arg(file.errorString()), path);
+        return Status::fail(QStringLiteral("The list file could not be saved: %1.").arg(file.errorString()),
+                            path);
     }
     return SyncFolderOf(path);
 }

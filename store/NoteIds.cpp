@@ -4,7 +4,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
-
 #include <sodium.h>
 
 namespace zk {
@@ -93,7 +92,8 @@ IdIssuer::Claim IdIssuer::claim(const QString& id, bool importMode, QString* fai
 Result<QString> IdIssuer::issue(bool importMode) {
     QString failure;
     const auto failed = [&]() {
-        return Result<QString>::fail(QStringLiteral("No new id could be reserved: %1.").arg(failure), dataDir_);
+        return Result<QString>::fail(QStringLiteral("No new id could be reserved: %1.").arg(failure),
+                                     dataDir_);
     };
     QElapsedTimer sinceFull;
     for (;;) {
@@ -125,7 +125,8 @@ Result<QString> IdIssuer::issue(bool importMode) {
         if (!sinceFull.isValid()) {
             sinceFull.start();
         } else if (sinceFull.elapsed() > kClockWaitMs) {
-            failure = QStringLiteral("every id of the current second is taken and the clock does not advance");
+            failure =
+                QStringLiteral("every id of the current second is taken and the clock does not advance");
             return failed();
         }
         QThread::msleep(20);

@@ -11,9 +11,21 @@ enum class ScrambleDirection { Decode = 0, Encode = 1 };
 
 // The key of one scrambler selector: six bytes that seed the keystream, and the character that ends each
 // number of the scrambled text.
-struct ScrambleKey {
-    QByteArray bytes; // exactly six bytes
-    char separator = '.';
+class ScrambleKey {
+public:
+    static constexpr int kLength = 6;
+
+    // The first six bytes of `text`; shorter text is an error.
+    static Result<ScrambleKey> from(const QByteArray& text, char separator);
+
+    const QByteArray& bytes() const { return bytes_; }
+    char separator() const { return separator_; }
+
+private:
+    ScrambleKey(QByteArray bytes, char separator) : bytes_(std::move(bytes)), separator_(separator) {}
+
+    QByteArray bytes_;
+    char separator_;
 };
 
 // The reversible scrambler that hides stored passwords. The text's UTF-8 bytes are reversed and each is

@@ -5,10 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-
-#include <zip.h>
-
 #include <limits>
+#include <zip.h>
 
 namespace zk {
 
@@ -17,12 +15,12 @@ namespace {
 // Media whose bytes are already compressed; deflating them again costs time and gains nothing.
 const QStringList& storedSuffixes() {
     static const QStringList suffixes = {
-        QStringLiteral(".jpg"),  QStringLiteral(".png"), QStringLiteral(".jpeg"), QStringLiteral(".gif"),
-        QStringLiteral(".mp3"),  QStringLiteral(".mp4"), QStringLiteral(".mov"),  QStringLiteral(".ico"),
-        QStringLiteral(".wmf"),  QStringLiteral(".rm"),  QStringLiteral(".rmvb"), QStringLiteral(".avi"),
-        QStringLiteral(".wmv"),  QStringLiteral(".wma"), QStringLiteral(".flv"),  QStringLiteral(".mpg"),
-        QStringLiteral(".dat"),  QStringLiteral(".asf"), QStringLiteral(".mid"),  QStringLiteral(".rar"),
-        QStringLiteral(".zip"),  QStringLiteral(".cab"), QStringLiteral(".7z"),
+        QStringLiteral(".jpg"), QStringLiteral(".png"), QStringLiteral(".jpeg"), QStringLiteral(".gif"),
+        QStringLiteral(".mp3"), QStringLiteral(".mp4"), QStringLiteral(".mov"),  QStringLiteral(".ico"),
+        QStringLiteral(".wmf"), QStringLiteral(".rm"),  QStringLiteral(".rmvb"), QStringLiteral(".avi"),
+        QStringLiteral(".wmv"), QStringLiteral(".wma"), QStringLiteral(".flv"),  QStringLiteral(".mpg"),
+        QStringLiteral(".dat"), QStringLiteral(".asf"), QStringLiteral(".mid"),  QStringLiteral(".rar"),
+        QStringLiteral(".zip"), QStringLiteral(".cab"), QStringLiteral(".7z"),
     };
     return suffixes;
 }
@@ -77,8 +75,8 @@ Result<ZipArchive> ZipArchive::open(const QString& path, Mode mode) {
     int code = 0;
     zip_t* handle = zip_open(QFile::encodeName(path).constData(), flags, &code);
     if (!handle) {
-        return Result<ZipArchive>::fail(QStringLiteral("The archive could not be opened: %1.").arg(openErrorText(code)),
-                                        path);
+        return Result<ZipArchive>::fail(
+            QStringLiteral("The archive could not be opened: %1.").arg(openErrorText(code)), path);
     }
     return ZipArchive(handle, path);
 }
@@ -187,7 +185,8 @@ Result<ZipEntryInfo> ZipArchive::info(const QString& name) const {
     entry.encrypted = (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE;
     zip_uint8_t system = 0;
     zip_uint32_t attributes = 0;
-    if (zip_file_get_external_attributes(handle_, i, 0, &system, &attributes) == 0 && system == ZIP_OPSYS_DOS) {
+    if (zip_file_get_external_attributes(handle_, i, 0, &system, &attributes) == 0 &&
+        system == ZIP_OPSYS_DOS) {
         entry.attributes = static_cast<quint8>(attributes & 0xff);
     }
     return entry;
@@ -200,11 +199,12 @@ Status ZipArchive::finishEntry(qint64 index, quint8 attributes, const QDateTime&
                                  stored ? 0 : static_cast<zip_uint32_t>(level_)) != 0) {
         return fail(QStringLiteral("The compression of \"%1\" could not be set").arg(name));
     }
-    // Replacing an entry drops its encryption; it is set again on every write so no entry ends up in the clear.
+    // Replacing an entry drops its encryption; it is set again on every write so no entry ends up in the
+    // clear.
     if (cipher_ != ZipCipher::None) {
         if (password_.isEmpty()) {
-            return Status::fail(QStringLiteral("The entry \"%1\" cannot be encrypted without a password.").arg(name),
-                                path_);
+            return Status::fail(
+                QStringLiteral("The entry \"%1\" cannot be encrypted without a password.").arg(name), path_);
         }
         if (zip_file_set_encryption(handle_, i, methodOf(cipher_), password_.constData()) != 0) {
             return fail(QStringLiteral("The encryption of \"%1\" could not be set").arg(name));
@@ -240,7 +240,8 @@ Status ZipArchive::put(const QString& name, zip_source_t* source, quint8 attribu
     return finishEntry(index, attributes, when, name);
 }
 
-Status ZipArchive::write(const QString& name, const QByteArray& data, quint8 attributes, const QDateTime& when) {
+Status ZipArchive::write(const QString& name, const QByteArray& data, quint8 attributes,
+                         const QDateTime& when) {
     // libzip reads the source only when the archive is written, so it gets a copy it owns and frees.
     void* copy = nullptr;
     if (!data.isEmpty()) {
@@ -261,11 +262,13 @@ Status ZipArchive::writeFile(const QString& name, const QString& sourcePath, qui
                              const QDateTime& when) {
     QFile file(sourcePath);
     if (!file.open(QIODevice::ReadOnly)) {
-        return Status::fail(QStringLiteral("The file could not be read: %1.").arg(file.errorString()), sourcePath);
+        return Status::fail(QStringLiteral("The file could not be read: %1.").arg(file.errorString()),
+                            sourcePath);
     }
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        return Status::fail(QStringLiteral("The file could not be read: %1.").arg(file.errorString()), sourcePath);
+        return Status::fail(QStringLiteral("The file could not be read: %1.").arg(file.errorString()),
+                            sourcePath);
     }
     return write(name, data, attributes, when);
 }
@@ -305,7 +308,8 @@ Result<QByteArray> ZipArchive::read(const QString& name) const {
         return fail(QStringLiteral("The entry \"%1\" could not be examined").arg(name)).error();
     }
     if (stat.size > static_cast<zip_uint64_t>(std::numeric_limits<int>::max())) {
-        return Result<QByteArray>::fail(QStringLiteral("The entry \"%1\" is too large to read.").arg(name), path_);
+        return Result<QByteArray>::fail(QStringLiteral("The entry \"%1\" is too large to read.").arg(name),
+                                        path_);
     }
     const auto unreadable = [&](const QString& why) {
         return Result<QByteArray>::fail(
@@ -337,7 +341,8 @@ Result<QByteArray> ZipArchive::read(const QString& name) const {
     char extra = 0;
     const zip_int64_t tail = zip_fread(file, &extra, 1);
     if (tail != 0) {
-        const QString why = tail < 0 ? QString::fromUtf8(zip_file_strerror(file)) : QStringLiteral("more data than recorded");
+        const QString why =
+            tail < 0 ? QString::fromUtf8(zip_file_strerror(file)) : QStringLiteral("more data than recorded");
         zip_fclose(file);
         return unreadable(why);
     }
@@ -355,8 +360,9 @@ Status ZipArchive::extractTo(const QString& name, const QString& targetPath) con
     }
     QSaveFile out(targetPath);
     if (!out.open(QIODevice::WriteOnly) || out.write(data.value()) != data->size() || !out.commit()) {
-        return Status::fail(QStringLiteral("The entry \"%1\" could not be written out: %2.").arg(name, out.errorString()),
-                            targetPath);
+        return Status::fail(
+            QStringLiteral("The entry \"%1\" could not be written out: %2.").arg(name, out.errorString()),
+            targetPath);
     }
     return {};
 }
@@ -367,7 +373,8 @@ Status ZipArchive::commit() {
     }
     if (names().isEmpty()) {
         // libzip deletes the file of an archive closed without entries; no operation of ours means that.
-        return Status::fail(QStringLiteral("The archive would be left without entries and was not written."), path_);
+        return Status::fail(QStringLiteral("The archive would be left without entries and was not written."),
+                            path_);
     }
     if (zip_close(handle_) != 0) {
         return fail(QStringLiteral("The archive could not be written"));

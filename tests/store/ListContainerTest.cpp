@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 using zk::ListContainer;
@@ -60,7 +59,8 @@ TEST_F(ListContainerFile, DamagedFilesAreRefusedAndLeftAlone) {
     saveSample();
     const QByteArray good = readAll(path);
     QByteArray flippedPayload = good;
-    flippedPayload[flippedPayload.size() - 3] = static_cast<char>(flippedPayload[flippedPayload.size() - 3] ^ 0x55);
+    flippedPayload[flippedPayload.size() - 3] =
+        static_cast<char>(flippedPayload[flippedPayload.size() - 3] ^ 0x55);
     QByteArray hugeCount = good;
     hugeCount[4] = hugeCount[5] = hugeCount[6] = hugeCount[7] = '\xff';
     QByteArray hugeRaw = good;

@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 using zk::IdIssuer;
@@ -14,7 +13,9 @@ namespace {
 const QDateTime kFixed(QDate(2024, 3, 9), QTime(17, 45, 7));
 
 IdIssuer::Clock fixedClock() {
-    return []() { return kFixed; };
+    return []() {
+        return kFixed;
+    };
 }
 
 TEST(NoteIds, IdHasTheTimeLayoutAndReservesAnEmptyFile) {

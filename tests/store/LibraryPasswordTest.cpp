@@ -1,0 +1,161 @@
+#include "store/LibraryPassword.h"
+
+#include "StoreFixture.h"
+#include "store/NoteIds.h"
+#include "store/ZipArchive.h"
+
+#include <gtest/gtest.h>
+
+using namespace zk;
+
+namespace {
+
+// Answers prompts from a script and records everything shown.
+class ScriptedDialogs : public Dialogs {
+public:
+    QStringList answers;
+    QStringList prompts;
+    QStringList notices;
+
+    void ShowInfo(const QString& text) override { notices.append(text); }
+    bool AskYesNo(const QString&) override { return false; }
+    QString AskText(char kind, const QString& prompt, const QString&) override {
+        EXPECT_EQ(kind, 'm');
+        prompts.append(prompt);
+        return answers.isEmpty() ? QStringLiteral("[]") : answers.takeFirst();
+    }
+};
+
+class LibraryPasswordTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::writeAll(folder.file(QStringLiteral("lang.SEK")), QStringLiteral("[Mess]\n"
+                                                                               "psr=Library password:\n"
+                                                                               "psOld=Old password:\n"
+                                                                               "psNew=New password:\n"
+                                                                               "psNewRep=Repeat it:\n"
+                                                                               "psErr=Wrong password.\n"
+                                                                               "psRepErr=They differ.\n"
+                                                                               "psDel=Password removed.\n")
+                                                                    .toUtf8());
+        ASSERT_TRUE(library.RefreshNotebookTabs(QStringLiteral("Main"), ids));
+    }
+
+    LibraryPassword::Change change(const QStringList& answers) {
+        dialogs.answers = answers;
+        dialogs.prompts.clear();
+        dialogs.notices.clear();
+        Result<LibraryPassword::Change> result = password.setPS();
+        EXPECT_TRUE(result) << result.error().text().toStdString();
+        return result ? result.value() : LibraryPassword::Change::Cancelled;
+    }
+    LibraryPassword::StartupCheck start(const QString& answer) {
+        dialogs.answers = {answer};
+        return password.startupCheck().value();
+    }
+    QByteArray indexText() {
+        Result<IniDocument> index = library.readIndex();
+        return index ? index->toText() : QByteArray();
+    }
+
+    test::ProgramFolder folder;
+    LibraryArchive library{folder.paths(), folder.scrambler()};
+    IdIssuer ids{folder.paths().dataDir()};
+    LanguageText language{folder.file(QStringLiteral("lang.SEK"))};
+    ScriptedDialogs dialogs;
+    LibraryPassword password{library, language, dialogs};
+};
+
+using Change = LibraryPassword::Change;
+using Startup = LibraryPassword::StartupCheck;
+
+TEST_F(LibraryPasswordTest, SetThenStartWithWrongAndRightAnswers) {
+    EXPECT_EQ(start(QStringLiteral("anything")), Startup::NoPassword);
+    EXPECT_FALSE(password.isSet().value());
+
+    EXPECT_EQ(change({QStringLiteral("s3cret pw"), QStringLiteral("s3cret pw")}), Change::Set);
+    EXPECT_EQ(dialogs.prompts, (QStringList{QStringLiteral("New password:"), QStringLiteral("Repeat it:")}));
+    EXPECT_TRUE(dialogs.notices.isEmpty());
+    EXPECT_TRUE(password.isSet().value());
+
+    EXPECT_EQ(start(QStringLiteral("wrong")), Startup::Refused);
+    EXPECT_EQ(start(QString()), Startup::Refused);
+    EXPECT_EQ(start(QStringLiteral("[]")), Startup::Refused);
+    dialogs.prompts.clear();
+    EXPECT_EQ(start(QStringLiteral("s3cret pw")), Startup::Unlocked);
+    EXPECT_EQ(dialogs.prompts, QStringList{QStringLiteral("Library password:")});
+    EXPECT_TRUE(password.verify(QStringLiteral("s3cret pw")).value());
+    EXPECT_FALSE(password.verify(QStringLiteral("S3cret pw")).value());
+}
+
+TEST_F(LibraryPasswordTest, IndexHoldsOnlyAnArgon2idCheckValue) {
+    ASSERT_EQ(change({QStringLiteral("OpenSesame42"), QStringLiteral("OpenSesame42")}), Change::Set);
+    const QByteArray text = indexText();
+    const QString stored = library.readIndex()->value(QStringLiteral("SET"), QStringLiteral("MPS"));
+    EXPECT_TRUE(stored.startsWith(QStringLiteral("$argon2id$"))) << stored.toStdString();
+    EXPECT_FALSE(text.contains("OpenSesame42"));
+    // Nothing the scrambler could turn back into the password is kept either.
+    const Result<QString> unscrambled = folder.scrambler().Scramble(ScrambleDirection::Decode, 10, stored);
+    EXPECT_FALSE(unscrambled && unscrambled.value() == QStringLiteral("OpenSesame42"));
+    // The notebook sections are untouched.
+    EXPECT_EQ(library.notebooks()->size(), 1);
+    // Two libraries with the same password store different values (salted).
+    EXPECT_NE(LibraryPassword::checkValue(QStringLiteral("OpenSesame42")).value(), stored);
+}
+
+TEST_F(LibraryPasswordTest, ChangeNeedsTheOldPasswordAndTwoEqualAnswers) {
+    ASSERT_EQ(change({QStringLiteral("first"), QStringLiteral("first")}), Change::Set);
+    const QByteArray withFirst = indexText();
+
+    EXPECT_EQ(change({QStringLiteral("wrong")}), Change::WrongOld);
+    EXPECT_EQ(dialogs.notices, QStringList{QStringLiteral("Wrong password.")});
+    EXPECT_EQ(change({QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("sec0nd")}),
+              Change::Mismatch);
+    EXPECT_EQ(dialogs.notices, QStringList{QStringLiteral("They differ.")});
+    for (const QStringList& cancelled :
+         {QStringList{QString()}, QStringList{QStringLiteral("[]")}, QStringList{QStringLiteral("first")},
+          QStringList{QStringLiteral("first"), QStringLiteral("second")}}) {
+        EXPECT_EQ(change(cancelled), Change::Cancelled);
+        EXPECT_TRUE(dialogs.notices.isEmpty());
+    }
+    EXPECT_EQ(indexText(), withFirst);
+
+    EXPECT_EQ(change({QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("second")}),
+              Change::Set);
+    EXPECT_EQ(dialogs.prompts.first(), QStringLiteral("Old password:"));
+    EXPECT_TRUE(password.verify(QStringLiteral("second")).value());
+    EXPECT_FALSE(password.verify(QStringLiteral("first")).value());
+}
+
+TEST_F(LibraryPasswordTest, EmptyNewPasswordRemovesItEveryTime) {
+    ASSERT_EQ(change({QStringLiteral("pw"), QStringLiteral("pw")}), Change::Set);
+    EXPECT_EQ(change({QStringLiteral("pw"), QString(), QString()}), Change::Removed);
+    EXPECT_EQ(dialogs.notices, QStringList{QStringLiteral("Password removed.")});
+    EXPECT_EQ(change({QString(), QString()}), Change::Removed);
+    EXPECT_EQ(dialogs.notices, QStringList{QStringLiteral("Password removed.")});
+    EXPECT_FALSE(password.isSet().value());
+    dialogs.prompts.clear();
+    EXPECT_EQ(start(QStringLiteral("pw")), Startup::NoPassword);
+    EXPECT_TRUE(dialogs.prompts.isEmpty());
+}
+
+TEST_F(LibraryPasswordTest, BracketsBecomeRoundAndOnlyThatFormOpens) {
+    EXPECT_EQ(LibraryPassword::cleanPassword(QStringLiteral("  a[b]\r\nc  ")), QStringLiteral("a(b)c"));
+    ASSERT_EQ(change({QStringLiteral("[key]"), QStringLiteral("[key]")}), Change::Set);
+    EXPECT_EQ(start(QStringLiteral("[key]")), Startup::Refused);
+    EXPECT_EQ(start(QStringLiteral("(key)")), Startup::Unlocked);
+}
+
+TEST_F(LibraryPasswordTest, DamagedLibraryIsAnErrorWithoutPrompts) {
+    QByteArray bytes = test::readAll(library.path());
+    test::writeAll(library.path(), bytes.left(bytes.size() / 2));
+    dialogs.answers = {QStringLiteral("x"), QStringLiteral("x")};
+    Result<Change> changed = password.setPS();
+    ASSERT_FALSE(changed);
+    EXPECT_EQ(changed.error().path, library.path());
+    EXPECT_FALSE(password.startupCheck());
+    EXPECT_TRUE(dialogs.prompts.isEmpty());
+    EXPECT_EQ(test::readAll(library.path()), bytes.left(bytes.size() / 2));
+}
+
+} // namespace

@@ -1,0 +1,253 @@
+#include "store/ZipArchive.h"
+
+#include "StoreFixture.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace zk;
+
+namespace {
+
+const QString kPassword = QStringLiteral("Pw7xQ2mN9kLz4410527");
+
+QByteArray sampleText(int repeat = 200) {
+    QByteArray text;
+    for (int i = 0; i < repeat; ++i) {
+        text += "Line " + QByteArray::number(i) + " of a note that compresses well, " +
+                QByteArray::number(i * 7) + "\n";
+    }
+    return text;
+}
+
+QByteArray noise(int size) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    quint32 x = 2463534242u;
+    for (char& c : bytes) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        c = static_cast<char>(x & 0xff);
+    }
+    return bytes;
+}
+
+ZipArchive create(const QString& path, ZipCipher cipher = ZipCipher::Aes128) {
+    Result<ZipArchive> archive = ZipArchive::open(path, ZipArchive::Mode::Create);
+    EXPECT_TRUE(archive) << archive.error().text().toStdString();
+    archive->setPassword(kPassword);
+    archive->setCipher(cipher);
+    return std::move(archive).value();
+}
+
+// zipinfo's verbose report of one entry (the Info-ZIP reader, independent of libzip), blanks collapsed.
+QString zipinfoOf(const QString& archive, const QString& entry) {
+    return test::run(QStringLiteral("zipinfo"), {QStringLiteral("-v"), archive, entry}).simplified();
+}
+
+TEST(ZipArchive, WritesEntriesThatAnIndependentReaderSees) {
+    test::ProgramFolder folder;
+    const QString path = folder.file(QStringLiteral("note.SKK"));
+    const QDateTime when(QDate(2021, 6, 5), QTime(14, 30, 42));
+    {
+        ZipArchive archive = create(path);
+        ASSERT_TRUE(archive.setComment(QStringLiteral("xyzA12001345.6.7.")));
+        ASSERT_TRUE(archive.write(QStringLiteral("idA1.rtt"), sampleText(), kAttrHidden, when));
+        ASSERT_TRUE(archive.write(QStringLiteral("id$img/abc.png"), noise(4000), kAttrArchive, when));
+        ASSERT_TRUE(archive.commit());
+    }
+    int code = -1;
+    const QString listing = test::run(QStringLiteral("unzip"), {QStringLiteral("-l"), path}, &code);
+    EXPECT_EQ(code, 0) << listing.toStdString();
+    EXPECT_TRUE(listing.contains(QStringLiteral("idA1.rtt")));
+    EXPECT_TRUE(listing.contains(QStringLiteral("id$img/abc.png")));
+    EXPECT_TRUE(listing.contains(QStringLiteral("xyzA12001345.6.7.")));
+    EXPECT_TRUE(listing.contains(QStringLiteral("2021-06-05 14:30")) ||
+                listing.contains(QStringLiteral("06-05-2021 14:30")))
+        << listing.toStdString();
+
+    const QString body = zipinfoOf(path, QStringLiteral("idA1.rtt"));
+    EXPECT_TRUE(body.contains(QStringLiteral("MS-DOS file attributes (02 hex): hid"))) << body.toStdString();
+    EXPECT_TRUE(body.contains(QStringLiteral("file security status: encrypted"))) << body.toStdString();
+    // The WinZip AES field: vendor "AE", strength 1 (128 bits), then deflate as the real method.
+    EXPECT_TRUE(body.contains(QStringLiteral("ID 0x9901 (unknown) and 7 data bytes: 02 00 41 45 01 08 00")));
+    const QString picture = zipinfoOf(path, QStringLiteral("id$img/abc.png"));
+    EXPECT_TRUE(picture.contains(QStringLiteral("MS-DOS file attributes (20 hex): arc")))
+        << picture.toStdString();
+
+    // libzip's own command-line tool decrypts the entry with the password.
+    const QString content = test::run(
+        QStringLiteral("ziptool"),
+        {path, QStringLiteral("set_password"), kPassword, QStringLiteral("cat"), QStringLiteral("0")}, &code);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(content.toUtf8(), sampleText());
+
+    Result<ZipArchive> reopened = ZipArchive::open(path, ZipArchive::Mode::Read);
+    ASSERT_TRUE(reopened);
+    reopened->setPassword(kPassword);
+    EXPECT_EQ(reopened->comment(), QStringLiteral("xyzA12001345.6.7."));
+    EXPECT_EQ(reopened->names(), (QStringList{QStringLiteral("idA1.rtt"), QStringLiteral("id$img/abc.png")}));
+    Result<ZipEntryInfo> info = reopened->info(QStringLiteral("idA1.rtt"));
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->attributes, kAttrHidden);
+    EXPECT_EQ(info->modified, when);
+    EXPECT_TRUE(info->encrypted);
+    EXPECT_EQ(reopened->read(QStringLiteral("id$img/abc.png")).value(), noise(4000));
+}
+
+TEST(ZipArchive, DeflatesAtTheChosenLevelAndStoresMedia) {
+    test::ProgramFolder folder;
+    const QString path = folder.file(QStringLiteral("levels.zip"));
+    {
+        ZipArchive archive = create(path, ZipCipher::None);
+        archive.setLevel(ZipLevel::Normal);
+        ASSERT_TRUE(archive.write(QStringLiteral("normal.txt"), sampleText(), kAttrNone));
+        archive.setLevel(ZipLevel::Fastest);
+        ASSERT_TRUE(archive.write(QStringLiteral("fastest.txt"), sampleText(), kAttrNone));
+        ASSERT_TRUE(archive.write(QStringLiteral("clip.MP3"), sampleText(), kAttrNone));
+        ASSERT_TRUE(archive.commit());
+    }
+    EXPECT_TRUE(zipinfoOf(path, QStringLiteral("normal.txt"))
+                    .contains(QStringLiteral("compression sub-type (deflation): normal")));
+    const QString fastest = zipinfoOf(path, QStringLiteral("fastest.txt"));
+    EXPECT_TRUE(fastest.contains(QStringLiteral("compression sub-type (deflation): fast")))
+        << fastest.toStdString();
+    EXPECT_TRUE(zipinfoOf(path, QStringLiteral("clip.MP3"))
+                    .contains(QStringLiteral("compression method: none (stored)")));
+    EXPECT_TRUE(ZipArchive::isStoredUncompressed(QStringLiteral("a/b.Jpeg")));
+    EXPECT_FALSE(ZipArchive::isStoredUncompressed(QStringLiteral("jpg.txt")));
+}
+
+TEST(ZipArchive, ReplaceRenameRemoveKeepEncryptionAndOtherEntries) {
+    test::ProgramFolder folder;
+    const QString path = folder.file(QStringLiteral("edit.SKK"));
+    {
+        ZipArchive archive = create(path);
+        ASSERT_TRUE(archive.write(QStringLiteral("a.txt"), "first", kAttrHidden));
+        ASSERT_TRUE(archive.write(QStringLiteral("b.txt"), "keep", kAttrHidden));
+        ASSERT_TRUE(archive.write(QStringLiteral("c.txt"), "gone", kAttrHidden));
+        ASSERT_TRUE(archive.commit());
+    }
+    const QDateTime later(QDate(2030, 1, 2), QTime(3, 4, 6));
+    {
+        Result<ZipArchive> archive = ZipArchive::open(path, ZipArchive::Mode::Write);
+        ASSERT_TRUE(archive);
+        archive->setPassword(kPassword);
+        archive->setCipher(ZipCipher::Aes128);
+        ASSERT_TRUE(archive->write(QStringLiteral("a.txt"), "second", kAttrHidden, later));
+        ASSERT_TRUE(archive->rename(QStringLiteral("b.txt"), QStringLiteral("renamed.txt")));
+        ASSERT_TRUE(archive->remove(QStringLiteral("c.txt")));
+        EXPECT_FALSE(archive->remove(QStringLiteral("missing.txt")));
+        const QString source = folder.file(QStringLiteral("source.bin"));
+        test::writeAll(source, noise(1000));
+        ASSERT_TRUE(archive->writeFile(QStringLiteral("d.bin"), source, kAttrArchive));
+        ASSERT_TRUE(archive->commit());
+    }
+    Result<ZipArchive> archive = ZipArchive::open(path, ZipArchive::Mode::Read);
+    ASSERT_TRUE(archive);
+    archive->setPassword(kPassword);
+    EXPECT_EQ(archive->names(),
+              (QStringList{QStringLiteral("a.txt"), QStringLiteral("renamed.txt"), QStringLiteral("d.bin")}));
+    EXPECT_EQ(archive->read(QStringLiteral("a.txt")).value(), QByteArrayLiteral("second"));
+    EXPECT_EQ(archive->read(QStringLiteral("renamed.txt")).value(), QByteArrayLiteral("keep"));
+    Result<ZipEntryInfo> info = archive->info(QStringLiteral("a.txt"));
+    EXPECT_TRUE(info->encrypted);
+    EXPECT_EQ(info->modified, later);
+    const QString target = folder.file(QStringLiteral("d.out"));
+    ASSERT_TRUE(archive->extractTo(QStringLiteral("d.bin"), target));
+    EXPECT_EQ(test::readAll(target), noise(1000));
+    EXPECT_FALSE(archive->read(QStringLiteral("c.txt")));
+}
+
+TEST(ZipArchive, WrongPasswordAndLateAuthenticationErrorsAreRefused) {
+    test::ProgramFolder folder;
+    const QString path = folder.file(QStringLiteral("secret.SKK"));
+    {
+        ZipArchive archive = create(path, ZipCipher::Aes256);
+        // Stored (a picture), so damage in its middle is seen only by the authentication code at the end.
+        ASSERT_TRUE(archive.write(QStringLiteral("big.png"), noise(64 * 1024), kAttrNone));
+        ASSERT_TRUE(archive.commit());
+    }
+    {
+        Result<ZipArchive> archive = ZipArchive::open(path, ZipArchive::Mode::Read);
+        ASSERT_TRUE(archive);
+        archive->setPassword(QStringLiteral("not the password"));
+        Result<QByteArray> data = archive->read(QStringLiteral("big.png"));
+        ASSERT_FALSE(data);
+        EXPECT_EQ(data.error().path, path);
+        EXPECT_TRUE(data.error().message.contains(QStringLiteral("big.png")));
+    }
+    QByteArray bytes = test::readAll(path);
+    bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 0x40);
+    test::writeAll(path, bytes);
+    Result<ZipArchive> archive = ZipArchive::open(path, ZipArchive::Mode::Read);
+    ASSERT_TRUE(archive);
+    archive->setPassword(kPassword);
+    EXPECT_FALSE(archive->read(QStringLiteral("big.png")));
+    EXPECT_FALSE(archive->extractTo(QStringLiteral("big.png"), folder.file(QStringLiteral("big.png"))));
+    EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("big.png"))));
+}
+
+TEST(ZipArchive, UnreadableFilesGiveErrorsNamingThem) {
+    test::ProgramFolder folder;
+    const QString good = folder.file(QStringLiteral("good.zip"));
+    {
+        ZipArchive archive = create(good, ZipCipher::None);
+        ASSERT_TRUE(archive.write(QStringLiteral("a.txt"), sampleText(50), kAttrNone));
+        ASSERT_TRUE(archive.commit());
+    }
+    const QByteArray whole = test::readAll(good);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"zero.zip", QByteArray()},
+        {"truncated.zip", whole.left(whole.size() / 2)},
+        {"foreign.zip", QByteArrayLiteral("This is a text file, not an archive.\n")},
+        {"tail-cut.zip", whole.left(whole.size() - 10)},
+    };
+    for (const Case& c : cases) {
+        const QString path = folder.file(QString::fromLatin1(c.name));
+        test::writeAll(path, c.bytes);
+        for (const auto mode : {ZipArchive::Mode::Read, ZipArchive::Mode::Write}) {
+            Result<ZipArchive> archive = ZipArchive::open(path, mode);
+            ASSERT_FALSE(archive) << c.name;
+            EXPECT_EQ(archive.error().path, path);
+        }
+        EXPECT_EQ(test::readAll(path), c.bytes) << c.name;
+    }
+    EXPECT_FALSE(ZipArchive::open(folder.file(QStringLiteral("none.zip")), ZipArchive::Mode::Read));
+}
+
+TEST(ZipArchive, NothingReachesTheDiskWithoutCommitAndEmptyArchivesAreRefused) {
+    test::ProgramFolder folder;
+    const QString path = folder.file(QStringLiteral("keep.zip"));
+    {
+        ZipArchive archive = create(path, ZipCipher::None);
+        ASSERT_TRUE(archive.write(QStringLiteral("a.txt"), "a", kAttrNone));
+        ASSERT_TRUE(archive.commit());
+    }
+    const QByteArray before = test::readAll(path);
+    {
+        Result<ZipArchive> archive = ZipArchive::open(path, ZipArchive::Mode::Write);
+        ASSERT_TRUE(archive);
+        ASSERT_TRUE(archive->write(QStringLiteral("b.txt"), "b", kAttrNone));
+    }
+    EXPECT_EQ(test::readAll(path), before);
+    {
+        Result<ZipArchive> archive = ZipArchive::open(path, ZipArchive::Mode::Write);
+        ASSERT_TRUE(archive);
+        ASSERT_TRUE(archive->remove(QStringLiteral("a.txt")));
+        Status committed = archive->commit();
+        ASSERT_FALSE(committed);
+        EXPECT_EQ(committed.error().path, path);
+    }
+    EXPECT_EQ(test::readAll(path), before);
+    ZipArchive encrypted = create(folder.file(QStringLiteral("nopw.zip")));
+    encrypted.setPassword(QString());
+    EXPECT_FALSE(encrypted.write(QStringLiteral("a.txt"), "a", kAttrNone));
+}
+
+} // namespace
