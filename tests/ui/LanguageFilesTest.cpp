@@ -1,0 +1,139 @@
+#include "UiTestFiles.h"
+#include "app/ActionTable.h"
+#include "common/IniDocument.h"
+#include "ui/LanguageKeys.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringDecoder>
+#include <gtest/gtest.h>
+
+namespace zk {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+const QStringList shippedFiles = {u"ZelkorNoteBook_GB.SEK"_s, u"ZelkorNoteBook_BG5.SEK"_s,
+                                  u"ZelkorNoteBook_EN.SEK"_s};
+
+IniDocument loadShipped(const QString& fileName) {
+    const Result<IniDocument> doc = IniDocument::load(test::shippedLanguageFile(fileName));
+    EXPECT_TRUE(doc.ok()) << fileName.toStdString();
+    return doc ? doc.value() : IniDocument();
+}
+
+QString readSource(const QString& relativePath) {
+    QFile file(test::sourceDir() + u'/' + relativePath);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << relativePath.toStdString();
+    return QString::fromUtf8(file.readAll());
+}
+
+// The designed entries of a window-building source: `{"Name", "caption", ...}` with a caption, that is the
+// menus and tab pages that show a text of their own (pop-up menus have none).
+QStringList captionedNames(const QString& source) {
+    QStringList names;
+    static const QRegularExpression entry(uR"re(\{"(\w+)",\s*"[^"]+")re"_s);
+    for (const QRegularExpressionMatch& match : entry.globalMatch(source))
+        names.append(match.captured(1));
+    return names;
+}
+
+QStringList missingCaptions(const IniDocument& doc, const QString& section, const QStringList& names,
+                            const QString& suffix) {
+    QStringList missing;
+    for (const QString& name : names) {
+        if (doc.value(section, name + suffix).isEmpty())
+            missing.append(section + u'/' + name + suffix);
+    }
+    return missing;
+}
+
+class ShippedLanguageFile : public testing::TestWithParam<QString> {};
+
+TEST_P(ShippedLanguageFile, IsUtf8WithoutByteOrderMark) {
+    QFile file(test::shippedLanguageFile(GetParam()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
+    // A file that is not valid UTF-8 would be read in the legacy code page and show garbled texts.
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(bytes);
+    EXPECT_FALSE(utf8.hasError());
+}
+
+TEST_P(ShippedLanguageFile, HoldsEveryTextTheProgramAsksFor) {
+    const IniDocument doc = loadShipped(GetParam());
+    QStringList missing;
+    for (const LanguageKey& key : requiredLanguageKeys()) {
+        if (doc.value(key.section, key.key).isEmpty())
+            missing.append(key.section + u'/' + key.key);
+    }
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(u", "_s).toStdString();
+}
+
+TEST_P(ShippedLanguageFile, CaptionsAndHintsEveryCommandOfTheMainWindow) {
+    const IniDocument doc = loadShipped(GetParam());
+    QStringList actions;
+    for (const ActionSpec& spec : actionTable())
+        actions.append(QLatin1String(spec.name));
+    QStringList items;
+    for (const ActionSpec& spec : menuItemTable())
+        items.append(QLatin1String(spec.name));
+
+    QStringList missing = missingCaptions(doc, u"AT"_s, actions, u"->C"_s);
+    missing += missingCaptions(doc, u"AT"_s, actions, u"->H"_s);
+    missing += missingCaptions(doc, u"Menu"_s, items, u"->C"_s);
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(u", "_s).toStdString();
+}
+
+TEST_P(ShippedLanguageFile, CaptionsEveryMenuAndTabOfTheMainWindow) {
+    const IniDocument doc = loadShipped(GetParam());
+    const QStringList menus = captionedNames(readSource(u"app/MenuLayout.cpp"_s));
+    const QStringList pages = captionedNames(readSource(u"app/SidePanel.cpp"_s));
+    ASSERT_GE(menus.size(), 9);
+    ASSERT_GE(pages.size(), 7);
+
+    QStringList missing = missingCaptions(doc, u"Menu"_s, menus, u"->C"_s);
+    missing += missingCaptions(doc, u"TabSheet"_s, pages, u"->C"_s);
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(u", "_s).toStdString();
+}
+
+TEST_P(ShippedLanguageFile, HoldsTheSameEntriesAsTheSimplifiedFileAndEachOnlyOnce) {
+    const IniDocument reference = loadShipped(shippedFiles.first());
+    const IniDocument doc = loadShipped(GetParam());
+    EXPECT_EQ(doc.sections(), reference.sections());
+    for (const QString& section : reference.sections()) {
+        const QStringList keys = doc.keys(section);
+        // A second entry of a key is never read: the first one wins.
+        EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), keys.size()) << section.toStdString();
+        EXPECT_EQ(keys, reference.keys(section)) << section.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ShippedLanguageFile,
+                         testing::ValuesIn(shippedFiles.begin(), shippedFiles.end()),
+                         [](const testing::TestParamInfo<QString>& info) {
+                             return info.param.section(u'_', 1).section(u'.', 0, 0).toStdString();
+                         });
+
+TEST(LanguageKeys, ListEveryCommandOfTheMainWindow) {
+    QSet<QString> listed;
+    for (const LanguageKey& key : requiredLanguageKeys())
+        listed.insert(key.section.toLower() + u'/' + key.key.toLower());
+    QStringList missing;
+    for (const ActionSpec& spec : actionTable()) {
+        const QString key = u"at/"_s + QLatin1String(spec.name).toString().toLower() + u"->c"_s;
+        if (!listed.contains(key))
+            missing.append(key);
+    }
+    for (const ActionSpec& spec : menuItemTable()) {
+        const QString key = u"menu/"_s + QLatin1String(spec.name).toString().toLower() + u"->c"_s;
+        if (!listed.contains(key))
+            missing.append(key);
+    }
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(u", "_s).toStdString();
+}
+
+} // namespace
+} // namespace zk
