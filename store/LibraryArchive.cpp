@@ -56,6 +56,15 @@ QStringList LibraryArchive::initialEntries() {
 LibraryArchive::LibraryArchive(AppPaths paths, Scrambler scrambler)
     : paths_(std::move(paths)), scrambler_(std::move(scrambler)) {}
 
+LibraryArchive LibraryArchive::forProgram(const AppPaths& paths) {
+    return LibraryArchive(paths, Scrambler(WordList::forProgram(paths)));
+}
+
+bool LibraryArchive::isValidId(const QString& id) {
+    return id.size() == 18 &&
+           std::all_of(id.begin(), id.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
 QString LibraryArchive::path() const {
     return paths_.libraryPath();
 }
@@ -292,6 +301,12 @@ Result<OpenedNotebook> LibraryArchive::OpenNotebook(const QString& caption, cons
     if (notebook.id.isEmpty()) {
         return Result<OpenedNotebook>::fail(
             QStringLiteral("The library has no notebook \"%1\".").arg(caption), path());
+    }
+    if (!isValidId(notebook.id)) {
+        return Result<OpenedNotebook>::fail(
+            QStringLiteral("The notebook \"%1\" has the id \"%2\", which is not a valid notebook id.")
+                .arg(caption, notebook.id.left(40)),
+            path());
     }
     notebook.path = paths_.storeFile(notebook.id);
     notebook.fileExists = QFileInfo::exists(notebook.path);

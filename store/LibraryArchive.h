@@ -59,6 +59,8 @@ public:
     static constexpr int kNoteIndexList = 11;
 
     LibraryArchive(AppPaths paths, Scrambler scrambler);
+    // The library of a program folder, with the word list and file key that folder's settings name.
+    static LibraryArchive forProgram(const AppPaths& paths);
 
     QString path() const;
     const AppPaths& paths() const { return paths_; }
@@ -67,6 +69,8 @@ public:
     // True when `comment` carries the marker "A" at position 4 (exact case) and a format version of at most 1
     // at positions 7 to 9 (text that is not a number counts as 10).
     static bool HeaderCheck(const QString& comment);
+    // Whether `id` has the form of a notebook or note id: 18 ASCII digits.
+    static bool isValidId(const QString& id);
 
     // Creates the library with its seven entries and a first notebook captioned `firstCaption` ("px"
     // "00000000"), and returns that notebook's id. Refuses when the file already exists.
@@ -95,7 +99,8 @@ public:
 
     // Opens the first notebook (in index order) captioned `caption`. With no such notebook the notebook
     // `previousId` stays open; with no previous one either, an error. A notebook file that cannot be read is
-    // an error naming it; a missing one opens empty.
+    // an error naming it; a missing one opens empty. An id that is not 18 digits is refused, so an index from
+    // elsewhere can never point the store at a file outside the data folder.
     Result<OpenedNotebook> OpenNotebook(const QString& caption, const QString& previousId = {}) const;
 
 private:

@@ -364,7 +364,7 @@ Status ZipArchive::extractTo(const QString& name, const QString& targetPath) con
             QStringLiteral("The entry \"%1\" could not be written out: %2.").arg(name, out.errorString()),
             targetPath);
     }
-    return {};
+    return SyncFolderOf(targetPath);
 }
 
 Status ZipArchive::commit() {

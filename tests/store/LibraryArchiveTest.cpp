@@ -229,4 +229,16 @@ TEST_F(LibraryArchiveTest, CreateRefusesAnExistingFileAndMissingWordList) {
     EXPECT_TRUE(QDir(bare.paths().dataDir()).entryList(QDir::Files).isEmpty());
 }
 
+TEST_F(LibraryArchiveTest, IndexSectionsThatAreNotIdsNeverReachTheDisk) {
+    ASSERT_TRUE(library.RefreshNotebookTabs(kFirst, ids));
+    IniDocument index = library.readIndex().value();
+    index.setValue(QStringLiteral("../../escape"), QStringLiteral("cap"), QStringLiteral("Evil"));
+    ASSERT_TRUE(library.writeIndex(index));
+    EXPECT_TRUE(captions().contains(QStringLiteral("Evil")));
+    Result<OpenedNotebook> opened = library.OpenNotebook(QStringLiteral("Evil"));
+    ASSERT_FALSE(opened);
+    EXPECT_TRUE(opened.error().message.contains(QStringLiteral("not a valid notebook id")));
+    EXPECT_TRUE(LibraryArchive::isValidId(library.notebooks()->first().id));
+}
+
 } // namespace
