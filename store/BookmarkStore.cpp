@@ -90,10 +90,11 @@ Status BookmarkStore::load(const QString& path) {
         entry.level = TwoDigitValue(ColumnText(line, 17, 2));
         if (entry.level < 0) {
             keptLines_.append(line);
-            warnings_.append(Error{QStringLiteral("Line %1 of the bookmarks has a level that is not a number; it is "
-                                                  "kept in the file but not shown.")
-                                       .arg(i + 1),
-                                   path});
+            warnings_.append(
+                Error{QStringLiteral("Line %1 of the bookmarks has a level that is not a number; it is "
+                                     "kept in the file but not shown.")
+                          .arg(i + 1),
+                      path});
             continue;
         }
         entry.record.id = ColumnText(line, 1, kKeyLength);
@@ -110,8 +111,8 @@ Status BookmarkStore::load(const QString& path) {
 
 Status BookmarkStore::SaveBookmarks() {
     if (!readable_) {
-        return Status::fail(QStringLiteral("The bookmarks could not be read, so the file is not overwritten."),
-                            path_);
+        return Status::fail(
+            QStringLiteral("The bookmarks could not be read, so the file is not overwritten."), path_);
     }
     QStringList lines;
     for (const QModelIndex& index : tree_->preOrder()) {
@@ -139,14 +140,16 @@ QString BookmarkStore::newKey() const {
 }
 
 Result<QString> BookmarkStore::AddBookmark(const QString& caption, const QString& notebookId,
-                                           const QString& noteId, const QString& kind, const QModelIndex& selected) {
+                                           const QString& noteId, const QString& kind,
+                                           const QModelIndex& selected) {
     if (!readable_) {
         return Result<QString>::fail(QStringLiteral("The bookmarks could not be read."), path_);
     }
     // Keys are 16 characters: two counter digits per clock second is all the line format holds.
     const QString key = newKey();
     if (key.isEmpty()) {
-        return Result<QString>::fail(QStringLiteral("Too many bookmarks were added within one second."), path_);
+        return Result<QString>::fail(QStringLiteral("Too many bookmarks were added within one second."),
+                                     path_);
     }
     const bool history = kind == QStringLiteral("$");
     QModelIndex parent;

@@ -6,6 +6,18 @@
 
 namespace zk {
 
+Result<QString> RecordOpenedNote(BookmarkStore& bookmarks, const QString& caption, const QString& notebookId,
+                                 const QString& noteId) {
+    Result<QString> key = bookmarks.AddBookmark(caption, notebookId, noteId, QStringLiteral("$"));
+    if (!key) {
+        return key;
+    }
+    if (Status saved = bookmarks.SaveBookmarks(); !saved) {
+        return saved.error();
+    }
+    return key;
+}
+
 int HistoryBack(BookmarkStore& bookmarks) {
     if (bookmarks.tree().isEmpty() || bookmarks.historyPosition() < 2) {
         return 0;
@@ -17,7 +29,8 @@ int HistoryBack(BookmarkStore& bookmarks) {
 
 int HistoryForward(BookmarkStore& bookmarks) {
     const int count = bookmarks.historyCount();
-    if (bookmarks.tree().isEmpty() || bookmarks.historyPosition() < 0 || bookmarks.historyPosition() >= count) {
+    if (bookmarks.tree().isEmpty() || bookmarks.historyPosition() < 0 ||
+        bookmarks.historyPosition() >= count) {
         return 0;
     }
     const int position = std::min(count, bookmarks.historyPosition() + 1);

@@ -1,11 +1,19 @@
 #pragma once
 
+#include "common/Result.h"
+
 #include <QModelIndex>
+#include <QString>
 
 namespace zk {
 
 class BookmarkStore;
 class NoteTreeModel;
+
+// Records a note opened from the note tree as the newest history entry (the oldest of 30 goes) and saves the
+// bookmark store. Returns the entry's bookmark key.
+Result<QString> RecordOpenedNote(BookmarkStore& bookmarks, const QString& caption, const QString& notebookId,
+                                 const QString& noteId);
 
 // Stepping through the history of opened notes. Each returns the 1-based entry to open and moves the store's
 // history position to it, or returns 0 and changes nothing when there is no step to take.

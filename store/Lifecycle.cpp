@@ -107,7 +107,8 @@ QString Lifecycle::diaryCaption(const QModelIndex& anchor) const {
     return now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-Result<QString> Lifecycle::AddNote(int kind, const QString& text, const QModelIndex& anchorIn, bool shiftHeld) {
+Result<QString> Lifecycle::AddNote(int kind, const QString& text, const QModelIndex& anchorIn,
+                                   bool shiftHeld) {
     Notebook* store = storeOf(kind);
     if (store == nullptr) {
         return Result<QString>::fail(QStringLiteral("Unknown kind of note: %1.").arg(kind));
@@ -138,19 +139,21 @@ Result<QString> Lifecycle::AddNote(int kind, const QString& text, const QModelIn
                 .arg(kMaxLevel + 1),
             store->path());
     }
-    record.id = ids_.NewId(importMode_);
+    Result<QString> id = ids_.issue(false);
+    if (!id) {
+        return id.error();
+    }
+    record.id = id.value();
     record.notebookId = notes_.notebookId();
     record.type = kind == 1 ? QStringLiteral("01") : QStringLiteral("02");
     Result<QModelIndex> added = tree.appendNode(anchor, record);
     if (!added) {
         return added.error();
     }
-    if (!importMode_) {
-        if (Status saved = store->save(); !saved) {
-            tree.removeNodes({added.value()});
-            DeleteFileHard(dataDir_ + record.id + QStringLiteral(".SKK"));
-            return saved.error();
-        }
+    if (Status saved = store->save(); !saved) {
+        tree.removeNodes({added.value()});
+        DeleteFileHard(dataDir_ + record.id + QStringLiteral(".SKK"));
+        return saved.error();
     }
     return record.id;
 }
@@ -162,15 +165,16 @@ Result<QString> Lifecycle::importLine(const QString& text, const QModelIndex& an
     }
     const int level = TwoDigitValue(ColumnText(text, 19, 2));
     if (level < 0) {
-        return Result<QString>::fail(QStringLiteral("The imported note line has a level that is not a number."),
-                                     notes_.path());
+        return Result<QString>::fail(
+            QStringLiteral("The imported note line has a level that is not a number."), notes_.path());
     }
     const int offset = anchor.isValid() ? notes_.tree().depth(anchor) + 1 : 0;
     if (level + offset > kMaxLevel) {
-        return Result<QString>::fail(QStringLiteral("The imported note \"%1\" would lie deeper than %2 levels.")
-                                         .arg(ColumnText(text, kMinNoteLineLength))
-                                         .arg(kMaxLevel + 1),
-                                     notes_.path());
+        return Result<QString>::fail(
+            QStringLiteral("The imported note \"%1\" would lie deeper than %2 levels.")
+                .arg(ColumnText(text, kMinNoteLineLength))
+                .arg(kMaxLevel + 1),
+            notes_.path());
     }
     QStringList lines = notes_.indexLines();
     qsizetype row = std::clamp<qsizetype>(importRow_, 0, lines.size());
@@ -185,12 +189,17 @@ Result<QString> Lifecycle::importLine(const QString& text, const QModelIndex& an
         }
         if (row < 0) {
             return Result<QString>::fail(
-                QStringLiteral("The note \"%1\" is not in the note index; save the notebook and import again.")
+                QStringLiteral(
+                    "The note \"%1\" is not in the note index; save the notebook and import again.")
                     .arg(notes_.tree().record(anchor).caption),
                 notes_.path());
         }
     }
-    const QString id = ids_.NewId(true);
+    Result<QString> issued = ids_.issue(true);
+    if (!issued) {
+        return issued.error();
+    }
+    const QString id = issued.value();
     QString line = ReplaceColumns(text, 1, 18, id);
     line = ReplaceColumns(line, 19, 2, QStringLiteral("%1").arg(level + offset, 2, 10, QLatin1Char('0')));
     lines.insert(row, line);

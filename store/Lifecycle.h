@@ -5,7 +5,6 @@
 #include <QDateTime>
 #include <QModelIndex>
 #include <QStringList>
-
 #include <functional>
 
 namespace zk {
@@ -35,7 +34,7 @@ QString DeletionQuestion(const QString& prefix, const QStringList& captions, con
 Status DeleteFileHard(const QString& path);
 
 struct DeletionReport {
-    QStringList deletedIds;      // notes removed from the tree (their files included when listed below)
+    QStringList deletedIds;       // notes removed from the tree (their files included when listed below)
     QList<Error> filesNotDeleted; // note files that stayed on disk
 };
 
@@ -52,7 +51,9 @@ public:
     // While a note is being opened nothing is added and saves wait.
     void setBusy(bool busy);
     bool isBusy() const { return busy_; }
-    // In import mode AddNote takes complete note lines into the note index and builds no node.
+    // In import mode AddNote (kind 1) takes a complete note line into the note index, builds no node and
+    // saves nothing; the importer saves the index as it stands and reloads the tree. Diary entries are not
+    // imported.
     void setImportMode(bool on) { importMode_ = on; }
     bool importMode() const { return importMode_; }
     // Where an imported line goes in the note index when there is no anchor.

@@ -48,7 +48,8 @@ QString ColumnText(const QString& text, int first, int count) {
         if (count >= 0 && column == first + count) {
             break;
         }
-        const bool pair = text.at(pos).isHighSurrogate() && pos + 1 < text.size() && text.at(pos + 1).isLowSurrogate();
+        const bool pair =
+            text.at(pos).isHighSurrogate() && pos + 1 < text.size() && text.at(pos + 1).isLowSurrogate();
         pos += pair ? 2 : 1;
         ++column;
     }
@@ -63,8 +64,8 @@ QString ReplaceColumns(const QString& text, int first, int count, const QString&
 }
 
 int TwoDigitValue(const QString& column) {
-    if (column.size() != 2 || !column.at(0).isDigit() || !column.at(1).isDigit() || column.at(0).unicode() > '9' ||
-        column.at(1).unicode() > '9') {
+    if (column.size() != 2 || !column.at(0).isDigit() || !column.at(1).isDigit() ||
+        column.at(0).unicode() > '9' || column.at(1).unicode() > '9') {
         return -1;
     }
     return (column.at(0).unicode() - '0') * 10 + (column.at(1).unicode() - '0');
@@ -82,9 +83,12 @@ QString NoteLine(const NodeRecord& record, int level) {
     caption.remove(QLatin1Char('\r'));
     caption.remove(QLatin1Char('\n'));
     return FixedWidth(record.id, 18, QLatin1Char('0')) + TwoDigits(qBound(0, level, kMaxLevel)) +
-           FixedWidth(record.number, 2, QLatin1Char('0')) + FixedWidth(record.reserved1, 8, QLatin1Char('0')) +
-           FixedWidth(record.reserved2, 7, QLatin1Char('0')) + FixedWidth(record.reserved3, 14, QLatin1Char('0')) +
-           FixedWidth(record.reserved4, 8, QLatin1Char('0')) + FixedWidth(record.notebookId, 18, QLatin1Char('0')) +
+           FixedWidth(record.number, 2, QLatin1Char('0')) +
+           FixedWidth(record.reserved1, 8, QLatin1Char('0')) +
+           FixedWidth(record.reserved2, 7, QLatin1Char('0')) +
+           FixedWidth(record.reserved3, 14, QLatin1Char('0')) +
+           FixedWidth(record.reserved4, 8, QLatin1Char('0')) +
+           FixedWidth(record.notebookId, 18, QLatin1Char('0')) +
            FixedWidth(record.type, 2, QLatin1Char('0')) + caption;
 }
 

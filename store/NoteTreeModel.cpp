@@ -1,12 +1,12 @@
 #include "store/NoteTreeModel.h"
 
+#include "common/TextHelpers.h"
 #include "store/NoteLine.h"
 
 #include <QDataStream>
 #include <QFileInfo>
 #include <QIODevice>
 #include <QMimeData>
-
 #include <algorithm>
 
 namespace zk {
@@ -47,20 +47,6 @@ struct NoteTreeModel::Node {
     }
 };
 
-namespace {
-
-QString ByteSizeText(qint64 size) {
-    if (size < 1024) {
-        return QStringLiteral("%1B").arg(size);
-    }
-    if (size < 1024 * 1024) {
-        return QStringLiteral("%1KB").arg(static_cast<double>(size) / 1024.0, 0, 'f', 2);
-    }
-    return QStringLiteral("%1MB").arg(static_cast<double>(size) / (1024.0 * 1024.0), 0, 'f', 2);
-}
-
-} // namespace
-
 template <class Fn> void NoteTreeModel::walkNodes(Fn&& fn) const {
     // An explicit stack: a deep tree must not exhaust the call stack.
     std::vector<std::pair<const Node*, size_t>> stack{{root_.get(), 0}};
@@ -79,7 +65,8 @@ template <class Fn> void NoteTreeModel::walkNodes(Fn&& fn) const {
 }
 
 NoteTreeModel::NoteTreeModel(Kind kind, QObject* parent)
-    : QAbstractItemModel(parent), kind_(kind), root_(std::make_unique<Node>()), clock_(&QDateTime::currentDateTime) {}
+    : QAbstractItemModel(parent), kind_(kind), root_(std::make_unique<Node>()),
+      clock_(&QDateTime::currentDateTime) {}
 
 NoteTreeModel::~NoteTreeModel() = default;
 
@@ -176,8 +163,7 @@ QVariant NoteTreeModel::data(const QModelIndex& index, int role) const {
         if (!columnShown_[SizeColumn]) {
             return {};
         }
-        const QFileInfo info(noteFile(node));
-        return ByteSizeText(info.exists() ? info.size() : 0);
+        return FileSizeText(noteFile(node));
     }
     case TimeColumn: {
         if (!columnShown_[TimeColumn]) {
@@ -389,9 +375,17 @@ Status NoteTreeModel::rename(const QModelIndex& index, const QString& text) {
     if (kind_ == Kind::Bookmarks && index.sibling(index.row(), 0) == historyRoot()) {
         return Status::fail(QStringLiteral("The history folder cannot be renamed."));
     }
-    const QString cleaned = OneLineCaption(text);
+    // Bookmark titles are kept as typed; note captions are trimmed. Either way a line break would split the
+    // stored line, and an empty caption would make a line too short to be read back, losing the node.
+    QString cleaned = text;
+    cleaned.remove(QLatin1Char('\r'));
+    cleaned.remove(QLatin1Char('\n'));
+    if (kind_ != Kind::Bookmarks) {
+        cleaned = cleaned.trimmed();
+    }
     if (cleaned.isEmpty()) {
-        return Status::fail(QStringLiteral("The caption of \"%1\" cannot be empty.").arg(record(index).caption));
+        return Status::fail(
+            QStringLiteral("The caption of \"%1\" cannot be empty.").arg(record(index).caption));
     }
     setCaption(index, cleaned);
     return {};
@@ -399,10 +393,7 @@ Status NoteTreeModel::rename(const QModelIndex& index, const QString& text) {
 
 void NoteTreeModel::setCaption(const QModelIndex& index, const QString& caption) {
     Node* node = nodeOf(index);
-    QString oneLine = caption;
-    oneLine.remove(QLatin1Char('\r'));
-    oneLine.remove(QLatin1Char('\n'));
-    node->record.caption = oneLine;
+    node->record.caption = caption;
     const QModelIndex cell = indexOf(node);
     Q_EMIT dataChanged(cell, cell, {Qt::DisplayRole, Qt::EditRole});
 }
@@ -472,19 +463,21 @@ Status NoteTreeModel::checkNodesMove(const std::vector<Node*>& nodes, Node* targ
             return Status::fail(QStringLiteral("The history folder cannot be moved."));
         }
         if (target->isWithin(node)) {
-            return Status::fail(
-                QStringLiteral("\"%1\" cannot be moved onto itself or below itself.").arg(node->record.caption));
+            return Status::fail(QStringLiteral("\"%1\" cannot be moved onto itself or below itself.")
+                                    .arg(node->record.caption));
         }
         if (newDepth + node->height() > kMaxLevel) {
-            return Status::fail(QStringLiteral("\"%1\" cannot be moved there: the tree would be deeper than %2 levels.")
-                                    .arg(node->record.caption)
-                                    .arg(kMaxLevel + 1));
+            return Status::fail(
+                QStringLiteral("\"%1\" cannot be moved there: the tree would be deeper than %2 levels.")
+                    .arg(node->record.caption)
+                    .arg(kMaxLevel + 1));
         }
     }
     return {};
 }
 
-Status NoteTreeModel::checkMove(const QModelIndexList& indexes, const QModelIndex& target, Attach attach) const {
+Status NoteTreeModel::checkMove(const QModelIndexList& indexes, const QModelIndex& target,
+                                Attach attach) const {
     return checkNodesMove(sortedTopmost(indexes), nodeOf(target.sibling(target.row(), 0)), attach);
 }
 

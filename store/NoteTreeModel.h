@@ -5,7 +5,6 @@
 
 #include <QAbstractItemModel>
 #include <QDateTime>
-
 #include <functional>
 #include <memory>
 #include <vector>
@@ -64,11 +63,10 @@ public:
     Result<QModelIndex> appendNode(const QModelIndex& parent, NodeRecord record);
     // Adds a node at `row` of `parent` without checks; used when rebuilding a tree from a store.
     QModelIndex insertNode(const QModelIndex& parent, int row, NodeRecord record);
-    // Sets the caption after cleaning it to one line; an empty result is refused, because a line without a
-    // caption is not read back.
+    // Sets the caption without its line breaks; note and diary captions are also trimmed at both ends,
+    // bookmark titles are kept as typed. An empty result is refused, because a line without a caption is not
+    // read back. The history root is never renamed.
     Status rename(const QModelIndex& index, const QString& text);
-    // Replaces the caption as given (bookmark titles are kept as typed, apart from line breaks).
-    void setCaption(const QModelIndex& index, const QString& caption);
     // Removes nodes with their descendants.
     void removeNodes(const QModelIndexList& indexes);
     void clear();
@@ -83,8 +81,8 @@ public:
     QModelIndex findById(const QString& id) const;
     // Every node, parents before children, siblings in order.
     QModelIndexList preOrder() const;
-    // Column-0 indexes of `indexes` in tree order, without duplicates and without nodes that lie below another
-    // of them (they travel with their ancestor).
+    // Column-0 indexes of `indexes` in tree order, without duplicates and without nodes that lie below
+    // another of them (they travel with their ancestor).
     QModelIndexList topmostInTreeOrder(const QModelIndexList& indexes) const;
     // The history root: the first top-level node of the bookmark tree when it carries the root key.
     QModelIndex historyRoot() const;
@@ -106,6 +104,7 @@ private:
     std::vector<Node*> sortedTopmost(const QModelIndexList& indexes) const;
     void moveOne(Node* node, Node* newParent, int row);
     QString noteFile(const Node* node) const;
+    void setCaption(const QModelIndex& index, const QString& caption);
 
     Kind kind_;
     std::unique_ptr<Node> root_;

@@ -18,7 +18,8 @@ bool HoldsOnlyCreationLines(const QStringList& lines) {
 
 Notebook::Notebook(QObject* parent) : Notebook(NoteTreeModel::Kind::Notes, parent) {}
 
-Notebook::Notebook(NoteTreeModel::Kind kind, QObject* parent) : QObject(parent), tree_(new NoteTreeModel(kind, this)) {
+Notebook::Notebook(NoteTreeModel::Kind kind, QObject* parent)
+    : QObject(parent), tree_(new NoteTreeModel(kind, this)) {
     connect(tree_, &NoteTreeModel::treeEdited, this, &Notebook::onTreeEdited);
 }
 
@@ -70,10 +71,12 @@ void Notebook::setIndexLines(QStringList lines) {
 
 Status Notebook::writeContainer() {
     if (!readable_) {
-        return Status::fail(QStringLiteral("The file could not be read earlier, so it is not overwritten."), path_);
+        return Status::fail(QStringLiteral("The file could not be read earlier, so it is not overwritten."),
+                            path_);
     }
     if (container_.isEmpty()) {
-        return Status::fail(QStringLiteral("The notebook file is missing; nothing can be saved into it."), path_);
+        return Status::fail(QStringLiteral("The notebook file is missing; nothing can be saved into it."),
+                            path_);
     }
     return container_.save(path_);
 }

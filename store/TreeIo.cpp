@@ -38,15 +38,22 @@ TreeLoadReport LoadTree(const QStringList& lines, NoteTreeModel& model, const QS
             records.push_back(std::move(entry));
             break;
         case NoteLineStatus::TooShort:
+            if (!lines.at(i).isEmpty()) {
+                report.warnings.append(
+                    Error{QStringLiteral("Line %1 of the note index is too short to hold a note "
+                                         "and is skipped; the next save drops it.")
+                              .arg(i + 1),
+                          path});
+            }
             break;
         case NoteLineStatus::BadLevel:
             report.keptLines.append(lines.at(i));
-            report.warnings.append(
-                Error{QStringLiteral("Line %1 of the note index has a level that is not a number; the note \"%2\" "
-                                     "is kept in the file but not shown.")
-                          .arg(i + 1)
-                          .arg(ColumnText(lines.at(i), kMinNoteLineLength)),
-                      path});
+            report.warnings.append(Error{
+                QStringLiteral("Line %1 of the note index has a level that is not a number; the note \"%2\" "
+                               "is kept in the file but not shown.")
+                    .arg(i + 1)
+                    .arg(ColumnText(lines.at(i), kMinNoteLineLength)),
+                path});
             break;
         }
     }
