@@ -10,7 +10,6 @@
 #include <QStringDecoder>
 #include <QTimer>
 #include <QtEndian>
-
 #include <optional>
 
 namespace zk {
@@ -19,6 +18,7 @@ namespace {
 
 constexpr qint64 headerSize = 8;
 constexpr int probeTimeoutMs = 1000;
+constexpr int answerTimeoutMs = 1000;
 
 QByteArray littleEndian(quint32 value) {
     QByteArray bytes(4, '\0');
@@ -141,9 +141,10 @@ void CopyDataServer::readFrom(QLocalSocket* socket) {
     const std::optional<QString> text = decodeText(socket->read(length));
     if (!text)
         return refuse();
-    // Answer before handing the text on: a receiver that opens a window or quits must not keep the
-    // sender waiting.
+    // Answer before handing the text on, and push the answer out now rather than from the event loop: a
+    // receiver that quits on this text ("close") would otherwise end with the answer unsent.
     socket->write(littleEndian(0));
+    socket->waitForBytesWritten(answerTimeoutMs);
     socket->disconnectFromServer();
     Q_EMIT received(*text);
 }

@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
-
 #include <algorithm>
 
 namespace zk {
@@ -155,7 +154,8 @@ Status LinuxPlatform::setStartWithSystem(const QString& program, bool on) {
         return {};
     }
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return Status::fail(QStringLiteral("The folder of the log-in start entry could not be created."), path);
+        return Status::fail(QStringLiteral("The folder of the log-in start entry could not be created."),
+                            path);
     const QString exec = quoteArgument(program) + QLatin1Char(' ') + startArgument;
     const QString text = QStringLiteral("[Desktop Entry]\n"
                                         "Type=Application\n"

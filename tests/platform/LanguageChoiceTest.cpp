@@ -17,22 +17,17 @@ TEST_P(LanguageChoice, PicksTheFileForTheWritingSystem) {
         << GetParam().name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, LanguageChoice,
-                         testing::Values(LocaleCase{"zh_CN.UTF-8", LanguageFile::Simplified},
-                                         LocaleCase{"zh_SG", LanguageFile::Simplified},
-                                         LocaleCase{"zh", LanguageFile::Simplified},
-                                         LocaleCase{"zh-Hans", LanguageFile::Simplified},
-                                         LocaleCase{"zh-Hans-HK", LanguageFile::Simplified},
-                                         LocaleCase{"zh_TW.UTF-8", LanguageFile::Traditional},
-                                         LocaleCase{"zh_HK", LanguageFile::Traditional},
-                                         LocaleCase{"zh_MO", LanguageFile::Traditional},
-                                         LocaleCase{"zh-Hant", LanguageFile::Traditional},
-                                         LocaleCase{"zh-Hant-CN", LanguageFile::Traditional},
-                                         LocaleCase{"en_US.UTF-8", LanguageFile::English},
-                                         LocaleCase{"ja_JP", LanguageFile::English},
-                                         LocaleCase{"C", LanguageFile::English},
-                                         LocaleCase{"", LanguageFile::English},
-                                         LocaleCase{"not a locale", LanguageFile::English}));
+INSTANTIATE_TEST_SUITE_P(
+    Locales, LanguageChoice,
+    testing::Values(
+        LocaleCase{"zh_CN.UTF-8", LanguageFile::Simplified}, LocaleCase{"zh_SG", LanguageFile::Simplified},
+        LocaleCase{"zh", LanguageFile::Simplified}, LocaleCase{"zh-Hans", LanguageFile::Simplified},
+        LocaleCase{"zh-Hans-HK", LanguageFile::Simplified},
+        LocaleCase{"zh_TW.UTF-8", LanguageFile::Traditional}, LocaleCase{"zh_HK", LanguageFile::Traditional},
+        LocaleCase{"zh_MO", LanguageFile::Traditional}, LocaleCase{"zh-Hant", LanguageFile::Traditional},
+        LocaleCase{"zh-Hant-CN", LanguageFile::Traditional}, LocaleCase{"en_US.UTF-8", LanguageFile::English},
+        LocaleCase{"ja_JP", LanguageFile::English}, LocaleCase{"C", LanguageFile::English},
+        LocaleCase{"", LanguageFile::English}, LocaleCase{"not a locale", LanguageFile::English}));
 
 TEST(LanguageSuffix, NamesTheShippedFiles) {
     EXPECT_EQ(languageSuffix(LanguageFile::Simplified), QStringLiteral("GB"));

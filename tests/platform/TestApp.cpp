@@ -1,10 +1,20 @@
 #include "TestApp.h"
 
+#include "platform/FakePlatform.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QThread>
+#include <unistd.h>
 
 namespace zk::test {
+
+FakePlatform privatePlatform(const QString& runtimeFolder) {
+    FakePlatform platform;
+    platform.runtime = runtimeFolder;
+    platform.user = QString::number(::getuid());
+    return platform;
+}
 
 QCoreApplication& testApp() {
     static int argc = 1;

@@ -2,13 +2,19 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <functional>
 #include <optional>
 
 class QCoreApplication;
 
+namespace zk {
+class FakePlatform;
+}
+
 namespace zk::test {
+
+// A platform whose locks and sockets live in `runtimeFolder` and carry this user's id, as the real one's do.
+FakePlatform privatePlatform(const QString& runtimeFolder);
 
 // The one application object of the test program; created on first use so that listing the tests needs none.
 QCoreApplication& testApp();
