@@ -35,7 +35,7 @@ private:
     QString text(const QString& section, const QString& name, QStringView suffix) const {
         return file_.value(section, QString(name).append(suffix)).trimmed();
     }
-    void applyAction(QAction* action, const QString& section) const;
+    void applyAction(QAction* action, const QString& section, const QString& caption) const;
 
     IniDocument file_;
 };
@@ -49,7 +49,7 @@ void LanguageWalk::apply(QObject* component) const {
     const QString caption = text(section, name, u"->C");
 
     if (auto* action = qobject_cast<QAction*>(component)) {
-        applyAction(action, section);
+        applyAction(action, section, caption);
     } else if (auto* menu = qobject_cast<QMenu*>(component)) {
         if (!caption.isEmpty()) {
             menu->setTitle(caption);
@@ -89,10 +89,8 @@ void LanguageWalk::apply(QObject* component) const {
     }
 }
 
-void LanguageWalk::applyAction(QAction* action, const QString& section) const {
-    const QString name = action->objectName();
-    const QString caption = text(section, name, u"->C");
-    const QString hint = text(section, name, u"->H");
+void LanguageWalk::applyAction(QAction* action, const QString& section, const QString& caption) const {
+    const QString hint = text(section, action->objectName(), u"->H");
     if (!caption.isEmpty()) {
         action->setText(caption);
     }
