@@ -1,6 +1,47 @@
+#include "cli/Arguments.h"
+#include "cli/Commands.h"
+#include "cli/Console.h"
+#include "cli/Session.h"
+
 #include <QCoreApplication>
+#include <functional>
+#include <map>
+
+using namespace zk::cli;
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
-    return 0;
+    Console console;
+
+    Arguments args;
+    QString problem;
+    if (!ParseArguments(app.arguments().mid(1), args, problem)) {
+        console.error(problem + QStringLiteral(" See zelkor --help."));
+        return kExitUsage;
+    }
+    if (args.help || args.command.isEmpty()) {
+        console.out(UsageText());
+        return args.help ? kExitOk : kExitUsage;
+    }
+
+    using Command = std::function<int(Session&, const Arguments&)>;
+    const std::map<QString, Command> commands = {
+        {QStringLiteral("init"), RunInit},     {QStringLiteral("notebooks"), RunNotebooks},
+        {QStringLiteral("tree"), RunTree},     {QStringLiteral("add"), RunAdd},
+        {QStringLiteral("rename"), RunRename}, {QStringLiteral("mv"), RunMove},
+        {QStringLiteral("rm"), RunRemove},     {QStringLiteral("passwd"), RunPasswd},
+        {QStringLiteral("check"), RunCheck},
+    };
+    const auto command = commands.find(args.command);
+    if (command == commands.end()) {
+        console.error(QStringLiteral("unknown command %1. See zelkor --help.").arg(args.command));
+        return kExitUsage;
+    }
+
+    const QString home = args.home.isEmpty() ? QCoreApplication::applicationDirPath() : args.home;
+    Session session(home, console);
+    if (args.command != QLatin1String("init") && !session.unlock()) {
+        return kExitFailed;
+    }
+    return command->second(session, args);
 }

@@ -1,0 +1,77 @@
+#include "cli/Arguments.h"
+
+namespace zk::cli {
+
+bool ParseArguments(const QStringList& args, Arguments& parsed, QString& problem) {
+    bool optionsEnded = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args.at(i);
+        if (optionsEnded || !arg.startsWith(QLatin1String("--"))) {
+            if (parsed.command.isEmpty()) {
+                parsed.command = arg;
+            } else {
+                parsed.operands.append(arg);
+            }
+            continue;
+        }
+        const auto valueOf = [&](QString& target) {
+            if (i + 1 >= args.size()) {
+                problem = QStringLiteral("%1 needs a value.").arg(arg);
+                return false;
+            }
+            target = args.at(++i);
+            return true;
+        };
+        if (arg == QLatin1String("--")) {
+            optionsEnded = true;
+        } else if (arg == QLatin1String("--home")) {
+            if (!valueOf(parsed.home)) {
+                return false;
+            }
+        } else if (arg == QLatin1String("--notebook")) {
+            if (!valueOf(parsed.notebookId)) {
+                return false;
+            }
+        } else if (arg == QLatin1String("--under")) {
+            if (!valueOf(parsed.under)) {
+                return false;
+            }
+        } else if (arg == QLatin1String("--top")) {
+            parsed.top = true;
+        } else if (arg == QLatin1String("--diary")) {
+            parsed.diary = true;
+        } else if (arg == QLatin1String("--raw")) {
+            parsed.raw = true;
+        } else if (arg == QLatin1String("--help")) {
+            parsed.help = true;
+        } else {
+            problem = QStringLiteral("unknown option %1.").arg(arg);
+            return false;
+        }
+    }
+    return true;
+}
+
+QString UsageText() {
+    return QStringLiteral(
+        "Usage: zelkor [--home DIR] [--notebook ID] COMMAND ...\n"
+        "Works on the program folder the tool lies in, or on DIR.\n"
+        "\n"
+        "  init                                   create the library with its first notebook\n"
+        "  notebooks                              list notebooks: id, order number, caption\n"
+        "  tree [--diary] [--raw]                 show the note tree (--raw: the stored note lines)\n"
+        "  add CAPTION [--under NOTE_ID] [--diary]  add a note and print its id\n"
+        "  rename NOTE_ID CAPTION [--diary]       rename a note\n"
+        "  mv NOTE_ID (--under NOTE_ID | --top) [--diary]  move a note with its descendants\n"
+        "  rm NOTE_ID... [--diary]                delete notes with their descendants and note files\n"
+        "  passwd                                 set the library password (new one twice on standard "
+        "input;\n"
+        "                                         empty removes it)\n"
+        "  check                                  open every store and note file and report each problem\n"
+        "\n"
+        "With a library password set, every command reads it from ZELKOR_PASSWORD or, when that is not set,\n"
+        "from the first line of standard input.\n"
+        "Exit status: 0 success, 1 failure, 2 wrong usage.");
+}
+
+} // namespace zk::cli

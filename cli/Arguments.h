@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace zk::cli {
+
+// The command line, parsed but not yet checked against what the command accepts.
+struct Arguments {
+    QString command;
+    QStringList operands;
+    QString home;       // --home DIR; empty: the folder the tool lies in
+    QString notebookId; // --notebook ID; empty: the first notebook of the library
+    QString under;      // --under NOTE_ID
+    bool top = false;   // --top
+    bool diary = false; // --diary
+    bool raw = false;   // --raw
+    bool help = false;  // --help
+};
+
+// Parses `args` (without the program name). On a malformed command line returns false with `problem` set.
+bool ParseArguments(const QStringList& args, Arguments& parsed, QString& problem);
+
+QString UsageText();
+
+} // namespace zk::cli

@@ -1,0 +1,26 @@
+#include "cli/Commands.h"
+#include "cli/StoreCheck.h"
+
+namespace zk::cli {
+
+int RunCheck(Session& session, const Arguments& args) {
+    if (!args.operands.isEmpty() || !args.under.isEmpty() || args.top || args.diary || args.raw) {
+        session.console().error(QStringLiteral("check takes no operands. See zelkor --help."));
+        return kExitUsage;
+    }
+    const KeyRing keys(session.scrambler());
+    const CheckSummary summary = CheckLibrary(session.paths(), session.library(), keys);
+    for (const Error& problem : summary.problems) {
+        session.console().error(problem);
+    }
+    session.console().out(
+        QStringLiteral("%1 notebooks, %2 notes, %3 diary entries, %4 bookmarks; %5 problems.")
+            .arg(summary.notebooks)
+            .arg(summary.notes)
+            .arg(summary.diaryEntries)
+            .arg(summary.bookmarks)
+            .arg(summary.problems.size()));
+    return summary.problems.isEmpty() ? kExitOk : kExitFailed;
+}
+
+} // namespace zk::cli

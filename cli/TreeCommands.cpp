@@ -1,0 +1,167 @@
+#include "cli/Commands.h"
+#include "cli/TreeWorkspace.h"
+
+namespace zk::cli {
+
+namespace {
+
+int Usage(Session& session, const QString& problem) {
+    session.console().error(problem + QStringLiteral(" See zelkor --help."));
+    return kExitUsage;
+}
+
+int Failed(Session& session, const Error& error) {
+    session.console().error(error);
+    return kExitFailed;
+}
+
+// Opens the tree the command works on and shows the load's warnings. Returns false when it cannot be opened.
+bool OpenTree(Session& session, const Arguments& args, TreeWorkspace& workspace) {
+    const Result<QString> notebook = session.notebookId(args.notebookId);
+    if (!notebook) {
+        session.console().error(notebook.error());
+        return false;
+    }
+    if (Status opened = workspace.open(notebook.value(), args.diary); !opened) {
+        session.console().error(opened.error());
+        return false;
+    }
+    for (const Error& warning : workspace.warnings()) {
+        session.console().warning(warning);
+    }
+    return true;
+}
+
+} // namespace
+
+int RunTree(Session& session, const Arguments& args) {
+    if (!args.operands.isEmpty() || !args.under.isEmpty() || args.top) {
+        return Usage(session, QStringLiteral("tree takes no operands."));
+    }
+    TreeWorkspace workspace(session.paths());
+    if (!OpenTree(session, args, workspace)) {
+        return kExitFailed;
+    }
+    if (args.raw) {
+        for (const QString& line : workspace.store().indexLines()) {
+            session.console().out(line);
+        }
+        return kExitOk;
+    }
+    const NoteTreeModel& tree = workspace.tree();
+    for (const QModelIndex& index : tree.preOrder()) {
+        const NodeRecord& record = tree.record(index);
+        session.console().out(record.id + QLatin1Char('\t') +
+                              QString(2 * tree.depth(index), QLatin1Char(' ')) + record.caption);
+    }
+    return kExitOk;
+}
+
+int RunAdd(Session& session, const Arguments& args) {
+    if (args.operands.size() != 1 || args.top || args.raw) {
+        return Usage(session, QStringLiteral("add takes one caption and optionally --under NOTE_ID."));
+    }
+    TreeWorkspace workspace(session.paths());
+    if (!OpenTree(session, args, workspace)) {
+        return kExitFailed;
+    }
+    QModelIndex anchor;
+    if (!args.under.isEmpty()) {
+        const Result<QModelIndex> found = workspace.find(args.under);
+        if (!found) {
+            return Failed(session, found.error());
+        }
+        anchor = found.value();
+    }
+    const Result<QString> added =
+        workspace.lifecycle().AddNote(workspace.kind(), args.operands.first(), anchor, false);
+    if (!added) {
+        return Failed(session, added.error());
+    }
+    session.console().out(added.value());
+    return kExitOk;
+}
+
+int RunRename(Session& session, const Arguments& args) {
+    if (args.operands.size() != 2 || !args.under.isEmpty() || args.top || args.raw) {
+        return Usage(session, QStringLiteral("rename takes a note id and the new caption."));
+    }
+    TreeWorkspace workspace(session.paths());
+    if (!OpenTree(session, args, workspace)) {
+        return kExitFailed;
+    }
+    const Result<QModelIndex> found = workspace.find(args.operands.at(0));
+    if (!found) {
+        return Failed(session, found.error());
+    }
+    if (Status renamed = workspace.tree().rename(found.value(), args.operands.at(1)); !renamed) {
+        return Failed(session, Error{renamed.error().message, workspace.store().path()});
+    }
+    if (Status saved = workspace.store().save(); !saved) {
+        return Failed(session, saved.error());
+    }
+    return kExitOk;
+}
+
+int RunMove(Session& session, const Arguments& args) {
+    if (args.operands.size() != 1 || args.top == !args.under.isEmpty() || args.raw) {
+        return Usage(session, QStringLiteral("mv takes a note id and either --under NOTE_ID or --top."));
+    }
+    TreeWorkspace workspace(session.paths());
+    if (!OpenTree(session, args, workspace)) {
+        return kExitFailed;
+    }
+    const Result<QModelIndex> moved = workspace.find(args.operands.first());
+    if (!moved) {
+        return Failed(session, moved.error());
+    }
+    QModelIndex target;
+    if (!args.top) {
+        const Result<QModelIndex> found = workspace.find(args.under);
+        if (!found) {
+            return Failed(session, found.error());
+        }
+        target = found.value();
+    }
+    // With no target node, "last child" of the invisible root is the end of the top level.
+    if (Status done = workspace.tree().moveNodes({moved.value()}, target, NoteTreeModel::Attach::LastChild);
+        !done) {
+        return Failed(session, Error{done.error().message, workspace.store().path()});
+    }
+    if (Status saved = workspace.store().save(); !saved) {
+        return Failed(session, saved.error());
+    }
+    return kExitOk;
+}
+
+int RunRemove(Session& session, const Arguments& args) {
+    if (args.operands.isEmpty() || !args.under.isEmpty() || args.top || args.raw) {
+        return Usage(session, QStringLiteral("rm takes one or more note ids."));
+    }
+    TreeWorkspace workspace(session.paths());
+    if (!OpenTree(session, args, workspace)) {
+        return kExitFailed;
+    }
+    // Every id is looked up before anything is deleted, so a mistyped id deletes nothing.
+    QModelIndexList selection;
+    for (const QString& id : args.operands) {
+        const Result<QModelIndex> found = workspace.find(id);
+        if (!found) {
+            return Failed(session, found.error());
+        }
+        selection.append(found.value());
+    }
+    const Result<DeletionReport> report = workspace.lifecycle().DeleteNotes(workspace.kind(), selection);
+    if (!report) {
+        return Failed(session, report.error());
+    }
+    for (const QString& id : report->deletedIds) {
+        session.console().out(id);
+    }
+    for (const Error& left : report->filesNotDeleted) {
+        session.console().error(left);
+    }
+    return report->filesNotDeleted.isEmpty() ? kExitOk : kExitFailed;
+}
+
+} // namespace zk::cli

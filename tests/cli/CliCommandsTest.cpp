@@ -1,0 +1,238 @@
+#include "ZelkorRunner.h"
+#include "store/ListContainer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace zk;
+using test::ToolRun;
+using test::ZelkorHome;
+
+namespace {
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Captions of `tree` output, indented by depth, one per line.
+QStringList Captions(const ToolRun& tree) {
+    QStringList captions;
+    for (const QString& line : tree.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        captions.append(line.section(QLatin1Char('\t'), 1));
+    }
+    return captions;
+}
+
+class CliTest : public ::testing::Test {
+protected:
+    ZelkorHome home;
+    QString notebookId;
+
+    void SetUp() override {
+        notebookId = home.value({QStringLiteral("init")});
+        ASSERT_EQ(notebookId.size(), 18);
+    }
+    QString add(const QString& caption, const QString& under = {}) {
+        QStringList args{QStringLiteral("add"), caption};
+        if (!under.isEmpty()) {
+            args << QStringLiteral("--under") << under;
+        }
+        return home.value(args);
+    }
+    QStringList tree() { return Captions(home.run({QStringLiteral("tree")})); }
+};
+
+} // namespace
+
+// The new library holds the seven empty entries beside its index, and a comment that passes the header check;
+// an independent reader sees them.
+TEST_F(CliTest, InitCreatesTheLibraryOnce) {
+    const ToolRun listing =
+        test::RunProgram(QStringLiteral("unzip"), {QStringLiteral("-l"), home.libraryPath()});
+    ASSERT_EQ(listing.code, 0) << listing.err.toStdString();
+    for (const char* entry :
+         {"[st].txt", "[fj].txt", "[bz].txt", "[bf].txt", "[fn].txt", "[op].txt", "[ss].txt"}) {
+        EXPECT_TRUE(listing.out.contains(QString::fromUtf8(entry))) << entry;
+    }
+    EXPECT_TRUE(listing.out.contains(QRegularExpression(QStringLiteral("\\s7 files"))));
+    const QString comment = listing.out.section(QLatin1Char('\n'), 1, 1);
+    EXPECT_TRUE(comment.contains(QRegularExpression(QStringLiteral("^[0-9A-Za-z]{3}A[0-9]{2}001[0-9]{2}.+"))))
+        << comment.toStdString();
+
+    const ToolRun notebooks = home.run({QStringLiteral("notebooks")});
+    ASSERT_EQ(notebooks.code, 0);
+    const QStringList columns = notebooks.out.trimmed().split(QLatin1Char('\t'));
+    ASSERT_EQ(columns.size(), 3);
+    EXPECT_EQ(columns.at(0), notebookId);
+    EXPECT_EQ(columns.at(1), QStringLiteral("00000000"));
+    EXPECT_FALSE(columns.at(2).isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(home.dataDir() + notebookId + QStringLiteral(".SKK")));
+
+    const QByteArray before = ReadFile(home.libraryPath());
+    const ToolRun again = home.run({QStringLiteral("init")});
+    EXPECT_EQ(again.code, 1);
+    EXPECT_TRUE(again.err.contains(home.libraryPath()));
+    EXPECT_EQ(ReadFile(home.libraryPath()), before);
+}
+
+TEST_F(CliTest, AddMoveRenameRemoveRoundTrip) {
+    const QString a = add(QStringLiteral("alpha"));
+    const QString b = add(QStringLiteral("beta"), a);
+    const QString c = add(QStringLiteral("gamma 中文"), b);
+    add(QStringLiteral("delta"));
+    EXPECT_EQ(tree(), (QStringList{QStringLiteral("alpha"), QStringLiteral("  beta"),
+                                   QStringLiteral("    gamma 中文"), QStringLiteral("delta")}));
+
+    EXPECT_EQ(home.run({QStringLiteral("mv"), c, QStringLiteral("--top")}).code, 0);
+    EXPECT_EQ(home.run({QStringLiteral("rename"), b, QStringLiteral("  Beta\n")}).code, 0);
+    EXPECT_EQ(tree(), (QStringList{QStringLiteral("alpha"), QStringLiteral("  Beta"), QStringLiteral("delta"),
+                                   QStringLiteral("gamma 中文")}));
+
+    // A note cannot go below itself; nothing changes.
+    const ToolRun refused = home.run({QStringLiteral("mv"), a, QStringLiteral("--under"), b});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_TRUE(refused.err.contains(home.dataDir() + notebookId + QStringLiteral(".SKK")));
+
+    const ToolRun removed = home.run({QStringLiteral("rm"), a});
+    EXPECT_EQ(removed.code, 0);
+    EXPECT_EQ(removed.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts), (QStringList{a, b}));
+    EXPECT_FALSE(QFileInfo::exists(home.dataDir() + a + QStringLiteral(".SKK")));
+    EXPECT_FALSE(QFileInfo::exists(home.dataDir() + b + QStringLiteral(".SKK")));
+    EXPECT_TRUE(QFileInfo::exists(home.dataDir() + c + QStringLiteral(".SKK")));
+    EXPECT_EQ(tree(), (QStringList{QStringLiteral("delta"), QStringLiteral("gamma 中文")}));
+
+    const ToolRun raw = home.run({QStringLiteral("tree"), QStringLiteral("--raw")});
+    const QStringList lines = raw.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines.at(1).startsWith(c + QStringLiteral("00")));
+    EXPECT_TRUE(lines.at(1).endsWith(QStringLiteral("01gamma 中文")));
+    EXPECT_EQ(home.run({QStringLiteral("check")}).code, 0);
+}
+
+TEST_F(CliTest, DiaryEntriesGetDateCaptions) {
+    const QString year = home.value({QStringLiteral("add"), QString(), QStringLiteral("--diary")});
+    const QString month = home.value(
+        {QStringLiteral("add"), QString(), QStringLiteral("--diary"), QStringLiteral("--under"), year});
+    home.value(
+        {QStringLiteral("add"), QString(), QStringLiteral("--diary"), QStringLiteral("--under"), month});
+    const QStringList captions = Captions(home.run({QStringLiteral("tree"), QStringLiteral("--diary")}));
+    ASSERT_EQ(captions.size(), 3);
+    EXPECT_TRUE(captions.at(0).contains(QRegularExpression(QStringLiteral("^\\d{4}$"))));
+    EXPECT_TRUE(captions.at(1).contains(QRegularExpression(QStringLiteral("^  \\d{4}-\\d{2}$"))));
+    EXPECT_TRUE(captions.at(2).contains(
+        QRegularExpression(QStringLiteral("^    \\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$"))));
+    EXPECT_TRUE(tree().isEmpty());
+}
+
+// Wrong use gives status 2, a failure 1; each message goes to standard error and names the file concerned.
+TEST_F(CliTest, ErrorsNameTheFile) {
+    const QString notebookPath = home.dataDir() + notebookId + QStringLiteral(".SKK");
+    struct Case {
+        QStringList args;
+        int code;
+        QString named;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("frobnicate")}, 2, {}},
+        {{QStringLiteral("add")}, 2, {}},
+        {{QStringLiteral("mv"), QStringLiteral("x")}, 2, {}},
+        {{QStringLiteral("mv"), QStringLiteral("x"), QStringLiteral("--top"), QStringLiteral("--under"),
+          QStringLiteral("y")},
+         2,
+         {}},
+        {{QStringLiteral("add"), QStringLiteral("x"), QStringLiteral("--under")}, 2, {}},
+        {{QStringLiteral("rm"), QStringLiteral("123456789012345678")}, 1, notebookPath},
+        {{QStringLiteral("rename"), QStringLiteral("123456789012345678"), QStringLiteral("x")},
+         1,
+         notebookPath},
+        {{QStringLiteral("add"), QStringLiteral("x"), QStringLiteral("--under"), QStringLiteral("nope")},
+         1,
+         notebookPath},
+        {{QStringLiteral("tree"), QStringLiteral("--notebook"), QStringLiteral("nope")},
+         1,
+         home.libraryPath()},
+    };
+    for (const Case& c : cases) {
+        const ToolRun result = home.run(c.args);
+        EXPECT_EQ(result.code, c.code) << c.args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(result.out.isEmpty()) << c.args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(result.err.startsWith(QStringLiteral("zelkor: "))) << result.err.toStdString();
+        EXPECT_TRUE(result.err.contains(c.named)) << result.err.toStdString();
+    }
+    // A mistyped id among several deletes nothing.
+    const QString kept = add(QStringLiteral("kept"));
+    EXPECT_EQ(home.run({QStringLiteral("rm"), kept, QStringLiteral("nope")}).code, 1);
+    EXPECT_EQ(tree(), QStringList{QStringLiteral("kept")});
+}
+
+TEST_F(CliTest, PasswordIsRequiredOnceSet) {
+    add(QStringLiteral("note"));
+    const ToolRun set = home.run({QStringLiteral("passwd")}, "s3cret [x]\ns3cret [x]\n");
+    ASSERT_EQ(set.code, 0) << set.err.toStdString();
+
+    const ToolRun without = home.run({QStringLiteral("tree")});
+    EXPECT_EQ(without.code, 1);
+    EXPECT_TRUE(without.out.isEmpty());
+    EXPECT_TRUE(without.err.contains(home.libraryPath()));
+    EXPECT_EQ(home.run({QStringLiteral("tree")}, "wrong\n").code, 1);
+    EXPECT_EQ(home.run({QStringLiteral("add"), QStringLiteral("sneaked")}, "wrong\n").code, 1);
+    // Brackets are stored as round ones, and the answer is compared as typed.
+    EXPECT_EQ(home.run({QStringLiteral("tree")}, "s3cret [x]\n").code, 1);
+    const ToolRun right = home.run({QStringLiteral("tree")}, "s3cret (x)\n");
+    EXPECT_EQ(right.code, 0) << right.err.toStdString();
+    EXPECT_EQ(Captions(right), QStringList{QStringLiteral("note")});
+    QProcessEnvironment env = test::CleanEnvironment();
+    env.insert(QStringLiteral("ZELKOR_PASSWORD"), QStringLiteral("s3cret (x)"));
+    EXPECT_EQ(home.run({QStringLiteral("check")}, {}, env).code, 0);
+
+    // Changing it needs the old one first; two different new ones change nothing.
+    EXPECT_EQ(home.run({QStringLiteral("passwd")}, "s3cret (x)\nnew\nother\n").code, 1);
+    EXPECT_EQ(home.run({QStringLiteral("passwd")}, "wrong\nnew\nnew\n").code, 1);
+    EXPECT_EQ(home.run({QStringLiteral("tree")}, "s3cret (x)\n").code, 0);
+    // Empty twice removes it.
+    EXPECT_EQ(home.run({QStringLiteral("passwd")}, "s3cret (x)\n\n\n").code, 0);
+    EXPECT_EQ(home.run({QStringLiteral("tree")}).code, 0);
+}
+
+TEST_F(CliTest, CheckReportsEachProblemWithItsFile) {
+    const QString a = add(QStringLiteral("a"));
+    const QString b = add(QStringLiteral("b"));
+    ASSERT_EQ(home.run({QStringLiteral("check")}).code, 0);
+
+    ASSERT_TRUE(QFile::remove(home.dataDir() + a + QStringLiteral(".SKK")));
+    QFile bogus(home.dataDir() + b + QStringLiteral(".SKK"));
+    ASSERT_TRUE(bogus.open(QIODevice::WriteOnly));
+    bogus.write("not an archive");
+    bogus.close();
+    QFile bookmarks(home.dataDir() + QStringLiteral("516515621112912001.SKK"));
+    ASSERT_TRUE(bookmarks.open(QIODevice::WriteOnly));
+    bookmarks.write("ZLC1\x01");
+    bookmarks.close();
+
+    const ToolRun check = home.run({QStringLiteral("check")});
+    EXPECT_EQ(check.code, 1);
+    const QStringList problems = check.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(problems.size(), 3) << check.err.toStdString();
+    EXPECT_TRUE(problems.at(0).contains(home.dataDir() + a + QStringLiteral(".SKK")));
+    EXPECT_TRUE(problems.at(1).contains(home.dataDir() + b + QStringLiteral(".SKK")));
+    EXPECT_TRUE(problems.at(2).contains(bookmarks.fileName()));
+    EXPECT_EQ(ReadFile(bookmarks.fileName()), QByteArray("ZLC1\x01"));
+
+    // A damaged notebook file is reported and left alone; commands on it refuse.
+    const QString notebookPath = home.dataDir() + notebookId + QStringLiteral(".SKK");
+    QByteArray damaged = ReadFile(notebookPath);
+    damaged.chop(5);
+    QFile notebook(notebookPath);
+    ASSERT_TRUE(notebook.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    notebook.write(damaged);
+    notebook.close();
+    const ToolRun added = home.run({QStringLiteral("add"), QStringLiteral("c")});
+    EXPECT_EQ(added.code, 1);
+    EXPECT_TRUE(added.err.contains(notebookPath));
+    EXPECT_TRUE(home.run({QStringLiteral("check")}).err.contains(notebookPath));
+    EXPECT_EQ(ReadFile(notebookPath), damaged);
+}

@@ -1,0 +1,77 @@
+#include "ZelkorRunner.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace zk::test {
+
+namespace {
+
+void CopyTree(const QString& from, const QString& to) {
+    QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = to + source.mid(from.size());
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        ASSERT_TRUE(QFile::copy(source, target)) << target.toStdString();
+    }
+}
+
+QString DistDir() {
+    return qEnvironmentVariable("ZK_DIST_DIR", QStringLiteral(ZK_CLI_DIST_DIR));
+}
+
+} // namespace
+
+QProcessEnvironment CleanEnvironment() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("ZELKOR_PASSWORD"));
+    return env;
+}
+
+ZelkorHome::ZelkorHome() {
+    const QString dist = DistDir();
+    EXPECT_TRUE(QFile::exists(dist + QStringLiteral("/Language/ZelkorSystem/WDList/WDls.sek")))
+        << "the built program folder lacks its word list: " << dist.toStdString();
+    CopyTree(dist + QStringLiteral("/Language"), dir_.path() + QStringLiteral("/Language"));
+}
+
+QString ZelkorHome::program() {
+    return DistDir() + QStringLiteral("/zelkor");
+}
+
+ToolRun ZelkorHome::run(const QStringList& args, const QByteArray& input,
+                        const QProcessEnvironment& env) const {
+    return RunProgram(program(), QStringList{QStringLiteral("--home"), dir()} + args, input, env);
+}
+
+QString ZelkorHome::value(const QStringList& args) const {
+    const ToolRun result = run(args);
+    EXPECT_EQ(result.code, 0) << args.join(QLatin1Char(' ')).toStdString() << ": "
+                              << result.err.toStdString();
+    return result.out.section(QLatin1Char('\n'), 0, 0);
+}
+
+ToolRun RunProgram(const QString& program, const QStringList& args, const QByteArray& input,
+                   const QProcessEnvironment& env) {
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(program, args);
+    ToolRun result;
+    if (!process.waitForStarted(10000)) {
+        result.err = process.errorString();
+        return result;
+    }
+    process.write(input);
+    process.closeWriteChannel();
+    process.waitForFinished(60000);
+    result.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+
+} // namespace zk::test

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace zk::test {
+
+struct ToolRun {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+// The test's environment without a library password, so only a test that means to give one does.
+QProcessEnvironment CleanEnvironment();
+
+// A program folder of its own (the built language folder copied in, no library yet) and the real `zelkor`
+// binary of the build working on it.
+class ZelkorHome {
+public:
+    ZelkorHome();
+
+    QString dir() const { return dir_.path(); }
+    QString dataDir() const { return dir_.path() + QStringLiteral("/ZelkorDate/"); }
+    QString libraryPath() const { return dataDir() + QStringLiteral("526914691112923008.SKK"); }
+    static QString program();
+
+    // Runs `zelkor --home <dir> args...` with `input` on standard input.
+    ToolRun run(const QStringList& args, const QByteArray& input = {},
+                const QProcessEnvironment& env = CleanEnvironment()) const;
+    // The first line of standard output of a run that must succeed.
+    QString value(const QStringList& args) const;
+
+private:
+    QTemporaryDir dir_;
+};
+
+// Runs any program and collects its output.
+ToolRun RunProgram(const QString& program, const QStringList& args, const QByteArray& input = {},
+                   const QProcessEnvironment& env = CleanEnvironment());
+
+} // namespace zk::test
