@@ -6,7 +6,9 @@ namespace zk {
 
 namespace {
 
-QString iconPath(const QString& name) { return QStringLiteral(":/zk/icons/") + name + QStringLiteral(".svg"); }
+QString iconPath(const QString& name) {
+    return QStringLiteral(":/zk/icons/") + name + QStringLiteral(".svg");
+}
 
 } // namespace
 
@@ -25,6 +27,8 @@ QIcon actionIcon(const QString& actionName) {
     return icon;
 }
 
-QIcon programIcon() { return QIcon(iconPath(QStringLiteral("ZelkorNoteBook"))); }
+QIcon programIcon() {
+    return QIcon(iconPath(QStringLiteral("ZelkorNoteBook")));
+}
 
 } // namespace zk

@@ -1,7 +1,7 @@
 #include "app/ActionSet.h"
 
-#include "app/ActionTable.h"
 #include "app/ActionIcons.h"
+#include "app/ActionTable.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -11,19 +11,20 @@ namespace zk {
 
 namespace {
 
-QAction* createAction(QObject* owner, const ActionSpec& spec, QHash<QString, QActionGroup*>& groups) {
-    auto* action = new QAction(QString::fromUtf8(spec.caption), owner);
-    const QString name = QLatin1String(spec.name);
+QAction* createAction(QObject* owner, const DesignedAction& designed, QHash<QString, QActionGroup*>& groups) {
+    auto* action = new QAction(QString::fromUtf8(designed.caption), owner);
+    const QString name = QLatin1String(designed.name);
     action->setObjectName(name);
-    if (*spec.shortcut)
-        action->setShortcut(QKeySequence::fromString(QLatin1String(spec.shortcut), QKeySequence::PortableText));
-    action->setCheckable(spec.flags & ActionSpec::Checkable);
-    action->setChecked(spec.flags & ActionSpec::Checked);
-    action->setVisible(!(spec.flags & ActionSpec::Hidden));
-    action->setEnabled(spec.flags & ActionSpec::Working);
+    if (*designed.shortcut)
+        action->setShortcut(
+            QKeySequence::fromString(QLatin1String(designed.shortcut), QKeySequence::PortableText));
+    action->setCheckable(designed.flags & DesignedAction::Checkable);
+    action->setChecked(designed.flags & DesignedAction::Checked);
+    action->setVisible(!(designed.flags & DesignedAction::Hidden));
+    action->setEnabled(designed.flags & DesignedAction::Working);
     action->setIcon(actionIcon(name));
-    if (*spec.group) {
-        const QString groupName = QLatin1String(spec.group);
+    if (*designed.group) {
+        const QString groupName = QLatin1String(designed.group);
         QActionGroup*& group = groups[groupName];
         if (!group) {
             group = new QActionGroup(owner);
@@ -38,19 +39,23 @@ QAction* createAction(QObject* owner, const ActionSpec& spec, QHash<QString, QAc
 
 ActionSet::ActionSet(QObject* owner) {
     QHash<QString, QActionGroup*> groups;
-    for (const ActionSpec& spec : actionTable()) {
-        QAction* action = createAction(owner, spec, groups);
+    for (const DesignedAction& designed : actionTable()) {
+        QAction* action = createAction(owner, designed, groups);
         byName_.insert(action->objectName(), action);
     }
-    for (const ActionSpec& spec : menuItemTable()) {
-        QAction* item = createAction(owner, spec, groups);
+    for (const DesignedAction& designed : menuItemTable()) {
+        QAction* item = createAction(owner, designed, groups);
         item->setProperty(MenuItemProperty, true);
         byName_.insert(item->objectName(), item);
     }
 }
 
-QAction* ActionSet::find(const QString& name) const { return byName_.value(name); }
+QAction* ActionSet::find(const QString& name) const {
+    return byName_.value(name);
+}
 
-QAction* ActionSet::operator[](const QString& name) const { return byName_.value(name); }
+QAction* ActionSet::operator[](const QString& name) const {
+    return byName_.value(name);
+}
 
 } // namespace zk

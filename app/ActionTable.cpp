@@ -4,7 +4,7 @@ namespace zk {
 
 namespace {
 
-using F = ActionSpec::Flag;
+using F = DesignedAction::Flag;
 constexpr unsigned Check = F::Checkable;
 constexpr unsigned On = F::Checkable | F::Checked;
 constexpr unsigned Hidden = F::Hidden;
@@ -12,7 +12,7 @@ constexpr unsigned Works = F::Working;
 
 // Shortcuts are written in Qt's portable form. Ctrl+C/X/V/Z/A and Delete show in the menus, but the keys
 // themselves are routed to the focused control before actions see them, so that edit boxes keep them.
-constexpr ActionSpec kActions[] = {
+constexpr DesignedAction kActions[] = {
     {"BJLisAdd", "新笔记", "", 0, ""},
     {"BListSave", "保存列表", "", 0, ""},
     {"BJup", "刷新", "", 0, ""},
@@ -25,8 +25,8 @@ constexpr ActionSpec kActions[] = {
     {"BJdel", "删除", "Del", 0, ""},
     {"BJEdit", "编辑", "F5", On, ""},
     {"BJchongMM", "重命名", "F2", 0, ""},
-    {"RedMe", "说明", "", 0, ""},
-    {"IImg2Ku", "插图到库", "", 0, ""},
+    {"RedMe", "说明", "", Works, ""},
+    {"IImg2Ku", "插图到库", "Ins", 0, ""},
     {"IImgXLF", "笑脸", "Ctrl+Ins", 0, ""},
     {"ABJall", "背景", "", 0, ""},
     {"IFONT", "字体", "", 0, ""},
@@ -67,14 +67,14 @@ constexpr ActionSpec kActions[] = {
     {"BJShJi", "上级", "", 0, ""},
     {"BJSpeech", "朗读", "", 0, ""},
     {"BJShowPY", "拼音", "", 0, ""},
-    {"CWPLtit", "层叠", "", 0, ""},
-    {"CWPLWindow", "平铺", "", 0, ""},
+    {"CWPLtit", "层叠", "", Works, ""},
+    {"CWPLWindow", "平铺", "", Works, ""},
     {"IJustify", "对齐", "", Check, "10"},
     {"IPageBreak", "分页", "", 0, ""},
     {"IOutPageBreak", "取分页", "", 0, ""},
     {"ILineColor", "行色", "", 0, ""},
     {"ILineColorMov", "取行色", "", 0, ""},
-    {"BJWindowsM", "多窗口", "F6", Check, ""},
+    {"BJWindowsM", "多窗口", "F6", Check | Works, ""},
     {"BJLink", "链接", "", 0, ""},
     {"BJLinkList", "链接表", "", 0, ""},
     {"GKshow", "显示库", "", Check | Hidden, ""},
@@ -92,7 +92,7 @@ constexpr ActionSpec kActions[] = {
     {"SQnew", "加书签", "Ctrl+Q", 0, ""},
     {"setPS", "密码", "", Check, ""},
     {"SQdel", "删书签", "Del", 0, ""},
-    {"TOP", "置顶", "", Check, ""},
+    {"TOP", "置顶", "", Check | Works, ""},
     {"IPASTEtxt", "粘Txt", "Ctrl+T", 0, ""},
     {"NewBJBut", "新建", "", 0, ""},
     {"BJShang", "上一篇", "", 0, ""},
@@ -100,11 +100,11 @@ constexpr ActionSpec kActions[] = {
     {"GKdel", "删除库", "", 0, ""},
 };
 
-constexpr ActionSpec kMenuItems[] = {
+constexpr DesignedAction kMenuItems[] = {
     {"DaoChuBJku1", "导出", "", 0, ""},
     {"DaoCuBBK", "导出", "", 0, ""},
-    {"ShowSave", "提示保存", "", Check, ""},
-    {"Windows1", "win", "", Check, ""},
+    {"ShowSave", "提示保存", "", Check | Works, ""},
+    {"Windows1", "win", "", Check | Works, ""},
     {"JM1", "冰清", "", On, "JM"},
     {"JM2", "酷木", "", Check, "JM"},
     {"JM3", "酷黑", "", Check, "JM"},
@@ -121,8 +121,12 @@ constexpr ActionSpec kMenuItems[] = {
 
 } // namespace
 
-std::span<const ActionSpec> actionTable() { return kActions; }
+std::span<const DesignedAction> actionTable() {
+    return kActions;
+}
 
-std::span<const ActionSpec> menuItemTable() { return kMenuItems; }
+std::span<const DesignedAction> menuItemTable() {
+    return kMenuItems;
+}
 
 } // namespace zk

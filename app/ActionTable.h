@@ -6,7 +6,7 @@ namespace zk {
 
 // One command or plain menu item of the main window as designed: its object name (the key of its texts in
 // the language files), the designed caption that shows when no language file replaces it, and its shortcut.
-struct ActionSpec {
+struct DesignedAction {
     enum Flag : unsigned {
         Checkable = 1,
         Checked = 2,
@@ -22,9 +22,9 @@ struct ActionSpec {
 };
 
 // The commands of the main window's action list, in the order of the language file's "AT" section.
-std::span<const ActionSpec> actionTable();
+std::span<const DesignedAction> actionTable();
 
 // The menu items that are not bound to a command (top-level menus are not in here: they are QMenus).
-std::span<const ActionSpec> menuItemTable();
+std::span<const DesignedAction> menuItemTable();
 
 } // namespace zk

@@ -100,7 +100,8 @@ void FrameCommands::CWPLWindowExecute() {
 }
 
 void FrameCommands::Windows1Click(bool checked) {
-    const Status status = window_.platform().setStartWithSystem(QCoreApplication::applicationFilePath(), checked);
+    const Status status =
+        window_.platform().setStartWithSystem(QCoreApplication::applicationFilePath(), checked);
     if (!status.ok()) {
         QSignalBlocker blocker(window_.action(QStringLiteral("Windows1")));
         window_.action(QStringLiteral("Windows1"))->setChecked(!checked);
@@ -109,7 +110,7 @@ void FrameCommands::Windows1Click(bool checked) {
 }
 
 void FrameCommands::RedMeExecute() {
-    openWithShell(window_.paths().programDir() + window_.action(QStringLiteral("RedMe"))->statusTip());
+    openWithShell(window_.paths().programDir() + window_.readmeName());
 }
 
 void FrameCommands::FadeTextClick(const QString& target) {

@@ -11,14 +11,14 @@ namespace zk {
 
 namespace {
 
-struct MenuSpec {
+struct DesignedMenu {
     const char* name;
     const char* caption; // UTF-8, designed caption
     const char* layout;
 };
 
 // Several separators double as named text slots ("|Save", "|BJqz", ...): the language walk fills their hints.
-constexpr MenuSpec kMainMenu[] = {
+constexpr DesignedMenu kMainMenu[] = {
     {"File", "文件", "BJImport DaoChuBJku1 BJSaveAs |Save IPRINTPREVIEW IPRINT |Size ACloseCX"},
     {"Op", "操作",
      "BJEdit BJWindowsM BJShowXKu |BJqz BJShJi BJHouTui BJQianJing |RJqz BJShang BJXia | NewBJBut ISaveDoc"},
@@ -35,7 +35,7 @@ constexpr MenuSpec kMainMenu[] = {
 };
 
 // Sub-menus come before the menus that hold them.
-constexpr MenuSpec kPopupMenus[] = {
+constexpr DesignedMenu kPopupMenus[] = {
     {"Gop", "排序", "Gpx1 Gpx2 Gpx3"},
     {"PopupMenuGK", "", ">Gop |N4"},
     {"PopupMenuLis", "",
@@ -46,10 +46,11 @@ constexpr MenuSpec kPopupMenus[] = {
     {"PopupMenuTR", "", "cutJX cutDQWindos cutZM cutClssW cutWeb | TOP | RedMe AHelp AHpage | ACloseCX"},
 };
 
-QMenu* createMenu(QWidget& parent, const MenuSpec& spec, const ActionSet& actions, QObject& slotOwner) {
-    auto* menu = new QMenu(QString::fromUtf8(spec.caption), &parent);
-    menu->setObjectName(QLatin1String(spec.name));
-    addLayout(*menu, QLatin1String(spec.layout), actions, slotOwner);
+QMenu* createMenu(QWidget& parent, const DesignedMenu& designed, const ActionSet& actions,
+                  QObject& slotOwner) {
+    auto* menu = new QMenu(QString::fromUtf8(designed.caption), &parent);
+    menu->setObjectName(QLatin1String(designed.name));
+    addLayout(*menu, QLatin1String(designed.layout), actions, slotOwner);
     return menu;
 }
 
@@ -58,11 +59,11 @@ QMenu* createMenu(QWidget& parent, const MenuSpec& spec, const ActionSet& action
 void buildMenus(QMainWindow& window, const ActionSet& actions) {
     auto* bar = new QMenuBar(&window);
     bar->setObjectName(QStringLiteral("MainMenu"));
-    for (const MenuSpec& spec : kMainMenu)
-        bar->addMenu(createMenu(*bar, spec, actions, window));
+    for (const DesignedMenu& designed : kMainMenu)
+        bar->addMenu(createMenu(*bar, designed, actions, window));
     window.setMenuBar(bar);
-    for (const MenuSpec& spec : kPopupMenus)
-        createMenu(window, spec, actions, window);
+    for (const DesignedMenu& designed : kPopupMenus)
+        createMenu(window, designed, actions, window);
 }
 
 } // namespace zk

@@ -10,22 +10,23 @@ namespace zk {
 
 namespace {
 
-struct PageSpec {
+struct DesignedPage {
     const char* name;
     const char* caption; // UTF-8, designed caption
     bool visible;
 };
 
 // The diary, share and music pages exist for the stores that know them but are not offered in this program.
-constexpr PageSpec kPages[] = {
-    {"TabSheetBJ", "笔记", true},  {"TabSheetRJ", "日记", false}, {"TabSheetGX", "共享", false},
-    {"TabSheetSQ", "书签", true},  {"TabSheetSS", "搜索", true},  {"TabSheetYY", "音乐", false},
+constexpr DesignedPage kPages[] = {
+    {"TabSheetBJ", "笔记", true}, {"TabSheetRJ", "日记", false}, {"TabSheetGX", "共享", false},
+    {"TabSheetSQ", "书签", true}, {"TabSheetSS", "搜索", true},  {"TabSheetYY", "音乐", false},
     {"TabSheetRL", "日程", true},
 };
 
 } // namespace
 
-SidePanelSplitter::SidePanelSplitter(QWidget& sidePanel, QWidget* parent) : QLabel(parent), sidePanel_(sidePanel) {
+SidePanelSplitter::SidePanelSplitter(QWidget& sidePanel, QWidget* parent)
+    : QLabel(parent), sidePanel_(sidePanel) {
     setObjectName(QStringLiteral("LabelPSSize"));
     setFixedWidth(4);
     setCursor(Qt::SizeHorCursor);
@@ -84,12 +85,12 @@ ClientArea buildClientArea(QMainWindow& window) {
     area.pages->setTabPosition(QTabWidget::West);
     area.pages->setDocumentMode(true);
     area.pages->setFixedWidth(SidePanelSplitter::DesignedWidth);
-    for (const PageSpec& spec : kPages) {
+    for (const DesignedPage& designed : kPages) {
         auto* page = new QWidget(area.pages);
-        page->setObjectName(QLatin1String(spec.name));
+        page->setObjectName(QLatin1String(designed.name));
         page->setProperty("zkTabSheet", true);
-        const int index = area.pages->addTab(page, QString::fromUtf8(spec.caption));
-        area.pages->setTabVisible(index, spec.visible);
+        const int index = area.pages->addTab(page, QString::fromUtf8(designed.caption));
+        area.pages->setTabVisible(index, designed.visible);
     }
     layout->addWidget(area.pages);
 

@@ -62,11 +62,12 @@ void addFormatBoxes(QToolBar& bar) {
 
 void buildToolBars(QMainWindow& window, const ActionSet& actions) {
     QToolBar* bar1 = createToolBar(window, "ToolBar1");
-    addLayout(*bar1,
-              QStringLiteral("BJEdit BJWindowsM BJShowXKu | BJShJi BJHouTui BJQianJing | NewBJBut IPAGESETUP "
-                             "ISaveDoc | BJShang BJXia | IPRINTPREVIEW IFIND | IUNDO IREDO | ICOPY ICUT IPASTE "
-                             "IDELETE | IILINE IImgXLF IImg2Ku | BJLink BJLinkList | IHYPERLINK IUNLINK"),
-              actions, window);
+    addLayout(
+        *bar1,
+        QStringLiteral("BJEdit BJWindowsM BJShowXKu | BJShJi BJHouTui BJQianJing | NewBJBut IPAGESETUP "
+                       "ISaveDoc | BJShang BJXia | IPRINTPREVIEW IFIND | IUNDO IREDO | ICOPY ICUT IPASTE "
+                       "IDELETE | IILINE IImgXLF IImg2Ku | BJLink BJLinkList | IHYPERLINK IUNLINK"),
+        actions, window);
     window.addToolBar(Qt::TopToolBarArea, bar1);
 
     QToolBar* bar9 = createToolBar(window, "ToolBar9");
@@ -80,10 +81,11 @@ void buildToolBars(QMainWindow& window, const ActionSet& actions) {
 
     QToolBar* bar2 = createToolBar(window, "ToolBar2");
     addFormatBoxes(*bar2);
-    addLayout(*bar2,
-              QStringLiteral("IDLEeter | IBOLD IITALIC IUNDERLINE | ILEFT ICENTER IRIGHT IJustify | ILineColor "
-                             "ILineColorMov | IINDENT IOUTDENT | IUPB IDowB"),
-              actions, window);
+    addLayout(
+        *bar2,
+        QStringLiteral("IDLEeter | IBOLD IITALIC IUNDERLINE | ILEFT ICENTER IRIGHT IJustify | ILineColor "
+                       "ILineColorMov | IINDENT IOUTDENT | IUPB IDowB"),
+        actions, window);
     window.addToolBar(Qt::TopToolBarArea, bar2);
 
     QToolBar* bar8 = createToolBar(window, "ToolBar8");

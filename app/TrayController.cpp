@@ -17,11 +17,17 @@ TrayController::TrayController(TZelkorNoteM& window)
     });
 }
 
-bool TrayController::isAvailable() const { return QSystemTrayIcon::isSystemTrayAvailable(); }
+bool TrayController::isAvailable() const {
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
 
-void TrayController::setVisible(bool visible) { icon_->setVisible(visible); }
+void TrayController::setVisible(bool visible) {
+    icon_->setVisible(visible);
+}
 
-void TrayController::setToolTip(const QString& text) { icon_->setToolTip(text); }
+void TrayController::setToolTip(const QString& text) {
+    icon_->setToolTip(text);
+}
 
 void TrayController::TrayIcon1Click() {
     if (window_.state().inTray || !window_.isVisible() || window_.isMinimized()) {

@@ -8,6 +8,7 @@
 #include "app/MenuLayout.h"
 #include "app/ToolBars.h"
 #include "app/TrayController.h"
+#include "app/WindowSize.h"
 #include "common/AppSettings.h"
 #include "common/LanguageText.h"
 #include "common/PumpMessages.h"
@@ -17,9 +18,11 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFontComboBox>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -40,7 +43,8 @@ TZelkorNoteM::TZelkorNoteM(const MainWindowSetup& setup, QWidget* parent)
     client_ = buildClientArea(*this);
     status_ = buildStatusArea(*this);
     banner_ = findChild<FadeBanner*>(QStringLiteral("FadeText"));
-    action(QStringLiteral("RedMe"))->setStatusTip(readmeName_);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(centredWindowRect(screen->availableGeometry()));
 
     tray_ = new TrayController(*this);
     commands_ = new FrameCommands(*this);
@@ -69,7 +73,9 @@ void TZelkorNoteM::FormCreate() {
         client_.pages->setTabVisible(client_.pages->indexOf(findChild<QWidget*>(QLatin1String(name))), false);
 }
 
-QMenu* TZelkorNoteM::menu(const QString& name) const { return findChild<QMenu*>(name); }
+QMenu* TZelkorNoteM::menu(const QString& name) const {
+    return findChild<QMenu*>(name);
+}
 
 QString TZelkorNoteM::textSlot(const QString& name) const {
     const QAction* slot = findChild<QAction*>(name, Qt::FindDirectChildrenOnly);
@@ -149,7 +155,15 @@ void TZelkorNoteM::SaveAllEditors() {
     }
 }
 
-void TZelkorNoteM::ACloseCXExecute() { close(); }
+void TZelkorNoteM::ACloseCXExecute() {
+    close();
+}
+
+void TZelkorNoteM::endSession() {
+    // Unchecked without a click, so the stored preference stays as the user left it.
+    action(QStringLiteral("ShowSave"))->setChecked(false);
+    SaveAllEditors();
+}
 
 void TZelkorNoteM::handleCopyData(const QString& text) {
     switch (classifyCopyData(text)) {

@@ -53,6 +53,8 @@ public:
 
     const AppPaths& paths() const { return paths_; }
     QString languagePath() const { return languagePath_; }
+    // The read-me file of the chosen language, relative to the program folder.
+    QString readmeName() const { return readmeName_; }
     const SettingsFile& settingsFile() const { return settings_; }
     Platform& platform() const { return *platform_; }
     MainWindowState& state() { return state_; }
@@ -67,6 +69,8 @@ public:
     void SaveAllEditors();
     // The exit command: closes the window, which asks the editors to save first.
     void ACloseCXExecute();
+    // The desktop session ends: every editor saves its note without asking first.
+    void endSession();
     // A text handed over by a second start or by the updater.
     void handleCopyData(const QString& text);
     // Shows the window again after it was minimised to the tray (or started hidden).

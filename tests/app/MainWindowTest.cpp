@@ -1,0 +1,380 @@
+#include "app/ActionTable.h"
+#include "app/NoteProgram.h"
+#include "app/ZelkorNoteM.h"
+#include "common/AppSettings.h"
+#include "common/IniDocument.h"
+#include "common/LanguageText.h"
+#include "platform/CopyDataChannel.h"
+#include "platform/FakePlatform.h"
+#include "ui/ApplyLanguage.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QDir>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QSet>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QSystemTrayIcon>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <future>
+#include <memory>
+#include <thread>
+
+using namespace zk;
+
+namespace {
+
+QStringList visibleItemNames(const QMenu* menu) {
+    QStringList names;
+    for (const QAction* item : menu->actions()) {
+        if (item->isSeparator() || !item->isVisible())
+            continue;
+        names << (item->menu() ? item->menu()->objectName() : item->objectName());
+    }
+    return names;
+}
+
+QStringList words(const char* text) {
+    return QString::fromLatin1(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void everyCommandExistsOnceByName();
+    void shortcutsAndEnablingAsDesigned();
+    void menusHoldTheirCommandsInOrder();
+    void sidePagesAndStatusBarAsDesigned();
+    void captionsComeFromTheLanguageFile();
+    void firstShowRunsTheWeeklyUpdateCheck_data();
+    void firstShowRunsTheWeeklyUpdateCheck();
+    void closeRequestClosesWithoutSaveQuestions();
+    void secondStartHandsItsFileToTheRunningCopy();
+    void startWithOneKeepsTheWindowOutOfSight();
+
+private:
+    std::unique_ptr<TZelkorNoteM> makeWindow(const QString& languagePath = {});
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<FakePlatform> platform_;
+};
+
+void MainWindowTest::init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    QVERIFY(QDir(dir_->path()).mkpath(QStringLiteral("run")));
+    platform_ = std::make_unique<FakePlatform>();
+    platform_->runtime = dir_->filePath(QStringLiteral("run"));
+}
+
+void MainWindowTest::cleanup() {
+    platform_.reset();
+    dir_.reset();
+}
+
+std::unique_ptr<TZelkorNoteM> MainWindowTest::makeWindow(const QString& languagePath) {
+    MainWindowSetup setup;
+    setup.programDir = dir_->path() + QLatin1Char('/');
+    setup.languagePath = languagePath;
+    setup.readmeName = QStringLiteral("Readme GB.txt");
+    setup.platform = platform_.get();
+    auto window = std::make_unique<TZelkorNoteM>(setup);
+    window->FormCreate();
+    return window;
+}
+
+void MainWindowTest::everyCommandExistsOnceByName() {
+    const auto window = makeWindow();
+    QSet<QString> seen;
+    for (const QAction* action : window->findChildren<QAction*>()) {
+        if (action->objectName().isEmpty())
+            continue;
+        QVERIFY2(!seen.contains(action->objectName()), qPrintable(action->objectName()));
+        seen.insert(action->objectName());
+    }
+    for (const auto& table : {actionTable(), menuItemTable()}) {
+        for (const DesignedAction& designed : table) {
+            const QAction* action = window->action(QLatin1String(designed.name));
+            QVERIFY2(action, designed.name);
+            QCOMPARE(action->text(), QString::fromUtf8(designed.caption));
+        }
+    }
+    QSet<QString> menus;
+    for (const QMenu* menu : window->findChildren<QMenu*>()) {
+        if (menu->objectName().isEmpty())
+            continue;
+        QVERIFY2(!menus.contains(menu->objectName()), qPrintable(menu->objectName()));
+        menus.insert(menu->objectName());
+    }
+}
+
+void MainWindowTest::shortcutsAndEnablingAsDesigned() {
+    const auto window = makeWindow();
+    const struct {
+        const char* name;
+        QKeySequence keys;
+    } shortcuts[] = {
+        {"ACloseCX", QKeySequence(Qt::ALT | Qt::Key_F4)},
+        {"AHelp", QKeySequence(Qt::Key_F1)},
+        {"BJchongMM", QKeySequence(Qt::Key_F2)},
+        {"BJEdit", QKeySequence(Qt::Key_F5)},
+        {"BJWindowsM", QKeySequence(Qt::Key_F6)},
+        {"BJdel", QKeySequence(Qt::Key_Delete)},
+        {"ISaveDoc", QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {"IFIND", QKeySequence(Qt::CTRL | Qt::Key_F)},
+        {"SQnew", QKeySequence(Qt::CTRL | Qt::Key_Q)},
+        {"IPASTEtxt", QKeySequence(Qt::CTRL | Qt::Key_T)},
+        {"IREDO", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+        {"IDLEeter", QKeySequence(Qt::CTRL | Qt::Key_Return)},
+        {"IImg2Ku", QKeySequence(Qt::Key_Insert)},
+        {"IImgXLF", QKeySequence(Qt::CTRL | Qt::Key_Insert)},
+    };
+    for (const auto& c : shortcuts)
+        QCOMPARE(window->action(QLatin1String(c.name))->shortcut(), c.keys);
+
+    // Commands whose behaviour comes with later work must not look usable.
+    for (const QString& name : words("BJLisAdd BJdel IBOLD IPASTE AUP cutJX setPS JM2 GKnew"))
+        QVERIFY2(!window->action(name)->isEnabled(), qPrintable(name));
+    for (const QString& name : words("ACloseCX TOP Windows1 ShowSave CWPLtit CWPLWindow RedMe"))
+        QVERIFY2(window->action(name)->isEnabled(), qPrintable(name));
+}
+
+void MainWindowTest::menusHoldTheirCommandsInOrder() {
+    const auto window = makeWindow();
+    QStringList topLevel;
+    for (const QAction* item : window->menuBar()->actions())
+        topLevel << item->menu()->objectName();
+    QCOMPARE(topLevel, words("File Op Edit Format Ins Setup Window Tool Help"));
+
+    const struct {
+        const char* menu;
+        const char* items;
+    } menus[] = {
+        {"File", "BJImport DaoChuBJku1 BJSaveAs IPRINTPREVIEW IPRINT ACloseCX"},
+        {"Op", "BJEdit BJWindowsM BJShJi BJHouTui BJQianJing BJShang BJXia NewBJBut ISaveDoc"},
+        {"Edit", "IUNDO IREDO ICOPY ICUT IPASTE IPASTEtxt IDELETE ISELECTALL IFIND"},
+        {"Format",
+         "IFONT ILineColor ILineColorMov IBOLD IITALIC IUNDERLINE ILEFT ICENTER IRIGHT IJustify IINDENT "
+         "IOUTDENT IUPB IDowB"},
+        {"Ins", "IILINE IImgXLF IImg2Ku IPageBreak IOutPageBreak IHYPERLINK IUNLINK BJLink BJLinkList"},
+        {"Setup", "ShowSave IPAGESETUP setPS Windows1"},
+        {"Window", "JM1 JM2 JM3 JM4 JM0 AcerC TOP ABJall AResBJ"},
+        {"Tool", "cutJX cutDQWindos cutZM cutClssW cutWeb"},
+        {"Help", "AUP RedMe AHelp AHpage"},
+        {"PopupMenuTR", "cutJX cutDQWindos cutZM cutClssW cutWeb TOP RedMe AHelp AHpage ACloseCX"},
+        {"PopupMenuLis",
+         "BJLisAdd BJchongMM BJdel BJup SQnew BJFanSe BJSeAll BJUnSe BJListSize BJListTime ABJall "
+         "DaoCuBBK"},
+        {"PopupMenuRJ", "BJchongMM BJdel BJup BJListTime BJListSize BJFanSe BJSeAll BJUnSe"},
+    };
+    for (const auto& m : menus) {
+        const QMenu* menu = window->menu(QLatin1String(m.menu));
+        QVERIFY2(menu, m.menu);
+        QCOMPARE(visibleItemNames(menu), words(m.items));
+    }
+    // The look items are one radio group with the designed look checked.
+    QVERIFY(window->action(QStringLiteral("JM1"))->isChecked());
+    QVERIFY(window->action(QStringLiteral("JM1"))->actionGroup()->isExclusive());
+}
+
+void MainWindowTest::sidePagesAndStatusBarAsDesigned() {
+    const auto window = makeWindow();
+    const QTabWidget* pages = window->clientArea().pages;
+    QCOMPARE(pages->objectName(), QStringLiteral("PageLis"));
+    QStringList names;
+    QStringList offered;
+    for (int i = 0; i < pages->count(); ++i) {
+        names << pages->widget(i)->objectName();
+        if (pages->isTabVisible(i))
+            offered << pages->widget(i)->objectName();
+    }
+    QCOMPARE(names, words("TabSheetBJ TabSheetRJ TabSheetGX TabSheetSQ TabSheetSS TabSheetYY TabSheetRL"));
+    QCOMPARE(offered, words("TabSheetBJ TabSheetSQ TabSheetSS TabSheetRL"));
+    QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("TabSheetBJ"));
+
+    const StatusArea& status = window->statusArea();
+    const int widths[] = {220, 170, 170, 120, 120, 150};
+    for (int i = 0; i < StatusArea::PanelCount; ++i) {
+        QCOMPARE(status.panels[i]->parentWidget(), window->statusBar());
+        QCOMPARE(status.panels[i]->minimumWidth(), widths[i]);
+    }
+    QCOMPARE(status.gauge1->parentWidget(), status.panels[1]);
+    QCOMPARE(status.gauge2->parentWidget(), status.panels[2]);
+    QCOMPARE(status.gauge1->value(), 0);
+    QVERIFY(status.gauge2->isHidden());
+    QVERIFY(!status.gauge1->isHidden());
+}
+
+void MainWindowTest::captionsComeFromTheLanguageFile() {
+    const QString path =
+        qEnvironmentVariable("ZK_DIST_DIR") + QStringLiteral("/Language/ZelkorNoteBook_GB.SEK");
+    if (!QFile::exists(path))
+        QSKIP("The Simplified Chinese language file is not in the program folder yet.");
+    const Result<IniDocument> file = IniDocument::load(path);
+    QVERIFY(file.ok());
+    const IniDocument& texts = file.value();
+    const auto window = makeWindow(path);
+
+    int checked = 0;
+    const auto compare = [&](const QString& section, const auto& textOf) {
+        for (const QString& key : texts.keys(section)) {
+            if (!key.endsWith(QLatin1String("->C")) || texts.value(section, key).trimmed().isEmpty())
+                continue;
+            const QString name = key.chopped(3);
+            const std::optional<QString> shown = textOf(name);
+            if (!shown)
+                continue;
+            QVERIFY2(*shown == texts.value(section, key).trimmed(),
+                     qPrintable(section + QLatin1Char('/') + key));
+            ++checked;
+        }
+    };
+    compare(QStringLiteral("AT"), [&](const QString& name) -> std::optional<QString> {
+        const QAction* action = window->findChild<QAction*>(name);
+        if (!action || languageSectionOf(action) != QLatin1String("AT"))
+            return std::nullopt;
+        return action->text();
+    });
+    compare(QStringLiteral("Menu"), [&](const QString& name) -> std::optional<QString> {
+        if (const QMenu* menu = window->menu(name); menu && menu->parent() == window->menuBar())
+            return menu->title();
+        const QAction* item = window->findChild<QAction*>(name);
+        if (!item || item->isSeparator() || languageSectionOf(item) != QLatin1String("Menu"))
+            return std::nullopt;
+        return item->text();
+    });
+    compare(QStringLiteral("TabSheet"), [&](const QString& name) -> std::optional<QString> {
+        const QTabWidget* pages = window->clientArea().pages;
+        const int index = pages->indexOf(window->findChild<QWidget*>(name));
+        if (index < 0)
+            return std::nullopt;
+        return pages->tabText(index);
+    });
+    QVERIFY2(checked > 100, qPrintable(QString::number(checked)));
+
+    const LanguageText language(path);
+    const QString cap = language.LangText(QStringLiteral("CAP"), QStringLiteral("cap"));
+    QVERIFY(!cap.isEmpty());
+    QVERIFY(window->windowTitle().startsWith(cap));
+    QVERIFY(window->windowTitle().endsWith(QStringLiteral(" V0.22")));
+    QCOMPARE(window->statusArea().panels[0]->text(),
+             language.LangText(QStringLiteral("Mess"), QStringLiteral("Styc")));
+}
+
+void MainWindowTest::firstShowRunsTheWeeklyUpdateCheck_data() {
+    QTest::addColumn<int>("daysAgo"); // 0: never checked
+    QTest::addColumn<bool>("due");
+    QTest::newRow("never checked") << 0 << true;
+    QTest::newRow("six days ago") << 6 << false;
+    QTest::newRow("eight days ahead") << -8 << true;
+}
+
+void MainWindowTest::firstShowRunsTheWeeklyUpdateCheck() {
+    QFETCH(int, daysAgo);
+    QFETCH(bool, due);
+    const AppPaths paths(dir_->path());
+    if (daysAgo != 0) {
+        const QDateTime checked = QDateTime::currentDateTime().addDays(-daysAgo);
+        QVERIFY(AppSettings::writeLastUpdateCheck(SettingsFile(paths.settingsPath()), checked).ok());
+    }
+    QVERIFY(SettingsFile(paths.settingsPath())
+                .write(QStringLiteral("SET"), QStringLiteral("OnTop"), QStringLiteral("1")));
+
+    const auto window = makeWindow();
+    QSignalSpy updateCheck(window.get(), &TZelkorNoteM::updateCheckDue);
+    QSignalSpy firstShown(window.get(), &TZelkorNoteM::firstShown);
+    window->show();
+    window->hide();
+    window->show();
+    QCOMPARE(firstShown.count(), 1);
+    QCOMPARE(updateCheck.count(), due ? 1 : 0);
+    QVERIFY(window->action(QStringLiteral("TOP"))->isChecked());
+    QVERIFY(window->windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+void MainWindowTest::closeRequestClosesWithoutSaveQuestions() {
+    NoteProgram program(*platform_, dir_->path());
+    QVERIFY(program.start({}));
+    TZelkorNoteM* window = program.window();
+    QVERIFY(window->isVisible());
+    window->clientArea().mdiArea->addSubWindow(new QWidget)->show();
+    window->action(QStringLiteral("ShowSave"))->setChecked(true);
+
+    int saves = 0;
+    bool askedFirst = true;
+    bool explicitSave = false;
+    connect(window, &TZelkorNoteM::saveEditorRequested, this, [&](QMdiSubWindow*) {
+        ++saves;
+        askedFirst = window->action(QStringLiteral("ShowSave"))->isChecked();
+        explicitSave = window->state().explicitSave;
+    });
+    QSignalSpy finished(&program, &NoteProgram::finished);
+
+    bool answered = false;
+    std::thread updater([&] {
+        answered = CopyDataChannel::sendCopyData(QStringLiteral("TZelkorNoteM"), QStringLiteral("CLOSE"),
+                                                 5000, *platform_);
+    });
+    QTRY_COMPARE(finished.count(), 1);
+    updater.join();
+    QVERIFY(answered);
+    QCOMPARE(saves, 1);
+    QVERIFY(!askedFirst);
+    QVERIFY(explicitSave);
+    QVERIFY(!window->isVisible());
+}
+
+void MainWindowTest::secondStartHandsItsFileToTheRunningCopy() {
+    NoteProgram first(*platform_, dir_->path());
+    QVERIFY(first.start({}));
+    QSignalSpy handedOver(first.window(), &TZelkorNoteM::fileHandedOver);
+
+    const QString file = dir_->filePath(QStringLiteral("Plan.txt"));
+    QFile text(file);
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.close();
+
+    const auto startAgain = [this](const QStringList& arguments) {
+        return std::async(std::launch::async, [this, arguments] {
+            NoteProgram second(*platform_, dir_->path());
+            return second.start(arguments);
+        });
+    };
+    auto withFile = startAgain({file});
+    QTRY_COMPARE(handedOver.count(), 1);
+    QCOMPARE(handedOver.at(0).at(0).toString(), file);
+    QCOMPARE(withFile.get(), false);
+
+    // Neither a missing file nor the close word reaches the running copy.
+    QCOMPARE(startAgain({dir_->filePath(QStringLiteral("missing.txt"))}).get(), false);
+    QCOMPARE(startAgain({QStringLiteral("close")}).get(), false);
+    QTest::qWait(100);
+    QCOMPARE(handedOver.count(), 1);
+    QVERIFY(first.window()->isVisible());
+}
+
+void MainWindowTest::startWithOneKeepsTheWindowOutOfSight() {
+    NoteProgram program(*platform_, dir_->path());
+    QVERIFY(program.start({QStringLiteral("1")}));
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        QVERIFY(!program.window()->isVisible());
+    else
+        QVERIFY(program.window()->isMinimized());
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"

@@ -1,0 +1,38 @@
+#include "app/ProgramLanguage.h"
+
+#include "common/AppPaths.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace zk {
+namespace {
+
+TEST(ProgramLanguageTest, EachLanguageGetsItsFileAndReadMe) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const AppPaths paths(dir.path());
+    for (const char* name : {"Readme GB.txt", "Readme BG5.txt"}) {
+        QFile file(paths.programDir() + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const struct {
+        LanguageFile language;
+        const char* file;
+        const char* readme;
+    } cases[] = {
+        {LanguageFile::Simplified, "Language/ZelkorNoteBook_GB.SEK", "Readme GB.txt"},
+        {LanguageFile::Traditional, "Language/ZelkorNoteBook_BG5.SEK", "Readme BG5.txt"},
+        // No English read-me is shipped: the Simplified Chinese one stands in.
+        {LanguageFile::English, "Language/ZelkorNoteBook_EN.SEK", "Readme GB.txt"},
+    };
+    for (const auto& c : cases) {
+        const ProgramLanguage chosen = chooseProgramLanguage(paths, c.language);
+        EXPECT_EQ(chosen.languagePath, paths.programDir() + QLatin1String(c.file));
+        EXPECT_EQ(chosen.readmeName, QLatin1String(c.readme));
+    }
+}
+
+} // namespace
+} // namespace zk
