@@ -22,4 +22,11 @@ Status FakePlatform::setStartWithSystem(const QString& program, bool on) {
     return {};
 }
 
+Status FakePlatform::setDesktopWallpaper(const QString& picture, WallpaperStyle style) {
+    if (!wallpaperSettable)
+        return Status::fail(QStringLiteral("This desktop offers no wallpaper setting."), picture);
+    wallpaperCalls.append({picture, style});
+    return {};
+}
+
 } // namespace zk

@@ -17,6 +17,10 @@ public:
         QString file;
         QString parameters;
     };
+    struct WallpaperCall {
+        QString picture;
+        WallpaperStyle style;
+    };
 
     LanguageFile language = LanguageFile::English;
     int shellResult = ShellOk;
@@ -25,9 +29,11 @@ public:
     QString user = QStringLiteral("1000");
     QSet<QString> autostartPrograms;
     bool autostartWritable = true;
+    bool wallpaperSettable = true;
 
     QList<ShellCall> shellCalls;
     QStringList killCalls;
+    QList<WallpaperCall> wallpaperCalls;
 
     LanguageFile systemLanguage() const override { return language; }
     int OpenWithShell(const QString& file, const QString& parameters) override;
@@ -36,6 +42,7 @@ public:
         return autostartPrograms.contains(program);
     }
     Status setStartWithSystem(const QString& program, bool on) override;
+    Status setDesktopWallpaper(const QString& picture, WallpaperStyle style) override;
     QString runtimeFolder() const override { return runtime; }
     QString userId() const override { return user; }
 };

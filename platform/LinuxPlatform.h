@@ -12,6 +12,8 @@ public:
     bool KillProcessByName(const QString& name) override;
     bool startsWithSystem(const QString& program) const override;
     Status setStartWithSystem(const QString& program, bool on) override;
+    // GNOME's background settings (also read by desktops derived from it), through gsettings.
+    Status setDesktopWallpaper(const QString& picture, WallpaperStyle style) override;
     QString runtimeFolder() const override;
     QString userId() const override;
 

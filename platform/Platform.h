@@ -18,6 +18,9 @@ QString languageSuffix(LanguageFile file);
 // Kong, Macao and "Hant", English for every other language and for names that do not parse.
 LanguageFile languageFileForLocale(const QString& localeName);
 
+// How a wallpaper picture fills the desktop.
+enum class WallpaperStyle { Centred, Tiled, Stretched };
+
 // Result codes of OpenWithShell, chosen so that "above 32 means success" holds as callers expect.
 inline constexpr int ShellFileNotFound = 2;
 inline constexpr int ShellStartFailed = 5;
@@ -50,6 +53,11 @@ public:
     virtual bool startsWithSystem(const QString& program) const = 0;
     // Adds or removes that log-in entry. Fails with the entry's path when it cannot be written or removed.
     virtual Status setStartWithSystem(const QString& program, bool on) = 0;
+
+    // Makes `picture` the desktop wallpaper through the desktop's own setting. Fails with a message naming
+    // the picture when it does not exist, when the desktop offers no setting the program knows, or when the
+    // desktop refused the change.
+    virtual Status setDesktopWallpaper(const QString& picture, WallpaperStyle style) = 0;
 
     // A folder private to the user for locks and sockets; created when missing.
     virtual QString runtimeFolder() const = 0;

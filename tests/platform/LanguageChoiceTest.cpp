@@ -1,3 +1,4 @@
+#include "TestApp.h"
 #include "platform/Platform.h"
 
 #include <gtest/gtest.h>

@@ -4,6 +4,12 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <ostream>
+
+// Lets GoogleTest show texts in failure messages instead of raw object bytes.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
 class QCoreApplication;
 
