@@ -12,7 +12,7 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
 }
 
 QString sourceDir() {
-    return qEnvironmentVariable("ZK_SOURCE_DIR", QStringLiteral(ZK_TEST_SOURCE_DIR));
+    return QStringLiteral(ZK_TEST_SOURCE_DIR);
 }
 
 QString shippedLanguageFile(const QString& fileName) {

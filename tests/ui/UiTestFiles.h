@@ -13,7 +13,7 @@ namespace zk::test {
 
 void writeBytes(const QString& path, const QByteArray& bytes);
 
-// The source tree: ZK_SOURCE_DIR when the test runner sets it, else the tree this test was built from.
+// The source tree this test was built from.
 QString sourceDir();
 // A shipped file of the program folder's "Language" folder, read from the source tree.
 QString shippedLanguageFile(const QString& fileName);
