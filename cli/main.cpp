@@ -2,6 +2,7 @@
 #include "cli/Commands.h"
 #include "cli/Console.h"
 #include "cli/Session.h"
+#include "cli/WriterLock.h"
 
 #include <QCoreApplication>
 #include <functional>
@@ -36,6 +37,16 @@ int main(int argc, char* argv[]) {
     if (command == commands.end()) {
         console.error(QStringLiteral("unknown command %1. See zelkor --help.").arg(args.command));
         return kExitUsage;
+    }
+
+    const bool writes = args.command != QLatin1String("notebooks") && args.command != QLatin1String("tree") &&
+                        args.command != QLatin1String("check");
+    WriterLock writerLock;
+    if (writes) {
+        if (zk::Status locked = writerLock.acquire(); !locked) {
+            console.error(locked.error());
+            return kExitFailed;
+        }
     }
 
     const QString home = args.home.isEmpty() ? QCoreApplication::applicationDirPath() : args.home;

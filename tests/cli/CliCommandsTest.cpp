@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -185,7 +186,7 @@ TEST_F(CliTest, PasswordIsRequiredOnceSet) {
     const ToolRun right = home.run({QStringLiteral("tree")}, "s3cret (x)\n");
     EXPECT_EQ(right.code, 0) << right.err.toStdString();
     EXPECT_EQ(Captions(right), QStringList{QStringLiteral("note")});
-    QProcessEnvironment env = test::CleanEnvironment();
+    QProcessEnvironment env;
     env.insert(QStringLiteral("ZELKOR_PASSWORD"), QStringLiteral("s3cret (x)"));
     EXPECT_EQ(home.run({QStringLiteral("check")}, {}, env).code, 0);
 
@@ -235,4 +236,19 @@ TEST_F(CliTest, CheckReportsEachProblemWithItsFile) {
     EXPECT_TRUE(added.err.contains(notebookPath));
     EXPECT_TRUE(home.run({QStringLiteral("check")}).err.contains(notebookPath));
     EXPECT_EQ(ReadFile(notebookPath), damaged);
+}
+
+// While the note program runs it keeps its trees in memory; a change made beside it would be lost at its next
+// save, so changes are refused and reading still works.
+TEST_F(CliTest, ChangesWaitForTheNoteProgramToClose) {
+    add(QStringLiteral("before"));
+    QLockFile noteProgram(home.runtimeDir() + QStringLiteral("/ZelkorNoteBook2012A.lock"));
+    ASSERT_TRUE(noteProgram.tryLock(0));
+    const ToolRun refused = home.run({QStringLiteral("add"), QStringLiteral("beside")});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("note program is running"))) << refused.err.toStdString();
+    EXPECT_EQ(tree(), QStringList{QStringLiteral("before")});
+    noteProgram.unlock();
+    add(QStringLiteral("after"));
+    EXPECT_EQ(tree(), (QStringList{QStringLiteral("before"), QStringLiteral("after")}));
 }

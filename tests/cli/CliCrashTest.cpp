@@ -56,7 +56,7 @@ done
     std::mt19937 random(4242);
     for (int round = 0; round < 8; ++round) {
         QProcess loop;
-        QProcessEnvironment env = test::CleanEnvironment();
+        QProcessEnvironment env = home.environment();
         env.insert(QStringLiteral("ZELKOR"), ZelkorHome::program());
         env.insert(QStringLiteral("HOME_DIR"), home.dir());
         loop.setProcessEnvironment(env);

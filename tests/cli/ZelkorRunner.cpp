@@ -37,6 +37,15 @@ ZelkorHome::ZelkorHome() {
     EXPECT_TRUE(QFile::exists(dist + QStringLiteral("/Language/ZelkorSystem/WDList/WDls.sek")))
         << "the built program folder lacks its word list: " << dist.toStdString();
     CopyTree(dist + QStringLiteral("/Language"), dir_.path() + QStringLiteral("/Language"));
+    QDir().mkpath(runtimeDir());
+    QFile::setPermissions(runtimeDir(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+QProcessEnvironment ZelkorHome::environment() const {
+    QProcessEnvironment env = CleanEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir());
+    return env;
 }
 
 QString ZelkorHome::program() {
@@ -44,7 +53,9 @@ QString ZelkorHome::program() {
 }
 
 ToolRun ZelkorHome::run(const QStringList& args, const QByteArray& input,
-                        const QProcessEnvironment& env) const {
+                        const QProcessEnvironment& extra) const {
+    QProcessEnvironment env = environment();
+    env.insert(extra);
     return RunProgram(program(), QStringList{QStringLiteral("--home"), dir()} + args, input, env);
 }
 

@@ -28,9 +28,14 @@ public:
     QString libraryPath() const { return dataDir() + QStringLiteral("526914691112923008.SKK"); }
     static QString program();
 
-    // Runs `zelkor --home <dir> args...` with `input` on standard input.
+    // Locks and sockets of the tools started here go to this private folder, away from any other test.
+    QString runtimeDir() const { return dir_.path() + QStringLiteral("/run"); }
+    // CleanEnvironment() with the private runtime folder.
+    QProcessEnvironment environment() const;
+
+    // Runs `zelkor --home <dir> args...` with `input` on standard input, in environment() plus `extra`.
     ToolRun run(const QStringList& args, const QByteArray& input = {},
-                const QProcessEnvironment& env = CleanEnvironment()) const;
+                const QProcessEnvironment& extra = {}) const;
     // The first line of standard output of a run that must succeed.
     QString value(const QStringList& args) const;
 
