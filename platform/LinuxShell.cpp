@@ -54,8 +54,10 @@ int LinuxPlatform::OpenWithShell(const QString& file, const QString& parameters)
     if (file.isEmpty())
         return ShellFileNotFound;
     const QUrl url(file);
-    // A one-letter scheme is a Windows drive ("C:"), not a URL.
-    if (url.isValid() && url.scheme().size() > 1 && url.scheme() != QStringLiteral("file"))
+    // A one-letter scheme is a Windows drive ("C:"), not a URL; an existing file named like "note:1.txt" is a
+    // file.
+    if (url.isValid() && url.scheme().size() > 1 && url.scheme() != QStringLiteral("file") &&
+        !QFileInfo::exists(file))
         return openWithDesktop(file, QStringLiteral("x-scheme-handler/") + url.scheme().toLower());
 
     const QFileInfo info(url.scheme() == QStringLiteral("file") ? url.toLocalFile() : file);

@@ -45,6 +45,17 @@ TEST_F(OpenWithShellTest, AProgramIsStartedWithItsParameters) {
     EXPECT_EQ(file.readAll(), QByteArray("1\n0\ntwo words\n"));
 }
 
+TEST_F(OpenWithShellTest, AFileNamedLikeAnAddressIsStillAFile) {
+    writeFile(QStringLiteral("intro:1"), "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args\"\n", true);
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    const int result = platform.OpenWithShell(QStringLiteral("intro:1"), QStringLiteral("x"));
+    QDir::setCurrent(previous);
+    EXPECT_EQ(result, ShellOk);
+    EXPECT_TRUE(test::runUntil(
+        [&]() -> bool { return QFile::exists(dir.filePath(QStringLiteral("intro:1.args"))); }));
+}
+
 TEST_F(OpenWithShellTest, AMissingFileIsReported) {
     EXPECT_EQ(platform.OpenWithShell(dir.filePath(QStringLiteral("TesmarIntro.exe")), QStringLiteral("1 0")),
               ShellFileNotFound);
