@@ -124,5 +124,14 @@ TEST(IniDocument, LoadAndSaveNameTheFileOnFailure) {
     EXPECT_EQ(test::readBytes(path), utf8("[S]\nk=v\n"));
 }
 
+TEST(IniDocument, AnOversizedFileIsRefusedNotRead) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("huge.SEK"));
+    test::writeBytes(path, QByteArray("[S]\nk=v\n") + QByteArray(IniDocument::maxFileSize, ';'));
+    const Result<IniDocument> doc = IniDocument::load(path);
+    ASSERT_FALSE(doc.ok());
+    EXPECT_EQ(doc.error().path, path);
+}
+
 } // namespace
 } // namespace zk
