@@ -6,6 +6,7 @@
 #include "store/ZipArchive.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 namespace zk::cli {
 
@@ -25,9 +26,18 @@ bool NoteHeaderPasses(const QString& comment) {
 int CheckNotesOf(const Notebook& store, const AppPaths& paths, const KeyRing& keys, QList<Error>& problems) {
     const NoteTreeModel& tree = store.tree();
     const QModelIndexList nodes = tree.preOrder();
+    QSet<QString> seen;
     for (const QModelIndex& index : nodes) {
         const QString& id = tree.record(index).id;
         const QString file = paths.storeFile(id);
+        // Two notes on one note file share their body, and deleting either deletes the other's.
+        if (seen.contains(id)) {
+            problems.append(Error{QStringLiteral("The id %1 of \"%2\" is listed more than once.")
+                                      .arg(id, tree.record(index).caption),
+                                  store.path()});
+            continue;
+        }
+        seen.insert(id);
         if (!QFileInfo::exists(file)) {
             problems.append(Error{QStringLiteral("The note file of \"%1\" (%2) listed in %3 is missing.")
                                       .arg(tree.record(index).caption, id, store.path()),

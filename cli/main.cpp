@@ -20,9 +20,13 @@ int main(int argc, char* argv[]) {
         console.error(problem + QStringLiteral(" See zelkor --help."));
         return kExitUsage;
     }
-    if (args.help || args.command.isEmpty()) {
+    if (args.help) {
         console.out(UsageText());
-        return args.help ? kExitOk : kExitUsage;
+        return kExitOk;
+    }
+    if (args.command.isEmpty()) {
+        console.error(QStringLiteral("no command given. See zelkor --help."));
+        return kExitUsage;
     }
 
     using Command = std::function<int(Session&, const Arguments&)>;

@@ -252,3 +252,19 @@ TEST_F(CliTest, ChangesWaitForTheNoteProgramToClose) {
     add(QStringLiteral("after"));
     EXPECT_EQ(tree(), (QStringList{QStringLiteral("before"), QStringLiteral("after")}));
 }
+
+TEST_F(CliTest, CheckFindsANoteListedTwice) {
+    add(QStringLiteral("twice"));
+    const QString notebookPath = home.dataDir() + notebookId + QStringLiteral(".SKK");
+    Result<ListContainer> container = ListContainer::load(notebookPath);
+    ASSERT_TRUE(container.ok());
+    QStringList lines = container->list(11);
+    lines.append(lines.first());
+    container->setList(11, lines);
+    ASSERT_TRUE(container->save(notebookPath).ok());
+
+    const ToolRun check = home.run({QStringLiteral("check")});
+    EXPECT_EQ(check.code, 1);
+    EXPECT_TRUE(check.err.contains(QStringLiteral("more than once")));
+    EXPECT_TRUE(check.err.contains(notebookPath));
+}
