@@ -158,7 +158,11 @@ Result<QString> Lifecycle::AddNote(int kind, const QString& text, const QModelIn
     return record.id;
 }
 
-Result<QString> Lifecycle::importLine(const QString& text, const QModelIndex& anchor) {
+Result<QString> Lifecycle::importLine(const QString& line, const QModelIndex& anchor) {
+    // A line break inside the line would split it in two in the note index.
+    QString text = line;
+    text.remove(QLatin1Char('\r'));
+    text.remove(QLatin1Char('\n'));
     if (CharacterCount(text) < kMinNoteLineLength) {
         return Result<QString>::fail(QStringLiteral("The imported note line is too short to hold a note."),
                                      notes_.path());
@@ -200,9 +204,9 @@ Result<QString> Lifecycle::importLine(const QString& text, const QModelIndex& an
         return issued.error();
     }
     const QString id = issued.value();
-    QString line = ReplaceColumns(text, 1, 18, id);
-    line = ReplaceColumns(line, 19, 2, QStringLiteral("%1").arg(level + offset, 2, 10, QLatin1Char('0')));
-    lines.insert(row, line);
+    QString stored = ReplaceColumns(text, 1, 18, id);
+    stored = ReplaceColumns(stored, 19, 2, QStringLiteral("%1").arg(level + offset, 2, 10, QLatin1Char('0')));
+    lines.insert(row, stored);
     notes_.setIndexLines(std::move(lines));
     return id;
 }

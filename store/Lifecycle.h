@@ -72,7 +72,7 @@ public:
 
 private:
     Notebook* storeOf(int kind) const;
-    Result<QString> importLine(const QString& text, const QModelIndex& anchor);
+    Result<QString> importLine(const QString& line, const QModelIndex& anchor);
     QString diaryCaption(const QModelIndex& anchor) const;
 
     Notebook& notes_;

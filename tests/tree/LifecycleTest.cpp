@@ -265,7 +265,7 @@ TEST_F(LifecycleTest, ImportModeInsertsLinesIntoTheIndex) {
     ASSERT_TRUE(x.ok());
     EXPECT_FALSE(QFileInfo::exists(fileOf(x.value())));
     life.setImportRow(static_cast<int>(notes.indexLines().size()));
-    ASSERT_TRUE(life.AddNote(1, test::SampleLine(3, 0, QStringLiteral("z")), {}, false).ok());
+    ASSERT_TRUE(life.AddNote(1, test::SampleLine(3, 0, QStringLiteral("z\r\n")), {}, false).ok());
     EXPECT_FALSE(life.AddNote(1, QStringLiteral("short"), {}, false).ok());
     EXPECT_EQ(Shape(notes.tree()), QStringLiteral("a(b),c"));
     ASSERT_TRUE(notes.saveIndexAsIs().ok());
