@@ -5,8 +5,9 @@
 
 namespace zk {
 
-// The picture of a command, drawn for this program (app/icons). A command with an on/off picture (edit mode,
-// window mode) carries both states in one icon. Commands without a picture get a null icon.
+// The picture of a command: the desktop's icon for that kind of command where the icon theme has one, else
+// a small symbol drawn here, so that every tool button shows a picture and no tool bar runs out of room.
+// Commands that never sit on a tool bar get a null icon.
 QIcon actionIcon(const QString& actionName);
 
 // The program's own icon: window, task bar and tray.

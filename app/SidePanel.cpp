@@ -1,5 +1,7 @@
 #include "app/SidePanel.h"
 
+#include "app/SidePages.h"
+
 #include <QHBoxLayout>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -80,7 +82,7 @@ ClientArea buildClientArea(QMainWindow& window) {
     layout->setSpacing(0);
 
     ClientArea area;
-    area.pages = new QTabWidget(central);
+    area.pages = new SidePages(central);
     area.pages->setObjectName(QStringLiteral("PageLis"));
     area.pages->setTabPosition(QTabWidget::West);
     area.pages->setDocumentMode(true);
