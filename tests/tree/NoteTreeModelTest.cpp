@@ -8,6 +8,7 @@
 #include <QAbstractItemModelTester>
 #include <QMimeData>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -180,4 +181,40 @@ TEST(BookmarkTreeModel, HistoryRootCannotBeRenamedMovedOrEntered) {
     // Bookmark titles keep their blanks.
     EXPECT_TRUE(model.rename(mine, QStringLiteral(" kept as typed \n")).ok());
     EXPECT_EQ(model.record(mine).caption, QStringLiteral(" kept as typed "));
+}
+
+TEST(NoteTreeColumns, SizeAndTimeComeFromTheNoteFile) {
+    QTemporaryDir dir;
+    NoteTreeModel model(NoteTreeModel::Kind::Notes);
+    model.setDataDir(dir.path() + QLatin1Char('/'));
+    model.setClock([]() { return QDateTime(QDate(2026, 3, 7), QTime(9, 5, 4)); });
+    NodeRecord record;
+    record.id = QStringLiteral("present");
+    record.caption = QStringLiteral("with file");
+    const QModelIndex present = model.insertNode({}, 0, record);
+    record.id = QStringLiteral("absent");
+    record.caption = QStringLiteral("without file");
+    model.insertNode({}, 1, record);
+    QFile file(dir.filePath(QStringLiteral("present.SKK")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(1536, 'x'));
+    file.close();
+    const QDateTime written(QDate(2025, 12, 31), QTime(23, 59, 58));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(written, QFileDevice::FileModificationTime));
+    file.close();
+
+    EXPECT_EQ(model.columnCount(), 1);
+    model.setColumnShown(NoteTreeModel::SizeColumn, true);
+    model.setColumnShown(NoteTreeModel::TimeColumn, true);
+    ASSERT_EQ(model.columnCount(), 4);
+    EXPECT_EQ(model.index(0, 1).data().toString(), QStringLiteral("1.50KB"));
+    EXPECT_EQ(model.index(0, 2).data().toString(), QStringLiteral("2025-12-31 23:59:58"));
+    EXPECT_EQ(model.index(1, 1).data().toString(), QStringLiteral("0B"));
+    EXPECT_EQ(model.index(1, 2).data().toString(), QStringLiteral("2026-03-07 00:00:00"));
+    // The position column exists but stays empty until it is shown.
+    EXPECT_FALSE(model.index(1, 3).data().isValid());
+    model.setColumnShown(NoteTreeModel::PositionColumn, true);
+    EXPECT_EQ(model.index(1, 3).data().toInt(), 2);
+    EXPECT_EQ(model.data(present, NoteTreeModel::NoteIdRole).toString(), QStringLiteral("present"));
 }
