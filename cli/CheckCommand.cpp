@@ -5,8 +5,7 @@ namespace zk::cli {
 
 int RunCheck(Session& session, const Arguments& args) {
     if (!args.operands.isEmpty() || !args.under.isEmpty() || args.top || args.diary || args.raw) {
-        session.console().error(QStringLiteral("check takes no operands. See zelkor --help."));
-        return kExitUsage;
+        return UsageFailure(session.console(), QStringLiteral("check takes no operands."));
     }
     const KeyRing keys(session.scrambler());
     const CheckSummary summary = CheckLibrary(session.paths(), session.library(), keys);

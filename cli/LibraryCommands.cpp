@@ -9,11 +9,6 @@ namespace zk::cli {
 
 namespace {
 
-int Usage(Session& session, const QString& problem) {
-    session.console().error(problem + QStringLiteral(" See zelkor --help."));
-    return kExitUsage;
-}
-
 bool HasTreeOptions(const Arguments& args) {
     return !args.under.isEmpty() || args.top || args.diary || args.raw;
 }
@@ -22,17 +17,15 @@ bool HasTreeOptions(const Arguments& args) {
 
 int RunInit(Session& session, const Arguments& args) {
     if (!args.operands.isEmpty() || HasTreeOptions(args) || !args.notebookId.isEmpty()) {
-        return Usage(session, QStringLiteral("init takes no operands."));
+        return UsageFailure(session.console(), QStringLiteral("init takes no operands."));
     }
     const LibraryArchive& library = session.library();
     if (library.exists()) {
-        session.console().error(Error{QStringLiteral("A library exists already."), library.path()});
-        return kExitFailed;
+        return Failure(session.console(), Error{QStringLiteral("A library exists already."), library.path()});
     }
     if (!QDir().mkpath(session.paths().dataDir())) {
-        session.console().error(
-            Error{QStringLiteral("The data folder cannot be created."), session.paths().dataDir()});
-        return kExitFailed;
+        return Failure(session.console(), Error{QStringLiteral("The data folder cannot be created."),
+                                                session.paths().dataDir()});
     }
     // A missing or damaged language file must not leave the library without a listed notebook.
     QString caption = session.language().LangText(QStringLiteral("CAP"), QStringLiteral("BZBJ"));
@@ -42,8 +35,7 @@ int RunInit(Session& session, const Arguments& args) {
     IdIssuer ids(session.paths().dataDir());
     const Result<QString> created = library.create(caption, ids);
     if (!created) {
-        session.console().error(created.error());
-        return kExitFailed;
+        return Failure(session.console(), created.error());
     }
     session.console().out(created.value());
     return kExitOk;
@@ -51,12 +43,11 @@ int RunInit(Session& session, const Arguments& args) {
 
 int RunNotebooks(Session& session, const Arguments& args) {
     if (!args.operands.isEmpty() || HasTreeOptions(args)) {
-        return Usage(session, QStringLiteral("notebooks takes no operands."));
+        return UsageFailure(session.console(), QStringLiteral("notebooks takes no operands."));
     }
     const Result<QList<NotebookEntry>> notebooks = session.library().notebooks();
     if (!notebooks) {
-        session.console().error(notebooks.error());
-        return kExitFailed;
+        return Failure(session.console(), notebooks.error());
     }
     for (const NotebookEntry& entry : notebooks.value()) {
         session.console().out(entry.id + QLatin1Char('\t') + entry.px + QLatin1Char('\t') + entry.caption);
@@ -66,27 +57,28 @@ int RunNotebooks(Session& session, const Arguments& args) {
 
 int RunPasswd(Session& session, const Arguments& args) {
     if (!args.operands.isEmpty() || HasTreeOptions(args)) {
-        return Usage(session, QStringLiteral("passwd takes no operands; it reads the new password twice from "
-                                             "standard input."));
+        return UsageFailure(session.console(),
+                            QStringLiteral("passwd takes no operands; it reads the new password twice from "
+                                           "standard input."));
     }
     const std::optional<QString> typed = session.console().readLine();
     const std::optional<QString> repeated = session.console().readLine();
     if (!typed || !repeated) {
-        return Usage(session,
-                     QStringLiteral("passwd needs the new password on two lines of standard input (two "
-                                    "empty lines remove it)."));
+        return UsageFailure(
+            session.console(),
+            QStringLiteral("passwd needs the new password on two lines of standard input (two "
+                           "empty lines remove it)."));
     }
     if (*typed != *repeated) {
-        session.console().error(Error{QStringLiteral("The two passwords differ; nothing was changed."),
-                                      session.library().path()});
-        return kExitFailed;
+        return Failure(session.console(),
+                       Error{QStringLiteral("The two passwords differ; nothing was changed."),
+                             session.library().path()});
     }
     RefusingDialogs dialogs;
     const LibraryPassword password(session.library(), session.language(), dialogs);
     const Result<bool> stored = password.store(*typed);
     if (!stored) {
-        session.console().error(stored.error());
-        return kExitFailed;
+        return Failure(session.console(), stored.error());
     }
     session.console().out(stored.value() ? QStringLiteral("The library password is set.")
                                          : QStringLiteral("The library password is removed."));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/Console.h"
+#include "cli/ExitStatus.h"
 #include "common/AppPaths.h"
 #include "common/LanguageText.h"
 #include "common/Result.h"
@@ -10,10 +11,6 @@
 #include <QString>
 
 namespace zk::cli {
-
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailed = 1;
-inline constexpr int kExitUsage = 2;
 
 // What every command works with: the program folder, its library and its language file.
 class Session {

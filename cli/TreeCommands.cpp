@@ -5,16 +5,6 @@ namespace zk::cli {
 
 namespace {
 
-int Usage(Session& session, const QString& problem) {
-    session.console().error(problem + QStringLiteral(" See zelkor --help."));
-    return kExitUsage;
-}
-
-int Failed(Session& session, const Error& error) {
-    session.console().error(error);
-    return kExitFailed;
-}
-
 // Opens the tree the command works on and shows the load's warnings. Returns false when it cannot be opened.
 bool OpenTree(Session& session, const Arguments& args, TreeWorkspace& workspace) {
     const Result<QString> notebook = session.notebookId(args.notebookId);
@@ -36,7 +26,7 @@ bool OpenTree(Session& session, const Arguments& args, TreeWorkspace& workspace)
 
 int RunTree(Session& session, const Arguments& args) {
     if (!args.operands.isEmpty() || !args.under.isEmpty() || args.top) {
-        return Usage(session, QStringLiteral("tree takes no operands."));
+        return UsageFailure(session.console(), QStringLiteral("tree takes no operands."));
     }
     TreeWorkspace workspace(session.paths());
     if (!OpenTree(session, args, workspace)) {
@@ -59,7 +49,8 @@ int RunTree(Session& session, const Arguments& args) {
 
 int RunAdd(Session& session, const Arguments& args) {
     if (args.operands.size() != 1 || args.top || args.raw) {
-        return Usage(session, QStringLiteral("add takes one caption and optionally --under NOTE_ID."));
+        return UsageFailure(session.console(),
+                            QStringLiteral("add takes one caption and optionally --under NOTE_ID."));
     }
     TreeWorkspace workspace(session.paths());
     if (!OpenTree(session, args, workspace)) {
@@ -69,14 +60,14 @@ int RunAdd(Session& session, const Arguments& args) {
     if (!args.under.isEmpty()) {
         const Result<QModelIndex> found = workspace.find(args.under);
         if (!found) {
-            return Failed(session, found.error());
+            return Failure(session.console(), found.error());
         }
         anchor = found.value();
     }
     const Result<QString> added =
         workspace.lifecycle().AddNote(workspace.kind(), args.operands.first(), anchor, false);
     if (!added) {
-        return Failed(session, added.error());
+        return Failure(session.console(), added.error());
     }
     session.console().out(added.value());
     return kExitOk;
@@ -84,7 +75,7 @@ int RunAdd(Session& session, const Arguments& args) {
 
 int RunRename(Session& session, const Arguments& args) {
     if (args.operands.size() != 2 || !args.under.isEmpty() || args.top || args.raw) {
-        return Usage(session, QStringLiteral("rename takes a note id and the new caption."));
+        return UsageFailure(session.console(), QStringLiteral("rename takes a note id and the new caption."));
     }
     TreeWorkspace workspace(session.paths());
     if (!OpenTree(session, args, workspace)) {
@@ -92,20 +83,21 @@ int RunRename(Session& session, const Arguments& args) {
     }
     const Result<QModelIndex> found = workspace.find(args.operands.at(0));
     if (!found) {
-        return Failed(session, found.error());
+        return Failure(session.console(), found.error());
     }
     if (Status renamed = workspace.tree().rename(found.value(), args.operands.at(1)); !renamed) {
-        return Failed(session, Error{renamed.error().message, workspace.store().path()});
+        return Failure(session.console(), Error{renamed.error().message, workspace.store().path()});
     }
     if (Status saved = workspace.store().save(); !saved) {
-        return Failed(session, saved.error());
+        return Failure(session.console(), saved.error());
     }
     return kExitOk;
 }
 
 int RunMove(Session& session, const Arguments& args) {
     if (args.operands.size() != 1 || args.top == !args.under.isEmpty() || args.raw) {
-        return Usage(session, QStringLiteral("mv takes a note id and either --under NOTE_ID or --top."));
+        return UsageFailure(session.console(),
+                            QStringLiteral("mv takes a note id and either --under NOTE_ID or --top."));
     }
     TreeWorkspace workspace(session.paths());
     if (!OpenTree(session, args, workspace)) {
@@ -113,30 +105,30 @@ int RunMove(Session& session, const Arguments& args) {
     }
     const Result<QModelIndex> moved = workspace.find(args.operands.first());
     if (!moved) {
-        return Failed(session, moved.error());
+        return Failure(session.console(), moved.error());
     }
     QModelIndex target;
     if (!args.top) {
         const Result<QModelIndex> found = workspace.find(args.under);
         if (!found) {
-            return Failed(session, found.error());
+            return Failure(session.console(), found.error());
         }
         target = found.value();
     }
     // With no target node, "last child" of the invisible root is the end of the top level.
     if (Status done = workspace.tree().moveNodes({moved.value()}, target, NoteTreeModel::Attach::LastChild);
         !done) {
-        return Failed(session, Error{done.error().message, workspace.store().path()});
+        return Failure(session.console(), Error{done.error().message, workspace.store().path()});
     }
     if (Status saved = workspace.store().save(); !saved) {
-        return Failed(session, saved.error());
+        return Failure(session.console(), saved.error());
     }
     return kExitOk;
 }
 
 int RunRemove(Session& session, const Arguments& args) {
     if (args.operands.isEmpty() || !args.under.isEmpty() || args.top || args.raw) {
-        return Usage(session, QStringLiteral("rm takes one or more note ids."));
+        return UsageFailure(session.console(), QStringLiteral("rm takes one or more note ids."));
     }
     TreeWorkspace workspace(session.paths());
     if (!OpenTree(session, args, workspace)) {
@@ -147,13 +139,13 @@ int RunRemove(Session& session, const Arguments& args) {
     for (const QString& id : args.operands) {
         const Result<QModelIndex> found = workspace.find(id);
         if (!found) {
-            return Failed(session, found.error());
+            return Failure(session.console(), found.error());
         }
         selection.append(found.value());
     }
     const Result<DeletionReport> report = workspace.lifecycle().DeleteNotes(workspace.kind(), selection);
     if (!report) {
-        return Failed(session, report.error());
+        return Failure(session.console(), report.error());
     }
     for (const QString& id : report->deletedIds) {
         session.console().out(id);

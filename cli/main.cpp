@@ -17,16 +17,14 @@ int main(int argc, char* argv[]) {
     Arguments args;
     QString problem;
     if (!ParseArguments(app.arguments().mid(1), args, problem)) {
-        console.error(problem + QStringLiteral(" See zelkor --help."));
-        return kExitUsage;
+        return UsageFailure(console, problem);
     }
     if (args.help) {
         console.out(UsageText());
         return kExitOk;
     }
     if (args.command.isEmpty()) {
-        console.error(QStringLiteral("no command given. See zelkor --help."));
-        return kExitUsage;
+        return UsageFailure(console, QStringLiteral("no command given."));
     }
 
     using Command = std::function<int(Session&, const Arguments&)>;
@@ -39,8 +37,7 @@ int main(int argc, char* argv[]) {
     };
     const auto command = commands.find(args.command);
     if (command == commands.end()) {
-        console.error(QStringLiteral("unknown command %1. See zelkor --help.").arg(args.command));
-        return kExitUsage;
+        return UsageFailure(console, QStringLiteral("unknown command %1.").arg(args.command));
     }
 
     const bool writes = args.command != QLatin1String("notebooks") && args.command != QLatin1String("tree") &&
@@ -48,8 +45,7 @@ int main(int argc, char* argv[]) {
     WriterLock writerLock;
     if (writes) {
         if (zk::Status locked = writerLock.acquire(); !locked) {
-            console.error(locked.error());
-            return kExitFailed;
+            return Failure(console, locked.error());
         }
     }
 
