@@ -13,6 +13,7 @@
 #include "common/LanguageText.h"
 #include "common/PumpMessages.h"
 #include "platform/Platform.h"
+#include "store/WordList.h"
 #include "ui/ApplyLanguage.h"
 
 #include <QCloseEvent>
@@ -83,8 +84,12 @@ QString TZelkorNoteM::textSlot(const QString& name) const {
 }
 
 void TZelkorNoteM::applyTitle() {
-    // The word list that completes the title comes with the store; until then the program name stands alone.
     applicationTitle_ = LanguageText(languagePath_).LangText(QStringLiteral("CAP"), QStringLiteral("cap"));
+    const Result<QString> edition = WordList::forProgram(paths_).line(WordList::kTitleLine);
+    if (edition)
+        applicationTitle_ += edition.value();
+    else
+        qWarning("The title goes without its edition: %s", qPrintable(edition.error().text()));
     QCoreApplication::setApplicationName(applicationTitle_.isEmpty() ? QStringLiteral("ZelkorNoteBook")
                                                                      : applicationTitle_);
     const QString caption = applicationTitle_ + QLatin1Char(' ') + QLatin1String(VersionText);

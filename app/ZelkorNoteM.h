@@ -63,6 +63,7 @@ public:
     FadeBanner* banner() const { return banner_; }
 
     // The application title: the language file's program name followed by the word list's edition text.
+    // Dialogs take their titles from it.
     QString applicationTitle() const { return applicationTitle_; }
 
     // Asks every editor window to save its note, as an explicit save (closing the program, Save All).

@@ -6,6 +6,7 @@
 #include "common/LanguageText.h"
 #include "platform/CopyDataChannel.h"
 #include "platform/FakePlatform.h"
+#include "store/WordList.h"
 #include "ui/ApplyLanguage.h"
 
 #include <QAction>
@@ -60,6 +61,7 @@ private Q_SLOTS:
     void menusHoldTheirCommandsInOrder();
     void sidePagesAndStatusBarAsDesigned();
     void captionsComeFromTheLanguageFile();
+    void titleJoinsProgramNameEditionAndVersion();
     void firstShowRunsTheWeeklyUpdateCheck_data();
     void firstShowRunsTheWeeklyUpdateCheck();
     void closeRequestClosesWithoutSaveQuestions();
@@ -273,6 +275,23 @@ void MainWindowTest::captionsComeFromTheLanguageFile() {
     QVERIFY(window->windowTitle().endsWith(QStringLiteral(" V0.22")));
     QCOMPARE(window->statusArea().panels[0]->text(),
              language.LangText(QStringLiteral("Mess"), QStringLiteral("Styc")));
+}
+
+void MainWindowTest::titleJoinsProgramNameEditionAndVersion() {
+    const AppPaths paths(dir_->path());
+    QStringList lines(WordList::kTitleLine + 5, QStringLiteral("key"));
+    lines[WordList::kTitleLine] = QStringLiteral(" 2012");
+    QVERIFY(QDir().mkpath(paths.systemDir() + QStringLiteral("WDList")));
+    QVERIFY(WordList::write(paths.wordListPath(), lines, WordList::defaultFileKey()).ok());
+    const QString language = paths.languageDir() + QStringLiteral("ZelkorNoteBook_EN.SEK");
+    QFile file(language);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[CAP]\ncap = Zelkor (notes)\n");
+    file.close();
+
+    const auto window = makeWindow(language);
+    QCOMPARE(window->applicationTitle(), QStringLiteral("Zelkor (notes) 2012"));
+    QCOMPARE(window->windowTitle(), QStringLiteral("Zelkor (notes) 2012 V0.22"));
 }
 
 void MainWindowTest::firstShowRunsTheWeeklyUpdateCheck_data() {
