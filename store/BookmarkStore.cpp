@@ -127,8 +127,7 @@ void BookmarkStore::setTargets(const QByteArray& iniText) {
     container_.setList(kTargetList, LinesOf(iniText));
 }
 
-QString BookmarkStore::newKey() const {
-    const IniDocument targets = TargetsOf(container_);
+QString BookmarkStore::newKey(const IniDocument& targets) const {
     const QString stamp = clock_().toString(QStringLiteral("yyyyMMddHHmmss"));
     for (int counter = 1; counter <= 99; ++counter) {
         const QString key = stamp + QStringLiteral("%1").arg(counter, 2, 10, QLatin1Char('0'));
@@ -145,8 +144,9 @@ Result<QString> BookmarkStore::AddBookmark(const QString& caption, const QString
     if (!readable_) {
         return Result<QString>::fail(QStringLiteral("The bookmarks could not be read."), path_);
     }
+    IniDocument targets = TargetsOf(container_);
     // Keys are 16 characters: two counter digits per clock second is all the line format holds.
-    const QString key = newKey();
+    const QString key = newKey(targets);
     if (key.isEmpty()) {
         return Result<QString>::fail(QStringLiteral("Too many bookmarks were added within one second."),
                                      path_);
@@ -159,7 +159,9 @@ Result<QString> BookmarkStore::AddBookmark(const QString& caption, const QString
             NodeRecord root;
             root.id = NoteTreeModel::historyRootKey();
             root.reserved1 = QStringLiteral("0000");
-            root.caption = historyCaption_;
+            // A root without a caption would make a line too short to read back, and its entries would
+            // come back as top-level bookmarks.
+            root.caption = historyCaption_.isEmpty() ? QStringLiteral("History") : historyCaption_;
             parent = tree_->insertNode({}, 0, root);
         }
     } else {
@@ -175,7 +177,6 @@ Result<QString> BookmarkStore::AddBookmark(const QString& caption, const QString
                 .arg(kMaxLevel + 1),
             path_);
     }
-    IniDocument targets = TargetsOf(container_);
     if (history) {
         while (tree_->rowCount(parent) >= kMaxHistory) {
             const QModelIndex oldest = tree_->index(0, 0, parent);

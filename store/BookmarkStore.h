@@ -1,12 +1,12 @@
 #pragma once
 
+#include "common/IniDocument.h"
 #include "common/Result.h"
 #include "store/ListContainer.h"
 #include "store/NoteTreeModel.h"
 
 #include <QDateTime>
 #include <QObject>
-
 #include <functional>
 
 namespace zk {
@@ -22,8 +22,8 @@ struct BookmarkDeletion {
     QStringList captions;
 };
 
-// The bookmark store: the bookmark tree in list 11 (with the history of opened notes under its first top-level
-// node) and the target of every bookmark in list 12, an INI text with one section per bookmark key.
+// The bookmark store: the bookmark tree in list 11 (with the history of opened notes under its first
+// top-level node) and the target of every bookmark in list 12, an INI text with one section per bookmark key.
 // A bookmark node's record uses three of its values: id holds the bookmark key, reserved1 the four-character
 // field that follows the level, caption the title.
 class BookmarkStore : public QObject {
@@ -38,7 +38,7 @@ public:
     explicit BookmarkStore(QObject* parent = nullptr);
 
     void setClock(Clock clock);
-    // The caption a new history root gets (from the language file).
+    // The caption a new history root gets (from the language file; "History" when it is empty).
     void setHistoryCaption(const QString& caption);
 
     // (Re)loads the tree. A missing file is created first with the standard empty lists. An unreadable file
@@ -47,9 +47,9 @@ public:
     // Writes the tree into list 11 and the whole store to its file.
     Status SaveBookmarks();
 
-    // Adds a bookmark for a note and returns its key. Kind "$" records a history entry (at most 30; the oldest
-    // goes); the empty kind adds a user bookmark under `selected` (top level when none, or when `selected`
-    // lies in the history). The store is not saved: call SaveBookmarks().
+    // Adds a bookmark for a note and returns its key. Kind "$" records a history entry (at most 30; the
+    // oldest goes); the empty kind adds a user bookmark under `selected` (top level when none, or when
+    // `selected` lies in the history). The store is not saved: call SaveBookmarks().
     Result<QString> AddBookmark(const QString& caption, const QString& notebookId, const QString& noteId,
                                 const QString& kind, const QModelIndex& selected = {});
 
@@ -81,7 +81,7 @@ Q_SIGNALS:
     void saveFailed(const zk::Error& error);
 
 private:
-    QString newKey() const;
+    QString newKey(const IniDocument& targets) const;
     void setTargets(const QByteArray& iniText);
 
     NoteTreeModel* tree_;

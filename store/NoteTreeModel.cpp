@@ -429,8 +429,11 @@ std::vector<NoteTreeModel::Node*> NoteTreeModel::sortedTopmost(const QModelIndex
         if (!std::binary_search(picked.begin(), picked.end(), node)) {
             return;
         }
-        const bool underPicked = std::any_of(result.begin(), result.end(),
-                                             [node](const Node* earlier) { return node->isWithin(earlier); });
+        // Looking up the ancestors keeps a select-all of a large flat tree linear instead of quadratic.
+        bool underPicked = false;
+        for (const Node* above = node->parent; above != root_.get() && !underPicked; above = above->parent) {
+            underPicked = std::binary_search(picked.begin(), picked.end(), above);
+        }
         if (!underPicked) {
             result.push_back(const_cast<Node*>(node));
         }

@@ -182,3 +182,14 @@ TEST_F(BookmarkTest, UnreadableStoreIsNeverOverwritten) {
     ASSERT_TRUE(check.open(QIODevice::ReadOnly));
     EXPECT_EQ(check.readAll(), QByteArray("ZLC1 damaged"));
 }
+
+// Without a caption from the language file the history root would be written as a line too short to read,
+// and its entries would come back as top-level bookmarks.
+TEST_F(BookmarkTest, HistoryRootAlwaysHasACaption) {
+    store.setHistoryCaption(QString());
+    open(QStringLiteral("n1"));
+    BookmarkStore again;
+    ASSERT_TRUE(again.load(path).ok());
+    EXPECT_EQ(again.historyCount(), 1);
+    EXPECT_EQ(Shape(again.tree()), QStringLiteral("History(note n1)"));
+}
