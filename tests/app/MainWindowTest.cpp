@@ -65,6 +65,7 @@ private Q_SLOTS:
     void firstShowRunsTheWeeklyUpdateCheck_data();
     void firstShowRunsTheWeeklyUpdateCheck();
     void closeRequestClosesWithoutSaveQuestions();
+    void sessionEndSavesWithoutQuestionsAndKeepsThePreference();
     void secondStartHandsItsFileToTheRunningCopy();
     void startWithOneKeepsTheWindowOutOfSight();
 
@@ -357,6 +358,23 @@ void MainWindowTest::closeRequestClosesWithoutSaveQuestions() {
     QVERIFY(!window->isVisible());
 }
 
+void MainWindowTest::sessionEndSavesWithoutQuestionsAndKeepsThePreference() {
+    const SettingsFile settings(AppPaths(dir_->path()).settingsPath());
+    QVERIFY(settings.write(QStringLiteral("SET"), QStringLiteral("ShowSave"), QStringLiteral("1")));
+    const auto window = makeWindow();
+    window->show();
+    QVERIFY(window->action(QStringLiteral("ShowSave"))->isChecked());
+    window->clientArea().mdiArea->addSubWindow(new QWidget)->show();
+    window->clientArea().mdiArea->addSubWindow(new QWidget)->show();
+
+    QList<bool> askedFirst;
+    connect(window.get(), &TZelkorNoteM::saveEditorRequested, this,
+            [&](QMdiSubWindow*) { askedFirst << window->action(QStringLiteral("ShowSave"))->isChecked(); });
+    window->endSession();
+    QCOMPARE(askedFirst, (QList<bool>{false, false}));
+    QCOMPARE(settings.read(QStringLiteral("SET"), QStringLiteral("ShowSave")).value(), QStringLiteral("1"));
+}
+
 void MainWindowTest::secondStartHandsItsFileToTheRunningCopy() {
     NoteProgram first(*platform_, dir_->path());
     QVERIFY(first.start({}));
@@ -393,6 +411,11 @@ void MainWindowTest::startWithOneKeepsTheWindowOutOfSight() {
         QVERIFY(!program.window()->isVisible());
     else
         QVERIFY(program.window()->isMinimized());
+
+    // The exit command of the tray menu works while the window is out of sight.
+    QSignalSpy finished(&program, &NoteProgram::finished);
+    program.window()->action(QStringLiteral("ACloseCX"))->trigger();
+    QCOMPARE(finished.count(), 1);
 }
 
 QTEST_MAIN(MainWindowTest)
