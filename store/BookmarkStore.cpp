@@ -144,6 +144,13 @@ Result<QString> BookmarkStore::AddBookmark(const QString& caption, const QString
     if (!readable_) {
         return Result<QString>::fail(QStringLiteral("The bookmarks could not be read."), path_);
     }
+    QString title = caption;
+    title.remove(QLatin1Char('\r'));
+    title.remove(QLatin1Char('\n'));
+    // A bookmark without a title is written as a line too short to read back.
+    if (title.isEmpty()) {
+        return Result<QString>::fail(QStringLiteral("A bookmark needs a title."), path_);
+    }
     IniDocument targets = TargetsOf(container_);
     // Keys are 16 characters: two counter digits per clock second is all the line format holds.
     const QString key = newKey(targets);
@@ -193,7 +200,7 @@ Result<QString> BookmarkStore::AddBookmark(const QString& caption, const QString
     NodeRecord record;
     record.id = key;
     record.reserved1 = QStringLiteral("0000");
-    record.caption = caption;
+    record.caption = title;
     tree_->insertNode(parent, tree_->rowCount(parent), record);
     return key;
 }

@@ -49,7 +49,8 @@ public:
 
     // Adds a bookmark for a note and returns its key. Kind "$" records a history entry (at most 30; the
     // oldest goes); the empty kind adds a user bookmark under `selected` (top level when none, or when
-    // `selected` lies in the history). The store is not saved: call SaveBookmarks().
+    // `selected` lies in the history). The caption loses its line breaks; an empty one is refused. The store
+    // is not saved: call SaveBookmarks().
     Result<QString> AddBookmark(const QString& caption, const QString& notebookId, const QString& noteId,
                                 const QString& kind, const QModelIndex& selected = {});
 

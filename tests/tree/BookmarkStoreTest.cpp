@@ -192,4 +192,5 @@ TEST_F(BookmarkTest, HistoryRootAlwaysHasACaption) {
     ASSERT_TRUE(again.load(path).ok());
     EXPECT_EQ(again.historyCount(), 1);
     EXPECT_EQ(Shape(again.tree()), QStringLiteral("History(note n1)"));
+    EXPECT_FALSE(store.AddBookmark(QStringLiteral("\r\n"), kBook, QStringLiteral("n"), QString()).ok());
 }
