@@ -10,7 +10,7 @@ using namespace zk;
 namespace {
 
 TEST(WordList, BuiltWordListFillsTheLinesTheProgramReads) {
-    const QString dist = qEnvironmentVariable("ZK_DIST_DIR", QStringLiteral(ZK_TEST_DIST_DIR));
+    const QString dist = QStringLiteral(ZK_TEST_DIST_DIR);
     const WordList words(AppPaths(dist).wordListPath());
     Result<QStringList> lines = words.lines();
     ASSERT_TRUE(lines) << lines.error().text().toStdString();
