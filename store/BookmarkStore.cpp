@@ -99,7 +99,10 @@ Status BookmarkStore::load(const QString& path) {
         }
         entry.record.id = ColumnText(line, 1, kKeyLength);
         entry.record.reserved1 = ColumnText(line, 19, 4);
-        entry.record.caption = ColumnText(line, 23);
+        entry.record.caption = ColumnText(line, 23).remove(QLatin1Char('\r'));
+        if (entry.record.caption.isEmpty()) {
+            continue;
+        }
         records.push_back(std::move(entry));
     }
     AppendByLevels(*tree_, records);

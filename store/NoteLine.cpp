@@ -93,7 +93,10 @@ QString NoteLine(const NodeRecord& record, int level) {
 }
 
 NoteLineStatus ParseNoteLine(const QString& line, NodeRecord& record, int& level) {
-    if (CharacterCount(line) < kMinNoteLineLength) {
+    // A store written with CR LF line ends leaves a carriage return on every line; it is no part of the
+    // caption.
+    const QString caption = ColumnText(line, kMinNoteLineLength).remove(QLatin1Char('\r'));
+    if (caption.isEmpty()) {
         return NoteLineStatus::TooShort;
     }
     const int parsedLevel = TwoDigitValue(ColumnText(line, 19, 2));
@@ -108,7 +111,7 @@ NoteLineStatus ParseNoteLine(const QString& line, NodeRecord& record, int& level
     record.reserved4 = ColumnText(line, 52, 8);
     record.notebookId = ColumnText(line, 60, 18);
     record.type = ColumnText(line, 78, 2);
-    record.caption = ColumnText(line, 80);
+    record.caption = caption;
     level = parsedLevel;
     return NoteLineStatus::Ok;
 }

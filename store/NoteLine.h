@@ -17,8 +17,9 @@ QString NoteLine(const NodeRecord& record, int level);
 
 enum class NoteLineStatus { Ok, TooShort, BadLevel };
 
-// Reads a note line. Columns count characters, not UTF-16 units. On anything but Ok, `record` and `level` are
-// left as they were.
+// Reads a note line. Columns count characters, not UTF-16 units. Carriage returns are dropped from the
+// caption; a line without a caption is too short. On anything but Ok, `record` and `level` are left as they
+// were.
 NoteLineStatus ParseNoteLine(const QString& line, NodeRecord& record, int& level);
 
 // `count` characters of `text` from character `first` (from 1); fewer at the end of the text.

@@ -47,6 +47,11 @@ TEST(NoteLine, LineBreaksNeverReachTheStoredLine) {
     record.caption = QStringLiteral("two\r\nlines");
     EXPECT_TRUE(NoteLine(record, 0).endsWith(QStringLiteral("01twolines")));
     EXPECT_EQ(OneLineCaption(QStringLiteral("  a caption\r\n")), QStringLiteral("a caption"));
+
+    int level = -1;
+    ASSERT_EQ(ParseNoteLine(test::SampleLine(1, 0, QStringLiteral(" read\r")), record, level),
+              NoteLineStatus::Ok);
+    EXPECT_EQ(record.caption, QStringLiteral(" read"));
 }
 
 TEST(NoteLine, RefusesLinesThatCannotHoldANote) {
@@ -60,6 +65,7 @@ TEST(NoteLine, RefusesLinesThatCannotHoldANote) {
         {"empty", QString(), NoteLineStatus::TooShort},
         {"79 characters, no caption", good.left(79), NoteLineStatus::TooShort},
         {"80 characters", good, NoteLineStatus::Ok},
+        {"caption only a carriage return", good.left(79) + QLatin1Char('\r'), NoteLineStatus::TooShort},
         {"letter in level", ReplaceColumns(good, 19, 2, QStringLiteral("0a")), NoteLineStatus::BadLevel},
         {"blank in level", ReplaceColumns(good, 19, 2, QStringLiteral(" 1")), NoteLineStatus::BadLevel},
         {"negative level", ReplaceColumns(good, 19, 2, QStringLiteral("-1")), NoteLineStatus::BadLevel},
