@@ -1,0 +1,30 @@
+#pragma once
+
+#include "editor/Body.h"
+
+#include <QByteArray>
+#include <QStringList>
+
+namespace zk {
+
+// What a body reader could make of its bytes. `problems` lists, as sentences, everything that could not be
+// read as stored; a body with problems should not be saved over its entry without the user knowing.
+struct BodyReadResult {
+    Body body;
+    QStringList problems;
+    bool complete() const { return problems.isEmpty(); }
+};
+
+// The stored form of a note body: a versioned JSON document, written one paragraph per line so that a body
+// cut short or damaged in the middle still gives back every paragraph before and after the damage.
+class BodyFormat {
+public:
+    static constexpr int kVersion = 1;
+    static QString formatName() { return QStringLiteral("ZelkorNoteBody"); }
+
+    static QByteArray write(const Body& body);
+    // Never fails: bytes that are not a body give an empty body and a problem saying why.
+    static BodyReadResult read(const QByteArray& bytes);
+};
+
+} // namespace zk

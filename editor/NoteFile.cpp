@@ -1,0 +1,190 @@
+#include "editor/NoteFile.h"
+
+#include "editor/PictureKeys.h"
+#include "store/NoteIds.h"
+#include "store/ZipArchive.h"
+
+#include <QFileInfo>
+
+namespace zk {
+
+namespace {
+
+constexpr int kPasswordStart = 14; // the sealed password follows the fourteen header characters
+
+QString digits(int value, int width) {
+    return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
+}
+
+QString headerProblem() {
+    return QStringLiteral("The file is not a note file of this program, or its header is damaged; it is left "
+                          "as it is.");
+}
+
+// Opens an existing note file whose header passes, with its password set.
+Result<ZipArchive> openChecked(const QString& path, ZipArchive::Mode mode, const KeyRing& keys) {
+    Result<ZipArchive> archive = ZipArchive::open(path, mode);
+    if (!archive) {
+        return Result<ZipArchive>::fail(
+            QStringLiteral("The note file could not be opened: %1").arg(archive.error().message), path);
+    }
+    const QString comment = archive->comment();
+    if (!NoteFile::HeaderCheck(comment)) {
+        return Result<ZipArchive>::fail(headerProblem(), path);
+    }
+    Result<QString> password = keys.openPassword(comment.mid(kPasswordStart));
+    if (!password || password->isEmpty()) {
+        return Result<ZipArchive>::fail(
+            QStringLiteral("The password of the note file could not be recovered from its comment%1")
+                .arg(password ? QStringLiteral(".") : QStringLiteral(": ") + password.error().message),
+            path);
+    }
+    archive->setPassword(password.value());
+    archive->setCipher(ZipCipher::Aes128);
+    archive->setLevel(ZipLevel::Fastest);
+    return archive;
+}
+
+QString picturePrefix(const QString& noteId) {
+    return noteId + QStringLiteral("$img/");
+}
+
+} // namespace
+
+NoteFile::NoteFile(QString path, QString noteId, KeyRing keys)
+    : path_(std::move(path)), noteId_(std::move(noteId)), keys_(std::move(keys)) {}
+
+bool NoteFile::HeaderCheck(const QString& comment) {
+    bool number = false;
+    int version = comment.mid(9, 3).toInt(&number);
+    if (!number) {
+        version = 10;
+    }
+    return comment.size() >= 2 && comment.at(1) == u'A' && version <= kFormatVersion;
+}
+
+bool NoteFile::hasBody() const {
+    const QFileInfo file(path_);
+    return file.exists() && file.size() > 0;
+}
+
+Result<NoteFileContent> NoteFile::read() const {
+    NoteFileContent content;
+    if (!hasBody()) {
+        return content;
+    }
+    Result<ZipArchive> archive = openChecked(path_, ZipArchive::Mode::Read, keys_);
+    if (!archive) {
+        return archive.error();
+    }
+    if (!archive->contains(bodyEntry(noteId_))) {
+        return Result<NoteFileContent>::fail(
+            QStringLiteral("The note file has no body entry \"%1\".").arg(bodyEntry(noteId_)), path_);
+    }
+    Result<QByteArray> body = archive->read(bodyEntry(noteId_));
+    if (!body) {
+        return body.error();
+    }
+    content.hasBody = true;
+    content.body = std::move(body).value();
+    const QString prefix = picturePrefix(noteId_);
+    for (const QString& name : archive->names()) {
+        if (!name.startsWith(prefix) || !isPictureKey(name.mid(prefix.size()))) {
+            continue;
+        }
+        Result<QByteArray> picture = archive->read(name);
+        if (picture) {
+            content.pictures.insert(name.mid(prefix.size()), picture.value());
+        } else {
+            content.problems.append(picture.error().text());
+        }
+    }
+    return content;
+}
+
+Status NoteFile::write(const QByteArray& body, const PictureMap& pictures) const {
+    for (auto it = pictures.constBegin(); it != pictures.constEnd(); ++it) {
+        if (!isPictureKey(it.key())) {
+            return fail(QStringLiteral("\"%1\" is not a picture name this program makes; nothing was saved.")
+                            .arg(it.key()));
+        }
+    }
+    return hasBody() ? update(body, pictures) : create(body, pictures);
+}
+
+Status NoteFile::create(const QByteArray& body, const PictureMap& pictures) const {
+    const QString password = RandomPassword();
+    Result<QString> sealed = keys_.sealPassword(password);
+    if (!sealed) {
+        return sealed.status();
+    }
+    const QString comment = RandomAlnum(1) + QStringLiteral("A") + RandomAlnum(4) +
+                            digits(RandomBelow(1000), 3) + digits(kFormatVersion, 3) +
+                            digits(RandomBelow(99), 2) + sealed.value();
+    Result<ZipArchive> archive = ZipArchive::open(path_, ZipArchive::Mode::Create);
+    if (!archive) {
+        return archive.status();
+    }
+    archive->setPassword(password);
+    archive->setCipher(ZipCipher::Aes128);
+    archive->setLevel(ZipLevel::Fastest);
+    Status status = archive->setComment(comment);
+    const auto add = [&](const QString& name, const QByteArray& data, quint8 attributes) {
+        if (status) {
+            status = archive->write(name, data, attributes);
+        }
+    };
+    add(bodyEntry(noteId_), body, kAttrArchive);
+    add(noteId_ + QStringLiteral("$2.txt"), {}, kAttrArchive);
+    add(noteId_ + QStringLiteral("$FJ.txt"), {}, kAttrHidden);
+    add(noteId_ + QStringLiteral("$set.txt"), noteId_.toUtf8(), kAttrHidden);
+    for (auto it = pictures.constBegin(); it != pictures.constEnd(); ++it) {
+        if (!it.value().isEmpty()) {
+            add(pictureEntry(noteId_, it.key()), it.value(), kAttrArchive);
+        }
+    }
+    return status ? archive->commit() : status;
+}
+
+Status NoteFile::update(const QByteArray& body, const PictureMap& pictures) const {
+    Result<ZipArchive> archive = openChecked(path_, ZipArchive::Mode::Write, keys_);
+    if (!archive) {
+        return archive.status();
+    }
+    // A password that only passes the short AES check would encrypt the new body with a wrong key and leave
+    // the file mixed; the body must read back whole first.
+    const QString check =
+        archive->contains(bodyEntry(noteId_)) ? bodyEntry(noteId_) : noteId_ + QStringLiteral("$set.txt");
+    if (archive->contains(check)) {
+        if (Result<QByteArray> probe = archive->read(check); !probe) {
+            return fail(
+                QStringLiteral("The note file does not open with its own password, or is damaged; it is "
+                               "left as it is (%1)")
+                    .arg(probe.error().message));
+        }
+    }
+    if (Status s = archive->write(bodyEntry(noteId_), body, kAttrArchive); !s) {
+        return s;
+    }
+    const QString prefix = picturePrefix(noteId_);
+    for (const QString& name : archive->names()) {
+        const QString key = name.mid(prefix.size());
+        if (name.startsWith(prefix) && isPictureKey(key) && !pictures.contains(key)) {
+            if (Status s = archive->remove(name); !s) {
+                return s;
+            }
+        }
+    }
+    for (auto it = pictures.constBegin(); it != pictures.constEnd(); ++it) {
+        const QString name = pictureEntry(noteId_, it.key());
+        if (it.value().isEmpty() || archive->contains(name)) {
+            continue; // named by content: an entry under the same key already holds these bytes
+        }
+        if (Status s = archive->write(name, it.value(), kAttrArchive); !s) {
+            return s;
+        }
+    }
+    return archive->commit();
+}
+
+} // namespace zk

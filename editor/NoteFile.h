@@ -1,0 +1,69 @@
+#pragma once
+
+#include "common/Result.h"
+#include "editor/Body.h"
+#include "store/KeyRing.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace zk {
+
+// What a note file holds for the editor.
+struct NoteFileContent {
+    bool hasBody = false; // false: the note has no body yet (its file is missing or empty)
+    QByteArray body;
+    PictureMap pictures;
+    QStringList problems; // pictures that could not be read, each naming the file and entry
+};
+
+// The note file <data folder>/<note id>.SKK: empty until the first save, then a ZIP archive (AES-128, deflate
+// "fastest") whose comment carries a header and the archive's random password sealed by the key ring:
+//   1 random letter or digit, "A", 4 random letters or digits, 3 random digits, the format version "001",
+//   2 random digits, then the sealed password.
+// Entries: id + "A1.rtt" the body (archive attribute), id + "$2.txt" empty (archive), id + "$FJ.txt" empty
+// (hidden), id + "$set.txt" the note id (hidden), and one entry id + "$img/" + picture key per picture
+// (archive, stored without compression). A file whose comment fails the header check is neither read nor
+// written.
+class NoteFile {
+public:
+    static constexpr int kFormatVersion = 1;
+
+    NoteFile(QString path, QString noteId, KeyRing keys);
+
+    const QString& path() const { return path_; }
+    const QString& noteId() const { return noteId_; }
+
+    static QString bodyEntry(const QString& noteId) { return noteId + QStringLiteral("A1.rtt"); }
+    static QString pictureEntry(const QString& noteId, const QString& key) {
+        return noteId + QStringLiteral("$img/") + key;
+    }
+    // Position 2 is the capital "A" and positions 10-12 give a version of at most 1 (anything that is not a
+    // number counts as 10).
+    static bool HeaderCheck(const QString& comment);
+
+    // True when the file holds a body: it exists and is not empty.
+    bool hasBody() const;
+
+    // The body and the pictures. A file without a body gives empty content. Errors, each naming the file: not
+    // an archive, failed header check, a password that does not open the body, a missing or damaged body.
+    Result<NoteFileContent> read() const;
+
+    // Saves `body` with `pictures`: the pictures the body shows, by key. The first save creates the archive
+    // with all its entries; later saves replace the body, add the pictures the file lacks and drop the ones
+    // no longer shown. A picture given without bytes keeps the entry the file has under its key. On any error
+    // the file is left exactly as it was.
+    Status write(const QByteArray& body, const PictureMap& pictures) const;
+
+private:
+    Status create(const QByteArray& body, const PictureMap& pictures) const;
+    Status update(const QByteArray& body, const PictureMap& pictures) const;
+    Status fail(const QString& message) const { return Status::fail(message, path_); }
+
+    QString path_;
+    QString noteId_;
+    KeyRing keys_;
+};
+
+} // namespace zk

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "editor/StyleSheet.h"
+
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextFormat>
+
+namespace zk {
+
+// Properties a body's items carry inside a QTextDocument, beside the formats Qt draws.
+namespace BodyProperty {
+enum : int {
+    TextStyle = QTextFormat::UserProperty + 1, // int: text style number of a run
+    Tag,                                       // QString: the item's tag
+    ParagraphStyle,                            // int: paragraph style number of a block
+    ListStyle,                                 // int: list style number of a list
+    LineWidth,                                 // int: pen width of a horizontal line block
+    LineColor,                                 // QColor: colour of a horizontal line block
+};
+}
+
+// A check-point is a zero-width object character whose format is an anchor carrying the check-point's name,
+// so QTextEdit::scrollToAnchor finds it.
+constexpr int kCheckpointObject = QTextFormat::UserObject + 1;
+
+// Sets what Qt draws of a style on `format`, leaving its other properties alone.
+void applyTextLook(QTextCharFormat& format, const TextStyle& style);
+void applyParagraphLook(QTextBlockFormat& format, const ParagraphStyle& style);
+
+// The format of text in style `number` (style 0 when the sheet has no such style), with the number set.
+QTextCharFormat charFormatOf(const StyleSheet& sheet, int number);
+QTextBlockFormat blockFormatOf(const StyleSheet& sheet, int number);
+
+// `base` with every property Qt draws taken from `format`: the style the formatted text really shows.
+TextStyle textStyleOf(const QTextCharFormat& format, const TextStyle& base);
+ParagraphStyle paragraphStyleOf(const QTextBlockFormat& format, const ParagraphStyle& base);
+
+} // namespace zk

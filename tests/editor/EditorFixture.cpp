@@ -1,0 +1,140 @@
+#include "EditorFixture.h"
+
+#include "editor/PictureKeys.h"
+#include "store/Scrambler.h"
+#include "store/WordList.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+namespace zk::test {
+
+namespace {
+
+QString wordListPath(const QString& dir) {
+    return dir + QStringLiteral("/words.sek");
+}
+
+BodyItem run(int style, const QString& text, const QString& tag = {}) {
+    BodyItem item;
+    item.style = style;
+    item.text = text;
+    item.tag = tag;
+    return item;
+}
+
+BodyParagraph paragraph(int style, QList<BodyItem> items) {
+    BodyParagraph p;
+    p.style = style;
+    p.items = std::move(items);
+    return p;
+}
+
+} // namespace
+
+NoteFolder::NoteFolder(const QString& keyPrefix) {
+    QStringList lines;
+    for (int i = 0; i < 80; ++i) {
+        lines.append(keyPrefix + QStringLiteral("%1wxyz").arg(i, 2, 10, QLatin1Char('0')));
+    }
+    WordList::write(wordListPath(dir_.path()), lines, WordList::defaultFileKey());
+}
+
+KeyRing NoteFolder::keys() const {
+    return KeyRing(Scrambler(WordList(wordListPath(dir_.path()))));
+}
+
+QString NoteFolder::noteFile(const QString& id) const {
+    return dir_.filePath(id + QStringLiteral(".SKK"));
+}
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(bytes);
+    }
+}
+
+QByteArray run(const QString& program, const QStringList& args, int* code) {
+    QProcess process;
+    process.start(program, args);
+    process.waitForFinished(30000);
+    if (code) {
+        *code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+    return process.readAllStandardOutput();
+}
+
+QByteArray pictureBytes(const char* format, const QColor& color) {
+    QImage image(24, 16, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+Body fullBody(PictureMap& pictures) {
+    Body body;
+    TextStyle bigRed = body.styles.text.at(0);
+    bigRed.pointSize = 16;
+    bigRed.color = QColor(255, 0, 0);
+    const int appended = body.styles.findOrAddText(bigRed);
+
+    const StoredPicture picture = storablePicture(pictureBytes("png"));
+    pictures.insert(picture.key, picture.bytes);
+
+    QList<BodyItem> styled;
+    for (int style = 0; style < StyleSheet::kFixedTextStyles; ++style) {
+        if (style != StyleSheet::kJump) {
+            styled.append(run(style, QStringLiteral("style %1 中文 ").arg(style)));
+        }
+    }
+    styled.append(run(appended, QStringLiteral("appended")));
+    body.paragraphs.append(paragraph(1, styled));
+
+    BodyItem mark;
+    mark.kind = BodyItem::Kind::Checkpoint;
+    mark.name = QStringLiteral("chapter-2");
+    mark.tag = QStringLiteral("mark tag");
+    BodyItem image;
+    image.kind = BodyItem::Kind::Picture;
+    image.name = picture.key;
+    image.width = 48;
+    image.height = 32;
+    image.tag = QStringLiteral("picture tag");
+    body.paragraphs.append(paragraph(
+        0, {mark, run(0, QStringLiteral("See ")),
+            run(StyleSheet::kJump, QStringLiteral("the site"), QStringLiteral("https://example.org/a?b=1")),
+            run(0, QStringLiteral(" and a former link"), QStringLiteral("#kept-target")), image,
+            run(0, QStringLiteral("line one\u2028line two\ttabbed"))}));
+
+    BodyParagraph line;
+    line.line = HorizontalLine{};
+    body.paragraphs.append(line);
+
+    for (int style = 2; style < StyleSheet::kFixedParagraphStyles; ++style) {
+        body.paragraphs.append(paragraph(style, {run(0, QStringLiteral("paragraph style %1").arg(style))}));
+    }
+    body.paragraphs[3].pageBreakBefore = true;
+
+    BodyParagraph bullet = paragraph(1, {run(0, QStringLiteral("first bullet"))});
+    bullet.list = 0;
+    body.paragraphs.append(bullet);
+    bullet.items = {run(10, QStringLiteral("second bullet"))};
+    body.paragraphs.append(bullet);
+
+    body.paragraphs.append(paragraph(0, {run(3, QString())})); // an empty paragraph that types in style 3
+    body.margins = {7, 8, 9, 10};
+    return body;
+}
+
+} // namespace zk::test

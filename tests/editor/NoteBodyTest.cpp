@@ -1,0 +1,101 @@
+#include "editor/NoteBody.h"
+
+#include "EditorFixture.h"
+#include "editor/BodyDocument.h"
+#include "editor/BodyFormat.h"
+#include "editor/NoteFile.h"
+#include "store/ZipArchive.h"
+
+#include <QTextCursor>
+#include <QTextDocument>
+#include <gtest/gtest.h>
+
+namespace zk {
+namespace {
+
+bool mentions(const QList<Error>& problems, const char* text) {
+    for (const Error& e : problems) {
+        if (e.text().contains(QLatin1String(text))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST(NoteBody, SavedDocumentLoadsBackTheSame) {
+    test::NoteFolder folder;
+    const NoteFile file(folder.noteFile(test::kNoteId), test::kNoteId, folder.keys());
+    PictureMap pictures;
+    const Body body = test::fullBody(pictures);
+    QTextDocument document;
+    BodyDocument::fill(document, body, pictures);
+    // A picture pasted after loading travels with the save.
+    QTextCursor(&document).insertImage(
+        BodyDocument::addPicture(document, pictures, test::pictureBytes("jpg")));
+
+    StyleSheet styles = body.styles;
+    ASSERT_TRUE(SaveNoteBody(file, document, styles, pictures));
+    EXPECT_EQ(styles, body.styles);
+
+    QTextDocument shown;
+    const LoadedBody loaded = LoadNoteBody(file, shown);
+    EXPECT_TRUE(loaded.loaded);
+    EXPECT_TRUE(loaded.problems.isEmpty());
+    EXPECT_EQ(loaded.pictures, pictures);
+    EXPECT_EQ(loaded.size, file.read()->body.size());
+    PictureMap again = loaded.pictures;
+    EXPECT_EQ(BodyDocument::read(shown, loaded.styles, again),
+              BodyDocument::read(document, styles, pictures));
+    EXPECT_EQ(shown.toPlainText(), document.toPlainText());
+}
+
+TEST(NoteBody, ANoteWithoutBodyLoadsEmpty) {
+    test::NoteFolder folder;
+    const QString path = folder.noteFile(test::kNoteId);
+    test::writeAll(path, {});
+    QTextDocument document;
+    document.setPlainText(QStringLiteral("left from the previous note"));
+    const LoadedBody loaded = LoadNoteBody(NoteFile(path, test::kNoteId, folder.keys()), document);
+    EXPECT_FALSE(loaded.loaded);
+    EXPECT_EQ(loaded.size, 0);
+    EXPECT_TRUE(loaded.problems.isEmpty());
+    EXPECT_TRUE(document.isEmpty());
+    EXPECT_EQ(loaded.styles, StyleSheet::standardSheet());
+}
+
+TEST(NoteBody, UnreadableBodiesLoadWhatTheyCanAndNameTheFile) {
+    test::NoteFolder folder;
+    const QString path = folder.noteFile(test::kNoteId);
+    const NoteFile file(path, test::kNoteId, folder.keys());
+    PictureMap pictures;
+    const QByteArray stored = BodyFormat::write(test::fullBody(pictures));
+
+    // A body cut short, whose picture entry is gone too.
+    ASSERT_TRUE(file.write(stored.left(stored.indexOf("paragraph style 5")), {}));
+    QTextDocument document;
+    LoadedBody loaded = LoadNoteBody(file, document);
+    EXPECT_TRUE(loaded.loaded);
+    EXPECT_FALSE(document.isEmpty());
+    EXPECT_TRUE(mentions(loaded.problems, "cut short"));
+    EXPECT_TRUE(mentions(loaded.problems, "is missing from the note file"));
+    for (const Error& e : loaded.problems) {
+        EXPECT_EQ(e.path, path);
+    }
+
+    // A file whose body entry is gone.
+    {
+        Result<ZipArchive> archive = ZipArchive::open(path, ZipArchive::Mode::Write);
+        ASSERT_TRUE(archive);
+        ASSERT_TRUE(archive->remove(NoteFile::bodyEntry(test::kNoteId)));
+        ASSERT_TRUE(archive->commit());
+    }
+    loaded = LoadNoteBody(file, document);
+    EXPECT_FALSE(loaded.loaded);
+    EXPECT_TRUE(document.isEmpty());
+    ASSERT_EQ(loaded.problems.size(), 1);
+    EXPECT_EQ(loaded.problems.first().path, path);
+    EXPECT_TRUE(mentions(loaded.problems, "no body entry"));
+}
+
+} // namespace
+} // namespace zk
