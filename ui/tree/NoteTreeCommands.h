@@ -1,0 +1,120 @@
+#pragma once
+
+#include "common/Result.h"
+#include "store/NodeRecord.h"
+#include "ui/tree/SidePage.h"
+
+#include <QObject>
+#include <functional>
+
+class QAction;
+
+namespace zk {
+
+class BookmarkStore;
+class DiaryStore;
+class Dialogs;
+class LanguageText;
+class Lifecycle;
+class Notebook;
+class NoteTreeModel;
+class NoteTreeView;
+class SettingsFile;
+
+// What the tree commands need from the main window. Every pointer must outlive the commands object;
+// `bookmarkView` and `bookmarks` may be missing (the bookmark page then has no tree, and no history is kept).
+struct NoteTreeSetup {
+    // The main window's command of that object name, or nullptr.
+    std::function<QAction*(const QString& name)> action;
+    std::function<SidePage()> activePage;
+    // The text kept in a separator slot: "BJqz" and "RJqz" hold the notes and diary tab captions and ": ".
+    std::function<QString(const QString& slot)> textSlot;
+    // The caption of the open notebook.
+    std::function<QString()> notebookCaption;
+    // The keyboard state when a command runs (Shift adds a note at the top level).
+    std::function<Qt::KeyboardModifiers()> keyboardModifiers;
+
+    NoteTreeView* notesView = nullptr;    // `ListTree`
+    NoteTreeView* diaryView = nullptr;    // `ListTreeRJ`
+    NoteTreeView* bookmarkView = nullptr; // `TreeSQ`, over the bookmark store's tree
+
+    Notebook* notes = nullptr;
+    DiaryStore* diary = nullptr;
+    BookmarkStore* bookmarks = nullptr;
+    Lifecycle* lifecycle = nullptr;
+    Dialogs* dialogs = nullptr;
+    const LanguageText* language = nullptr;
+    const SettingsFile* settings = nullptr;
+};
+
+// The handlers of the note and diary trees and of the commands that act on them, connected to the actions of
+// the setup by object name at construction. Opening a note hands over to the editor through
+// openNoteRequested(), the one place where the tree meets the editor windows.
+class NoteTreeCommands : public QObject {
+    Q_OBJECT
+
+public:
+    explicit NoteTreeCommands(NoteTreeSetup setup, QObject* parent = nullptr);
+
+    // The tree of the active page; the bookmark tree only when `withBookmarks`. nullptr on other pages.
+    NoteTreeView* CurrentTree(bool withBookmarks) const;
+    // The record of the note last opened from a tree; empty id when none.
+    const NodeRecord& currentNote() const { return currentNote_; }
+
+    void ListTreeClick();
+    void ListTreeNewText(NoteTreeView& view, const QModelIndex& index, const QString& typedText);
+
+    void BJLisAddExecute();
+    void NewBJButExecute();
+    void BJchongMMExecute();
+    void BJdelExecute();
+    void BJupExecute();
+    void BListSaveExecute();
+    void BJEditExecute();
+    void BJSeAllExecute();
+    void BJFanSeExecute();
+    void BJUnSeExecute();
+    void BJListColumnsExecute();
+    void BJShJiExecute();
+    void BJShangExecute();
+    void BJXiaExecute();
+    void BJHouTuiExecute();
+    void BJQianJingExecute();
+    // Opens the note of the n-th history entry (from 1) in the open note tree, adding no history entry.
+    void OpenHistoryEntry(int n);
+
+Q_SIGNALS:
+    // Show this note in an editor window. Emitted while the busy flag is set; the flag clears when the
+    // receivers return, so the editor opens the note before the handler returns.
+    void openNoteRequested(const QString& noteId);
+    // A note was renamed in place: its editor window (if any) shows `typedTitle` as its title and
+    // `windowCaption` as its window caption.
+    void noteRenamed(const QString& noteId, const QString& typedTitle, const QString& windowCaption);
+    // A note is about to be deleted: close its editor windows without saving.
+    void closeEditorsRequested(const QString& noteId);
+    // Notes are now editable (true) or read-only; open editors follow.
+    void editModeChanged(bool editable);
+    // The note count of the open notebook, for the status bar (its second-to-last panel).
+    void noteCountTextChanged(const QString& text);
+
+private:
+    enum class Step { Parent, Previous, Next };
+
+    void connectAction(const char* name, void (NoteTreeCommands::*handler)());
+    void connectView(NoteTreeView& view);
+    NoteTreeView* noteTreeOfPage() const;
+    int kindOf(const NoteTreeView* view) const;
+    void addNote(int kind, const QString& caption, NoteTreeView& view);
+    void navigate(Step step);
+    void openNavigated();
+    void showError(const Error& error) const;
+    void scheduleCountUpdate();
+    void updateCount();
+
+    NoteTreeSetup setup_;
+    NodeRecord currentNote_;
+    bool navigating_ = false; // an opening through navigation adds no history entry
+    bool countUpdatePending_ = false;
+};
+
+} // namespace zk

@@ -1,0 +1,184 @@
+#include "ui/tree/NoteTreeView.h"
+
+#include "store/NoteTreeModel.h"
+#include "ui/tree/TreeItemDelegate.h"
+
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QSet>
+
+namespace zk {
+
+namespace {
+
+// The delay before a collapsed node under a dragged selection opens, in milliseconds.
+constexpr int kAutoExpandDelay = 600;
+
+} // namespace
+
+NoteTreeView::NoteTreeView(const QString& objectName, QWidget* parent) : QTreeView(parent) {
+    setObjectName(objectName);
+    setHeaderHidden(true);
+    setUniformRowHeights(true);
+    setSelectionMode(ExtendedSelection);
+    setSelectionBehavior(SelectRows);
+    // Renaming starts from the rename command only; a click opens the note.
+    setEditTriggers(NoEditTriggers);
+    setExpandsOnDoubleClick(true);
+    setRootIsDecorated(true);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDropIndicatorShown(true);
+    // Not InternalMove: that mode trusts only the toolkit's drag source, which the model does not need. The
+    // model accepts only nodes dragged from itself and only as a move.
+    setDragDropMode(DragDrop);
+    setDefaultDropAction(Qt::MoveAction);
+    setAutoExpandDelay(kAutoExpandDelay);
+    setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_Hover);
+    // The right button is handled on release, so a pop-up menu never opens while the press changes the
+    // selection.
+    setContextMenuPolicy(Qt::PreventContextMenu);
+    header()->setStretchLastSection(false);
+
+    auto* delegate = new TreeItemDelegate(*this);
+    setItemDelegate(delegate);
+    connect(delegate, &TreeItemDelegate::captionEdited, this, &NoteTreeView::captionEdited);
+}
+
+void NoteTreeView::setModel(QAbstractItemModel* model) {
+    if (model != nullptr && qobject_cast<NoteTreeModel*>(model) == nullptr) {
+        return;
+    }
+    if (QAbstractItemModel* old = QTreeView::model()) {
+        disconnect(old, nullptr, this, nullptr);
+    }
+    QTreeView::setModel(model);
+    if (model != nullptr) {
+        // The model resets when the number of columns changes; the header has taken the new sections by now.
+        connect(model, &QAbstractItemModel::modelReset, this, &NoteTreeView::applyColumns);
+        connect(model, &QAbstractItemModel::headerDataChanged, this, &NoteTreeView::applyColumns);
+    }
+    applyColumns();
+}
+
+NoteTreeModel* NoteTreeView::treeModel() const {
+    return static_cast<NoteTreeModel*>(model());
+}
+
+void NoteTreeView::applyColumns() {
+    const NoteTreeModel* tree = treeModel();
+    if (tree == nullptr || tree->columnCount() <= 1) {
+        header()->setSectionResizeMode(0, QHeaderView::Stretch);
+        return;
+    }
+    header()->setSectionResizeMode(NoteTreeModel::CaptionColumn, QHeaderView::Stretch);
+    const std::pair<NoteTreeModel::Column, int> fixed[] = {
+        {NoteTreeModel::SizeColumn, SizeColumnWidth},
+        {NoteTreeModel::TimeColumn, TimeColumnWidth},
+        {NoteTreeModel::PositionColumn, PositionColumnWidth},
+    };
+    for (const auto& [column, width] : fixed) {
+        header()->setSectionResizeMode(column, QHeaderView::Fixed);
+        header()->resizeSection(column, width);
+        setColumnHidden(column, !tree->isColumnShown(column));
+    }
+}
+
+QModelIndexList NoteTreeView::selectedNodes() const {
+    const NoteTreeModel* tree = treeModel();
+    if (tree == nullptr || selectionModel() == nullptr) {
+        return {};
+    }
+    const QModelIndexList rows = selectionModel()->selectedRows(0);
+    if (rows.size() <= 1) {
+        return rows;
+    }
+    const QSet<QModelIndex> picked(rows.begin(), rows.end());
+    QModelIndexList ordered;
+    for (const QModelIndex& node : tree->preOrder()) {
+        if (picked.contains(node)) {
+            ordered.append(node);
+        }
+    }
+    return ordered;
+}
+
+QModelIndex NoteTreeView::firstSelected() const {
+    const QModelIndexList nodes = selectedNodes();
+    return nodes.isEmpty() ? QModelIndex() : nodes.first();
+}
+
+void NoteTreeView::selectOnly(const QModelIndex& index) {
+    if (!index.isValid() || selectionModel() == nullptr) {
+        return;
+    }
+    for (QModelIndex up = index.parent(); up.isValid(); up = up.parent()) {
+        expand(up);
+    }
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(index, PositionAtCenter);
+}
+
+void NoteTreeView::selectEveryNode() {
+    const NoteTreeModel* tree = treeModel();
+    if (tree == nullptr || selectionModel() == nullptr) {
+        return;
+    }
+    QItemSelection all;
+    for (const QModelIndex& node : tree->preOrder()) {
+        all.select(node, node);
+    }
+    selectionModel()->select(all, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void NoteTreeView::invertSelection() {
+    const NoteTreeModel* tree = treeModel();
+    if (tree == nullptr || selectionModel() == nullptr) {
+        return;
+    }
+    QItemSelection inverted;
+    for (const QModelIndex& node : tree->preOrder()) {
+        if (!selectionModel()->isRowSelected(node.row(), node.parent())) {
+            inverted.select(node, node);
+        }
+    }
+    selectionModel()->select(inverted, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void NoteTreeView::dragEnterEvent(QDragEnterEvent* event) {
+    event->setDropAction(Qt::MoveAction);
+    QTreeView::dragEnterEvent(event);
+}
+
+void NoteTreeView::dragMoveEvent(QDragMoveEvent* event) {
+    // Nodes are always moved: a modifier key held during the drag never turns the move into a copy.
+    event->setDropAction(Qt::MoveAction);
+    QTreeView::dragMoveEvent(event);
+}
+
+void NoteTreeView::dropEvent(QDropEvent* event) {
+    event->setDropAction(Qt::MoveAction);
+    QTreeView::dropEvent(event);
+}
+
+void NoteTreeView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::MiddleButton) {
+        // Taken whole: the base class would otherwise select the node under the pointer.
+        event->accept();
+        Q_EMIT middleButtonPressed();
+        return;
+    }
+    QTreeView::mousePressEvent(event);
+}
+
+void NoteTreeView::mouseReleaseEvent(QMouseEvent* event) {
+    QTreeView::mouseReleaseEvent(event);
+    if (event->button() == Qt::RightButton && !isEditing() && popupMenu_ != nullptr) {
+        popupMenu_->popup(event->globalPosition().toPoint());
+    }
+}
+
+} // namespace zk
