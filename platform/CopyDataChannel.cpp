@@ -60,6 +60,16 @@ bool CopyDataChannel::isListening(const QString& name, Platform& platform) {
     return answers(address(name, platform), probeTimeoutMs);
 }
 
+QString CopyDataChannel::receiverProgram(const QString& name, Platform& platform) {
+    QLocalSocket socket;
+    socket.connectToServer(address(name, platform));
+    if (!socket.waitForConnected(probeTimeoutMs))
+        return {};
+    const QString program = platform.peerProgram(socket.socketDescriptor());
+    socket.abort();
+    return program;
+}
+
 bool CopyDataChannel::sendCopyData(const QString& name, const QString& text, int timeoutMs,
                                    Platform& platform) {
     QByteArray payload = text.toUtf8();

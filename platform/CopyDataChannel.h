@@ -60,6 +60,10 @@ public:
     // Whether a receiver of that name is running (it answers connections).
     static bool isListening(const QString& name, Platform& platform = systemPlatform());
 
+    // The program file of the running receiver of that name, so that a caller can tell which installation
+    // it belongs to; empty when none runs or the system does not tell.
+    static QString receiverProgram(const QString& name, Platform& platform = systemPlatform());
+
     // The socket path that stands for `name` for this user.
     static QString address(const QString& name, const Platform& platform);
 };

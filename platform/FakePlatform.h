@@ -30,6 +30,7 @@ public:
     QSet<QString> autostartPrograms;
     bool autostartWritable = true;
     bool wallpaperSettable = true;
+    QString peer; // what peerProgram answers
 
     QList<ShellCall> shellCalls;
     QStringList killCalls;
@@ -43,6 +44,7 @@ public:
     }
     Status setStartWithSystem(const QString& program, bool on) override;
     Status setDesktopWallpaper(const QString& picture, WallpaperStyle style) override;
+    QString peerProgram(qintptr) const override { return peer; }
     QString runtimeFolder() const override { return runtime; }
     QString userId() const override { return user; }
 };

@@ -14,6 +14,7 @@ public:
     Status setStartWithSystem(const QString& program, bool on) override;
     // GNOME's background settings (also read by desktops derived from it), through gsettings.
     Status setDesktopWallpaper(const QString& picture, WallpaperStyle style) override;
+    QString peerProgram(qintptr socketDescriptor) const override;
     QString runtimeFolder() const override;
     QString userId() const override;
 

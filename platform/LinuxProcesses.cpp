@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -13,11 +14,16 @@ namespace zk {
 
 namespace {
 
-QString fileNamePart(QString path) {
-    // The kernel marks a program file that was replaced or removed while running.
+// The program file of a process; the kernel marks one that was replaced or removed while running.
+QString programPath(const QString& procDir) {
+    QString path = QFile::symLinkTarget(procDir + QStringLiteral("/exe"));
     const QString deleted = QStringLiteral(" (deleted)");
     if (path.endsWith(deleted))
         path.chop(deleted.size());
+    return path;
+}
+
+QString fileNamePart(const QString& path) {
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
@@ -25,7 +31,7 @@ QString fileNamePart(QString path) {
 // to 15 characters.
 QStringList imageNames(const QString& procDir) {
     QStringList names;
-    const QString image = QFile::symLinkTarget(procDir + QStringLiteral("/exe"));
+    const QString image = programPath(procDir);
     if (!image.isEmpty())
         names << fileNamePart(image);
     QFile cmdline(procDir + QStringLiteral("/cmdline"));
@@ -72,6 +78,14 @@ bool LinuxPlatform::KillProcessByName(const QString& name) {
             return true;
     }
     return false;
+}
+
+QString LinuxPlatform::peerProgram(qintptr socketDescriptor) const {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (::getsockopt(int(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.pid <= 0)
+        return {};
+    return programPath(QStringLiteral("/proc/") + QString::number(peer.pid));
 }
 
 } // namespace zk

@@ -59,6 +59,10 @@ public:
     // desktop refused the change.
     virtual Status setDesktopWallpaper(const QString& picture, WallpaperStyle style) = 0;
 
+    // The program file of the process at the other end of a connected local socket; empty when the system
+    // does not tell.
+    virtual QString peerProgram(qintptr socketDescriptor) const = 0;
+
     // A folder private to the user for locks and sockets; created when missing.
     virtual QString runtimeFolder() const = 0;
     // A text that tells this user's instances apart from other users' (the numeric user id).

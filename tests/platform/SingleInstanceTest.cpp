@@ -2,9 +2,11 @@
 #include "TestApp.h"
 #include "platform/CopyDataChannel.h"
 #include "platform/FakePlatform.h"
+#include "platform/LinuxPlatform.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -70,6 +72,14 @@ TEST_F(SingleInstanceTest, AfterTheFirstWasKilledTheNextStartTakesOver) {
     EXPECT_EQ(third.lines(), QStringList{QStringLiteral("forwarded")});
     EXPECT_TRUE(next.waitForLine(QStringLiteral("received:") +
                                  QDir(work.path()).absoluteFilePath(QStringLiteral("读我 note.txt"))));
+}
+
+TEST_F(SingleInstanceTest, TheRunningCopyTellsWhichProgramFileItRunsFrom) {
+    test::ScopedEnv runtimeFolder("XDG_RUNTIME_DIR", runtime.path());
+    LinuxPlatform system;
+    EXPECT_EQ(CopyDataChannel::receiverProgram(QStringLiteral("TZelkorNoteM"), system),
+              QFileInfo(QStringLiteral(ZK_PROBE)).canonicalFilePath());
+    EXPECT_EQ(CopyDataChannel::receiverProgram(QStringLiteral("TNobody"), system), QString());
 }
 
 } // namespace
