@@ -71,13 +71,35 @@ QTextCharFormat runFormat(const StyleSheet& sheet, const BodyItem& item) {
     return format;
 }
 
-void insertItem(QTextCursor& cursor, const StyleSheet& sheet, const BodyItem& item) {
-    switch (item.kind) {
-    case BodyItem::Kind::Text:
+// The format of the text nearest to item `index`: objects take it so that text typed after them looks like
+// the text around them.
+QTextCharFormat neighbourFormat(const StyleSheet& sheet, const QList<BodyItem>& items, qsizetype index) {
+    for (qsizetype i = index - 1; i >= 0; --i) {
+        if (items.at(i).kind == BodyItem::Kind::Text) {
+            return charFormatOf(sheet, items.at(i).style);
+        }
+    }
+    for (qsizetype i = index + 1; i < items.size(); ++i) {
+        if (items.at(i).kind == BodyItem::Kind::Text) {
+            return charFormatOf(sheet, items.at(i).style);
+        }
+    }
+    return charFormatOf(sheet, 0);
+}
+
+void insertItem(QTextCursor& cursor, const StyleSheet& sheet, const QList<BodyItem>& items, qsizetype index) {
+    const BodyItem& item = items.at(index);
+    if (item.kind == BodyItem::Kind::Text) {
         cursor.insertText(item.text, runFormat(sheet, item));
-        break;
-    case BodyItem::Kind::Picture: {
-        QTextImageFormat image;
+        return;
+    }
+    QTextCharFormat format = neighbourFormat(sheet, items, index);
+    if (!item.tag.isEmpty()) {
+        format.setProperty(BodyProperty::ObjectTag, item.tag);
+    }
+    if (item.kind == BodyItem::Kind::Picture) {
+        QTextImageFormat image = format.toImageFormat();
+        image.setObjectType(QTextFormat::ImageObject);
         image.setName(pictureResourceName(item.name));
         if (item.width > 0) {
             image.setWidth(item.width);
@@ -86,24 +108,14 @@ void insertItem(QTextCursor& cursor, const StyleSheet& sheet, const BodyItem& it
             image.setHeight(item.height);
         }
         image.setVerticalAlignment(QTextCharFormat::AlignBaseline);
-        if (!item.tag.isEmpty()) {
-            image.setProperty(BodyProperty::Tag, item.tag);
-        }
         cursor.insertImage(image);
-        break;
+        return;
     }
-    case BodyItem::Kind::Checkpoint: {
-        QTextCharFormat mark;
-        mark.setObjectType(kCheckpointObject);
-        mark.setAnchor(true);
-        mark.setAnchorNames({item.name});
-        if (!item.tag.isEmpty()) {
-            mark.setProperty(BodyProperty::Tag, item.tag);
-        }
-        cursor.insertText(QString(QChar::ObjectReplacementCharacter), mark);
-        break;
-    }
-    }
+    format.setObjectType(kCheckpointObject);
+    format.setProperty(BodyProperty::Checkpoint, true);
+    format.setAnchor(true);
+    format.setAnchorNames({item.name});
+    cursor.insertText(QString(QChar::ObjectReplacementCharacter), format);
 }
 
 QTextBlockFormat paragraphFormat(const StyleSheet& sheet, const BodyParagraph& paragraph) {
@@ -166,8 +178,8 @@ QStringList BodyDocument::fill(QTextDocument& document, const Body& body, const 
             listStyle = paragraph.list;
         }
         if (!paragraph.line) {
-            for (const BodyItem& item : paragraph.items) {
-                insertItem(cursor, body.styles, item);
+            for (qsizetype item = 0; item < paragraph.items.size(); ++item) {
+                insertItem(cursor, body.styles, paragraph.items, item);
             }
         }
     }

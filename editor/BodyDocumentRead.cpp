@@ -100,13 +100,14 @@ private:
         }
         if (format.objectType() == kCheckpointObject) {
             for (int i = 0; i < count; ++i) {
-                items.append(
-                    checkpoint(format.anchorNames().value(0), format.stringProperty(BodyProperty::Tag)));
+                items.append(checkpoint(format.anchorNames().value(0),
+                                        format.stringProperty(BodyProperty::ObjectTag)));
             }
             return;
         }
-        // Named anchors on text (pasted from a web page) become check-points before the text.
-        if (format.isAnchor()) {
+        // Named anchors on text (pasted from a web page) become check-points before the text; text typed
+        // after a check-point carries its anchor without being one.
+        if (format.isAnchor() && !format.boolProperty(BodyProperty::Checkpoint)) {
             for (const QString& name : format.anchorNames()) {
                 items.append(checkpoint(name, {}));
             }
@@ -145,7 +146,7 @@ private:
         item.kind = BodyItem::Kind::Picture;
         item.width = qBound(0, qRound(format.width()), 10000);
         item.height = qBound(0, qRound(format.height()), 10000);
-        item.tag = format.stringProperty(BodyProperty::Tag);
+        item.tag = format.stringProperty(BodyProperty::ObjectTag);
         // A picture of ours keeps its key even when its bytes are not at hand (missing from the file): the
         // note file then keeps whatever entry it has under that key.
         item.name = pictureKeyOfResource(format.name());

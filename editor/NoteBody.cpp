@@ -16,9 +16,7 @@ LoadedBody LoadNoteBody(const NoteFile& file, QTextDocument& document) {
         loaded.problems.append(content.error());
     } else if (content->hasBody) {
         const BodyReadResult read = BodyFormat::read(content->body);
-        for (const QString& problem : content->problems) {
-            loaded.problems.append(Error{problem, {}});
-        }
+        loaded.problems.append(content->problems);
         for (const QString& problem : read.problems) {
             loaded.problems.append(Error{problem, file.path()});
         }

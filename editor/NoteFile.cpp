@@ -96,7 +96,7 @@ Result<NoteFileContent> NoteFile::read() const {
         if (picture) {
             content.pictures.insert(name.mid(prefix.size()), picture.value());
         } else {
-            content.problems.append(picture.error().text());
+            content.problems.append(picture.error());
         }
     }
     return content;

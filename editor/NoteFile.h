@@ -5,8 +5,8 @@
 #include "store/KeyRing.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
-#include <QStringList>
 
 namespace zk {
 
@@ -15,7 +15,7 @@ struct NoteFileContent {
     bool hasBody = false; // false: the note has no body yet (its file is missing or empty)
     QByteArray body;
     PictureMap pictures;
-    QStringList problems; // pictures that could not be read, each naming the file and entry
+    QList<Error> problems; // pictures that could not be read
 };
 
 // The note file <data folder>/<note id>.SKK: empty until the first save, then a ZIP archive (AES-128, deflate

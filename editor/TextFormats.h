@@ -17,11 +17,17 @@ enum : int {
     ListStyle,                                 // int: list style number of a list
     LineWidth,                                 // int: pen width of a horizontal line block
     LineColor,                                 // QColor: colour of a horizontal line block
+    // QString: the tag of a picture or check-point. Kept apart from Tag because text typed right after an
+    // object takes over the object's format, and must not take over its tag.
+    ObjectTag,
+    // bool: set on check-points, so that text typed after one is not read as a second check-point.
+    Checkpoint,
 };
 }
 
 // A check-point is a zero-width object character whose format is an anchor carrying the check-point's name,
-// so QTextEdit::scrollToAnchor finds it.
+// so QTextEdit::scrollToAnchor finds it. Pictures and check-points carry the look and style number of the
+// text beside them, which text typed after them takes over.
 constexpr int kCheckpointObject = QTextFormat::UserObject + 1;
 
 // Sets what Qt draws of a style on `format`, leaving its other properties alone.

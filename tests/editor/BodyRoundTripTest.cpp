@@ -109,6 +109,32 @@ TEST(BodyRoundTrip, DocumentShowsWhatQtDraws) {
     EXPECT_EQ(qRound(document.rootFrame()->frameFormat().bottomMargin()), 10);
 }
 
+TEST(BodyRoundTrip, TextTypedAfterObjectsStaysText) {
+    PictureMap pictures;
+    const Body body = test::fullBody(pictures);
+    QTextDocument document;
+    BodyDocument::fill(document, body, pictures);
+    const QTextBlock links = document.begin().next();
+    const int pictureAt = links.text().indexOf(QChar::ObjectReplacementCharacter, 1);
+    QTextCursor cursor(&document);
+    cursor.setPosition(links.position() + pictureAt + 1);
+    cursor.insertText(QStringLiteral("after picture "));
+    cursor.setPosition(links.position() + 1);
+    cursor.insertText(QStringLiteral("after mark "));
+
+    const Body back = BodyDocument::read(document, body.styles, pictures);
+    EXPECT_EQ(back.styles, body.styles);
+    const QList<BodyItem>& want = body.paragraphs.at(1).items;
+    const QList<BodyItem>& got = back.paragraphs.at(1).items;
+    ASSERT_EQ(got.size(), want.size());
+    EXPECT_EQ(got.at(0), want.at(0));
+    EXPECT_EQ(got.at(1).text, QStringLiteral("after mark ") + want.at(1).text);
+    EXPECT_EQ(got.at(1).tag, QString());
+    EXPECT_EQ(got.at(4), want.at(4));
+    EXPECT_EQ(got.at(5).text, QStringLiteral("after picture ") + want.at(5).text);
+    EXPECT_EQ(got.at(5).tag, QString());
+}
+
 // Formatting applied in the editor becomes a style of the sheet, appended once for equal formats.
 TEST(BodyRoundTrip, ChangedFormatsBecomeStylesOfTheSheet) {
     Body body;
