@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSet>
+#include <algorithm>
 
 namespace zk {
 
@@ -69,15 +70,19 @@ NoteTreeModel* NoteTreeView::treeModel() const {
 }
 
 void NoteTreeView::applyColumns() {
+    // The caption column takes the width of its longest caption, so deep or long captions scroll instead of
+    // being cut; the optional columns follow it at their fixed widths.
+    header()->setSectionResizeMode(NoteTreeModel::CaptionColumn, QHeaderView::ResizeToContents);
     const NoteTreeModel* tree = treeModel();
     if (tree == nullptr || tree->columnCount() <= 1) {
-        header()->setSectionResizeMode(0, QHeaderView::Stretch);
         return;
     }
-    header()->setSectionResizeMode(NoteTreeModel::CaptionColumn, QHeaderView::Stretch);
+    // A time is never cut short, whatever the font: the designed width is a minimum.
+    const int timeWidth =
+        std::max(TimeColumnWidth, fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 12);
     const std::pair<NoteTreeModel::Column, int> fixed[] = {
         {NoteTreeModel::SizeColumn, SizeColumnWidth},
-        {NoteTreeModel::TimeColumn, TimeColumnWidth},
+        {NoteTreeModel::TimeColumn, timeWidth},
         {NoteTreeModel::PositionColumn, PositionColumnWidth},
     };
     for (const auto& [column, width] : fixed) {

@@ -22,9 +22,11 @@ private:
 
     // Drops the nodes selected in the note tree onto the middle of `target`, as the mouse would.
     bool dropSelectionOnto(const QModelIndex& target) {
+        return dropSelectionAt(h->notesView->visualRect(target).center());
+    }
+    bool dropSelectionAt(const QPoint& at) {
         NoteTreeView& view = *h->notesView;
         std::unique_ptr<QMimeData> mime(h->notes.tree().mimeData(view.selectionModel()->selectedRows()));
-        const QPoint at = view.visualRect(target).center();
         QDragEnterEvent enter(at, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(view.viewport(), &enter);
         QDragMoveEvent move(at, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
@@ -138,6 +140,29 @@ private Q_SLOTS:
         QCOMPARE(h->shape(), QStringLiteral("C,T(t1,A,B,D)"));
         QCOMPARE(edits.count(), 1);
         QCOMPARE(h->savedShape(), h->shape());
+    }
+
+    void dropPositionChoosesTheAttachMode_data() {
+        QTest::addColumn<int>("where");
+        QTest::addColumn<QString>("shape");
+        QTest::newRow("above") << -1 << QStringLiteral("B,A,C,D");
+        QTest::newRow("on") << 0 << QStringLiteral("B,D(A,C)");
+        QTest::newRow("below") << 1 << QStringLiteral("B,D,A,C");
+    }
+    void dropPositionChoosesTheAttachMode() {
+        QFETCH(int, where);
+        QFETCH(QString, shape);
+        for (const char* caption : {"A", "B", "C", "D"}) {
+            h->addNote(QLatin1String(caption));
+        }
+        h->select({QStringLiteral("C"), QStringLiteral("A")});
+        const QRect row = h->notesView->visualRect(h->node(QStringLiteral("D")));
+        const QPoint at(row.center().x(), where < 0   ? row.top() + 1
+                                          : where > 0 ? row.bottom() - 1
+                                                      : row.center().y());
+        QVERIFY(dropSelectionAt(at));
+        QCOMPARE(h->shape(), shape);
+        QCOMPARE(h->savedShape(), shape);
     }
 
     void dropOntoOwnDescendantChangesNothing() {
@@ -283,6 +308,7 @@ private Q_SLOTS:
         QMenu* notesMenu = h->menu(QStringLiteral("PopupMenuLis"));
         QTRY_VERIFY(notesMenu->isVisible());
         notesMenu->close();
+        QVERIFY(h->opened.isEmpty());
 
         h->page = SidePage::Diary;
         h->trigger(QStringLiteral("NewBJBut"));
@@ -306,7 +332,7 @@ private Q_SLOTS:
         QCOMPARE(h->notesView->isColumnHidden(2), false);
         QCOMPARE(h->notesView->isColumnHidden(3), true);
         QCOMPARE(h->notesView->header()->sectionSize(1), NoteTreeView::SizeColumnWidth);
-        QCOMPARE(h->notesView->header()->sectionSize(2), NoteTreeView::TimeColumnWidth);
+        QVERIFY(h->notesView->header()->sectionSize(2) >= NoteTreeView::TimeColumnWidth);
         QCOMPARE(h->diaryView->isColumnHidden(2), false);
         const QModelIndex a = h->node(QStringLiteral("A"));
         QCOMPARE(a.siblingAtColumn(1).data().toString(), QStringLiteral("1.50KB"));
