@@ -4,6 +4,7 @@
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace zk {
 namespace {
@@ -122,6 +123,34 @@ TEST(IniDocument, LoadAndSaveNameTheFileOnFailure) {
     const QString path = dir.filePath(QStringLiteral("x.ini"));
     ASSERT_TRUE(doc.save(path).ok());
     EXPECT_EQ(test::readBytes(path), utf8("[S]\nk=v\n"));
+}
+
+// Random texts made of the characters that matter to the format: whatever is written reads back the same.
+TEST(IniDocument, EveryStoredValueReadsBackAfterARewrite) {
+    const QString alphabet = QStringLiteral("ab中 =;[]\r\n\t");
+    std::mt19937 random(20121);
+    const auto randomText = [&](int maxLength) -> QString {
+        QString text;
+        for (int n = int(random() % unsigned(maxLength + 1)); n > 0; --n)
+            text += alphabet.at(qsizetype(random() % unsigned(alphabet.size())));
+        return text;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        IniDocument doc = IniDocument::fromText(randomText(40).toUtf8());
+        const QString section = randomText(4);
+        const QString key = randomText(4);
+        const QString value = randomText(6);
+        if (!doc.setValue(section, key, value) || key.contains(u'='))
+            continue;
+        QString expected = value;
+        expected.replace(u'\r', u' ').replace(u'\n', u' ');
+        expected = expected.trimmed();
+        const IniDocument reread = IniDocument::fromText(doc.toText());
+        EXPECT_EQ(doc.value(section, key), expected);
+        EXPECT_EQ(reread.value(section, key), expected)
+            << "section " << section.toStdString() << " key " << key.toStdString() << " in\n"
+            << doc.toText().toStdString();
+    }
 }
 
 TEST(IniDocument, AnOversizedFileIsRefusedNotRead) {
