@@ -42,7 +42,8 @@ QColor brushColor(const QTextFormat& format, int property) {
         return {};
     }
     const QBrush brush = format.brushProperty(property);
-    return brush.style() == Qt::NoBrush ? QColor() : brush.color();
+    // Pasted text may carry colours in other colour models; styles compare them as RGB.
+    return brush.style() == Qt::NoBrush ? QColor() : brush.color().toRgb();
 }
 
 } // namespace
