@@ -3,6 +3,7 @@
 #include "EditorFixture.h"
 #include "editor/BodyDocument.h"
 
+#include <QRandomGenerator>
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
@@ -73,6 +74,25 @@ TEST(BodyFormat, BadBodiesGiveWhatCanBeReadAndSayWhy) {
         PictureMap pictures;
         QTextDocument document;
         BodyDocument::fill(document, read.body, pictures);
+    }
+}
+
+// Damage anywhere in a body never stops reading or showing it.
+TEST(BodyFormat, RandomDamageIsSurvived) {
+    const QByteArray full = fullStored();
+    QRandomGenerator random(20121203);
+    for (int round = 0; round < 300; ++round) {
+        QByteArray damaged = full;
+        for (int flips = random.bounded(1, 6); flips > 0; --flips) {
+            damaged[random.bounded(static_cast<int>(damaged.size()))] =
+                static_cast<char>(random.bounded(256));
+        }
+        const BodyReadResult read = BodyFormat::read(damaged);
+        QTextDocument document;
+        BodyDocument::fill(document, read.body, {});
+        PictureMap pictures;
+        const Body back = BodyDocument::read(document, read.body.styles, pictures);
+        EXPECT_EQ(back.paragraphs.size(), std::max<qsizetype>(read.body.paragraphs.size(), 1));
     }
 }
 
