@@ -169,10 +169,18 @@ TEST_F(LibraryArchiveTest, NoteIndexWithNotesIsKeptWhenOpening) {
 
 TEST_F(LibraryArchiveTest, ForeignOrDamagedLibrariesAreRefusedAndLeftAsTheyAre) {
     const QByteArray text = QByteArrayLiteral("not an archive at all\n");
+    // A sound ZIP file of some other program: it has the index entry but no header comment.
+    const QString otherPath = folder.file(QStringLiteral("other.zip"));
+    {
+        Result<ZipArchive> other = ZipArchive::open(otherPath, ZipArchive::Mode::Create);
+        ASSERT_TRUE(other);
+        ASSERT_TRUE(other->write(LibraryArchive::indexEntry(), "[1]\ncap=x\n", kAttrNone));
+        ASSERT_TRUE(other->commit());
+    }
     const struct {
         const char* what;
         QByteArray bytes;
-    } cases[] = {{"zero bytes", QByteArray()}, {"foreign", text}};
+    } cases[] = {{"zero bytes", QByteArray()}, {"foreign", text}, {"other zip", test::readAll(otherPath)}};
     for (const auto& c : cases) {
         test::writeAll(library.path(), c.bytes);
         Result<QList<NotebookEntry>> tabs = library.RefreshNotebookTabs(kFirst, ids);
