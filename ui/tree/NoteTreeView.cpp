@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QSet>
 #include <algorithm>
 
@@ -78,8 +79,8 @@ void NoteTreeView::applyColumns() {
         return;
     }
     // A time is never cut short, whatever the font: the designed width is a minimum.
-    const int timeWidth =
-        std::max(TimeColumnWidth, fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 12);
+    const int timeWidth = std::max(
+        TimeColumnWidth, fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 12);
     const std::pair<NoteTreeModel::Column, int> fixed[] = {
         {NoteTreeModel::SizeColumn, SizeColumnWidth},
         {NoteTreeModel::TimeColumn, timeWidth},
@@ -151,6 +152,38 @@ void NoteTreeView::invertSelection() {
         }
     }
     selectionModel()->select(inverted, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void NoteTreeView::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const {
+    // The toolkit's styles draw no lines between nodes; a deep notebook is much easier to follow with them.
+    const int indent = indentation();
+    const int midY = rect.center().y();
+    painter->save();
+    QPen pen(palette().color(QPalette::Mid));
+    pen.setStyle(Qt::DotLine);
+    painter->setPen(pen);
+    const auto hasNextSibling = [this](const QModelIndex& node) {
+        return node.row() + 1 < model()->rowCount(node.parent());
+    };
+    // Lines stop short of the expand button of a node with children.
+    const int gap = model()->hasChildren(index) ? 5 : 0;
+    int x = rect.right() - indent / 2;
+    const bool firstOfAll = !index.parent().isValid() && index.row() == 0;
+    if (!firstOfAll) {
+        painter->drawLine(x, rect.top(), x, midY - gap);
+    }
+    if (hasNextSibling(index)) {
+        painter->drawLine(x, midY + gap, x, rect.bottom());
+    }
+    painter->drawLine(x + gap, midY, rect.right(), midY);
+    for (QModelIndex up = index.parent(); up.isValid(); up = up.parent()) {
+        x -= indent;
+        if (hasNextSibling(up)) {
+            painter->drawLine(x, rect.top(), x, rect.bottom());
+        }
+    }
+    painter->restore();
+    QTreeView::drawBranches(painter, rect, index);
 }
 
 void NoteTreeView::dragEnterEvent(QDragEnterEvent* event) {
