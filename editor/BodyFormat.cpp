@@ -242,6 +242,7 @@ void salvage(const QByteArray& bytes, const QJsonParseError& error, BodyReadResu
     if (!readHeader(head.object(), result.body, result.problems)) {
         return;
     }
+    result.recognised = true;
     const ParagraphReader reader(result.body.styles, result.problems);
     int lost = 0;
     bool closed = false;
@@ -317,6 +318,7 @@ BodyReadResult BodyFormat::read(const QByteArray& bytes) {
     if (!readHeader(o, result.body, result.problems)) {
         return result;
     }
+    result.recognised = true;
     const ParagraphReader reader(result.body.styles, result.problems);
     for (const QJsonValue& value : o.value(QStringLiteral("paragraphs")).toArray()) {
         result.body.paragraphs.append(reader.read(value.toObject()));

@@ -12,6 +12,8 @@ namespace zk {
 struct BodyReadResult {
     Body body;
     QStringList problems;
+    // The bytes are a body of this program's format, perhaps damaged; false for anything else.
+    bool recognised = false;
     bool complete() const { return problems.isEmpty(); }
 };
 

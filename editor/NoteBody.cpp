@@ -21,7 +21,7 @@ LoadedBody LoadNoteBody(const NoteFile& file, QTextDocument& document) {
             loaded.problems.append(Error{problem, file.path()});
         }
         body = read.body;
-        loaded.loaded = read.complete() || !body.paragraphs.isEmpty();
+        loaded.loaded = read.recognised;
         loaded.size = content->body.size();
         loaded.pictures = content->pictures;
     }
@@ -34,6 +34,16 @@ LoadedBody LoadNoteBody(const NoteFile& file, QTextDocument& document) {
 
 Status SaveNoteBody(const NoteFile& file, const QTextDocument& document, StyleSheet& styles,
                     PictureMap& pictures, QStringList* problems) {
+    // A stored body this program cannot read at all (another program's format) stays until something can
+    // convert it; saving over it would lose the note.
+    if (Result<QByteArray> stored = file.readBody(); stored && !stored->isEmpty()) {
+        if (!BodyFormat::read(stored.value()).recognised) {
+            return Status::fail(
+                QStringLiteral("The note's stored body is in a form this program cannot read; it "
+                               "was left as it is and the note was not saved."),
+                file.path());
+        }
+    }
     const Body body = BodyDocument::read(document, styles, pictures, problems);
     PictureMap shown;
     for (const BodyParagraph& paragraph : body.paragraphs) {

@@ -30,7 +30,9 @@ LoadedBody LoadNoteBody(const NoteFile& file, QTextDocument& document);
 
 // Writes what `document` shows into `file`. `styles` is updated with the styles the document's formats
 // needed; `pictures` receives pictures added to the document since it was loaded. A picture the document
-// shows but whose image cannot be had is left out and named in `problems`. On error the file is unchanged.
+// shows but whose image cannot be had is left out and named in `problems`. A stored body that is not in this
+// program's format is never replaced: the save fails with an error naming the file. On error the file is
+// unchanged.
 Status SaveNoteBody(const NoteFile& file, const QTextDocument& document, StyleSheet& styles,
                     PictureMap& pictures, QStringList* problems = nullptr);
 

@@ -77,11 +77,7 @@ Result<NoteFileContent> NoteFile::read() const {
     if (!archive) {
         return archive.error();
     }
-    if (!archive->contains(bodyEntry(noteId_))) {
-        return Result<NoteFileContent>::fail(
-            QStringLiteral("The note file has no body entry \"%1\".").arg(bodyEntry(noteId_)), path_);
-    }
-    Result<QByteArray> body = archive->read(bodyEntry(noteId_));
+    Result<QByteArray> body = bodyOf(archive.value());
     if (!body) {
         return body.error();
     }
@@ -100,6 +96,25 @@ Result<NoteFileContent> NoteFile::read() const {
         }
     }
     return content;
+}
+
+Result<QByteArray> NoteFile::bodyOf(const ZipArchive& archive) const {
+    if (!archive.contains(bodyEntry(noteId_))) {
+        return Result<QByteArray>::fail(
+            QStringLiteral("The note file has no body entry \"%1\".").arg(bodyEntry(noteId_)), path_);
+    }
+    return archive.read(bodyEntry(noteId_));
+}
+
+Result<QByteArray> NoteFile::readBody() const {
+    if (!hasBody()) {
+        return QByteArray();
+    }
+    Result<ZipArchive> archive = openChecked(path_, ZipArchive::Mode::Read, keys_);
+    if (!archive) {
+        return archive.error();
+    }
+    return bodyOf(archive.value());
 }
 
 Status NoteFile::write(const QByteArray& body, const PictureMap& pictures) const {

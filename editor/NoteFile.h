@@ -10,6 +10,8 @@
 
 namespace zk {
 
+class ZipArchive;
+
 // What a note file holds for the editor.
 struct NoteFileContent {
     bool hasBody = false; // false: the note has no body yet (its file is missing or empty)
@@ -50,6 +52,9 @@ public:
     // an archive, failed header check, a password that does not open the body, a missing or damaged body.
     Result<NoteFileContent> read() const;
 
+    // The stored body alone, without the pictures; empty for a note without a body. Errors as read().
+    Result<QByteArray> readBody() const;
+
     // Saves `body` with `pictures`: the pictures the body shows, by key. The first save creates the archive
     // with all its entries; later saves replace the body, add the pictures the file lacks and drop the ones
     // no longer shown. A picture given without bytes keeps the entry the file has under its key. On any error
@@ -57,6 +62,7 @@ public:
     Status write(const QByteArray& body, const PictureMap& pictures) const;
 
 private:
+    Result<QByteArray> bodyOf(const ZipArchive& archive) const;
     Status create(const QByteArray& body, const PictureMap& pictures) const;
     Status update(const QByteArray& body, const PictureMap& pictures) const;
     Status fail(const QString& message) const { return Status::fail(message, path_); }

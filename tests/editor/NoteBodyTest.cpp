@@ -97,5 +97,34 @@ TEST(NoteBody, UnreadableBodiesLoadWhatTheyCanAndNameTheFile) {
     EXPECT_TRUE(mentions(loaded.problems, "no body entry"));
 }
 
+TEST(NoteBody, ABodyOfAnotherFormatIsNeverSavedOver) {
+    test::NoteFolder folder;
+    const QString path = folder.noteFile(test::kNoteId);
+    const NoteFile file(path, test::kNoteId, folder.keys());
+    ASSERT_TRUE(file.write(QByteArray("-8 1 0\r\n\x01\x02 a body of another program"), {}));
+    const QByteArray before = test::readAll(path);
+
+    QTextDocument document;
+    const LoadedBody loaded = LoadNoteBody(file, document);
+    EXPECT_FALSE(loaded.loaded);
+    EXPECT_TRUE(mentions(loaded.problems, "nothing could be read"));
+
+    QTextCursor(&document).insertText(QStringLiteral("typed over it"));
+    StyleSheet styles = loaded.styles;
+    PictureMap pictures;
+    const Status saved = SaveNoteBody(file, document, styles, pictures);
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().path, path);
+    EXPECT_EQ(test::readAll(path), before);
+
+    // A damaged body of this program's own format is saved over once the user has seen what could be read.
+    ASSERT_TRUE(file.write(
+        QByteArrayLiteral("{\"format\":\"ZelkorNoteBody\",\"version\":1,\"paragraphs\":[\n{\"st"), {}));
+    EXPECT_TRUE(LoadNoteBody(file, document).loaded);
+    QTextCursor(&document).insertText(QStringLiteral("typed again"));
+    ASSERT_TRUE(SaveNoteBody(file, document, styles, pictures));
+    EXPECT_EQ(file.readBody().value(), BodyFormat::write(BodyDocument::read(document, styles, pictures)));
+}
+
 } // namespace
 } // namespace zk
