@@ -78,6 +78,10 @@ NoteTreeCommands::NoteTreeCommands(NoteTreeSetup setup, QObject* parent)
     scheduleCountUpdate();
 }
 
+NoteTreeCommands::~NoteTreeCommands() {
+    setup_.lifecycle->setEditorCloser({});
+}
+
 void NoteTreeCommands::connectAction(const char* name, void (NoteTreeCommands::*handler)()) {
     QAction* action = setup_.action(QLatin1String(name));
     if (action == nullptr) {
@@ -108,10 +112,6 @@ NoteTreeView* NoteTreeCommands::CurrentTree(bool withBookmarks) const {
         break;
     }
     return nullptr;
-}
-
-NoteTreeView* NoteTreeCommands::noteTreeOfPage() const {
-    return CurrentTree(false);
 }
 
 int NoteTreeCommands::kindOf(const NoteTreeView* view) const {
@@ -198,7 +198,7 @@ void NoteTreeCommands::BJchongMMExecute() {
 }
 
 void NoteTreeCommands::BJdelExecute() {
-    NoteTreeView* view = noteTreeOfPage();
+    NoteTreeView* view = CurrentTree(false);
     if (view == nullptr || view->isEditing()) {
         return;
     }

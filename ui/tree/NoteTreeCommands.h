@@ -55,6 +55,7 @@ class NoteTreeCommands : public QObject {
 
 public:
     explicit NoteTreeCommands(NoteTreeSetup setup, QObject* parent = nullptr);
+    ~NoteTreeCommands() override;
 
     // The tree of the active page; the bookmark tree only when `withBookmarks`. nullptr on other pages.
     NoteTreeView* CurrentTree(bool withBookmarks) const;
@@ -102,7 +103,6 @@ private:
 
     void connectAction(const char* name, void (NoteTreeCommands::*handler)());
     void connectView(NoteTreeView& view);
-    NoteTreeView* noteTreeOfPage() const;
     int kindOf(const NoteTreeView* view) const;
     void addNote(int kind, const QString& caption, NoteTreeView& view);
     void navigate(Step step);

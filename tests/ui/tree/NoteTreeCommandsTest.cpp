@@ -92,6 +92,12 @@ private Q_SLOTS:
         reread.open(h->paths.diaryPath());
         QCOMPARE(ShapeOf(reread.tree()), ShapeOf(diary));
         QCOMPARE(h->shape(), QString());
+
+        // Diary entries open like notes but leave no history entry.
+        const QModelIndex year = diary.index(0, 0);
+        h->click(*h->diaryView, year);
+        QCOMPARE(h->opened, QStringList{diary.record(year).id});
+        QCOMPARE(h->bookmarks.historyCount(), 0);
     }
 
     void renameKeepsCleanCaptionAndReportsTypedTitle_data() {
