@@ -152,11 +152,18 @@ QStringList BodyDocument::fill(QTextDocument& document, const Body& body, const 
     setMargins(document, body.margins);
     addPictureResources(document, body, pictures, problems);
 
+    // An empty body still shows one paragraph, formatted like any other so typing there uses the sheet.
+    QList<BodyParagraph> paragraphs = body.paragraphs;
+    if (paragraphs.isEmpty()) {
+        BodyParagraph empty;
+        empty.items.append(BodyItem{});
+        paragraphs.append(empty);
+    }
     QTextCursor cursor(&document);
     QTextList* list = nullptr;
     int listStyle = -1;
-    for (qsizetype i = 0; i < body.paragraphs.size(); ++i) {
-        const BodyParagraph& paragraph = body.paragraphs.at(i);
+    for (qsizetype i = 0; i < paragraphs.size(); ++i) {
+        const BodyParagraph& paragraph = paragraphs.at(i);
         const QTextBlockFormat block = paragraphFormat(body.styles, paragraph);
         const QTextCharFormat chars = paragraphCharFormat(body.styles, paragraph);
         if (i == 0) {

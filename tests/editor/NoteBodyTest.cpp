@@ -61,6 +61,14 @@ TEST(NoteBody, ANoteWithoutBodyLoadsEmpty) {
     EXPECT_TRUE(loaded.problems.isEmpty());
     EXPECT_TRUE(document.isEmpty());
     EXPECT_EQ(loaded.styles, StyleSheet::standardSheet());
+    // Its one empty paragraph is formatted from the sheet, so reading it back needs no new style.
+    PictureMap pictures;
+    const Body shown = BodyDocument::read(document, loaded.styles, pictures);
+    EXPECT_EQ(shown.styles, StyleSheet::standardSheet());
+    ASSERT_EQ(shown.paragraphs.size(), 1);
+    BodyParagraph empty;
+    empty.items.append(BodyItem{});
+    EXPECT_EQ(shown.paragraphs.first(), empty);
 }
 
 TEST(NoteBody, UnreadableBodiesLoadWhatTheyCanAndNameTheFile) {
