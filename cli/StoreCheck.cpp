@@ -1,9 +1,9 @@
 #include "cli/StoreCheck.h"
 
+#include "editor/NoteFile.h"
 #include "store/BookmarkStore.h"
 #include "store/DiaryStore.h"
 #include "store/Notebook.h"
-#include "store/ZipArchive.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -11,16 +11,6 @@
 namespace zk::cli {
 
 namespace {
-
-// Positions counted from 1: the marker "A" at 2 and the format version, at most 1, at 10 to 12.
-bool NoteHeaderPasses(const QString& comment) {
-    if (comment.size() < 15 || comment.at(1) != QLatin1Char('A')) {
-        return false;
-    }
-    bool isNumber = false;
-    const int version = comment.mid(9, 3).toInt(&isNumber);
-    return (isNumber ? version : 10) <= 1;
-}
 
 // Checks the note files of every node of a loaded tree; returns the number of nodes.
 int CheckNotesOf(const Notebook& store, const AppPaths& paths, const KeyRing& keys, QList<Error>& problems) {
@@ -64,28 +54,12 @@ void CheckTreeStore(Notebook& store, const Status& opened, const AppPaths& paths
 } // namespace
 
 Status CheckNoteFile(const QString& path, const QString& noteId, const KeyRing& keys) {
-    if (QFileInfo(path).size() == 0) {
-        return {};
+    const Result<NoteFileContent> content = NoteFile(path, noteId, keys).read();
+    if (!content) {
+        return content.error();
     }
-    Result<ZipArchive> archive = ZipArchive::open(path, ZipArchive::Mode::Read);
-    if (!archive) {
-        return archive.error();
-    }
-    const QString comment = archive->comment();
-    if (!NoteHeaderPasses(comment)) {
-        return Status::fail(QStringLiteral("The note file fails the header check."), path);
-    }
-    const Result<QString> password = keys.openPassword(comment.mid(14));
-    if (!password) {
-        return Status::fail(
-            QStringLiteral("The note file's password cannot be read: %1").arg(password.error().message),
-            path);
-    }
-    archive->setPassword(password.value());
-    const Result<QByteArray> body = archive->read(noteId + QStringLiteral("A1.rtt"));
-    if (!body) {
-        return Status::fail(QStringLiteral("The note body cannot be read: %1").arg(body.error().message),
-                            path);
+    if (!content->problems.isEmpty()) {
+        return content->problems.first();
     }
     return {};
 }

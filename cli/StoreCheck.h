@@ -21,8 +21,8 @@ struct CheckSummary {
 // diary and bookmark stores, and the body of every note file that has one. Nothing is written.
 CheckSummary CheckLibrary(const AppPaths& paths, const LibraryArchive& library, const KeyRing& keys);
 
-// Whether a note file opens: the header check, its password and the whole body entry. A file of zero bytes is
-// a note that was never saved and passes.
+// Whether a note file reads whole, body and pictures, as the editor would read it. A file of zero bytes is a
+// note that was never saved and passes.
 Status CheckNoteFile(const QString& path, const QString& noteId, const KeyRing& keys);
 
 } // namespace zk::cli

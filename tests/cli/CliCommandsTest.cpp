@@ -1,5 +1,9 @@
 #include "ZelkorRunner.h"
+#include "common/AppPaths.h"
+#include "editor/NoteFile.h"
+#include "store/KeyRing.h"
 #include "store/ListContainer.h"
+#include "store/Scrambler.h"
 
 #include <QDir>
 #include <QFile>
@@ -267,4 +271,29 @@ TEST_F(CliTest, CheckFindsANoteListedTwice) {
     EXPECT_EQ(check.code, 1);
     EXPECT_TRUE(check.err.contains(QStringLiteral("more than once")));
     EXPECT_TRUE(check.err.contains(notebookPath));
+}
+
+// A note saved by the editor reads back whole; a damaged one is reported with its file.
+TEST_F(CliTest, CheckReadsNoteBodies) {
+    const QString id = add(QStringLiteral("saved"));
+    const QString path = home.dataDir() + id + QStringLiteral(".SKK");
+    const KeyRing keys(Scrambler(WordList::forProgram(AppPaths(home.dir()))));
+    ASSERT_TRUE(NoteFile(path, id, keys).write(QByteArrayLiteral("{\"body\": 1}"), {}).ok());
+    ToolRun check = home.run({QStringLiteral("check")});
+    EXPECT_EQ(check.code, 0) << check.err.toStdString();
+
+    // Damage the body's password check value: after its local header name come the AES extra field (11
+    // bytes), the salt (8 bytes), then the two check bytes.
+    QByteArray bytes = ReadFile(path);
+    const QByteArray name = NoteFile::bodyEntry(id).toUtf8();
+    const qsizetype at = bytes.indexOf(name) + name.size() + 11 + 8;
+    ASSERT_LT(at, bytes.size());
+    bytes[at] = static_cast<char>(bytes[at] ^ 0x5a);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    file.close();
+    check = home.run({QStringLiteral("check")});
+    EXPECT_EQ(check.code, 1);
+    EXPECT_TRUE(check.err.contains(path)) << check.err.toStdString();
 }
