@@ -98,23 +98,13 @@ Result<QString> IdIssuer::issue(bool importMode) {
     QElapsedTimer sinceFull;
     for (;;) {
         const QString time = timePart(clock_());
-        for (int i = 0; i < kRandomTries; ++i) {
-            const QString id = withNumber(time, RandomBelow(kIdNumbers) + 1);
-            switch (claim(id, importMode, &failure)) {
-            case Claim::Claimed:
-                return id;
-            case Claim::Failed:
-                return failed();
-            case Claim::Taken:
-                break;
-            }
-        }
         const int start = RandomBelow(kIdNumbers);
-        for (int i = 0; i < kIdNumbers; ++i) {
-            const QString id = withNumber(time, (start + i) % kIdNumbers + 1);
-            switch (claim(id, importMode, &failure)) {
+        for (int i = 0; i < kRandomTries + kIdNumbers; ++i) {
+            const int number =
+                i < kRandomTries ? RandomBelow(kIdNumbers) : (start + i - kRandomTries) % kIdNumbers;
+            switch (claim(withNumber(time, number + 1), importMode, &failure)) {
             case Claim::Claimed:
-                return id;
+                return withNumber(time, number + 1);
             case Claim::Failed:
                 return failed();
             case Claim::Taken:

@@ -167,17 +167,25 @@ QStringList ZipArchive::names() const {
     return result;
 }
 
-Result<ZipEntryInfo> ZipArchive::info(const QString& name) const {
+Result<qint64> ZipArchive::statOf(const QString& name, zip_stat_t* stat) const {
     Result<qint64> index = indexOf(name);
+    if (!index) {
+        return index;
+    }
+    zip_stat_init(stat);
+    if (zip_stat_index(handle_, static_cast<zip_uint64_t>(index.value()), 0, stat) != 0) {
+        return fail(QStringLiteral("The entry \"%1\" could not be examined").arg(name)).error();
+    }
+    return index;
+}
+
+Result<ZipEntryInfo> ZipArchive::info(const QString& name) const {
+    zip_stat_t stat;
+    Result<qint64> index = statOf(name, &stat);
     if (!index) {
         return index.error();
     }
     const auto i = static_cast<zip_uint64_t>(index.value());
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_stat_index(handle_, i, 0, &stat) != 0) {
-        return fail(QStringLiteral("The entry \"%1\" could not be examined").arg(name)).error();
-    }
     ZipEntryInfo entry;
     entry.name = name;
     entry.size = static_cast<qint64>(stat.size);
@@ -297,16 +305,16 @@ Status ZipArchive::remove(const QString& name) {
 }
 
 Result<QByteArray> ZipArchive::read(const QString& name) const {
-    Result<qint64> index = indexOf(name);
+    zip_stat_t stat;
+    Result<qint64> index = statOf(name, &stat);
     if (!index) {
         return index.error();
     }
-    const auto i = static_cast<zip_uint64_t>(index.value());
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_stat_index(handle_, i, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) {
-        return fail(QStringLiteral("The entry \"%1\" could not be examined").arg(name)).error();
+    if (!(stat.valid & ZIP_STAT_SIZE)) {
+        return Result<QByteArray>::fail(QStringLiteral("The entry \"%1\" has no recorded size.").arg(name),
+                                        path_);
     }
+    const auto i = static_cast<zip_uint64_t>(index.value());
     if (stat.size > static_cast<zip_uint64_t>(std::numeric_limits<int>::max())) {
         return Result<QByteArray>::fail(QStringLiteral("The entry \"%1\" is too large to read.").arg(name),
                                         path_);

@@ -7,9 +7,8 @@
 #include <QString>
 #include <QStringList>
 
-#include <memory>
-
 struct zip;
+struct zip_stat;
 struct zip_source;
 
 namespace zk {
@@ -65,7 +64,8 @@ public:
     // Adds `name`, or replaces it when present. Media names (pictures, sound, video, archives) are stored
     // without compression since deflate cannot shrink them. `when` defaults to now.
     Status write(const QString& name, const QByteArray& data, quint8 attributes, const QDateTime& when = {});
-    Status writeFile(const QString& name, const QString& sourcePath, quint8 attributes, const QDateTime& when = {});
+    Status writeFile(const QString& name, const QString& sourcePath, quint8 attributes,
+                     const QDateTime& when = {});
     Status rename(const QString& from, const QString& to);
     Status remove(const QString& name);
 
@@ -82,6 +82,7 @@ private:
     ZipArchive(zip* handle, QString path);
     Status fail(const QString& what) const;
     Result<qint64> indexOf(const QString& name) const;
+    Result<qint64> statOf(const QString& name, zip_stat* stat) const;
     Status finishEntry(qint64 index, quint8 attributes, const QDateTime& when, const QString& name);
     Status put(const QString& name, ::zip_source* source, quint8 attributes, const QDateTime& when);
 
