@@ -16,14 +16,17 @@ const QString kNoteProgramLock = QStringLiteral("ZelkorNoteBook2012A");
 constexpr int kPatienceMs = 15000;
 constexpr int kRetryMs = 50;
 
-// Whether the lock is held by another zelkor command rather than by the note program. A holder that cannot be
-// identified counts as the note program: refusing is the safe answer.
-bool HeldByThisTool(const QString& path) {
+enum class Holder { Unknown, ThisTool, NoteProgram };
+
+// Who holds the lock. A lock file that is just being replaced reads as Unknown: the caller looks again.
+Holder HolderOf(const QString& path) {
     qint64 pid = 0;
     QString host;
     QString application;
-    return QLockFile(path).getLockInfo(&pid, &host, &application) &&
-           application == QCoreApplication::applicationName();
+    if (!QLockFile(path).getLockInfo(&pid, &host, &application)) {
+        return Holder::Unknown;
+    }
+    return application == QCoreApplication::applicationName() ? Holder::ThisTool : Holder::NoteProgram;
 }
 
 } // namespace
@@ -33,15 +36,17 @@ WriterLock::WriterLock() : lock_(kNoteProgramLock, systemPlatform()) {}
 Status WriterLock::acquire() {
     const QDeadlineTimer patience(kPatienceMs);
     while (!lock_.tryLock()) {
-        if (!HeldByThisTool(lock_.filePath())) {
+        if (HolderOf(lock_.filePath()) == Holder::NoteProgram) {
             return Status::fail(
                 QStringLiteral("The note program is running; close it before changing the library "
                                "from the command line."),
                 lock_.filePath());
         }
         if (patience.hasExpired()) {
-            return Status::fail(QStringLiteral("Another zelkor command kept the library busy for too long."),
-                                lock_.filePath());
+            return Status::fail(
+                QStringLiteral("The library stayed busy: another zelkor command or the note program "
+                               "holds its lock."),
+                lock_.filePath());
         }
         QThread::msleep(kRetryMs);
     }

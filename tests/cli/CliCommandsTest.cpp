@@ -9,8 +9,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 using namespace zk;
 using test::ToolRun;
@@ -296,4 +299,25 @@ TEST_F(CliTest, CheckReadsNoteBodies) {
     check = home.run({QStringLiteral("check")});
     EXPECT_EQ(check.code, 1);
     EXPECT_TRUE(check.err.contains(path)) << check.err.toStdString();
+}
+
+// Commands that run at the same time take turns, so no change overwrites another.
+TEST_F(CliTest, ConcurrentChangesAreAllKept) {
+    std::vector<std::unique_ptr<QProcess>> running;
+    for (int i = 0; i < 6; ++i) {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessEnvironment(home.environment());
+        process->start(ZelkorHome::program(), {QStringLiteral("--home"), home.dir(), QStringLiteral("add"),
+                                               QStringLiteral("note %1").arg(i)});
+        running.push_back(std::move(process));
+    }
+    for (const auto& process : running) {
+        ASSERT_TRUE(process->waitForFinished(60000));
+        EXPECT_EQ(process->exitCode(), 0) << process->readAllStandardError().toStdString();
+    }
+    QStringList captions = tree();
+    captions.sort();
+    EXPECT_EQ(captions,
+              (QStringList{QStringLiteral("note 0"), QStringLiteral("note 1"), QStringLiteral("note 2"),
+                           QStringLiteral("note 3"), QStringLiteral("note 4"), QStringLiteral("note 5")}));
 }
