@@ -5,7 +5,6 @@
 #include "cli/WriterLock.h"
 
 #include <QCoreApplication>
-#include <functional>
 #include <map>
 
 using namespace zk::cli;
@@ -27,23 +26,24 @@ int main(int argc, char* argv[]) {
         return UsageFailure(console, QStringLiteral("no command given."));
     }
 
-    using Command = std::function<int(Session&, const Arguments&)>;
+    struct Command {
+        int (*run)(Session&, const Arguments&);
+        bool changesLibrary;
+    };
     const std::map<QString, Command> commands = {
-        {QStringLiteral("init"), RunInit},     {QStringLiteral("notebooks"), RunNotebooks},
-        {QStringLiteral("tree"), RunTree},     {QStringLiteral("add"), RunAdd},
-        {QStringLiteral("rename"), RunRename}, {QStringLiteral("mv"), RunMove},
-        {QStringLiteral("rm"), RunRemove},     {QStringLiteral("passwd"), RunPasswd},
-        {QStringLiteral("check"), RunCheck},
+        {QStringLiteral("init"), {RunInit, true}},     {QStringLiteral("notebooks"), {RunNotebooks, false}},
+        {QStringLiteral("tree"), {RunTree, false}},    {QStringLiteral("add"), {RunAdd, true}},
+        {QStringLiteral("rename"), {RunRename, true}}, {QStringLiteral("mv"), {RunMove, true}},
+        {QStringLiteral("rm"), {RunRemove, true}},     {QStringLiteral("passwd"), {RunPasswd, true}},
+        {QStringLiteral("check"), {RunCheck, false}},
     };
     const auto command = commands.find(args.command);
     if (command == commands.end()) {
         return UsageFailure(console, QStringLiteral("unknown command %1.").arg(args.command));
     }
 
-    const bool writes = args.command != QLatin1String("notebooks") && args.command != QLatin1String("tree") &&
-                        args.command != QLatin1String("check");
     WriterLock writerLock;
-    if (writes) {
+    if (command->second.changesLibrary) {
         if (zk::Status locked = writerLock.acquire(); !locked) {
             return Failure(console, locked.error());
         }
@@ -54,5 +54,5 @@ int main(int argc, char* argv[]) {
     if (args.command != QLatin1String("init") && !session.unlock()) {
         return kExitFailed;
     }
-    return command->second(session, args);
+    return command->second.run(session, args);
 }
