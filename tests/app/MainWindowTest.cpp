@@ -11,8 +11,10 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -59,6 +61,7 @@ private Q_SLOTS:
     void everyCommandExistsOnceByName();
     void shortcutsAndEnablingAsDesigned();
     void menusHoldTheirCommandsInOrder();
+    void editBoxesKeepTheirKeys();
     void sidePagesAndStatusBarAsDesigned();
     void captionsComeFromTheLanguageFile();
     void titleJoinsProgramNameEditionAndVersion();
@@ -192,6 +195,30 @@ void MainWindowTest::menusHoldTheirCommandsInOrder() {
     // The look items are one radio group with the designed look checked.
     QVERIFY(window->action(QStringLiteral("JM1"))->isChecked());
     QVERIFY(window->action(QStringLiteral("JM1"))->actionGroup()->isExclusive());
+}
+
+void MainWindowTest::editBoxesKeepTheirKeys() {
+    const auto window = makeWindow();
+    // Enabled as they will be once their commands work: three share Delete and two share Ctrl+A, yet an
+    // edit box keeps both keys.
+    int triggered = 0;
+    for (const QString& name : words("BJdel IDELETE SQdel BJSeAll ISELECTALL ICOPY")) {
+        window->action(name)->setEnabled(true);
+        connect(window->action(name), &QAction::triggered, this, [&triggered] { ++triggered; });
+    }
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    auto* sizeBox = window->findChild<QComboBox*>(QStringLiteral("cb_FontSize"));
+    QLineEdit* edit = sizeBox->lineEdit();
+    edit->setFocus();
+    edit->setText(QStringLiteral("12"));
+    edit->setCursorPosition(0);
+
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QCOMPARE(edit->text(), QStringLiteral("2"));
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(edit->selectedText(), QStringLiteral("2"));
+    QCOMPARE(triggered, 0);
 }
 
 void MainWindowTest::sidePagesAndStatusBarAsDesigned() {
