@@ -2,14 +2,24 @@
 #include "platform/Platform.h"
 
 #include <QApplication>
+#include <QMessageBox>
+#include <exception>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ZelkorNoteBook"));
-    zk::NoteProgram program(zk::systemPlatform(), QCoreApplication::applicationDirPath());
-    if (!program.start(QCoreApplication::arguments().mid(1)))
-        return 0;
-    QObject::connect(&program, &zk::NoteProgram::finished, &app, &QCoreApplication::quit,
-                     Qt::QueuedConnection);
-    return QApplication::exec();
+    try {
+        zk::NoteProgram program(zk::systemPlatform(), QCoreApplication::applicationDirPath());
+        if (!program.start(QCoreApplication::arguments().mid(1)))
+            return 0;
+        QObject::connect(&program, &zk::NoteProgram::finished, &app, &QCoreApplication::quit,
+                         Qt::QueuedConnection);
+        return QApplication::exec();
+    } catch (const std::exception& error) {
+        // Nothing the program does throws on purpose; what arrives here (memory, the C++ library) is shown
+        // once instead of ending the program silently.
+        QMessageBox::critical(nullptr, QCoreApplication::applicationName(),
+                              QString::fromLocal8Bit(error.what()));
+        return 1;
+    }
 }
