@@ -12,6 +12,12 @@ namespace zk {
 
 namespace {
 
+// No entry the programs write comes near this; a larger one is refused rather than read into memory.
+constexpr zip_uint64_t kMaxEntrySize = 1024ULL * 1024 * 1024;
+// Deflate never expands by more than about 1032:1, so a recorded size beyond that is damage or a trap, and
+// trusting it would let a few forged bytes ask for gigabytes of memory.
+constexpr zip_uint64_t kMaxInflateRatio = 1032;
+
 // Media whose bytes are already compressed; deflating them again costs time and gains nothing.
 const QStringList& storedSuffixes() {
     static const QStringList suffixes = {
@@ -315,9 +321,14 @@ Result<QByteArray> ZipArchive::read(const QString& name) const {
                                         path_);
     }
     const auto i = static_cast<zip_uint64_t>(index.value());
-    if (stat.size > static_cast<zip_uint64_t>(std::numeric_limits<int>::max())) {
+    if (stat.size > kMaxEntrySize) {
         return Result<QByteArray>::fail(QStringLiteral("The entry \"%1\" is too large to read.").arg(name),
                                         path_);
+    }
+    if ((stat.valid & ZIP_STAT_COMP_SIZE) && stat.size > stat.comp_size * kMaxInflateRatio + 64) {
+        return Result<QByteArray>::fail(
+            QStringLiteral("The entry \"%1\" is damaged: it claims more data than it can hold.").arg(name),
+            path_);
     }
     const auto unreadable = [&](const QString& why) {
         return Result<QByteArray>::fail(

@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 using namespace zk;
@@ -248,6 +249,34 @@ TEST(ZipArchive, NothingReachesTheDiskWithoutCommitAndEmptyArchivesAreRefused) {
     ZipArchive encrypted = create(folder.file(QStringLiteral("nopw.zip")));
     encrypted.setPassword(QString());
     EXPECT_FALSE(encrypted.write(QStringLiteral("a.txt"), "a", kAttrNone));
+}
+
+TEST(ZipArchive, ForgedSizesAreRefusedBeforeAnyMemoryIsTaken) {
+    test::ProgramFolder folder;
+    const QString path = folder.file(QStringLiteral("forged.zip"));
+    {
+        ZipArchive archive = create(path, ZipCipher::None);
+        ASSERT_TRUE(archive.write(QStringLiteral("a.txt"), "hello", kAttrNone));
+        ASSERT_TRUE(archive.commit());
+    }
+    const QByteArray good = test::readAll(path);
+    const qsizetype central = good.indexOf(QByteArrayLiteral("PK\x01\x02"));
+    ASSERT_GT(central, 0);
+    const struct {
+        quint32 size;
+        const char* why;
+    } cases[] = {{0x3fffffffu, "claims more data than it can hold"}, {0xf0000000u, "too large to read"}};
+    for (const auto& c : cases) {
+        QByteArray bytes = good;
+        qToLittleEndian(c.size, bytes.data() + central + 24); // uncompressed size
+        test::writeAll(path, bytes);
+        Result<ZipArchive> archive = ZipArchive::open(path, ZipArchive::Mode::Read);
+        ASSERT_TRUE(archive);
+        Result<QByteArray> data = archive->read(QStringLiteral("a.txt"));
+        ASSERT_FALSE(data) << c.why;
+        EXPECT_TRUE(data.error().message.contains(QLatin1String(c.why))) << data.error().text().toStdString();
+        EXPECT_EQ(data.error().path, path);
+    }
 }
 
 } // namespace
