@@ -1,0 +1,411 @@
+#include "editor/window/EditorArea.h"
+
+#include "common/Dialogs.h"
+#include "common/LanguageText.h"
+#include "common/TextHelpers.h"
+#include "editor/BodyDocument.h"
+#include "editor/NoteBody.h"
+#include "editor/TextFormats.h"
+#include "editor/window/SelectionCounts.h"
+#include "editor/window/TTXT.h"
+#include "editor/window/TxtEdit.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <utility>
+
+namespace zk {
+
+namespace {
+
+class WaitCursor {
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+QMdiSubWindow* frameOf(const TTXT& window) {
+    return qobject_cast<QMdiSubWindow*>(window.parentWidget());
+}
+
+// Gives an empty document the look of the sheet's first styles, so typing starts in "Normal".
+void startEmpty(TxtEdit& editor) {
+    const StyleSheet& sheet = editor.styles();
+    QTextCursor cursor(editor.document());
+    cursor.setBlockFormat(blockFormatOf(sheet, 0));
+    cursor.setBlockCharFormat(charFormatOf(sheet, StyleSheet::kNormal));
+    editor.setCurrentCharFormat(charFormatOf(sheet, StyleSheet::kNormal));
+}
+
+} // namespace
+
+EditorArea::EditorArea(EditorSetup setup, QObject* parent) : QObject(parent), setup_(std::move(setup)) {
+    connect(setup_.mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) -> void {
+        // The area reports no active window while the main window itself is inactive (a dialog is up);
+        // the editor that was active stays the target of the commands then.
+        if (TTXT* editor = window ? editorOf(window) : activeEditor()) {
+            if (editor != lastActivated_) {
+                FormActivate(*editor);
+            }
+        } else {
+            lastActivated_ = nullptr;
+            Q_EMIT editorActivated(nullptr);
+            Q_EMIT bodySizeTextChanged({});
+            Q_EMIT selectionTextChanged({});
+            if (QAction* save = action("ISaveDoc")) {
+                save->setEnabled(false);
+            }
+        }
+    });
+}
+
+QAction* EditorArea::action(const char* name) const {
+    return setup_.action ? setup_.action(QLatin1String(name)) : nullptr;
+}
+
+bool EditorArea::checked(const char* name) const {
+    const QAction* found = action(name);
+    return found && found->isChecked();
+}
+
+QString EditorArea::text(const QString& section, const QString& key) const {
+    return setup_.language ? setup_.language->LangText(section, key) : QString();
+}
+
+TTXT* EditorArea::editorOf(QMdiSubWindow* window) {
+    return window ? qobject_cast<TTXT*>(window->widget()) : nullptr;
+}
+
+TTXT* EditorArea::activeEditor() const {
+    return editorOf(setup_.mdiArea->currentSubWindow());
+}
+
+QList<TTXT*> EditorArea::editors() const {
+    QList<TTXT*> found;
+    for (QMdiSubWindow* window : setup_.mdiArea->subWindowList()) {
+        if (TTXT* editor = editorOf(window)) {
+            found.append(editor);
+        }
+    }
+    return found;
+}
+
+TTXT* EditorArea::editorOfNote(const QString& noteId) const {
+    for (TTXT* editor : editors()) {
+        if (editor->noteId() == noteId) {
+            return editor;
+        }
+    }
+    return nullptr;
+}
+
+bool EditorArea::isActive(const TTXT& window) const {
+    return activeEditor() == &window;
+}
+
+void EditorArea::OpenNoteInEditor(const NodeRecord& note) {
+    if (note.id.isEmpty()) {
+        return;
+    }
+    const WaitCursor wait;
+    const QList<QMdiSubWindow*> windows = setup_.mdiArea->subWindowList();
+    if (checked("BJWindowsM")) {
+        if (TTXT* shown = editorOfNote(note.id)) {
+            if (!shown->bodyPageShown()) {
+                shown->showBodyPage();
+            }
+            bringToFront(*shown);
+            return;
+        }
+    } else if (!windows.isEmpty()) {
+        QMdiSubWindow* reused = setup_.mdiArea->currentSubWindow();
+        if (!reused) {
+            reused = windows.first();
+        }
+        TTXT* editor = editorOf(reused);
+        // A note that could not be saved stays shown: loading the next one over it would lose the changes.
+        if (!editor || !SaveNoteBody(*editor, false)) {
+            return;
+        }
+        for (QMdiSubWindow* other : windows) {
+            if (other != reused) {
+                other->close();
+            }
+        }
+        if (!reused->isMaximized()) {
+            reused->showMaximized();
+        }
+        identify(*editor, note);
+        FormShow(*editor);
+        setup_.mdiArea->setActiveSubWindow(reused);
+        FormActivate(*editor);
+        return;
+    }
+
+    TTXT* editor = createWindow();
+    QMdiSubWindow* frame = frameOf(*editor);
+    identify(*editor, note);
+    editor->editor()->setReadOnly(!checked("BJEdit"));
+    editor->setCompact(checked("BJShowXKu"));
+    FormShow(*editor);
+    if (checked("BJWindowsM")) {
+        frame->show();
+    } else {
+        frame->showMaximized();
+    }
+    setup_.mdiArea->setActiveSubWindow(frame);
+    FormActivate(*editor);
+    if (setup_.resetMainCaption) {
+        setup_.resetMainCaption();
+    }
+}
+
+TTXT* EditorArea::createWindow() {
+    auto* editor = new TTXT(setup_.action);
+    QMdiSubWindow* frame = setup_.mdiArea->addSubWindow(editor);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    frame->installEventFilter(this);
+    TxtEdit* text = editor->editor();
+    connect(text->document(), &QTextDocument::modificationChanged, editor,
+            [this, editor]() -> void { TxtEditChange(*editor); });
+    connect(text, &QTextEdit::selectionChanged, editor, [this, editor]() -> void { TxtEditSelect(*editor); });
+    connect(text, &TxtEdit::pasteNotice, editor, [this](const QString& message) -> void {
+        if (setup_.dialogs) {
+            setup_.dialogs->ShowInfo(message);
+        }
+    });
+    return editor;
+}
+
+void EditorArea::identify(TTXT& window, const NodeRecord& note) {
+    bool isNumber = false;
+    const int type = note.type.toInt(&isNumber);
+    const TTXT::Kind kind = isNumber && type == 2 ? TTXT::Kind::Diary : TTXT::Kind::Note;
+    window.setNote(note.id, note.notebookId, kind, note.caption);
+    const QString caption = windowCaption(window);
+    window.setWindowTitle(caption);
+    if (QMdiSubWindow* frame = frameOf(window)) {
+        frame->setWindowTitle(caption);
+    }
+}
+
+QString EditorArea::windowCaption(const TTXT& window) const {
+    const auto slot = [this](const char* name) -> QString {
+        return setup_.textSlot ? setup_.textSlot(QLatin1String(name)) : QString();
+    };
+    if (window.kind() == TTXT::Kind::Diary) {
+        return slot("RJqz") + window.caption();
+    }
+    const QString notebook = setup_.notebookCaption ? setup_.notebookCaption() : QString();
+    return slot("BJqz") + notebook + QStringLiteral(" | ") + window.caption();
+}
+
+void EditorArea::ApplyEditorSettings(TTXT& window) {
+    if (!setup_.settings) {
+        return;
+    }
+    const EditorSettings settings = setup_.settings();
+    TxtEdit& editor = *window.editor();
+    QTextDocument& document = *editor.document();
+    const bool modified = document.isModified();
+    applyEditorSettings(editor.styles(), settings);
+    applyEditorMargins(document, settings.margins);
+    BodyDocument::restyle(document, editor.styles());
+    document.setModified(modified);
+}
+
+void EditorArea::applySettingsToAll() {
+    for (TTXT* editor : editors()) {
+        ApplyEditorSettings(*editor);
+    }
+}
+
+void EditorArea::FormShow(TTXT& window) {
+    TxtEdit& editor = *window.editor();
+    QTextDocument& document = *editor.document();
+    const NoteFile file = setup_.noteFile(window.noteId());
+    LoadedBody loaded = LoadNoteBody(file, document);
+    editor.setBody(loaded.styles, loaded.pictures);
+    editor.setLoadedSize(loaded.size);
+    if (!loaded.loaded) {
+        // A note without a body starts from the preferences; a stored body brings its own sheet and margins.
+        ApplyEditorSettings(window);
+        startEmpty(editor);
+    }
+    document.clearUndoRedoStacks();
+    document.setModified(false);
+    editor.moveCursor(QTextCursor::Start);
+    window.setStoredBodyDamaged(!loaded.problems.isEmpty() && file.hasBody());
+    if (!loaded.problems.isEmpty()) {
+        reportLoadProblems(window, loaded.problems);
+    }
+}
+
+void EditorArea::reportLoadProblems(const TTXT& window, const QList<Error>& problems) {
+    if (!setup_.dialogs) {
+        return;
+    }
+    QStringList lines{QStringLiteral("The note \"%1\" could not be read whole:").arg(window.caption())};
+    for (const Error& problem : problems) {
+        lines.append(problem.text());
+    }
+    lines.append(QStringLiteral("The stored note is kept as it is until you save it."));
+    setup_.dialogs->ShowInfo(lines.join(QLatin1Char('\n')));
+}
+
+void EditorArea::bringToFront(TTXT& window) {
+    if (QMdiSubWindow* frame = frameOf(window)) {
+        setup_.mdiArea->setActiveSubWindow(frame);
+        frame->raise();
+    }
+    if (setup_.resetMainCaption) {
+        setup_.resetMainCaption();
+    }
+}
+
+bool EditorArea::askToSave(TTXT& window) {
+    if (setup_.showTreeOf) {
+        setup_.showTreeOf(window.kind() == TTXT::Kind::Diary ? QStringLiteral("02") : QStringLiteral("01"));
+    }
+    window.showBodyPage();
+    bringToFront(window);
+    if (!setup_.dialogs) {
+        return false;
+    }
+    return setup_.dialogs->AskYesNo(windowCaption(window) + QStringLiteral("\r\r") +
+                                    text(QStringLiteral("Mess"), QStringLiteral("ShowSave")));
+}
+
+bool EditorArea::SaveNoteBody(TTXT& window, bool explicitSave) {
+    TxtEdit& editor = *window.editor();
+    QTextDocument& document = *editor.document();
+    if (window.noteId().isEmpty() || !document.isModified()) {
+        return true;
+    }
+    // An implicit save forgets the changes before asking, so that No (or closing the question) drops them.
+    if (!explicitSave) {
+        document.setModified(false);
+    }
+    const bool ask = checked("ShowSave");
+    if (ask && !askToSave(window)) {
+        return true;
+    }
+    if (!explicitSave && !ask && window.storedBodyDamaged() && setup_.dialogs &&
+        !setup_.dialogs->AskYesNo(
+            QStringLiteral("The note \"%1\" could not be read whole when it was opened. Save what the editor "
+                           "shows over the stored note?")
+                .arg(window.caption()))) {
+        return true;
+    }
+    QStringList problems;
+    const Status written = zk::SaveNoteBody(setup_.noteFile(window.noteId()), document, editor.styles(),
+                                            editor.pictures(), &problems);
+    if (!written) {
+        document.setModified(true);
+        if (setup_.dialogs) {
+            setup_.dialogs->ShowInfo(written.error().text());
+        }
+        return false;
+    }
+    document.setModified(false);
+    window.setStoredBodyDamaged(false);
+    if (!problems.isEmpty() && setup_.dialogs) {
+        setup_.dialogs->ShowInfo(QStringLiteral("The note \"%1\" was saved without these pictures:\n%2")
+                                     .arg(window.caption(), problems.join(QLatin1Char('\n'))));
+    }
+    return true;
+}
+
+void EditorArea::saveActive() {
+    if (TTXT* editor = activeEditor()) {
+        SaveNoteBody(*editor, true);
+    }
+}
+
+void EditorArea::setEditable(bool editable) {
+    for (TTXT* editor : editors()) {
+        editor->editor()->setReadOnly(!editable);
+    }
+}
+
+void EditorArea::setCompact(bool compact) {
+    for (TTXT* editor : editors()) {
+        editor->showBodyPage();
+        editor->setCompact(compact);
+    }
+    if (TTXT* editor = activeEditor()) {
+        FormActivate(*editor);
+    }
+}
+
+void EditorArea::closeNoteEditors(const QString& noteId) {
+    for (TTXT* editor : editors()) {
+        if (editor->noteId() == noteId) {
+            editor->setDiscardOnClose(true);
+            frameOf(*editor)->close();
+        }
+    }
+}
+
+void EditorArea::renameNote(const QString& noteId, const QString& typedTitle, const QString& windowCaption) {
+    for (TTXT* editor : editors()) {
+        if (editor->noteId() == noteId) {
+            editor->setCaption(typedTitle);
+            editor->setWindowTitle(windowCaption);
+            frameOf(*editor)->setWindowTitle(windowCaption);
+        }
+    }
+}
+
+void EditorArea::FormActivate(TTXT& window) {
+    lastActivated_ = &window;
+    if (window.bodyPageShown()) {
+        window.editor()->setFocus();
+    }
+    Q_EMIT editorActivated(&window);
+    const QString size = setup_.textSlot ? setup_.textSlot(QStringLiteral("Size")) : QString();
+    Q_EMIT bodySizeTextChanged(size + QLatin1Char(' ') + SizeText(quint64(window.editor()->loadedSize())));
+    TxtEditChange(window);
+    TxtEditSelect(window);
+}
+
+void EditorArea::TxtEditChange(TTXT& window) {
+    if (!isActive(window)) {
+        return;
+    }
+    if (QAction* save = action("ISaveDoc")) {
+        save->setEnabled(window.editor()->document()->isModified());
+    }
+}
+
+void EditorArea::TxtEditSelect(TTXT& window) {
+    if (!isActive(window)) {
+        return;
+    }
+    const auto slot = [this](const char* name) -> QString {
+        return setup_.textSlot ? setup_.textSlot(QLatin1String(name)) : QString();
+    };
+    Q_EMIT selectionTextChanged(
+        selectionCountText(window.editor()->textCursor().selectedText(), slot("Han"), slot("Char")));
+}
+
+bool EditorArea::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Close) {
+        TTXT* editor = editorOf(qobject_cast<QMdiSubWindow*>(watched));
+        if (editor && !editor->discardOnClose() && !SaveNoteBody(*editor, false)) {
+            // The note could not be written: the window stays open so its changes are not lost.
+            event->ignore();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace zk

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "editor/NoteFile.h"
+#include "editor/window/EditorSettings.h"
+#include "store/NodeRecord.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+class QAction;
+class QMdiArea;
+class QMdiSubWindow;
+
+namespace zk {
+
+class Dialogs;
+class LanguageText;
+class TTXT;
+
+// What the editor windows need from the main window. Pointers must outlive the area; `language` may be
+// missing (the texts are then empty) and so may the optional callbacks.
+struct EditorSetup {
+    QMdiArea* mdiArea = nullptr;
+    // The main window's command of that object name, or nullptr. Used: BJWindowsM (one window per note),
+    // BJEdit (notes editable), BJShowXKu (compact mode), ShowSave (ask before saving), ISaveDoc.
+    std::function<QAction*(const QString& name)> action;
+    // The text kept in a separator slot: "BJqz", "RJqz" (caption prefixes), "Size", "Han", "Char".
+    std::function<QString(const QString& slot)> textSlot;
+    // The caption of the open notebook's tab.
+    std::function<QString()> notebookCaption;
+    // The note file of a note id (data folder, key ring).
+    std::function<NoteFile(const QString& noteId)> noteFile;
+    std::function<EditorSettings()> settings;
+    // Optional: show the tree a note of this kind lives in, before the save question points at its window.
+    std::function<void(const QString& noteType)> showTreeOf;
+    // Optional: sets the main window's caption again after a window came to the front.
+    std::function<void()> resetMainCaption;
+    Dialogs* dialogs = nullptr;
+    const LanguageText* language = nullptr;
+};
+
+// The editor windows inside the main window's MDI area: opening a note in a window, saving and closing them,
+// and the status texts of the active one.
+class EditorArea : public QObject {
+    Q_OBJECT
+
+public:
+    explicit EditorArea(EditorSetup setup, QObject* parent = nullptr);
+
+    QMdiArea* mdiArea() const { return setup_.mdiArea; }
+    const EditorSetup& setup() const { return setup_; }
+    TTXT* activeEditor() const;
+    static TTXT* editorOf(QMdiSubWindow* window);
+    QList<TTXT*> editors() const;
+    // The window showing `noteId`, or nullptr.
+    TTXT* editorOfNote(const QString& noteId) const;
+
+    // Shows `note` in an editor window: its own window brought to the front or a new one (one window per
+    // note), or the one window reused after the others were saved and closed.
+    void OpenNoteInEditor(const NodeRecord& note);
+
+    // Saves the window's note when it has changes. An implicit save (closing, reusing the window) drops the
+    // changes when the user answers No; an explicit one keeps them. False when the note file could not be
+    // written (the user has been told and the changes are kept).
+    bool SaveNoteBody(TTXT& window, bool explicitSave);
+    // Saves the active window explicitly (the Save command).
+    void saveActive();
+
+    // Re-applies the preferences to every window (margins, line spacing, default font).
+    void ApplyEditorSettings(TTXT& window);
+    void applySettingsToAll();
+    void setEditable(bool editable);
+    void setCompact(bool compact);
+    // Closes the windows of a note that is being deleted, without saving.
+    void closeNoteEditors(const QString& noteId);
+    // A note was renamed: its window shows the new caption.
+    void renameNote(const QString& noteId, const QString& typedTitle, const QString& windowCaption);
+
+    // Refreshes the status texts and the Save command for the active window and reports it as activated.
+    void FormActivate(TTXT& window);
+
+Q_SIGNALS:
+    // An editor window became active (nullptr: none is); the formatting commands follow it.
+    void editorActivated(TTXT* window);
+    // The body size text of the active window ("Size" slot, a blank, the size).
+    void bodySizeTextChanged(const QString& text);
+    // The selection counts of the active window, empty without a selection.
+    void selectionTextChanged(const QString& text);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QAction* action(const char* name) const;
+    bool checked(const char* name) const;
+    QString text(const QString& section, const QString& key) const;
+    TTXT* createWindow();
+    void identify(TTXT& window, const NodeRecord& note);
+    QString windowCaption(const TTXT& window) const;
+    void FormShow(TTXT& window);
+    void reportLoadProblems(const TTXT& window, const QList<Error>& problems);
+    bool askToSave(TTXT& window);
+    void bringToFront(TTXT& window);
+    void TxtEditChange(TTXT& window);
+    void TxtEditSelect(TTXT& window);
+    bool isActive(const TTXT& window) const;
+
+    EditorSetup setup_;
+    QPointer<TTXT> lastActivated_;
+};
+
+} // namespace zk

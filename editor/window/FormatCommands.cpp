@@ -1,0 +1,441 @@
+#include "editor/window/FormatCommands.h"
+
+#include "editor/TextFormats.h"
+#include "editor/window/EditorArea.h"
+#include "editor/window/TTXT.h"
+#include "editor/window/TxtEdit.h"
+
+#include <QAction>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFontDialog>
+#include <QLineEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <utility>
+
+namespace zk {
+
+namespace {
+
+constexpr int kIndentStep = 20;
+constexpr int kMaxIndent = 200;
+constexpr int kMinFontSize = 1;
+constexpr int kMaxFontSize = 1638; // the largest point size a text format takes
+
+// The tag each shared handler reads from the action that ran it.
+int emphasisCode(const QAction& action) {
+    const QString name = action.objectName();
+    if (name == QLatin1String("IITALIC")) {
+        return 2;
+    }
+    if (name == QLatin1String("IUNDERLINE")) {
+        return 3;
+    }
+    return 1;
+}
+
+ParagraphAlignment alignmentOf(const QAction& action) {
+    const QString name = action.objectName();
+    if (name == QLatin1String("ICENTER")) {
+        return ParagraphAlignment::Center;
+    }
+    if (name == QLatin1String("IRIGHT")) {
+        return ParagraphAlignment::Right;
+    }
+    if (name == QLatin1String("IJustify")) {
+        return ParagraphAlignment::Justify;
+    }
+    return ParagraphAlignment::Left;
+}
+
+const char* alignmentAction(ParagraphAlignment alignment) {
+    switch (alignment) {
+    case ParagraphAlignment::Center:
+        return "ICENTER";
+    case ParagraphAlignment::Right:
+        return "IRIGHT";
+    case ParagraphAlignment::Justify:
+        return "IJustify";
+    case ParagraphAlignment::Left:
+        break;
+    }
+    return "ILEFT";
+}
+
+TextStyle styleAtCaret(TxtEdit& editor, int* number = nullptr) {
+    StyleSheet& sheet = editor.styles();
+    const int found = textStyleNumber(editor.textCursor().charFormat(), sheet);
+    if (number) {
+        *number = found;
+    }
+    return sheet.text.at(found);
+}
+
+ParagraphStyle paragraphAtCaret(TxtEdit& editor) {
+    StyleSheet& sheet = editor.styles();
+    return sheet.paragraph.at(paragraphStyleNumber(editor.textCursor().blockFormat(), sheet));
+}
+
+std::optional<QFont> askFont(const QFont& initial) {
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, initial);
+    return ok ? std::optional<QFont>(chosen) : std::nullopt;
+}
+
+std::optional<QColor> askColor(const QColor& initial) {
+    const QColor chosen = QColorDialog::getColor(initial);
+    return chosen.isValid() ? std::optional<QColor>(chosen) : std::nullopt;
+}
+
+} // namespace
+
+FormatCommands::FormatCommands(EditorArea& area, FormatToolbar toolbar, QObject* parent)
+    : QObject(parent), area_(area), toolbar_(std::move(toolbar)) {
+    if (!toolbar_.chooseFont) {
+        toolbar_.chooseFont = askFont;
+    }
+    if (!toolbar_.chooseColor) {
+        toolbar_.chooseColor = askColor;
+    }
+    for (const char* name : {"IBOLD", "IITALIC", "IUNDERLINE"}) {
+        if (QAction* found = action(name)) {
+            found->setEnabled(true);
+            connect(found, &QAction::triggered, this, [this, found]() -> void { IBOLDExecute(found); });
+        }
+    }
+    for (const char* name : {"ILEFT", "ICENTER", "IRIGHT", "IJustify"}) {
+        if (QAction* found = action(name)) {
+            found->setEnabled(true);
+            connect(found, &QAction::triggered, this, [this, found]() -> void { ILEFTExecute(found); });
+        }
+    }
+    connectAction("IINDENT", &FormatCommands::IINDENTExecute);
+    connectAction("IOUTDENT", &FormatCommands::IOUTDENTExecute);
+    connectAction("IUPB", &FormatCommands::IUPBExecute);
+    connectAction("IDowB", &FormatCommands::IDowBExecute);
+    connectAction("IDLEeter", &FormatCommands::IDLEeterExecute);
+    connectAction("IUNLINK", &FormatCommands::IUNLINKExecute);
+    connectAction("IFONT", &FormatCommands::IFONTExecute);
+    connectAction("ILineColor", &FormatCommands::ILineColorExecute);
+    connectAction("ILineColorMov", &FormatCommands::ILineColorMovExecute);
+    connectAction("IILINE", &FormatCommands::IILINEExecute);
+    connectAction("IPageBreak", &FormatCommands::IPageBreakExecute);
+    connectAction("IOutPageBreak", &FormatCommands::IOutPageBreakExecute);
+    if (toolbar_.font) {
+        connect(toolbar_.font, &QComboBox::currentIndexChanged, this, &FormatCommands::cb_FontChange);
+    }
+    if (toolbar_.size) {
+        // Applied when a size is picked or typed and confirmed, not at every keystroke: "1" on the way to
+        // "12" would otherwise add a style of its own.
+        connect(toolbar_.size, &QComboBox::activated, this, &FormatCommands::cb_FontSizeChange);
+        if (QLineEdit* edit = toolbar_.size->lineEdit()) {
+            connect(edit, &QLineEdit::returnPressed, this, &FormatCommands::cb_FontSizeChange);
+        }
+    }
+    connect(&area_, &EditorArea::editorActivated, this, &FormatCommands::follow);
+}
+
+QAction* FormatCommands::action(const char* name) const {
+    return area_.setup().action ? area_.setup().action(QLatin1String(name)) : nullptr;
+}
+
+void FormatCommands::connectAction(const char* name, void (FormatCommands::*handler)()) {
+    if (QAction* found = action(name)) {
+        found->setEnabled(true);
+        connect(found, &QAction::triggered, this, handler);
+    }
+}
+
+TTXT* FormatCommands::writable() const {
+    TTXT* window = area_.activeEditor();
+    return window && !window->editor()->isReadOnly() ? window : nullptr;
+}
+
+TTXT* FormatCommands::writableWithSelection() const {
+    TTXT* window = writable();
+    return window && window->editor()->textCursor().hasSelection() ? window : nullptr;
+}
+
+void FormatCommands::follow(TTXT* window) {
+    for (const QMetaObject::Connection& connection : std::as_const(followConnections_)) {
+        disconnect(connection);
+    }
+    followConnections_.clear();
+    followed_ = window;
+    if (!window) {
+        return;
+    }
+    TxtEdit* editor = window->editor();
+    const auto refresh = [this, window]() -> void {
+        TxtEditCurTextStyleChanged(*window);
+        TxtEditCurParaStyleChanged(*window);
+    };
+    followConnections_.append(connect(editor, &QTextEdit::cursorPositionChanged, window, refresh));
+    followConnections_.append(connect(editor, &QTextEdit::currentCharFormatChanged, window, refresh));
+    refresh();
+}
+
+void FormatCommands::applyTextChange(TTXT& window, const TextChange& change) {
+    TxtEdit& editor = *window.editor();
+    QTextCursor cursor = editor.textCursor();
+    if (cursor.hasSelection()) {
+        convertTextStyles(cursor, editor.styles(), change);
+    } else {
+        editor.setCurrentCharFormat(convertedFormat(cursor.charFormat(), editor.styles(), change));
+    }
+    TxtEditCurTextStyleChanged(window);
+}
+
+void FormatCommands::applyParagraphChange(TTXT& window, const ParagraphChange& change) {
+    convertParagraphStyles(window.editor()->textCursor(), window.editor()->styles(), change);
+    TxtEditCurParaStyleChanged(window);
+}
+
+void FormatCommands::IBOLDExecute(QAction* source) {
+    TTXT* window = writableWithSelection();
+    if (!window) {
+        // The action toggled its check on its own; nothing was formatted, so it goes back.
+        source->setChecked(!source->isChecked());
+        return;
+    }
+    const bool on = source->isChecked();
+    switch (emphasisCode(*source)) {
+    case 2:
+        applyTextChange(*window, [on](TextStyle& style) -> void { style.italic = on; });
+        break;
+    case 3:
+        applyTextChange(*window, [on](TextStyle& style) -> void { style.underline = on; });
+        break;
+    default:
+        applyTextChange(*window, [on](TextStyle& style) -> void { style.bold = on; });
+        break;
+    }
+}
+
+void FormatCommands::ILEFTExecute(QAction* source) {
+    TTXT* window = writableWithSelection();
+    const ParagraphAlignment alignment = alignmentOf(*source);
+    if (!window || paragraphAtCaret(*window->editor()).alignment == alignment) {
+        if (TTXT* active = area_.activeEditor()) {
+            TxtEditCurParaStyleChanged(*active);
+        }
+        return;
+    }
+    applyParagraphChange(*window,
+                         [alignment](ParagraphStyle& style) -> void { style.alignment = alignment; });
+}
+
+void FormatCommands::IINDENTExecute() {
+    if (TTXT* window = writableWithSelection()) {
+        applyParagraphChange(*window, [](ParagraphStyle& style) -> void {
+            style.leftIndent = qMin(kMaxIndent, style.leftIndent + kIndentStep);
+        });
+    }
+}
+
+void FormatCommands::IOUTDENTExecute() {
+    if (TTXT* window = writableWithSelection()) {
+        applyParagraphChange(*window, [](ParagraphStyle& style) -> void {
+            style.leftIndent = qMax(0, style.leftIndent - kIndentStep);
+        });
+    }
+}
+
+void FormatCommands::applyFixedStyle(int number) {
+    if (TTXT* window = writableWithSelection()) {
+        applyTextStyle(window->editor()->textCursor(), window->editor()->styles(), number);
+        TxtEditCurTextStyleChanged(*window);
+    } else if (TTXT* active = area_.activeEditor()) {
+        TxtEditCurTextStyleChanged(*active);
+    }
+}
+
+void FormatCommands::IUPBExecute() {
+    applyFixedStyle(StyleSheet::kSuperscript);
+}
+
+void FormatCommands::IDowBExecute() {
+    applyFixedStyle(StyleSheet::kSubscript);
+}
+
+void FormatCommands::IDLEeterExecute() {
+    applyFixedStyle(StyleSheet::kNormal);
+}
+
+void FormatCommands::IUNLINKExecute() {
+    applyFixedStyle(StyleSheet::kNormal);
+}
+
+void FormatCommands::IFONTExecute() {
+    TTXT* window = writable();
+    if (!window) {
+        return;
+    }
+    const TextStyle current = styleAtCaret(*window->editor());
+    QFont initial(current.fontFamily, current.pointSize);
+    initial.setBold(current.bold);
+    initial.setItalic(current.italic);
+    initial.setUnderline(current.underline);
+    initial.setStrikeOut(current.strikeOut);
+    const std::optional<QFont> chosen = toolbar_.chooseFont(initial);
+    if (!chosen || !window) {
+        return;
+    }
+    const QFont font = *chosen;
+    applyTextChange(*window, [font](TextStyle& style) -> void {
+        style.fontFamily = font.family();
+        if (font.pointSize() > 0) {
+            style.pointSize = font.pointSize();
+        }
+        style.bold = font.bold();
+        style.italic = font.italic();
+        style.underline = font.underline();
+        style.strikeOut = font.strikeOut();
+    });
+}
+
+void FormatCommands::ILineColorExecute() {
+    TTXT* window = writable();
+    if (!window) {
+        return;
+    }
+    const QColor current = paragraphAtCaret(*window->editor()).background;
+    const std::optional<QColor> chosen =
+        toolbar_.chooseColor(current.isValid() ? current : QColor(Qt::white));
+    if (chosen) {
+        const QColor color = *chosen;
+        applyParagraphChange(*window, [color](ParagraphStyle& style) -> void { style.background = color; });
+    }
+}
+
+void FormatCommands::ILineColorMovExecute() {
+    if (TTXT* window = writable()) {
+        applyParagraphChange(*window, [](ParagraphStyle& style) -> void { style.background = QColor(); });
+    }
+}
+
+void FormatCommands::IILINEExecute() {
+    TTXT* window = writable();
+    if (!window) {
+        return;
+    }
+    TxtEdit& editor = *window->editor();
+    QTextCursor cursor = editor.textCursor();
+    const QTextCharFormat chars = editor.typingFormat();
+    QTextBlockFormat paragraph = cursor.blockFormat();
+    paragraph.clearProperty(QTextFormat::BlockTrailingHorizontalRulerWidth);
+    paragraph.clearProperty(QTextFormat::PageBreakPolicy);
+    cursor.beginEditBlock();
+    cursor.clearSelection();
+    if (cursor.positionInBlock() > 0) {
+        cursor.insertBlock(paragraph, chars);
+    }
+    // The line is a paragraph of its own; the text after the caret follows it in a paragraph of its own.
+    cursor.insertBlock(paragraph, chars);
+    QTextBlockFormat line = blockFormatOf(editor.styles(), 0);
+    line.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth,
+                     QTextLength(QTextLength::PercentageLength, 100));
+    line.setProperty(BodyProperty::LineWidth, 1);
+    line.setProperty(BodyProperty::LineColor, QColor(Qt::black));
+    QTextCursor(cursor.block().previous()).setBlockFormat(line);
+    cursor.endEditBlock();
+    editor.setTextCursor(cursor);
+}
+
+void FormatCommands::IPageBreakExecute() {
+    if (TTXT* window = writable()) {
+        QTextBlockFormat format;
+        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        window->editor()->textCursor().mergeBlockFormat(format);
+    }
+}
+
+void FormatCommands::IOutPageBreakExecute() {
+    TTXT* window = writable();
+    if (!window) {
+        return;
+    }
+    QTextCursor cursor = window->editor()->textCursor();
+    QTextBlockFormat format = cursor.blockFormat();
+    if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) {
+        format.clearProperty(QTextFormat::PageBreakPolicy);
+        cursor.setBlockFormat(format);
+    }
+}
+
+void FormatCommands::cb_FontChange() {
+    TTXT* window = writable();
+    if (!window || window->SyncingToolbar || !toolbar_.font || toolbar_.font->currentIndex() < 0) {
+        return;
+    }
+    window->PendingFontName = toolbar_.font->currentText();
+    const QString family = window->PendingFontName;
+    applyTextChange(*window, [family](TextStyle& style) -> void { style.fontFamily = family; });
+    window->editor()->setFocus();
+}
+
+void FormatCommands::cb_FontSizeChange() {
+    TTXT* window = writable();
+    if (!window || window->SyncingToolbar || !toolbar_.size || toolbar_.size->currentText().isEmpty()) {
+        return;
+    }
+    bool isNumber = false;
+    const int size = toolbar_.size->currentText().trimmed().toInt(&isNumber);
+    window->PendingFontSize = isNumber ? qBound(kMinFontSize, size, kMaxFontSize) : 10;
+    const int points = window->PendingFontSize;
+    applyTextChange(*window, [points](TextStyle& style) -> void { style.pointSize = points; });
+    window->editor()->setFocus();
+}
+
+void FormatCommands::textColorChosen(const QColor& color) {
+    TTXT* window = writable();
+    if (!window) {
+        return;
+    }
+    CurTextColor = color.isValid() ? color : QColor(Qt::black);
+    const QColor chosen = CurTextColor;
+    applyTextChange(*window, [chosen](TextStyle& style) -> void { style.color = chosen; });
+}
+
+void FormatCommands::backColorChosen(const QColor& color) {
+    TTXT* window = writable();
+    if (!window) {
+        return;
+    }
+    CurBackColor = color.isValid() && color.alpha() > 0 ? color : QColor();
+    const QColor chosen = CurBackColor;
+    applyTextChange(*window, [chosen](TextStyle& style) -> void { style.background = chosen; });
+}
+
+void FormatCommands::TxtEditCurTextStyleChanged(TTXT& window) {
+    window.SyncingToolbar = true;
+    int number = 0;
+    const TextStyle style = styleAtCaret(*window.editor(), &number);
+    if (toolbar_.font) {
+        toolbar_.font->setCurrentIndex(toolbar_.font->findText(style.fontFamily));
+    }
+    if (toolbar_.size) {
+        toolbar_.size->setCurrentText(QString::number(style.pointSize));
+    }
+    const auto check = [this](const char* name, bool on) -> void {
+        if (QAction* found = action(name)) {
+            found->setChecked(on);
+        }
+    };
+    check("IBOLD", style.bold);
+    check("IITALIC", style.italic);
+    check("IUNDERLINE", style.underline);
+    Q_EMIT toolbarColorsChanged(style.color, style.background);
+    check("IDowB", number == StyleSheet::kSubscript);
+    check("IUPB", number == StyleSheet::kSuperscript);
+    window.SyncingToolbar = false;
+}
+
+void FormatCommands::TxtEditCurParaStyleChanged(TTXT& window) {
+    if (QAction* found = action(alignmentAction(paragraphAtCaret(*window.editor()).alignment))) {
+        found->setChecked(true);
+    }
+}
+
+} // namespace zk

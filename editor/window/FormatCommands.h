@@ -1,0 +1,88 @@
+#pragma once
+
+#include "editor/window/StyleConversion.h"
+
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <optional>
+
+class QAction;
+class QComboBox;
+
+namespace zk {
+
+class EditorArea;
+class TTXT;
+
+// The formatting row of the main window's tool bar that the commands read and keep in step with the caret.
+// The two colour pickers are not widgets of this layer: they report a choice through textColorChosen() and
+// backColorChosen() and follow the caret through toolbarColorsChanged().
+struct FormatToolbar {
+    QComboBox* font = nullptr; // `cb_Font`
+    QComboBox* size = nullptr; // `cb_FontSize`
+    // The font dialog and the colour dialog; both give nothing when cancelled. Defaults: Qt's dialogs.
+    std::function<std::optional<QFont>(const QFont& initial)> chooseFont;
+    std::function<std::optional<QColor>(const QColor& initial)> chooseColor;
+};
+
+// Character and paragraph formatting of the active editor: every change maps the styles of the selection to
+// styles that differ only in the requested way, so the sheet grows by one style per new combination.
+class FormatCommands : public QObject {
+    Q_OBJECT
+
+public:
+    FormatCommands(EditorArea& area, FormatToolbar toolbar, QObject* parent = nullptr);
+
+    QColor CurTextColor = Qt::black;
+    QColor CurBackColor = Qt::black;
+
+    void IBOLDExecute(QAction* action);
+    void ILEFTExecute(QAction* action);
+    void IINDENTExecute();
+    void IOUTDENTExecute();
+    void IUPBExecute();
+    void IDowBExecute();
+    void IDLEeterExecute();
+    void IUNLINKExecute();
+    void IFONTExecute();
+    void ILineColorExecute();
+    void ILineColorMovExecute();
+    void IILINEExecute();
+    void IPageBreakExecute();
+    void IOutPageBreakExecute();
+    void cb_FontChange();
+    void cb_FontSizeChange();
+    // A colour picked in `CS_Color` / `CS_BkColor` (an invalid colour: no highlight).
+    void textColorChosen(const QColor& color);
+    void backColorChosen(const QColor& color);
+
+    // Applies a text conversion to the selection of `window`, or with no selection to the text typed next.
+    void applyTextChange(TTXT& window, const TextChange& change);
+    // Copies the style at the caret into the tool bar without the tool bar acting on it.
+    void TxtEditCurTextStyleChanged(TTXT& window);
+    void TxtEditCurParaStyleChanged(TTXT& window);
+
+Q_SIGNALS:
+    // The colours of the text at the caret, for the two colour pickers (an invalid background: none).
+    void toolbarColorsChanged(const QColor& text, const QColor& background);
+
+private:
+    QAction* action(const char* name) const;
+    void connectAction(const char* name, void (FormatCommands::*handler)());
+    TTXT* writableWithSelection() const;
+    TTXT* writable() const;
+    void applyFixedStyle(int number);
+    void applyParagraphChange(TTXT& window, const ParagraphChange& change);
+    void follow(TTXT* window);
+
+    EditorArea& area_;
+    FormatToolbar toolbar_;
+    QPointer<TTXT> followed_;
+    QList<QMetaObject::Connection> followConnections_;
+};
+
+} // namespace zk

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+namespace zk {
+
+// Pasted pictures larger than this on either side are scaled down first: a screen-sized capture passes
+// untouched, while a huge bitmap would make a note file of tens of megabytes that opens slowly.
+inline constexpr int kMaxPastedPictureSide = 4096;
+// Longer clipboard texts are refused: laying out tens of megabytes freezes the window for a long time.
+inline constexpr qsizetype kMaxPastedCharacters = 4 * 1024 * 1024;
+
+struct PastedPicture {
+    QByteArray jpeg; // empty when the image could not be encoded
+    bool scaled = false;
+    QSize originalSize;
+    QSize size;
+};
+
+// A bitmap from the clipboard as the JPEG picture a note keeps, scaled down to kMaxPastedPictureSide.
+PastedPicture jpegOfPastedImage(const QImage& image);
+
+} // namespace zk

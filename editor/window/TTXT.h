@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class QAction;
+class QMenu;
+class QTabWidget;
+
+namespace zk {
+
+class TxtEdit;
+
+// An editor window's content: the note body editor on the first of four side pages (body, attachments, tags,
+// properties), or alone in compact mode, and the identity of the note it shows.
+class TTXT : public QWidget {
+    Q_OBJECT
+
+public:
+    enum class Kind { Note = 1, Diary = 2 };
+
+    // `action` finds the main window's commands for the pop-up menu; missing ones are left out.
+    explicit TTXT(const std::function<QAction*(const QString& name)>& action, QWidget* parent = nullptr);
+
+    TxtEdit* editor() const { return TxtEdit_; }
+    QTabWidget* pages() const { return PageMain_; }
+    QMenu* popupMenu() const { return PopupMenuDoc_; }
+
+    // The note shown; empty for a window that shows none.
+    const QString& noteId() const { return noteId_; }
+    const QString& caption() const { return caption_; }
+    Kind kind() const { return kind_; }
+    const QString& notebookId() const { return notebookId_; }
+    void setNote(const QString& noteId, const QString& notebookId, Kind kind, const QString& caption);
+    void setCaption(const QString& caption) { caption_ = caption; }
+
+    // Chosen in the main window's font boxes, consumed by the font conversions.
+    QString PendingFontName;
+    int PendingFontSize = 10;
+    // Set while the window copies the style at the caret into the main window's tool bar, so that the tool
+    // bar's change signals are not taken for the user's choices.
+    bool SyncingToolbar = false;
+
+    // The stored body could not be read whole when it was loaded: saving it needs the user's word.
+    bool storedBodyDamaged() const { return storedBodyDamaged_; }
+    void setStoredBodyDamaged(bool damaged) { storedBodyDamaged_ = damaged; }
+    // Set when the window is closed because its note is going away: closing then saves nothing.
+    bool discardOnClose() const { return discardOnClose_; }
+    void setDiscardOnClose(bool discard) { discardOnClose_ = discard; }
+
+    bool bodyPageShown() const;
+    void showBodyPage();
+    bool isCompact() const;
+    // Compact mode shows the editor without the side pages; the document is kept as it is.
+    void setCompact(bool compact);
+
+private:
+    QWidget* PanelEdit_ = nullptr;
+    QTabWidget* PageMain_ = nullptr;
+    QWidget* TabSheeZW_ = nullptr;
+    TxtEdit* TxtEdit_ = nullptr;
+    QMenu* PopupMenuDoc_ = nullptr;
+
+    QString noteId_;
+    QString caption_;
+    Kind kind_ = Kind::Note;
+    QString notebookId_;
+    bool storedBodyDamaged_ = false;
+    bool discardOnClose_ = false;
+};
+
+} // namespace zk

@@ -1,0 +1,133 @@
+#include "editor/window/TxtEdit.h"
+
+#include "editor/BodyDocument.h"
+#include "editor/TextFormats.h"
+#include "editor/window/PasteLimits.h"
+#include "editor/window/StyleConversion.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLocale>
+#include <QMimeData>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <utility>
+
+namespace zk {
+
+TxtEdit::TxtEdit(QWidget* parent) : QTextEdit(parent) {
+    setObjectName(QStringLiteral("TxtEdit"));
+    setAcceptRichText(true);
+    setTextInteractionFlags(Qt::TextEditorInteraction | Qt::LinksAccessibleByMouse);
+}
+
+void TxtEdit::setBody(StyleSheet styles, PictureMap pictures) {
+    styles_ = std::move(styles);
+    pictures_ = std::move(pictures);
+}
+
+QTextCharFormat TxtEdit::typingFormat() {
+    return charFormatOf(styles_, textStyleNumber(textCursor().charFormat(), styles_));
+}
+
+bool TxtEdit::textFits(const QString& text) {
+    if (text.size() <= kMaxPastedCharacters) {
+        return true;
+    }
+    const QLocale grouped(QLocale::English, QLocale::UnitedStates);
+    Q_EMIT pasteNotice(
+        QStringLiteral("The clipboard holds %1 characters; at most %2 can be pasted at once, so "
+                       "nothing was pasted.")
+            .arg(grouped.toString(text.size()), grouped.toString(kMaxPastedCharacters)));
+    return false;
+}
+
+bool TxtEdit::insertPastedImage(const QImage& image) {
+    const PastedPicture picture = jpegOfPastedImage(image);
+    const QString name =
+        picture.jpeg.isEmpty() ? QString() : BodyDocument::addPicture(*document(), pictures_, picture.jpeg);
+    if (name.isEmpty()) {
+        Q_EMIT pasteNotice(QStringLiteral("The picture on the clipboard could not be pasted."));
+        return false;
+    }
+    QTextImageFormat format = typingFormat().toImageFormat();
+    format.setObjectType(QTextFormat::ImageObject);
+    format.setName(name);
+    format.setVerticalAlignment(QTextCharFormat::AlignBaseline);
+    textCursor().insertImage(format);
+    if (picture.scaled) {
+        Q_EMIT pasteNotice(QStringLiteral("The picture of %1 × %2 pixels was scaled down to %3 × %4 pixels.")
+                               .arg(picture.originalSize.width())
+                               .arg(picture.originalSize.height())
+                               .arg(picture.size.width())
+                               .arg(picture.size.height()));
+    }
+    return true;
+}
+
+bool TxtEdit::canInsertFromMimeData(const QMimeData* source) const {
+    return source->hasImage() || QTextEdit::canInsertFromMimeData(source);
+}
+
+void TxtEdit::insertFromMimeData(const QMimeData* source) {
+    if (isReadOnly()) {
+        return;
+    }
+    if (source->hasImage()) {
+        insertPastedImage(qvariant_cast<QImage>(source->imageData()));
+        return;
+    }
+    if ((source->hasHtml() && !textFits(source->html())) ||
+        (source->hasText() && !textFits(source->text()))) {
+        return;
+    }
+    QTextEdit::insertFromMimeData(source);
+}
+
+void TxtEdit::pasteWithoutFormatting() {
+    const QMimeData* source = QApplication::clipboard()->mimeData();
+    if (isReadOnly() || !source) {
+        return;
+    }
+    if (source->hasImage() || !source->hasHtml()) {
+        insertFromMimeData(source);
+        return;
+    }
+    if (textFits(source->html())) {
+        insertParagraphsOf(source->html());
+    }
+}
+
+void TxtEdit::pasteAsPlainText() {
+    const QString text = QApplication::clipboard()->text();
+    if (isReadOnly() || text.isEmpty() || !textFits(text)) {
+        return;
+    }
+    QTextCursor cursor = textCursor();
+    cursor.insertText(text, typingFormat());
+    setTextCursor(cursor);
+}
+
+void TxtEdit::insertParagraphsOf(const QString& html) {
+    // Parsed only, never laid out, so pictures the HTML names are not fetched.
+    QTextDocument parsed;
+    parsed.setHtml(html);
+    const QTextCharFormat chars = typingFormat();
+    QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
+    QTextBlockFormat paragraph = cursor.blockFormat();
+    paragraph.clearProperty(QTextFormat::BlockTrailingHorizontalRulerWidth);
+    paragraph.clearProperty(QTextFormat::PageBreakPolicy);
+    for (QTextBlock block = parsed.begin(); block.isValid(); block = block.next()) {
+        if (block != parsed.begin()) {
+            cursor.insertBlock(paragraph, chars);
+        }
+        QString text = block.text();
+        text.remove(QChar::ObjectReplacementCharacter);
+        cursor.insertText(text, chars);
+    }
+    cursor.endEditBlock();
+    setTextCursor(cursor);
+}
+
+} // namespace zk

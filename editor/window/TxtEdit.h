@@ -1,0 +1,58 @@
+#pragma once
+
+#include "editor/Body.h"
+#include "editor/StyleSheet.h"
+
+#include <QTextEdit>
+
+class QMimeData;
+
+namespace zk {
+
+// The rich-text editor of an editor window. It keeps the style sheet and the pictures of the body it shows,
+// which saving hands back to the note file. Its own paste (Ctrl+V, dropping) takes the richest format on the
+// clipboard, except that a bitmap always becomes a JPEG picture.
+class TxtEdit : public QTextEdit {
+    Q_OBJECT
+
+public:
+    explicit TxtEdit(QWidget* parent = nullptr);
+
+    StyleSheet& styles() { return styles_; }
+    const StyleSheet& styles() const { return styles_; }
+    PictureMap& pictures() { return pictures_; }
+    // The byte size of the body as last loaded; 0 for a note without a body.
+    qint64 loadedSize() const { return loadedSize_; }
+    void setLoadedSize(qint64 size) { loadedSize_ = size; }
+    // Replaces the style sheet and the pictures of the body now shown.
+    void setBody(StyleSheet styles, PictureMap pictures);
+
+    // The paste of the Paste command: a bitmap as a picture, HTML as its text and paragraphs in the style at
+    // the caret, anything else as the editor's own paste. Does nothing when read-only.
+    void pasteWithoutFormatting();
+    // The clipboard's text at the caret in the style at the caret. Does nothing when read-only.
+    void pasteAsPlainText();
+    // Inserts `image` at the caret as a JPEG picture; false when it could not be encoded.
+    bool insertPastedImage(const QImage& image);
+
+    // The format typed text takes at the caret: the text style there, without the look of an object.
+    QTextCharFormat typingFormat();
+
+Q_SIGNALS:
+    // A paste was refused or changed (too long, picture scaled down); the text says what happened.
+    void pasteNotice(const QString& message);
+
+protected:
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    bool textFits(const QString& text);
+    void insertParagraphsOf(const QString& html);
+
+    StyleSheet styles_ = StyleSheet::standardSheet();
+    PictureMap pictures_;
+    qint64 loadedSize_ = 0;
+};
+
+} // namespace zk

@@ -1,0 +1,594 @@
+#include "../EditorFixture.h"
+#include "app/ActionSet.h"
+#include "editor/BodyFormat.h"
+#include "editor/NoteFile.h"
+#include "editor/TextFormats.h"
+#include "editor/window/ClipboardCommands.h"
+#include "editor/window/EditorArea.h"
+#include "editor/window/FormatCommands.h"
+#include "editor/window/PasteLimits.h"
+#include "editor/window/SelectionCounts.h"
+#include "editor/window/TTXT.h"
+#include "editor/window/TxtEdit.h"
+#include "ui/ScriptedDialogs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMimeData>
+#include <QTest>
+#include <QTextBlock>
+#include <QVBoxLayout>
+#include <memory>
+
+using namespace zk;
+
+namespace {
+
+// A main window stand-in: the MDI area, the designed commands, the formatting boxes and scripted dialogs.
+struct Harness {
+    QWidget window;
+    QMdiArea* mdi = nullptr;
+    QLineEdit* searchBox = nullptr;
+    QComboBox* fontBox = nullptr;
+    QComboBox* sizeBox = nullptr;
+    ActionSet actions{&window};
+    ScriptedDialogs dialogs;
+    test::NoteFolder folder;
+    std::unique_ptr<EditorArea> area;
+    std::unique_ptr<FormatCommands> format;
+    std::unique_ptr<ClipboardCommands> clipboard;
+    QString sizeText;
+    QString selectionText;
+
+    Harness() {
+        auto* layout = new QVBoxLayout(&window);
+        searchBox = new QLineEdit(&window);
+        fontBox = new QComboBox(&window);
+        fontBox->addItems(
+            {QStringLiteral("Arial"), QStringLiteral("Courier New"), QStringLiteral("WenQuanYi Micro Hei")});
+        sizeBox = new QComboBox(&window);
+        sizeBox->setEditable(true);
+        sizeBox->addItems({QStringLiteral("10"), QStringLiteral("12"), QStringLiteral("20")});
+        mdi = new QMdiArea(&window);
+        layout->addWidget(searchBox);
+        layout->addWidget(fontBox);
+        layout->addWidget(sizeBox);
+        layout->addWidget(mdi);
+        window.resize(900, 700);
+
+        EditorSetup setup;
+        setup.mdiArea = mdi;
+        setup.action = [this](const QString& name) -> QAction* {
+            return actions.find(name);
+        };
+        setup.textSlot = [](const QString& slot) -> QString {
+            return QStringLiteral("<%1>").arg(slot);
+        };
+        setup.notebookCaption = []() -> QString {
+            return QStringLiteral("Book");
+        };
+        setup.noteFile = [this](const QString& id) -> NoteFile {
+            return NoteFile(folder.noteFile(id), id, folder.keys());
+        };
+        setup.settings = []() -> EditorSettings {
+            return {};
+        };
+        setup.dialogs = &dialogs;
+        area = std::make_unique<EditorArea>(setup);
+        format = std::make_unique<FormatCommands>(*area, FormatToolbar{fontBox, sizeBox, {}, {}});
+        clipboard = std::make_unique<ClipboardCommands>(*area);
+        QObject::connect(area.get(), &EditorArea::bodySizeTextChanged, &window,
+                         [this](const QString& text) -> void { sizeText = text; });
+        QObject::connect(area.get(), &EditorArea::selectionTextChanged, &window,
+                         [this](const QString& text) -> void { selectionText = text; });
+        window.show();
+        QApplication::setActiveWindow(&window);
+    }
+
+    QAction* action(const char* name) { return actions.find(QLatin1String(name)); }
+    void setChecked(const char* name, bool on) { action(name)->setChecked(on); }
+
+    TTXT* open(const QString& id, const QString& caption = QStringLiteral("Note"),
+               const QString& type = QStringLiteral("01")) {
+        NodeRecord record;
+        record.id = id;
+        record.caption = caption;
+        record.type = type;
+        record.notebookId = QStringLiteral("400000201201010001");
+        area->OpenNoteInEditor(record);
+        return area->activeEditor();
+    }
+    QString file(const QString& id) const { return folder.noteFile(id); }
+};
+
+const QString kFirst = QStringLiteral("100000201201010001");
+const QString kSecond = QStringLiteral("100000201201010002");
+const QString kThird = QStringLiteral("100000201201010003");
+
+void type(TTXT& window, const QString& text) {
+    window.editor()->textCursor().insertText(text);
+}
+
+void select(TTXT& window, int from, int to) {
+    QTextCursor cursor = window.editor()->textCursor();
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    window.editor()->setTextCursor(cursor);
+}
+
+int styleAt(TTXT& window, int position) {
+    QTextCursor cursor(window.editor()->document());
+    cursor.setPosition(position + 1);
+    return cursor.charFormat().intProperty(BodyProperty::TextStyle);
+}
+
+int leftIndentAtCaret(TTXT& window) {
+    return qRound(window.editor()->textCursor().blockFormat().leftMargin());
+}
+
+Body storedBody(const Harness& h, const QString& id) {
+    const Result<NoteFileContent> content = NoteFile(h.file(id), id, h.folder.keys()).read();
+    return content ? BodyFormat::read(content->body).body : Body{};
+}
+
+QString storedText(const Harness& h, const QString& id) {
+    QString text;
+    for (const BodyParagraph& paragraph : storedBody(h, id).paragraphs) {
+        for (const BodyItem& item : paragraph.items) {
+            text += item.text;
+        }
+    }
+    return text;
+}
+
+QImage bigImage(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor(10, 120, 200));
+    return image;
+}
+
+} // namespace
+
+class EditorWindowTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void emptyNoteOpensEmptyAndFirstSaveCreatesTheFile();
+    void captionsOfNotesAndDiaryEntries();
+    void selectionCounts_data();
+    void selectionCounts();
+    void boldOnTwoRunsAddsOneStyle();
+    void indentStopsAt200AndOutdentAt0();
+    void checkedAlignmentDoesNothing();
+    void commandsNeedASelection_data();
+    void commandsNeedASelection();
+    void unlinkLeavesNormalTextWithItsTag();
+    void toolbarFollowsTheCaretWithoutFeedingBack();
+    void pageBreakAndHorizontalLineAreStored();
+    void bitmapPasteWinsOverHtml();
+    void menuPasteClearsHtmlFormatting();
+    void hugePastesAreScaledOrRefused();
+    void clipboardCommandsServeTheFocusedControl();
+    void windowModeReusesOrFrontsWindows();
+    void singleWindowModeSavesAndClosesTheOthers();
+    void noAnswerDropsImplicitButKeepsExplicitChanges();
+    void readOnlyEditorRefusesChanges();
+    void damagedBodyIsReportedAndNotOverwritten();
+};
+
+void EditorWindowTest::emptyNoteOpensEmptyAndFirstSaveCreatesTheFile() {
+    Harness h;
+    test::writeAll(h.file(kFirst), {});
+    TTXT* window = h.open(kFirst);
+    QVERIFY(window);
+    QVERIFY(window->editor()->document()->isEmpty());
+    QCOMPARE(h.sizeText, QStringLiteral("<Size> 0B"));
+    QVERIFY(!h.action("ISaveDoc")->isEnabled());
+
+    type(*window, QStringLiteral("hello"));
+    QVERIFY(h.action("ISaveDoc")->isEnabled());
+    h.area->saveActive();
+    QVERIFY(!window->editor()->document()->isModified());
+    QVERIFY(!h.action("ISaveDoc")->isEnabled());
+    QCOMPARE(storedText(h, kFirst), QStringLiteral("hello"));
+    QCOMPARE(h.dialogs.questions().size(), 0);
+
+    // Unchanged: nothing is written again.
+    const QDateTime written = QFileInfo(h.file(kFirst)).lastModified();
+    QTest::qWait(20);
+    h.area->saveActive();
+    QCOMPARE(QFileInfo(h.file(kFirst)).lastModified(), written);
+}
+
+void EditorWindowTest::captionsOfNotesAndDiaryEntries() {
+    Harness h;
+    h.setChecked("BJWindowsM", true);
+    TTXT* note = h.open(kFirst, QStringLiteral("Plans"));
+    QCOMPARE(note->parentWidget()->windowTitle(), QStringLiteral("<BJqz>Book | Plans"));
+    TTXT* diary = h.open(kSecond, QStringLiteral("2012-01-01 10:00:00"), QStringLiteral("02"));
+    QCOMPARE(diary->parentWidget()->windowTitle(), QStringLiteral("<RJqz>2012-01-01 10:00:00"));
+    QCOMPARE(diary->kind(), TTXT::Kind::Diary);
+}
+
+void EditorWindowTest::selectionCounts_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("two letters, a blank, one Chinese") << QStringLiteral("ab 中") << QStringLiteral("H1  C2");
+    QTest::newRow("paragraph ends and objects are not counted")
+        << QStringLiteral("中\u2029\uFFFCx\t") << QStringLiteral("H1  C1");
+    QTest::newRow("a character beyond the basic plane is one")
+        << QStringLiteral("\U00020000") << QStringLiteral("H1  C0");
+    QTest::newRow("thousands") << QString(1234, QLatin1Char('x')) << QStringLiteral("H0  C1,234");
+}
+
+void EditorWindowTest::selectionCounts() {
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(selectionCountText(text, QStringLiteral("H"), QStringLiteral("C")), shown);
+}
+
+void EditorWindowTest::boldOnTwoRunsAddsOneStyle() {
+    Harness h;
+    TTXT* window = h.open(kFirst);
+    type(*window, QStringLiteral("one two three"));
+    const qsizetype before = window->editor()->styles().text.size();
+
+    select(*window, 0, 3);
+    h.action("IBOLD")->trigger();
+    select(*window, 8, 13);
+    h.action("IBOLD")->trigger();
+
+    QCOMPARE(window->editor()->styles().text.size(), before + 1);
+    QCOMPARE(styleAt(*window, 0), int(before));
+    QCOMPARE(styleAt(*window, 8), int(before));
+    QCOMPARE(styleAt(*window, 4), 0);
+    QVERIFY(window->editor()->styles().text.at(before).bold);
+    QVERIFY(!window->editor()->styles().text.at(before).standard);
+
+    h.area->saveActive();
+    const Body body = storedBody(h, kFirst);
+    QCOMPARE(body.styles.text.size(), before + 1);
+}
+
+void EditorWindowTest::indentStopsAt200AndOutdentAt0() {
+    Harness h;
+    TTXT* window = h.open(kFirst);
+    type(*window, QStringLiteral("indented"));
+    select(*window, 0, 4);
+    for (int i = 0; i < 12; ++i) {
+        h.action("IINDENT")->trigger();
+    }
+    QCOMPARE(leftIndentAtCaret(*window), 200);
+    for (int i = 0; i < 12; ++i) {
+        h.action("IOUTDENT")->trigger();
+    }
+    QCOMPARE(leftIndentAtCaret(*window), 0);
+    // Every level from 0 to 200 in steps of 20 is one paragraph style, the stored 0 included.
+    QCOMPARE(window->editor()->styles().paragraph.size(), StyleSheet::kFixedParagraphStyles + 10);
+}
+
+void EditorWindowTest::checkedAlignmentDoesNothing() {
+    Harness h;
+    TTXT* window = h.open(kFirst);
+    type(*window, QStringLiteral("aligned"));
+    h.area->saveActive();
+    select(*window, 0, 3);
+    QVERIFY(h.action("ILEFT")->isChecked());
+    h.action("ILEFT")->trigger();
+    QVERIFY(!window->editor()->document()->isModified());
+    QCOMPARE(window->editor()->styles().paragraph.size(), StyleSheet::kFixedParagraphStyles);
+
+    h.action("ICENTER")->trigger();
+    QCOMPARE(window->editor()->textCursor().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+             Qt::AlignHCenter);
+    QVERIFY(h.action("ICENTER")->isChecked());
+    QVERIFY(!h.action("ILEFT")->isChecked());
+    // Centred paragraphs are a fixed style already.
+    QCOMPARE(window->editor()->styles().paragraph.size(), StyleSheet::kFixedParagraphStyles);
+}
+
+void EditorWindowTest::commandsNeedASelection_data() {
+    QTest::addColumn<QString>("command");
+    for (const char* name : {"IBOLD", "IITALIC", "IUNDERLINE", "IUPB", "IDowB", "IDLEeter", "IUNLINK",
+                             "ICENTER", "IRIGHT", "IJustify", "IINDENT", "IOUTDENT"}) {
+        QTest::newRow(name) << QString::fromLatin1(name);
+    }
+}
+
+void EditorWindowTest::commandsNeedASelection() {
+    QFETCH(QString, command);
+    Harness h;
+    TTXT* window = h.open(kFirst);
+    type(*window, QStringLiteral("no selection"));
+    h.area->saveActive();
+    QAction* action = h.actions.find(command);
+    const bool wasChecked = action->isChecked();
+    action->trigger();
+    QVERIFY(!window->editor()->document()->isModified());
+    QCOMPARE(window->editor()->styles(), StyleSheet::standardSheet());
+    QCOMPARE(action->isChecked(), wasChecked);
+}
+
+void EditorWindowTest::unlinkLeavesNormalTextWithItsTag() {
+    Harness h;
+    Body body;
+    BodyParagraph paragraph;
+    BodyItem link;
+    link.style = StyleSheet::kJump;
+    link.text = QStringLiteral("the site");
+    link.tag = QStringLiteral("https://example.org/");
+    paragraph.items = {link};
+    body.paragraphs = {paragraph};
+    QVERIFY(NoteFile(h.file(kFirst), kFirst, h.folder.keys()).write(BodyFormat::write(body), {}).ok());
+
+    TTXT* window = h.open(kFirst);
+    select(*window, 0, 8);
+    QVERIFY(window->editor()->textCursor().charFormat().isAnchor());
+    h.action("IUNLINK")->trigger();
+    select(*window, 0, 8);
+    QVERIFY(!window->editor()->textCursor().charFormat().isAnchor());
+    h.area->saveActive();
+
+    const Body stored = storedBody(h, kFirst);
+    QCOMPARE(stored.paragraphs.size(), 1);
+    const BodyItem& item = stored.paragraphs.at(0).items.at(0);
+    QCOMPARE(item.text, QStringLiteral("the site"));
+    QCOMPARE(item.style, int(StyleSheet::kNormal));
+    QCOMPARE(item.tag, QStringLiteral("https://example.org/"));
+}
+
+void EditorWindowTest::toolbarFollowsTheCaretWithoutFeedingBack() {
+    Harness h;
+    TTXT* window = h.open(kFirst);
+    type(*window, QStringLiteral("plain big"));
+    select(*window, 6, 9);
+    h.sizeBox->setCurrentText(QStringLiteral("20"));
+    Q_EMIT h.sizeBox->activated(2);
+    const qsizetype styles = window->editor()->styles().text.size();
+    QCOMPARE(styles, StyleSheet::kFixedTextStyles + 1);
+
+    // Moving the caret refreshes the boxes; the refresh must not format anything.
+    h.area->saveActive();
+    QTextCursor cursor = window->editor()->textCursor();
+    cursor.setPosition(8);
+    window->editor()->setTextCursor(cursor);
+    QCOMPARE(h.sizeBox->currentText(), QStringLiteral("20"));
+    cursor.setPosition(2);
+    window->editor()->setTextCursor(cursor);
+    QCOMPARE(h.sizeBox->currentText(), QStringLiteral("10"));
+    QCOMPARE(h.fontBox->currentText(), QStringLiteral("Arial"));
+    QVERIFY(!window->editor()->document()->isModified());
+    QCOMPARE(window->editor()->styles().text.size(), styles);
+
+    // A font chosen by the user applies to the selection.
+    select(*window, 0, 5);
+    h.fontBox->setCurrentIndex(1);
+    QCOMPARE(window->editor()->textCursor().charFormat().fontFamilies().toStringList().value(0),
+             QStringLiteral("Courier New"));
+    QCOMPARE(window->PendingFontName, QStringLiteral("Courier New"));
+}
+
+void EditorWindowTest::pageBreakAndHorizontalLineAreStored() {
+    Harness h;
+    TTXT* window = h.open(kFirst);
+    type(*window, QStringLiteral("abcdef"));
+    select(*window, 3, 3);
+    h.action("IILINE")->trigger();
+    h.action("IPageBreak")->trigger();
+    h.area->saveActive();
+    Body body = storedBody(h, kFirst);
+    QCOMPARE(body.paragraphs.size(), 3);
+    QVERIFY(body.paragraphs.at(1).line.has_value());
+    QCOMPARE(body.paragraphs.at(2).items.at(0).text, QStringLiteral("def"));
+    QVERIFY(body.paragraphs.at(2).pageBreakBefore);
+
+    h.action("IOutPageBreak")->trigger();
+    h.area->saveActive();
+    body = storedBody(h, kFirst);
+    QVERIFY(!body.paragraphs.at(2).pageBreakBefore);
+}
+
+void EditorWindowTest::bitmapPasteWinsOverHtml() {
+    Harness h;
+    TTXT* window = h.open(kFirst);
+    window->editor()->setFocus();
+    auto* data = new QMimeData;
+    data->setHtml(QStringLiteral("<b>bold html</b>"));
+    data->setImageData(bigImage(40, 30));
+    QApplication::clipboard()->setMimeData(data);
+
+    window->editor()->paste();     // the editor's own paste, as Ctrl+V
+    h.action("IPASTE")->trigger(); // the menu's paste
+    h.area->saveActive();
+
+    const Body body = storedBody(h, kFirst);
+    const QList<BodyItem>& items = body.paragraphs.at(0).items;
+    int pictures = 0;
+    for (const BodyItem& item : items) {
+        QVERIFY(!item.text.contains(QStringLiteral("html")));
+        if (item.kind == BodyItem::Kind::Picture) {
+            ++pictures;
+            QVERIFY(item.name.endsWith(QStringLiteral(".jpg")));
+        }
+    }
+    QCOMPARE(pictures, 2);
+}
+
+void EditorWindowTest::menuPasteClearsHtmlFormatting() {
+    Harness h;
+    TTXT* window = h.open(kFirst);
+    window->editor()->setFocus();
+    auto* data = new QMimeData;
+    data->setHtml(
+        QStringLiteral("<p><span style='font-size:30pt;color:red'><b>Big</b> red</span></p><p>next</p>"));
+    data->setText(QStringLiteral("Big red\nnext"));
+    QApplication::clipboard()->setMimeData(data);
+
+    h.action("IPASTE")->trigger();
+    QCOMPARE(window->editor()->toPlainText(), QStringLiteral("Big red\nnext"));
+    QCOMPARE(window->editor()->document()->blockCount(), 2);
+    h.area->saveActive();
+    const Body body = storedBody(h, kFirst);
+    QCOMPARE(body.styles.text.size(), StyleSheet::kFixedTextStyles);
+    for (const BodyParagraph& paragraph : body.paragraphs) {
+        for (const BodyItem& item : paragraph.items) {
+            QCOMPARE(item.style, int(StyleSheet::kNormal));
+        }
+    }
+}
+
+void EditorWindowTest::hugePastesAreScaledOrRefused() {
+    Harness h;
+    TTXT* window = h.open(kFirst);
+    window->editor()->setFocus();
+    QApplication::clipboard()->setImage(bigImage(9000, 1500));
+    window->editor()->paste();
+    QCOMPARE(h.dialogs.questions().size(), 1);
+    QVERIFY2(h.dialogs.questions().at(0).text.contains(QStringLiteral("4096 × 682")),
+             qPrintable(h.dialogs.questions().at(0).text));
+    h.area->saveActive();
+    const Body body = storedBody(h, kFirst);
+    QCOMPARE(body.paragraphs.at(0).items.at(0).kind, BodyItem::Kind::Picture);
+
+    QApplication::clipboard()->setText(QString(kMaxPastedCharacters + 1, QLatin1Char('x')));
+    window->editor()->paste();
+    h.action("IPASTEtxt")->trigger();
+    QCOMPARE(h.dialogs.questions().size(), 3);
+    QVERIFY(!window->editor()->document()->isModified());
+}
+
+void EditorWindowTest::clipboardCommandsServeTheFocusedControl() {
+    Harness h;
+    TTXT* window = h.open(kFirst);
+    type(*window, QStringLiteral("editor text"));
+    QApplication::clipboard()->setText(QStringLiteral("clip"));
+
+    h.searchBox->setFocus();
+    QVERIFY(QApplication::focusWidget() == h.searchBox);
+    h.action("IPASTE")->trigger();
+    QCOMPARE(h.searchBox->text(), QStringLiteral("clip"));
+    h.action("ISELECTALL")->trigger();
+    QCOMPARE(h.searchBox->selectedText(), QStringLiteral("clip"));
+    h.action("IDELETE")->trigger();
+    QCOMPARE(h.searchBox->text(), QString());
+    QCOMPARE(window->editor()->toPlainText(), QStringLiteral("editor text"));
+
+    window->editor()->setFocus();
+    h.action("ISELECTALL")->trigger();
+    h.action("ICOPY")->trigger();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("editor text"));
+    h.action("IPASTEtxt")->trigger();
+    h.action("IUNDO")->trigger();
+    QCOMPARE(window->editor()->toPlainText(), QStringLiteral("editor text"));
+}
+
+void EditorWindowTest::windowModeReusesOrFrontsWindows() {
+    Harness h;
+    h.setChecked("BJWindowsM", true);
+    TTXT* first = h.open(kFirst);
+    type(*first, QStringLiteral("unsaved"));
+    TTXT* second = h.open(kSecond);
+    QVERIFY(first != second);
+    QCOMPARE(h.mdi->subWindowList().size(), 2);
+    QCOMPARE(h.open(kFirst), first);
+    QCOMPARE(first->editor()->toPlainText(), QStringLiteral("unsaved")); // not loaded again
+    QCOMPARE(h.mdi->subWindowList().size(), 2);
+}
+
+void EditorWindowTest::singleWindowModeSavesAndClosesTheOthers() {
+    Harness h;
+    h.setChecked("BJWindowsM", true);
+    TTXT* first = h.open(kFirst);
+    type(*first, QStringLiteral("first body"));
+    TTXT* second = h.open(kSecond);
+    type(*second, QStringLiteral("second body"));
+
+    h.setChecked("BJWindowsM", false);
+    TTXT* reused = h.open(kThird);
+    QCOMPARE(reused, second);
+    QTRY_COMPARE(h.mdi->subWindowList().size(), 1);
+    QVERIFY(h.mdi->subWindowList().at(0)->isMaximized());
+    QCOMPARE(reused->noteId(), kThird);
+    QVERIFY(reused->editor()->document()->isEmpty());
+    QCOMPARE(storedText(h, kFirst), QStringLiteral("first body"));
+    QCOMPARE(storedText(h, kSecond), QStringLiteral("second body"));
+    QCOMPARE(h.dialogs.questions().size(), 0);
+}
+
+void EditorWindowTest::noAnswerDropsImplicitButKeepsExplicitChanges() {
+    Harness h;
+    h.setChecked("ShowSave", true);
+    TTXT* window = h.open(kFirst);
+    type(*window, QStringLiteral("kept"));
+
+    h.dialogs.answerNo();
+    h.area->saveActive();
+    QVERIFY(window->editor()->document()->isModified());
+    QVERIFY(h.action("ISaveDoc")->isEnabled());
+    QVERIFY(!QFileInfo::exists(h.file(kFirst)));
+    QVERIFY(h.dialogs.questions().at(0).text.startsWith(QStringLiteral("<BJqz>Book | Note\r\r")));
+
+    h.dialogs.answerNo();
+    h.open(kSecond); // reuses the window: an implicit save
+    QCOMPARE(h.dialogs.questions().size(), 2);
+    QVERIFY(!QFileInfo::exists(h.file(kFirst)));
+    TTXT* back = h.open(kFirst);
+    QVERIFY(back->editor()->document()->isEmpty());
+
+    type(*back, QStringLiteral("saved"));
+    h.dialogs.answerYes();
+    h.area->saveActive();
+    QCOMPARE(storedText(h, kFirst), QStringLiteral("saved"));
+    QVERIFY(h.dialogs.allAnswersUsed());
+}
+
+void EditorWindowTest::readOnlyEditorRefusesChanges() {
+    Harness h;
+    TTXT* window = h.open(kFirst);
+    type(*window, QStringLiteral("text"));
+    h.area->saveActive();
+    h.area->closeNoteEditors(kFirst);
+    QTRY_COMPARE(h.mdi->subWindowList().size(), 0);
+
+    h.setChecked("BJEdit", false);
+    window = h.open(kFirst);
+    QVERIFY(window->editor()->isReadOnly());
+    window->editor()->setFocus();
+    QApplication::clipboard()->setText(QStringLiteral("pasted"));
+    select(*window, 0, 4);
+    for (const char* name : {"IBOLD", "ICENTER", "IINDENT", "IDLEeter", "IILINE", "IPageBreak", "IPASTE",
+                             "IPASTEtxt", "ILineColorMov"}) {
+        h.action(name)->trigger();
+    }
+    window->editor()->paste();
+    QTest::keyClicks(window->editor(), QStringLiteral("typed"));
+    QCOMPARE(window->editor()->toPlainText(), QStringLiteral("text"));
+    QVERIFY(!window->editor()->document()->isModified());
+    QCOMPARE(window->editor()->styles(), StyleSheet::standardSheet());
+}
+
+void EditorWindowTest::damagedBodyIsReportedAndNotOverwritten() {
+    Harness h;
+    test::writeAll(h.file(kFirst), QByteArrayLiteral("not an archive"));
+    TTXT* window = h.open(kFirst, QStringLiteral("Broken"));
+    QCOMPARE(h.dialogs.questions().size(), 1);
+    QVERIFY(h.dialogs.questions().at(0).text.contains(QStringLiteral("\"Broken\"")));
+    QVERIFY(h.dialogs.questions().at(0).text.contains(h.file(kFirst)));
+    QVERIFY(window->storedBodyDamaged());
+
+    // Closing with changes asks first; No keeps the stored file as it was.
+    type(*window, QStringLiteral("new text"));
+    h.dialogs.answerNo();
+    window->parentWidget()->close();
+    QCOMPARE(h.dialogs.questions().size(), 2);
+    QCOMPARE(test::readAll(h.file(kFirst)), QByteArrayLiteral("not an archive"));
+}
+
+QTEST_MAIN(EditorWindowTest)
+#include "EditorWindowTest.moc"
