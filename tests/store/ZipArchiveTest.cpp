@@ -42,6 +42,13 @@ ZipArchive create(const QString& path, ZipCipher cipher = ZipCipher::Aes128) {
     return std::move(archive).value();
 }
 
+// An unencrypted archive holding one entry.
+void writePlain(const QString& path, const QByteArray& data) {
+    ZipArchive archive = create(path, ZipCipher::None);
+    EXPECT_TRUE(archive.write(QStringLiteral("a.txt"), data, kAttrNone));
+    EXPECT_TRUE(archive.commit());
+}
+
 // zipinfo's verbose report of one entry (the Info-ZIP reader, independent of libzip), blanks collapsed.
 QString zipinfoOf(const QString& archive, const QString& entry) {
     return test::run(QStringLiteral("zipinfo"), {QStringLiteral("-v"), archive, entry}).simplified();
@@ -193,11 +200,7 @@ TEST(ZipArchive, WrongPasswordAndLateAuthenticationErrorsAreRefused) {
 TEST(ZipArchive, UnreadableFilesGiveErrorsNamingThem) {
     test::ProgramFolder folder;
     const QString good = folder.file(QStringLiteral("good.zip"));
-    {
-        ZipArchive archive = create(good, ZipCipher::None);
-        ASSERT_TRUE(archive.write(QStringLiteral("a.txt"), sampleText(50), kAttrNone));
-        ASSERT_TRUE(archive.commit());
-    }
+    writePlain(good, sampleText(50));
     const QByteArray whole = test::readAll(good);
     struct Case {
         const char* name;
@@ -225,11 +228,7 @@ TEST(ZipArchive, UnreadableFilesGiveErrorsNamingThem) {
 TEST(ZipArchive, NothingReachesTheDiskWithoutCommitAndEmptyArchivesAreRefused) {
     test::ProgramFolder folder;
     const QString path = folder.file(QStringLiteral("keep.zip"));
-    {
-        ZipArchive archive = create(path, ZipCipher::None);
-        ASSERT_TRUE(archive.write(QStringLiteral("a.txt"), "a", kAttrNone));
-        ASSERT_TRUE(archive.commit());
-    }
+    writePlain(path, "a");
     const QByteArray before = test::readAll(path);
     {
         Result<ZipArchive> archive = ZipArchive::open(path, ZipArchive::Mode::Write);
@@ -254,11 +253,7 @@ TEST(ZipArchive, NothingReachesTheDiskWithoutCommitAndEmptyArchivesAreRefused) {
 TEST(ZipArchive, ForgedSizesAreRefusedBeforeAnyMemoryIsTaken) {
     test::ProgramFolder folder;
     const QString path = folder.file(QStringLiteral("forged.zip"));
-    {
-        ZipArchive archive = create(path, ZipCipher::None);
-        ASSERT_TRUE(archive.write(QStringLiteral("a.txt"), "hello", kAttrNone));
-        ASSERT_TRUE(archive.commit());
-    }
+    writePlain(path, "hello");
     const QByteArray good = test::readAll(path);
     const qsizetype central = good.indexOf(QByteArrayLiteral("PK\x01\x02"));
     ASSERT_GT(central, 0);
