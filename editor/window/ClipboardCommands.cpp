@@ -50,14 +50,26 @@ ClipboardCommands::ClipboardCommands(EditorArea& area, QObject* parent) : QObjec
 }
 
 void ClipboardCommands::ICOPYExecute() {
-    if (TTXT* window = area_.activeEditor()) {
-        editorFocused(*window->editor()) ? window->editor()->copy() : askFocused("copy");
+    TTXT* window = area_.activeEditor();
+    if (!window) {
+        return;
+    }
+    if (editorFocused(*window->editor())) {
+        window->editor()->copy();
+    } else {
+        askFocused("copy");
     }
 }
 
 void ClipboardCommands::ICUTExecute() {
-    if (TTXT* window = area_.activeEditor()) {
-        editorFocused(*window->editor()) ? window->editor()->cut() : askFocused("cut");
+    TTXT* window = area_.activeEditor();
+    if (!window) {
+        return;
+    }
+    if (editorFocused(*window->editor())) {
+        window->editor()->cut();
+    } else {
+        askFocused("cut");
     }
 }
 
@@ -107,8 +119,14 @@ void ClipboardCommands::ISELECTALLExecute() {
 }
 
 void ClipboardCommands::IUNDOExecute() {
-    if (TTXT* window = area_.activeEditor()) {
-        editorFocused(*window->editor()) ? window->editor()->undo() : askFocused("undo");
+    TTXT* window = area_.activeEditor();
+    if (!window) {
+        return;
+    }
+    if (editorFocused(*window->editor())) {
+        window->editor()->undo();
+    } else {
+        askFocused("undo");
     }
 }
 

@@ -9,8 +9,9 @@ namespace zk {
 // Pasted pictures larger than this on either side are scaled down first: a screen-sized capture passes
 // untouched, while a huge bitmap would make a note file of tens of megabytes that opens slowly.
 inline constexpr int kMaxPastedPictureSide = 4096;
-// Longer clipboard texts are refused: laying out tens of megabytes freezes the window for a long time.
-inline constexpr qsizetype kMaxPastedCharacters = 4 * 1024 * 1024;
+// Longer clipboard texts are refused: a document takes about a second per million characters inserted, and
+// a paste of tens of megabytes would freeze the window for minutes.
+inline constexpr qsizetype kMaxPastedCharacters = 1024 * 1024;
 
 struct PastedPicture {
     QByteArray jpeg; // empty when the image could not be encoded

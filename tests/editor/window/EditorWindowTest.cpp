@@ -1,125 +1,32 @@
 #include "../EditorFixture.h"
-#include "app/ActionSet.h"
+#include "WindowHarness.h"
 #include "editor/BodyFormat.h"
 #include "editor/NoteFile.h"
 #include "editor/TextFormats.h"
-#include "editor/window/ClipboardCommands.h"
-#include "editor/window/EditorArea.h"
-#include "editor/window/FormatCommands.h"
 #include "editor/window/PasteLimits.h"
 #include "editor/window/SelectionCounts.h"
 #include "editor/window/TTXT.h"
 #include "editor/window/TxtEdit.h"
-#include "ui/ScriptedDialogs.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QComboBox>
-#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QTest>
 #include <QTextBlock>
-#include <QVBoxLayout>
-#include <memory>
 
 using namespace zk;
+using zk::test::Harness;
+using zk::test::select;
+using zk::test::type;
 
 namespace {
-
-// A main window stand-in: the MDI area, the designed commands, the formatting boxes and scripted dialogs.
-struct Harness {
-    QWidget window;
-    QMdiArea* mdi = nullptr;
-    QLineEdit* searchBox = nullptr;
-    QComboBox* fontBox = nullptr;
-    QComboBox* sizeBox = nullptr;
-    ActionSet actions{&window};
-    ScriptedDialogs dialogs;
-    test::NoteFolder folder;
-    std::unique_ptr<EditorArea> area;
-    std::unique_ptr<FormatCommands> format;
-    std::unique_ptr<ClipboardCommands> clipboard;
-    QString sizeText;
-    QString selectionText;
-
-    Harness() {
-        auto* layout = new QVBoxLayout(&window);
-        searchBox = new QLineEdit(&window);
-        fontBox = new QComboBox(&window);
-        fontBox->addItems(
-            {QStringLiteral("Arial"), QStringLiteral("Courier New"), QStringLiteral("WenQuanYi Micro Hei")});
-        sizeBox = new QComboBox(&window);
-        sizeBox->setEditable(true);
-        sizeBox->addItems({QStringLiteral("10"), QStringLiteral("12"), QStringLiteral("20")});
-        mdi = new QMdiArea(&window);
-        layout->addWidget(searchBox);
-        layout->addWidget(fontBox);
-        layout->addWidget(sizeBox);
-        layout->addWidget(mdi);
-        window.resize(900, 700);
-
-        EditorSetup setup;
-        setup.mdiArea = mdi;
-        setup.action = [this](const QString& name) -> QAction* {
-            return actions.find(name);
-        };
-        setup.textSlot = [](const QString& slot) -> QString {
-            return QStringLiteral("<%1>").arg(slot);
-        };
-        setup.notebookCaption = []() -> QString {
-            return QStringLiteral("Book");
-        };
-        setup.noteFile = [this](const QString& id) -> NoteFile {
-            return NoteFile(folder.noteFile(id), id, folder.keys());
-        };
-        setup.settings = []() -> EditorSettings {
-            return {};
-        };
-        setup.dialogs = &dialogs;
-        area = std::make_unique<EditorArea>(setup);
-        format = std::make_unique<FormatCommands>(*area, FormatToolbar{fontBox, sizeBox, {}, {}});
-        clipboard = std::make_unique<ClipboardCommands>(*area);
-        QObject::connect(area.get(), &EditorArea::bodySizeTextChanged, &window,
-                         [this](const QString& text) -> void { sizeText = text; });
-        QObject::connect(area.get(), &EditorArea::selectionTextChanged, &window,
-                         [this](const QString& text) -> void { selectionText = text; });
-        window.show();
-        QApplication::setActiveWindow(&window);
-    }
-
-    QAction* action(const char* name) { return actions.find(QLatin1String(name)); }
-    void setChecked(const char* name, bool on) { action(name)->setChecked(on); }
-
-    TTXT* open(const QString& id, const QString& caption = QStringLiteral("Note"),
-               const QString& type = QStringLiteral("01")) {
-        NodeRecord record;
-        record.id = id;
-        record.caption = caption;
-        record.type = type;
-        record.notebookId = QStringLiteral("400000201201010001");
-        area->OpenNoteInEditor(record);
-        return area->activeEditor();
-    }
-    QString file(const QString& id) const { return folder.noteFile(id); }
-};
 
 const QString kFirst = QStringLiteral("100000201201010001");
 const QString kSecond = QStringLiteral("100000201201010002");
 const QString kThird = QStringLiteral("100000201201010003");
-
-void type(TTXT& window, const QString& text) {
-    window.editor()->textCursor().insertText(text);
-}
-
-void select(TTXT& window, int from, int to) {
-    QTextCursor cursor = window.editor()->textCursor();
-    cursor.setPosition(from);
-    cursor.setPosition(to, QTextCursor::KeepAnchor);
-    window.editor()->setTextCursor(cursor);
-}
 
 int styleAt(TTXT& window, int position) {
     QTextCursor cursor(window.editor()->document());
@@ -174,6 +81,7 @@ private Q_SLOTS:
     void menuPasteClearsHtmlFormatting();
     void hugePastesAreScaledOrRefused();
     void clipboardCommandsServeTheFocusedControl();
+    void editorKeysUseTheEditorsOwnHandling();
     void windowModeReusesOrFrontsWindows();
     void singleWindowModeSavesAndClosesTheOthers();
     void noAnswerDropsImplicitButKeepsExplicitChanges();
@@ -240,6 +148,7 @@ void EditorWindowTest::boldOnTwoRunsAddsOneStyle() {
     const qsizetype before = window->editor()->styles().text.size();
 
     select(*window, 0, 3);
+    QCOMPARE(h.selectionText, QStringLiteral("<Han>0  <Char>3"));
     h.action("IBOLD")->trigger();
     select(*window, 8, 13);
     h.action("IBOLD")->trigger();
@@ -486,6 +395,36 @@ void EditorWindowTest::clipboardCommandsServeTheFocusedControl() {
     h.action("IPASTEtxt")->trigger();
     h.action("IUNDO")->trigger();
     QCOMPARE(window->editor()->toPlainText(), QStringLiteral("editor text"));
+}
+
+void EditorWindowTest::editorKeysUseTheEditorsOwnHandling() {
+    Harness h;
+    for (const char* name : {"ICOPY", "ICUT", "IPASTE", "IUNDO", "IREDO", "IBOLD"}) {
+        h.window.addAction(h.action(name));
+    }
+    TTXT* window = h.open(kFirst);
+    TxtEdit* editor = window->editor();
+    editor->setFocus();
+    QTest::keyClicks(editor, QStringLiteral("abc"));
+    select(*window, 0, 3);
+    QTest::keyClick(editor, Qt::Key_B, Qt::ControlModifier);
+    QCOMPARE(styleAt(*window, 0), int(StyleSheet::kFixedTextStyles));
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(styleAt(*window, 0), int(StyleSheet::kNormal));
+    // Shift+Ctrl+Z is shown as redo and redoes.
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(styleAt(*window, 0), int(StyleSheet::kFixedTextStyles));
+
+    // Ctrl+V is the editor's own paste, which keeps the formatting of HTML (the Paste command clears it).
+    auto* data = new QMimeData;
+    data->setHtml(QStringLiteral("<i>slanted</i>"));
+    data->setText(QStringLiteral("slanted"));
+    QApplication::clipboard()->setMimeData(data);
+    editor->moveCursor(QTextCursor::End);
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(editor->toPlainText(), QStringLiteral("abcslanted"));
+    select(*window, 4, 5);
+    QVERIFY(editor->textCursor().charFormat().fontItalic());
 }
 
 void EditorWindowTest::windowModeReusesOrFrontsWindows() {

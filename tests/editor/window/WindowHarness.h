@@ -1,0 +1,48 @@
+#pragma once
+
+#include "../EditorFixture.h"
+#include "app/ActionSet.h"
+#include "editor/window/ClipboardCommands.h"
+#include "editor/window/EditorArea.h"
+#include "editor/window/FormatCommands.h"
+#include "ui/ScriptedDialogs.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QWidget>
+#include <memory>
+
+namespace zk::test {
+
+// A main window stand-in: the MDI area, the designed commands, the formatting boxes and scripted dialogs.
+struct Harness {
+    QWidget window;
+    QMdiArea* mdi = nullptr;
+    QLineEdit* searchBox = nullptr;
+    QComboBox* fontBox = nullptr;
+    QComboBox* sizeBox = nullptr;
+    ActionSet actions{&window};
+    ScriptedDialogs dialogs;
+    test::NoteFolder folder;
+    std::unique_ptr<EditorArea> area;
+    std::unique_ptr<FormatCommands> format;
+    std::unique_ptr<ClipboardCommands> clipboard;
+    EditorSettings settings; // what the editors are given as preferences
+    QString sizeText;
+    QString selectionText;
+
+    Harness();
+
+    QAction* action(const char* name) { return actions.find(QLatin1String(name)); }
+    void setChecked(const char* name, bool on) { action(name)->setChecked(on); }
+    // Opens a note as the note tree does and gives the active editor window.
+    TTXT* open(const QString& id, const QString& caption = QStringLiteral("Note"),
+               const QString& type = QStringLiteral("01"));
+    QString file(const QString& id) const { return folder.noteFile(id); }
+};
+
+void type(TTXT& window, const QString& text);
+void select(TTXT& window, int from, int to);
+
+} // namespace zk::test
