@@ -17,6 +17,7 @@
 #include <QMdiSubWindow>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <utility>
 
 namespace zk {
@@ -239,6 +240,7 @@ void EditorArea::FormShow(TTXT& window) {
         ApplyEditorSettings(window);
         startEmpty(editor);
     }
+    showBackground(window);
     document.clearUndoRedoStacks();
     document.setModified(false);
     editor.moveCursor(QTextCursor::Start);
@@ -246,6 +248,22 @@ void EditorArea::FormShow(TTXT& window) {
     if (!loaded.problems.isEmpty()) {
         reportLoadProblems(window, loaded.problems);
     }
+}
+
+void EditorArea::showBackground(TTXT& window) {
+    const QPixmap picture = setup_.background
+                                ? setup_.background(window.kind() == TTXT::Kind::Diary ? QStringLiteral("02")
+                                                                                       : QStringLiteral("01"))
+                                : QPixmap();
+    if (picture.isNull()) {
+        return;
+    }
+    // Behind the document's frame rather than the viewport, so the picture tiles and scrolls with the text.
+    // The body format does not keep it: it follows the tree the note is opened from.
+    QTextFrame* root = window.editor()->document()->rootFrame();
+    QTextFrameFormat frame = root->frameFormat();
+    frame.setBackground(QBrush(picture));
+    root->setFrameFormat(frame);
 }
 
 void EditorArea::reportLoadProblems(const TTXT& window, const QList<Error>& problems) {

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPixmap>
 #include <QPointer>
 #include <functional>
 
@@ -33,6 +34,9 @@ struct EditorSetup {
     // The note file of a note id (data folder, key ring).
     std::function<NoteFile(const QString& noteId)> noteFile;
     std::function<EditorSettings()> settings;
+    // Optional: the background picture of the tree that notes of this type ("01", "02") come from; the editor
+    // shows it tiled behind the text. A null picture leaves the plain page.
+    std::function<QPixmap(const QString& noteType)> background;
     // Optional: show the tree a note of this kind lives in, before the save question points at its window.
     std::function<void(const QString& noteType)> showTreeOf;
     // Optional: sets the main window's caption again after a window came to the front.
@@ -100,6 +104,7 @@ private:
     void identify(TTXT& window, const NodeRecord& note);
     QString windowCaption(const TTXT& window) const;
     void FormShow(TTXT& window);
+    void showBackground(TTXT& window);
     void reportLoadProblems(const TTXT& window, const QList<Error>& problems);
     bool askToSave(TTXT& window);
     void bringToFront(TTXT& window);

@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QTest>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
 
 using namespace zk;
 using zk::test::Harness;
@@ -30,6 +32,16 @@ QImage picture() {
     painter.setPen(Qt::white);
     painter.drawEllipse(QPoint(80, 45), 30, 30);
     return image;
+}
+
+// Lined paper for diary entries.
+QPixmap paper() {
+    QPixmap tile(64, 24);
+    tile.fill(QColor(255, 252, 235));
+    QPainter painter(&tile);
+    painter.setPen(QColor(200, 215, 240));
+    painter.drawLine(0, 23, 63, 23);
+    return tile;
 }
 
 // Pixels of the editor's page that differ from its background: text and pictures that were drawn.
@@ -57,6 +69,7 @@ private Q_SLOTS:
 void EditorWindowLookTest::twoWindowsShowFormattedChineseAndEnglish() {
     QVERIFY2(QFontMetrics(QFont(kChineseFont)).inFont(QChar(0x4E2D)), "the Chinese font is not installed");
     Harness h;
+    h.backgrounds.insert(QStringLiteral("02"), paper());
     h.settings.defaultFont = kChineseFont;
     h.settings.defaultFontSize = 12;
     h.setChecked("BJWindowsM", true);
@@ -98,6 +111,11 @@ void EditorWindowLookTest::twoWindowsShowFormattedChineseAndEnglish() {
     QTest::qWait(100);
     QVERIFY(drawnPixels(*note) > 2000);
     QVERIFY(drawnPixels(*diary) > 1000);
+    // The diary's paper shows behind its text and stays there through a save.
+    QCOMPARE(diary->editor()->viewport()->grab().toImage().pixelColor(300, 400), QColor(255, 252, 235));
+    QVERIFY(h.area->SaveNoteBody(*diary, true));
+    QCOMPARE(diary->editor()->document()->rootFrame()->frameFormat().background().style(),
+             Qt::TexturePattern);
 
     const QString folder = qEnvironmentVariable("ZK_SCREENSHOT_DIR", QDir::tempPath());
     const QString path = QDir(folder).filePath(QStringLiteral("editor-windows.png"));

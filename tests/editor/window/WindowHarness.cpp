@@ -43,6 +43,9 @@ Harness::Harness() {
     setup.settings = [this]() -> EditorSettings {
         return settings;
     };
+    setup.background = [this](const QString& noteType) -> QPixmap {
+        return backgrounds.value(noteType);
+    };
     setup.dialogs = &dialogs;
     area = std::make_unique<EditorArea>(setup);
     format = std::make_unique<FormatCommands>(*area, FormatToolbar{fontBox, sizeBox, {}, {}});

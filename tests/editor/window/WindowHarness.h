@@ -8,8 +8,10 @@
 #include "ui/ScriptedDialogs.h"
 
 #include <QComboBox>
+#include <QHash>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QPixmap>
 #include <QWidget>
 #include <memory>
 
@@ -28,7 +30,8 @@ struct Harness {
     std::unique_ptr<EditorArea> area;
     std::unique_ptr<FormatCommands> format;
     std::unique_ptr<ClipboardCommands> clipboard;
-    EditorSettings settings; // what the editors are given as preferences
+    EditorSettings settings;             // what the editors are given as preferences
+    QHash<QString, QPixmap> backgrounds; // tree pictures by note type
     QString sizeText;
     QString selectionText;
 
