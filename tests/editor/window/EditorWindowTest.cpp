@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
@@ -87,6 +88,7 @@ private Q_SLOTS:
     void noAnswerDropsImplicitButKeepsExplicitChanges();
     void readOnlyEditorRefusesChanges();
     void damagedBodyIsReportedAndNotOverwritten();
+    void failedSaveKeepsTheChangesAndTheWindow();
 };
 
 void EditorWindowTest::emptyNoteOpensEmptyAndFirstSaveCreatesTheFile() {
@@ -527,6 +529,29 @@ void EditorWindowTest::damagedBodyIsReportedAndNotOverwritten() {
     window->parentWidget()->close();
     QCOMPARE(h.dialogs.questions().size(), 2);
     QCOMPARE(test::readAll(h.file(kFirst)), QByteArrayLiteral("not an archive"));
+}
+
+void EditorWindowTest::failedSaveKeepsTheChangesAndTheWindow() {
+    Harness h;
+    TTXT* window = h.open(kFirst);
+    type(*window, QStringLiteral("precious"));
+    // A folder where the note file belongs: nothing can be written there.
+    QVERIFY(QDir().mkpath(h.file(kFirst)));
+
+    h.area->saveActive();
+    QCOMPARE(h.dialogs.questions().size(), 1);
+    QVERIFY(h.dialogs.questions().at(0).text.contains(h.file(kFirst)));
+    QVERIFY(window->editor()->document()->isModified());
+    QVERIFY(h.action("ISaveDoc")->isEnabled());
+
+    window->parentWidget()->close();
+    QTest::qWait(10);
+    QCOMPARE(h.mdi->subWindowList().size(), 1);
+    QCOMPARE(window->editor()->toPlainText(), QStringLiteral("precious"));
+
+    h.setChecked("BJWindowsM", false);
+    QCOMPARE(h.open(kSecond), window);
+    QCOMPARE(window->noteId(), kFirst);
 }
 
 QTEST_MAIN(EditorWindowTest)
