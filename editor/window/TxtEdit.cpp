@@ -1,12 +1,14 @@
 #include "editor/window/TxtEdit.h"
 
 #include "editor/BodyDocument.h"
+#include "editor/PictureKeys.h"
 #include "editor/TextFormats.h"
 #include "editor/window/PasteLimits.h"
 #include "editor/window/StyleConversion.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDataStream>
 #include <QLocale>
 #include <QMimeData>
 #include <QTextBlock>
@@ -14,6 +16,12 @@
 #include <utility>
 
 namespace zk {
+
+namespace {
+
+const QString kPictureFormat = QStringLiteral("application/x-zelkor-note-pictures");
+
+} // namespace
 
 TxtEdit::TxtEdit(QWidget* parent) : QTextEdit(parent) {
     setObjectName(QStringLiteral("TxtEdit"));
@@ -81,7 +89,50 @@ void TxtEdit::insertFromMimeData(const QMimeData* source) {
         (source->hasText() && !textFits(source->text()))) {
         return;
     }
+    takeCarriedPictures(*source);
     QTextEdit::insertFromMimeData(source);
+}
+
+QMimeData* TxtEdit::createMimeDataFromSelection() const {
+    QMimeData* data = QTextEdit::createMimeDataFromSelection();
+    const QTextCursor cursor = textCursor();
+    PictureMap selected;
+    for (QTextBlock block = document()->findBlock(cursor.selectionStart());
+         block.isValid() && block.position() < cursor.selectionEnd(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.position() + fragment.length() <= cursor.selectionStart() ||
+                fragment.position() >= cursor.selectionEnd() || !fragment.charFormat().isImageFormat()) {
+                continue;
+            }
+            const QString key = pictureKeyOfResource(fragment.charFormat().toImageFormat().name());
+            if (pictures_.contains(key)) {
+                selected.insert(key, pictures_.value(key));
+            }
+        }
+    }
+    if (!selected.isEmpty()) {
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << selected;
+        data->setData(kPictureFormat, bytes);
+    }
+    return data;
+}
+
+void TxtEdit::takeCarriedPictures(const QMimeData& source) {
+    if (!source.hasFormat(kPictureFormat)) {
+        return;
+    }
+    QDataStream in(source.data(kPictureFormat));
+    PictureMap carried;
+    in >> carried;
+    for (auto it = carried.constBegin(); it != carried.constEnd(); ++it) {
+        // Each picture is taken by its content, so a key that does not match its bytes names nothing here.
+        if (isPictureKey(it.key()) && !pictures_.contains(it.key())) {
+            BodyDocument::addPicture(*document(), pictures_, it.value());
+        }
+    }
 }
 
 void TxtEdit::pasteWithoutFormatting() {

@@ -45,8 +45,12 @@ Q_SIGNALS:
 protected:
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
+    // Adds the selected pictures' bytes: the copied HTML names them only by resource, which another
+    // document (another note) does not have.
+    QMimeData* createMimeDataFromSelection() const override;
 
 private:
+    void takeCarriedPictures(const QMimeData& source);
     bool textFits(const QString& text);
     void insertParagraphsOf(const QString& html);
 

@@ -80,6 +80,7 @@ private Q_SLOTS:
     void pageBreakAndHorizontalLineAreStored();
     void bitmapPasteWinsOverHtml();
     void menuPasteClearsHtmlFormatting();
+    void picturesTravelBetweenNotes();
     void hugePastesAreScaledOrRefused();
     void clipboardCommandsServeTheFocusedControl();
     void editorKeysUseTheEditorsOwnHandling();
@@ -352,6 +353,30 @@ void EditorWindowTest::menuPasteClearsHtmlFormatting() {
             QCOMPARE(item.style, int(StyleSheet::kNormal));
         }
     }
+}
+
+void EditorWindowTest::picturesTravelBetweenNotes() {
+    Harness h;
+    h.setChecked("BJWindowsM", true);
+    TTXT* from = h.open(kFirst);
+    type(*from, QStringLiteral("before "));
+    QVERIFY(from->editor()->insertPastedImage(bigImage(30, 20)));
+    type(*from, QStringLiteral(" after"));
+    from->editor()->setFocus();
+    from->editor()->selectAll();
+    from->editor()->copy();
+
+    TTXT* to = h.open(kSecond);
+    to->editor()->setFocus();
+    to->editor()->paste();
+    h.area->saveActive();
+    QCOMPARE(h.dialogs.questions().size(), 0);
+    const Result<NoteFileContent> stored = NoteFile(h.file(kSecond), kSecond, h.folder.keys()).read();
+    QVERIFY(stored.ok());
+    QCOMPARE(stored->pictures.size(), 1);
+    const Body body = BodyFormat::read(stored->body).body;
+    QCOMPARE(body.paragraphs.at(0).items.at(1).kind, BodyItem::Kind::Picture);
+    QCOMPARE(body.paragraphs.at(0).items.at(1).name, stored->pictures.firstKey());
 }
 
 void EditorWindowTest::hugePastesAreScaledOrRefused() {
