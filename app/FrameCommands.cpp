@@ -19,7 +19,6 @@ FrameCommands::FrameCommands(TZelkorNoteM& window) : QObject(&window), window_(w
             &TZelkorNoteM::ACloseCXExecute);
     connectToggle("TOP", &FrameCommands::TOPExecute);
     connectToggle("ShowSave", &FrameCommands::ShowSaveClick);
-    connectToggle("BJEdit", &FrameCommands::BJEditExecute);
     connectToggle("BJWindowsM", &FrameCommands::BJWindowsMExecute);
     connectToggle("Windows1", &FrameCommands::Windows1Click);
     connectAction("CWPLtit", &FrameCommands::CWPLtitExecute);
@@ -59,10 +58,6 @@ void FrameCommands::TOPExecute(bool checked) {
 
 void FrameCommands::ShowSaveClick(bool checked) {
     report(AppSettings::writeFlag(window_.settingsFile(), AppSettings::Flag::ShowSave, checked));
-}
-
-void FrameCommands::BJEditExecute(bool checked) {
-    report(AppSettings::writeFlag(window_.settingsFile(), AppSettings::Flag::EditM, checked));
 }
 
 void FrameCommands::BJWindowsMExecute(bool checked) {

@@ -7,7 +7,7 @@ namespace zk {
 class TZelkorNoteM;
 class Status;
 
-// The handlers of the frame's own commands: exit, stay on top, the save question and edit-mode switches,
+// The handlers of the frame's own commands: exit, stay on top, the save question and window-mode switches,
 // window mode, arranging the editor windows, start with the system, the read-me and the banner link.
 class FrameCommands : public QObject {
     Q_OBJECT
@@ -17,7 +17,6 @@ public:
 
     void TOPExecute(bool checked);
     void ShowSaveClick(bool checked);
-    void BJEditExecute(bool checked);
     void BJWindowsMExecute(bool checked);
     void CWPLtitExecute();
     void CWPLWindowExecute();

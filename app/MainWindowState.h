@@ -8,7 +8,6 @@ namespace zk {
 // Small pieces of main-window state that several subsystems read and write. Each starts at its start value
 // and is set by the subsystem named beside it.
 struct MainWindowState {
-    bool busy = false;         // a note is being opened; note additions and index saves wait (note tree)
     bool importMode = false;   // notes are being imported; AddNote takes whole note lines (import)
     int importRow = 0;         // index row for imported lines when no note is selected (import)
     QString openNotebookId;    // the notebook whose tree is shown (library)

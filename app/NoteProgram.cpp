@@ -5,6 +5,7 @@
 #include "app/UpdaterReplacement.h"
 #include "app/ZelkorNoteM.h"
 #include "common/AppPaths.h"
+#include "common/Dialogs.h"
 #include "platform/Platform.h"
 
 #include <QDir>
@@ -16,8 +17,9 @@
 
 namespace zk {
 
-NoteProgram::NoteProgram(Platform& platform, QString programDir, QObject* parent)
-    : QObject(parent), platform_(platform), programDir_(std::move(programDir)), instance_(platform) {}
+NoteProgram::NoteProgram(Platform& platform, QString programDir, Dialogs* dialogs, QObject* parent)
+    : QObject(parent), platform_(platform), programDir_(std::move(programDir)), dialogs_(dialogs),
+      instance_(platform) {}
 
 NoteProgram::~NoteProgram() = default;
 
@@ -36,7 +38,20 @@ bool NoteProgram::start(const QStringList& arguments) {
     setup.languagePath = language.languagePath;
     setup.readmeName = language.readmeName;
     setup.platform = &platform_;
+    setup.dialogs = dialogs_;
     window_ = std::make_unique<TZelkorNoteM>(setup);
+    switch (window_->libraryStart()) {
+    case LibraryCommands::Start::Opened:
+        break;
+    case LibraryCommands::Start::Refused:
+        window_.reset();
+        return false;
+    case LibraryCommands::Start::Failed:
+        window_->dialogs().ShowInfo(window_->libraryError().text());
+        window_.reset();
+        exitCode_ = 1;
+        return false;
+    }
     window_->FormCreate();
 
     connect(&instance_, &SingleInstance::messageReceived, window_.get(), &TZelkorNoteM::handleCopyData);

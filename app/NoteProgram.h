@@ -8,6 +8,7 @@
 
 namespace zk {
 
+class Dialogs;
 class Platform;
 class TZelkorNoteM;
 
@@ -18,12 +19,17 @@ class NoteProgram : public QObject {
     Q_OBJECT
 
 public:
-    NoteProgram(Platform& platform, QString programDir, QObject* parent = nullptr);
+    // `dialogs` answers the window's questions; nullptr gives real dialogs.
+    NoteProgram(Platform& platform, QString programDir, Dialogs* dialogs = nullptr,
+                QObject* parent = nullptr);
     ~NoteProgram() override;
 
     // `arguments` without the program path: none, "1" (start in the tray), or a file to take in as a note.
-    // Returns false when another copy already runs; this process then has nothing more to do.
+    // Returns false when this process has nothing more to do: another copy already runs, the library password
+    // was not given, or the library could not be opened (said in a message naming the file). exitCode() then
+    // tells how the process ends.
     bool start(const QStringList& arguments);
+    int exitCode() const { return exitCode_; }
 
     // The main window, once start() has built it.
     TZelkorNoteM* window() const { return window_.get(); }
@@ -38,9 +44,11 @@ private:
 
     Platform& platform_;
     QString programDir_;
+    Dialogs* dialogs_;
     SingleInstance instance_;
     std::unique_ptr<TZelkorNoteM> window_;
     bool closed_ = false;
+    int exitCode_ = 0;
 };
 
 } // namespace zk

@@ -6,6 +6,8 @@
 #include "app/FrameCommands.h"
 #include "app/LanguageExtras.h"
 #include "app/MenuLayout.h"
+#include "app/NoteLibrary.h"
+#include "app/SharedKeys.h"
 #include "app/ToolBars.h"
 #include "app/TrayController.h"
 #include "app/WindowSize.h"
@@ -15,6 +17,9 @@
 #include "platform/Platform.h"
 #include "store/WordList.h"
 #include "ui/ApplyLanguage.h"
+#include "ui/WidgetDialogs.h"
+#include "ui/tree/NoteTreeCommands.h"
+#include "ui/tree/NoteTreeView.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -33,7 +38,9 @@ namespace zk {
 TZelkorNoteM::TZelkorNoteM(const MainWindowSetup& setup, QWidget* parent)
     : QMainWindow(parent), paths_(setup.programDir), languagePath_(setup.languagePath),
       readmeName_(setup.readmeName), settings_(paths_.settingsPath(), setup.languagePath),
-      platform_(setup.platform), actions_(this) {
+      language_(setup.languagePath), platform_(setup.platform),
+      ownDialogs_(setup.dialogs ? nullptr : std::make_unique<WidgetDialogs>(setup.languagePath, this)),
+      dialogs_(setup.dialogs ? setup.dialogs : ownDialogs_.get()), actions_(this) {
     Q_ASSERT(platform_);
     setObjectName(QStringLiteral("ZelkorNoteM"));
     setWindowIcon(programIcon());
@@ -53,19 +60,69 @@ TZelkorNoteM::TZelkorNoteM(const MainWindowSetup& setup, QWidget* parent)
     action(QStringLiteral("Windows1"))
         ->setChecked(platform_->startsWithSystem(QCoreApplication::applicationFilePath()));
 
+    scopeSharedKeys(actions_);
+    notePages_ = buildNotePages(*this);
+    library_ = std::make_unique<NoteLibrary>(paths_);
+    libraryCommands_ = new LibraryCommands(*this, *library_, *notePages_.notebookTabs, *dialogs_, language_);
+    createTreeCommands();
+
     // The library is opened between the language and the font list; its password prompt may end the
     // program before the window ever shows.
     applyTitle();
     applyLanguage();
+    libraryStart_ = libraryCommands_->StartLibrary();
+    if (libraryStart_ != LibraryCommands::Start::Opened)
+        return;
     state_.defaultFont = AppSettings().moRnFon;
     fillFontBox();
     tray_->setVisible(true);
 }
 
-TZelkorNoteM::~TZelkorNoteM() = default;
+TZelkorNoteM::~TZelkorNoteM() {
+    // The commands and the trees refer to the stores, which go with the members; the widgets would go later.
+    treeCommands_.reset();
+    delete libraryCommands_;
+    delete notePages_.notesView;
+    delete notePages_.diaryView;
+}
+
+void TZelkorNoteM::createTreeCommands() {
+    NoteTreeSetup setup;
+    setup.action = [this](const QString& name) {
+        return action(name);
+    };
+    setup.activePage = [this] {
+        const QString page = client_.pages->currentWidget()->objectName();
+        if (page == QLatin1String("TabSheetBJ"))
+            return SidePage::Notes;
+        if (page == QLatin1String("TabSheetRJ"))
+            return SidePage::Diary;
+        if (page == QLatin1String("TabSheetSQ"))
+            return SidePage::Bookmarks;
+        return SidePage::Other;
+    };
+    setup.textSlot = [this](const QString& slot) {
+        return textSlot(slot);
+    };
+    setup.notebookCaption = [this] {
+        return libraryCommands_->notebookCaption();
+    };
+    setup.notesView = notePages_.notesView;
+    setup.diaryView = notePages_.diaryView;
+    setup.notes = &library_->notes();
+    setup.diary = &library_->diary();
+    setup.bookmarks = &library_->bookmarks();
+    setup.lifecycle = &library_->lifecycle();
+    setup.dialogs = dialogs_;
+    setup.language = &language_;
+    setup.settings = &settings_;
+    treeCommands_ = std::make_unique<NoteTreeCommands>(std::move(setup));
+    connect(treeCommands_.get(), &NoteTreeCommands::noteCountTextChanged, status_.panels[4],
+            &QLabel::setText);
+}
 
 void TZelkorNoteM::FormCreate() {
-    state_.busy = false;
+    library_->lifecycle().setBusy(false);
     client_.pages->setCurrentWidget(findChild<QWidget*>(QStringLiteral("TabSheetBJ")));
     setAcceptDrops(true);
     for (const char* name : {"GKshow", "BJShowXKu", "BJListXuHao", "ChgJM", "SelBJDefBJ"})
@@ -125,6 +182,7 @@ void TZelkorNoteM::FormShow() {
     platform_->OpenWithShell(paths_.programDir() + QStringLiteral("TesmarIntro.exe"), QStringLiteral("1 0"));
     const AppSettings settings = AppSettings::readAll(settings_, paths_.backgroundDir());
     applyFirstShowSettings(settings);
+    loadSideStores();
     Q_EMIT firstShown(settings);
     if (settings.updateCheckDue(QDateTime::currentDateTime()))
         Q_EMIT updateCheckDue();
@@ -148,6 +206,26 @@ void TZelkorNoteM::applyFirstShowSettings(const AppSettings& settings) {
     state_.printBackground = settings.pvTouM == 1;
     state_.defaultFont = settings.moRnFon;
     state_.defaultFontSize = settings.moRnFonSize;
+}
+
+void TZelkorNoteM::loadSideStores() {
+    if (libraryStart_ != LibraryCommands::Start::Opened)
+        return;
+    QList<Error> problems = libraryCommands_->startNotices();
+    if (const Status diary = library_->loadDiary(); !diary)
+        problems.append(diary.error());
+    const QString historyCaption = language_.LangText(QStringLiteral("CAP"), QStringLiteral("SQsys"));
+    if (const Status bookmarks = library_->loadBookmarks(historyCaption); bookmarks)
+        treeCommands_->BJQianJingExecute();
+    else
+        problems.append(bookmarks.error());
+    if (problems.isEmpty())
+        return;
+    // Said once the window is up, so the message has the window to stand in front of.
+    QStringList lines;
+    for (const Error& problem : problems)
+        lines.append(problem.text());
+    QTimer::singleShot(0, this, [this, text = lines.join(QLatin1Char('\n'))] { dialogs_->ShowInfo(text); });
 }
 
 void TZelkorNoteM::SaveAllEditors() {

@@ -1,21 +1,28 @@
 #pragma once
 
 #include "app/ActionSet.h"
+#include "app/LibraryCommands.h"
 #include "app/MainWindowState.h"
+#include "app/NotePages.h"
 #include "app/SidePanel.h"
 #include "app/StatusArea.h"
 #include "common/AppPaths.h"
+#include "common/LanguageText.h"
 #include "common/SettingsFile.h"
 
 #include <QMainWindow>
+#include <memory>
 
 class QMenu;
 class QMdiSubWindow;
 
 namespace zk {
 
+class Dialogs;
 class FadeBanner;
 class FrameCommands;
+class NoteLibrary;
+class NoteTreeCommands;
 class Platform;
 class TrayController;
 struct AppSettings;
@@ -26,6 +33,8 @@ struct MainWindowSetup {
     QString languagePath; // the chosen language file; empty when none was chosen
     QString readmeName;   // the read-me file of that language, relative to the program folder
     Platform* platform = nullptr;
+    // Where the window asks its questions; nullptr gives real dialogs owned by the window.
+    Dialogs* dialogs = nullptr;
 };
 
 // The main window: a multiple-document frame that owns the commands, menus, tool bars, side panel, status
@@ -61,6 +70,17 @@ public:
     const StatusArea& statusArea() const { return status_; }
     const ClientArea& clientArea() const { return client_; }
     FadeBanner* banner() const { return banner_; }
+    Dialogs& dialogs() const { return *dialogs_; }
+
+    // How the library start of construction ended; the window is only shown when it is Opened.
+    LibraryCommands::Start libraryStart() const { return libraryStart_; }
+    // Why the library could not be opened (with the file it concerns).
+    const Error& libraryError() const { return libraryCommands_->startError(); }
+    NoteLibrary& library() const { return *library_; }
+    LibraryCommands& libraryCommands() const { return *libraryCommands_; }
+    // The handlers of the note and diary trees; their openNoteRequested() is where the editor takes over.
+    NoteTreeCommands& treeCommands() const { return *treeCommands_; }
+    const NotePages& notePages() const { return notePages_; }
 
     // The application title: the language file's program name followed by the word list's edition text.
     // Dialogs take their titles from it.
@@ -105,12 +125,17 @@ private:
     void applyLanguage();
     void applyTitle();
     void fillFontBox();
+    void createTreeCommands();
+    void loadSideStores();
 
     AppPaths paths_;
     QString languagePath_;
     QString readmeName_;
     SettingsFile settings_;
+    LanguageText language_;
     Platform* platform_;
+    std::unique_ptr<Dialogs> ownDialogs_;
+    Dialogs* dialogs_;
     MainWindowState state_;
     ActionSet actions_;
     ClientArea client_;
@@ -118,6 +143,11 @@ private:
     FadeBanner* banner_ = nullptr;
     TrayController* tray_ = nullptr;
     FrameCommands* commands_ = nullptr;
+    NotePages notePages_;
+    std::unique_ptr<NoteLibrary> library_;
+    LibraryCommands* libraryCommands_ = nullptr;
+    std::unique_ptr<NoteTreeCommands> treeCommands_;
+    LibraryCommands::Start libraryStart_ = LibraryCommands::Start::Failed;
     QString applicationTitle_;
     bool firstShowDone_ = false;
 };

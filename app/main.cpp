@@ -11,7 +11,7 @@ int main(int argc, char* argv[]) {
     try {
         zk::NoteProgram program(zk::systemPlatform(), QCoreApplication::applicationDirPath());
         if (!program.start(QCoreApplication::arguments().mid(1)))
-            return 0;
+            return program.exitCode();
         QObject::connect(&program, &zk::NoteProgram::finished, &app, &QCoreApplication::quit,
                          Qt::QueuedConnection);
         return QApplication::exec();

@@ -83,6 +83,10 @@ void MainWindowTest::init() {
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
     QVERIFY(QDir(dir_->path()).mkpath(QStringLiteral("run")));
+    // The library of the program folder is made with the keys of the word list.
+    const QString wordList = QStringLiteral("/Language/ZelkorSystem/WDList/WDls.sek");
+    QVERIFY(QDir(dir_->path()).mkpath(QStringLiteral("Language/ZelkorSystem/WDList")));
+    QVERIFY(QFile::copy(qEnvironmentVariable("ZK_DIST_DIR") + wordList, dir_->path() + wordList));
     platform_ = std::make_unique<FakePlatform>();
     platform_->runtime = dir_->filePath(QStringLiteral("run"));
 }
@@ -153,9 +157,10 @@ void MainWindowTest::shortcutsAndEnablingAsDesigned() {
         QCOMPARE(window->action(QLatin1String(c.name))->shortcut(), c.keys);
 
     // Commands whose behaviour comes with later work must not look usable.
-    for (const QString& name : words("BJLisAdd BJdel IBOLD IPASTE AUP cutJX setPS JM2 GKnew"))
+    for (const QString& name : words("IBOLD IPASTE AUP cutJX JM2 GKnew SQnew SQdel IDELETE"))
         QVERIFY2(!window->action(name)->isEnabled(), qPrintable(name));
-    for (const QString& name : words("ACloseCX TOP Windows1 ShowSave CWPLtit CWPLWindow RedMe"))
+    for (const QString& name :
+         words("ACloseCX TOP Windows1 ShowSave CWPLtit CWPLWindow RedMe BJLisAdd BJdel BJSeAll setPS GKup"))
         QVERIFY2(window->action(name)->isEnabled(), qPrintable(name));
 }
 

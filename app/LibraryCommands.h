@@ -1,0 +1,66 @@
+#pragma once
+
+#include "common/Result.h"
+
+#include <QList>
+#include <QObject>
+
+class QActionGroup;
+class QTabBar;
+
+namespace zk {
+
+class Dialogs;
+class LanguageText;
+class NoteLibrary;
+class TZelkorNoteM;
+
+// The library as the main window shows it: the notebook tabs `TabGKu` and their items in `PopupMenuGK`,
+// opening the selected notebook into the note tree, the start-up password question and the password command
+// `setPS`.
+class LibraryCommands : public QObject {
+    Q_OBJECT
+
+public:
+    enum class Start {
+        Opened,  // the notebooks are listed and the first one is open
+        Refused, // the library password was not given: nothing was written, the program ends quietly
+        Failed,  // the library could not be opened (startError() says why): the program ends
+    };
+
+    LibraryCommands(TZelkorNoteM& window, NoteLibrary& library, QTabBar& notebookTabs, Dialogs& dialogs,
+                    const LanguageText& language);
+
+    // Lists the notebooks (a fresh program folder gets a library with its first notebook), asks the library
+    // password when one is set, and opens the first notebook. Nothing is shown here: the program decides what
+    // to say about a failure, and problems that did not stop the start wait in startNotices().
+    Start StartLibrary();
+    const Error& startError() const { return startError_; }
+    const QList<Error>& startNotices() const { return startNotices_; }
+
+    // Rebuilds the notebook list and opens its first notebook.
+    Status RefreshNotebookTabs();
+    // Opens the notebook of the selected tab into the note tree.
+    Status OpenNotebook();
+    // The caption of the selected notebook tab.
+    QString notebookCaption() const;
+
+    void GKupExecute();
+    void TabGKuChange();
+    void setPSExecute();
+
+private:
+    Status fillNotebookList();
+    void report(const Status& status) const;
+
+    TZelkorNoteM& window_;
+    NoteLibrary& library_;
+    QTabBar& tabs_;
+    Dialogs& dialogs_;
+    const LanguageText& language_;
+    QActionGroup* notebookItems_;
+    Error startError_;
+    QList<Error> startNotices_;
+};
+
+} // namespace zk

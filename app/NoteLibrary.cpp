@@ -1,0 +1,33 @@
+#include "app/NoteLibrary.h"
+
+#include <QFileInfo>
+
+namespace zk {
+
+NoteLibrary::NoteLibrary(const AppPaths& paths)
+    : paths_(paths), archive_(LibraryArchive::forProgram(paths)), ids_(paths.dataDir()),
+      lifecycle_(notes_, diary_, ids_, paths.dataDir()) {}
+
+Result<QList<NotebookEntry>> NoteLibrary::RefreshNotebookTabs(const QString& firstCaption) {
+    return archive_.RefreshNotebookTabs(firstCaption, ids_);
+}
+
+Status NoteLibrary::OpenNotebook(const QString& caption) {
+    // Only the notebook's id is taken from here: the notebook store reads its own file.
+    const Result<OpenedNotebook> opened = archive_.OpenNotebook(caption, notes_.notebookId());
+    if (!opened) {
+        return opened.status();
+    }
+    return notes_.open(opened->path, opened->id);
+}
+
+Status NoteLibrary::loadDiary() {
+    return diary_.open(paths_.diaryPath());
+}
+
+Status NoteLibrary::loadBookmarks(const QString& historyCaption) {
+    bookmarks_.setHistoryCaption(historyCaption);
+    return bookmarks_.load(paths_.bookmarkPath());
+}
+
+} // namespace zk

@@ -1,0 +1,49 @@
+#include "app/NotePages.h"
+
+#include "app/SharedKeys.h"
+#include "app/ZelkorNoteM.h"
+#include "ui/tree/NoteTreeView.h"
+
+#include <QTabBar>
+#include <QVBoxLayout>
+
+namespace zk {
+
+namespace {
+
+QVBoxLayout* pageLayout(TZelkorNoteM& window, const char* pageName) {
+    auto* page = window.findChild<QWidget*>(QLatin1String(pageName));
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
+NoteTreeView* addTree(TZelkorNoteM& window, QVBoxLayout& layout, const char* name, const char* menuName) {
+    auto* tree = new NoteTreeView(QLatin1String(name), layout.parentWidget());
+    tree->setPopupMenu(window.menu(QLatin1String(menuName)));
+    giveTreeKeys(*tree, window.actions());
+    layout.addWidget(tree, 1);
+    return tree;
+}
+
+} // namespace
+
+NotePages buildNotePages(TZelkorNoteM& window) {
+    NotePages pages;
+    QVBoxLayout* notes = pageLayout(window, "TabSheetBJ");
+    pages.notebookTabs = new QTabBar(notes->parentWidget());
+    pages.notebookTabs->setObjectName(QStringLiteral("TabGKu"));
+    pages.notebookTabs->setExpanding(false);
+    pages.notebookTabs->setUsesScrollButtons(true);
+    pages.notebookTabs->setDocumentMode(true);
+    pages.notebookTabs->setContextMenuPolicy(Qt::CustomContextMenu);
+    notes->addWidget(pages.notebookTabs);
+    pages.notesView = addTree(window, *notes, "ListTree", "PopupMenuLis");
+
+    QVBoxLayout* diary = pageLayout(window, "TabSheetRJ");
+    pages.diaryView = addTree(window, *diary, "ListTreeRJ", "PopupMenuRJ");
+    return pages;
+}
+
+} // namespace zk

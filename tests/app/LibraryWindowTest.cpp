@@ -1,0 +1,275 @@
+#include "app/NoteLibrary.h"
+#include "app/NoteProgram.h"
+#include "app/ZelkorNoteM.h"
+#include "common/AppPaths.h"
+#include "platform/FakePlatform.h"
+#include "store/LibraryPassword.h"
+#include "ui/ScriptedDialogs.h"
+#include "ui/tree/NoteTreeCommands.h"
+#include "ui/tree/NoteTreeView.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMap>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+using namespace zk;
+
+namespace {
+
+// Every file of the program folder with its content hash and modification time, to show that nothing was
+// written. The single-instance lock lives in the runtime folder, which is not part of it.
+QMap<QString, QString> snapshot(const QString& dir) {
+    QMap<QString, QString> files;
+    QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.startsWith(dir + QStringLiteral("/run/")))
+            continue;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        files.insert(path, QString::fromLatin1(
+                               QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex()) +
+                               it.fileInfo().lastModified().toString(Qt::ISODateWithMs));
+    }
+    return files;
+}
+
+bool copyFromDist(const QString& relative, const QString& programDir) {
+    const QString target = programDir + relative;
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    return QFile::copy(qEnvironmentVariable("ZK_DIST_DIR") + QLatin1Char('/') + relative, target);
+}
+
+QStringList captions(const NoteTreeView& tree) {
+    QStringList all;
+    const QAbstractItemModel* model = tree.model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        all << model->index(row, 0).data().toString();
+    return all;
+}
+
+} // namespace
+
+class LibraryWindowTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void freshFolderGetsOneNotebookAndItsNotesSurviveARestart();
+    void refusedPasswordEndsTheProgramAndWritesNothing_data();
+    void refusedPasswordEndsTheProgramAndWritesNothing();
+    void rightPasswordOpensAndChecksThePasswordCommand();
+    void foreignLibraryIsNamedAndKept();
+    void passwordCommandSetsAndRemovesThePassword();
+    void deleteAndSelectAllGoToTheFocusedControl();
+
+private:
+    std::unique_ptr<TZelkorNoteM> makeWindow();
+    QString programDir() const { return dir_->path() + QLatin1Char('/'); }
+    QString languagePath() const { return programDir() + QStringLiteral("Language/ZelkorNoteBook_EN.SEK"); }
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<FakePlatform> platform_;
+    ScriptedDialogs dialogs_;
+    std::unique_ptr<LibraryArchive> archive_;
+    std::unique_ptr<LanguageText> language_;
+    std::unique_ptr<LibraryPassword> password_;
+};
+
+void LibraryWindowTest::init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    QVERIFY(QDir(dir_->path()).mkpath(QStringLiteral("run")));
+    QVERIFY(copyFromDist(QStringLiteral("Language/ZelkorSystem/WDList/WDls.sek"), programDir()));
+    QVERIFY(copyFromDist(QStringLiteral("Language/ZelkorNoteBook_EN.SEK"), programDir()));
+    platform_ = std::make_unique<FakePlatform>();
+    platform_->runtime = dir_->filePath(QStringLiteral("run"));
+    dialogs_ = ScriptedDialogs();
+    archive_ = std::make_unique<LibraryArchive>(LibraryArchive::forProgram(AppPaths(programDir())));
+    language_ = std::make_unique<LanguageText>(languagePath());
+    password_ = std::make_unique<LibraryPassword>(*archive_, *language_, dialogs_);
+}
+
+void LibraryWindowTest::cleanup() {
+    password_.reset();
+    platform_.reset();
+    dir_.reset();
+}
+
+std::unique_ptr<TZelkorNoteM> LibraryWindowTest::makeWindow() {
+    MainWindowSetup setup;
+    setup.programDir = programDir();
+    setup.languagePath = languagePath();
+    setup.platform = platform_.get();
+    setup.dialogs = &dialogs_;
+    auto window = std::make_unique<TZelkorNoteM>(setup);
+    window->FormCreate();
+    return window;
+}
+
+void LibraryWindowTest::freshFolderGetsOneNotebookAndItsNotesSurviveARestart() {
+    QStringList added;
+    {
+        const auto window = makeWindow();
+        QCOMPARE(window->libraryStart(), LibraryCommands::Start::Opened);
+        QVERIFY(QFile::exists(AppPaths(programDir()).libraryPath()));
+        const QTabBar* tabs = window->notePages().notebookTabs;
+        QCOMPARE(tabs->count(), 1);
+        QCOMPARE(tabs->tabText(0), QStringLiteral("My notebook"));
+        QCOMPARE(window->state().openNotebookId, window->library().notes().notebookId());
+        QVERIFY(QFile::exists(window->state().notebookPath));
+
+        window->show();
+        QAction* add = window->action(QStringLiteral("BJLisAdd"));
+        QVERIFY(add->isEnabled());
+        add->trigger();
+        add->trigger();
+        added = captions(*window->notePages().notesView);
+        QCOMPARE(added.size(), 2);
+        QTRY_VERIFY(window->statusArea().panels[4]->text().endsWith(QLatin1Char('2')));
+    }
+    const auto again = makeWindow();
+    QCOMPARE(again->notePages().notebookTabs->count(), 1);
+    QCOMPARE(captions(*again->notePages().notesView), added);
+    QCOMPARE(dialogs_.questions().size(), 0);
+}
+
+void LibraryWindowTest::refusedPasswordEndsTheProgramAndWritesNothing_data() {
+    QTest::addColumn<QString>("answer"); // "[cancel]" cancels the prompt
+    QTest::newRow("wrong") << QStringLiteral("guess");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("cancelled") << QStringLiteral("[cancel]");
+}
+
+void LibraryWindowTest::refusedPasswordEndsTheProgramAndWritesNothing() {
+    QFETCH(QString, answer);
+    makeWindow().reset();
+    QCOMPARE(password_->store(QStringLiteral("secret")).value(), true);
+    const QMap<QString, QString> before = snapshot(dir_->path());
+
+    if (answer == QLatin1String("[cancel]"))
+        dialogs_.cancelText();
+    else
+        dialogs_.typeText(answer);
+    NoteProgram program(*platform_, dir_->path(), &dialogs_);
+    QVERIFY(!program.start({}));
+    QCOMPARE(program.exitCode(), 0);
+    QVERIFY(!program.window());
+    QVERIFY(dialogs_.allAnswersUsed());
+    QCOMPARE(dialogs_.questions().size(), 1); // the prompt, and no notice after it
+    QCOMPARE(snapshot(dir_->path()), before);
+}
+
+void LibraryWindowTest::rightPasswordOpensAndChecksThePasswordCommand() {
+    makeWindow().reset();
+    QCOMPARE(password_->store(QStringLiteral("secret")).value(), true);
+    dialogs_.typeText(QStringLiteral("secret"));
+    NoteProgram program(*platform_, dir_->path(), &dialogs_);
+    QVERIFY(program.start({}));
+    QVERIFY(program.window()->isVisible());
+    QVERIFY(program.window()->action(QStringLiteral("setPS"))->isChecked());
+    QCOMPARE(program.window()->notePages().notebookTabs->count(), 1);
+}
+
+void LibraryWindowTest::foreignLibraryIsNamedAndKept() {
+    const QString library = AppPaths(programDir()).libraryPath();
+    QVERIFY(QDir().mkpath(QFileInfo(library).absolutePath()));
+    QFile file(library);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("not an archive of this program");
+    file.close();
+    const QMap<QString, QString> before = snapshot(dir_->path());
+
+    NoteProgram program(*platform_, dir_->path(), &dialogs_);
+    QVERIFY(!program.start({}));
+    QCOMPARE(program.exitCode(), 1);
+    QCOMPARE(dialogs_.questions().size(), 1);
+    QCOMPARE(dialogs_.questions().at(0).kind, ScriptedDialogs::Kind::Info);
+    QVERIFY2(dialogs_.questions().at(0).text.contains(library), qPrintable(dialogs_.questions().at(0).text));
+    QCOMPARE(snapshot(dir_->path()), before);
+}
+
+void LibraryWindowTest::passwordCommandSetsAndRemovesThePassword() {
+    const auto window = makeWindow();
+    QAction* setPS = window->action(QStringLiteral("setPS"));
+    QVERIFY(setPS->isEnabled());
+    QVERIFY(!setPS->isChecked());
+
+    // Two different answers change nothing and leave the check as it was.
+    dialogs_.typeText(QStringLiteral("one"));
+    dialogs_.typeText(QStringLiteral("two"));
+    setPS->trigger();
+    QVERIFY(!setPS->isChecked());
+    QCOMPARE(password_->isSet().value(), false);
+
+    dialogs_.typeText(QStringLiteral("secret"));
+    dialogs_.typeText(QStringLiteral("secret"));
+    setPS->trigger();
+    QVERIFY(setPS->isChecked());
+    QCOMPARE(password_->verify(QStringLiteral("secret")).value(), true);
+
+    // A cancelled change keeps the password and its check.
+    dialogs_.cancelText();
+    setPS->trigger();
+    QVERIFY(setPS->isChecked());
+
+    dialogs_.typeText(QStringLiteral("secret"));
+    dialogs_.typeText(QString());
+    dialogs_.typeText(QString());
+    setPS->trigger();
+    QVERIFY(!setPS->isChecked());
+    QCOMPARE(password_->isSet().value(), false);
+    QVERIFY(dialogs_.allAnswersUsed());
+}
+
+void LibraryWindowTest::deleteAndSelectAllGoToTheFocusedControl() {
+    const auto window = makeWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    window->action(QStringLiteral("BJLisAdd"))->trigger();
+    window->action(QStringLiteral("BJLisAdd"))->trigger();
+    NoteTreeView* tree = window->notePages().notesView;
+    QCOMPARE(tree->model()->rowCount(), 2);
+
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(tree->selectedNodes().size(), 2);
+
+    tree->selectOnly(tree->model()->index(0, 0));
+    dialogs_.answerNo();
+    QTest::keyClick(tree, Qt::Key_Delete);
+    QCOMPARE(dialogs_.questions().size(), 1);
+    QCOMPARE(tree->model()->rowCount(), 2);
+    dialogs_.answerYes();
+    QTest::keyClick(tree, Qt::Key_Delete);
+    QCOMPARE(dialogs_.questions().size(), 2);
+    QCOMPARE(tree->model()->rowCount(), 1);
+
+    // An edit box keeps both keys, and nothing is asked.
+    QLineEdit* edit = window->findChild<QComboBox*>(QStringLiteral("cb_FontSize"))->lineEdit();
+    edit->setFocus();
+    edit->setText(QStringLiteral("12"));
+    edit->setCursorPosition(0);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QCOMPARE(edit->text(), QStringLiteral("2"));
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(edit->selectedText(), QStringLiteral("2"));
+    QCOMPARE(dialogs_.questions().size(), 2);
+    QCOMPARE(tree->model()->rowCount(), 1);
+}
+
+QTEST_MAIN(LibraryWindowTest)
+#include "LibraryWindowTest.moc"
