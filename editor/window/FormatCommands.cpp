@@ -162,7 +162,6 @@ void FormatCommands::follow(TTXT* window) {
         disconnect(connection);
     }
     followConnections_.clear();
-    followed_ = window;
     if (!window) {
         return;
     }

@@ -6,7 +6,6 @@
 #include <QFont>
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <functional>
 #include <optional>
 
@@ -81,7 +80,6 @@ private:
 
     EditorArea& area_;
     FormatToolbar toolbar_;
-    QPointer<TTXT> followed_;
     QList<QMetaObject::Connection> followConnections_;
 };
 
