@@ -69,6 +69,8 @@ private Q_SLOTS:
     void cleanup();
 
     void freshFolderGetsOneNotebookAndItsNotesSurviveARestart();
+    void withoutLanguageFileTheFirstNotebookStillLists();
+    void unreadableNotebookIsNamedAndNeverWritten();
     void refusedPasswordEndsTheProgramAndWritesNothing_data();
     void refusedPasswordEndsTheProgramAndWritesNothing();
     void rightPasswordOpensAndChecksThePasswordCommand();
@@ -77,7 +79,7 @@ private Q_SLOTS:
     void deleteAndSelectAllGoToTheFocusedControl();
 
 private:
-    std::unique_ptr<TZelkorNoteM> makeWindow();
+    std::unique_ptr<TZelkorNoteM> makeWindow(bool withLanguage = true);
     QString programDir() const { return dir_->path() + QLatin1Char('/'); }
     QString languagePath() const { return programDir() + QStringLiteral("Language/ZelkorNoteBook_EN.SEK"); }
 
@@ -109,10 +111,10 @@ void LibraryWindowTest::cleanup() {
     dir_.reset();
 }
 
-std::unique_ptr<TZelkorNoteM> LibraryWindowTest::makeWindow() {
+std::unique_ptr<TZelkorNoteM> LibraryWindowTest::makeWindow(bool withLanguage) {
     MainWindowSetup setup;
     setup.programDir = programDir();
-    setup.languagePath = languagePath();
+    setup.languagePath = withLanguage ? languagePath() : QString();
     setup.platform = platform_.get();
     setup.dialogs = &dialogs_;
     auto window = std::make_unique<TZelkorNoteM>(setup);
@@ -145,6 +147,41 @@ void LibraryWindowTest::freshFolderGetsOneNotebookAndItsNotesSurviveARestart() {
     QCOMPARE(again->notePages().notebookTabs->count(), 1);
     QCOMPARE(captions(*again->notePages().notesView), added);
     QCOMPARE(dialogs_.questions().size(), 0);
+}
+
+void LibraryWindowTest::withoutLanguageFileTheFirstNotebookStillLists() {
+    const auto window = makeWindow(false);
+    QCOMPARE(window->libraryStart(), LibraryCommands::Start::Opened);
+    QCOMPARE(window->notePages().notebookTabs->count(), 1);
+    QCOMPARE(window->notePages().notebookTabs->tabText(0), QString::fromUtf8("笔记"));
+    window->action(QStringLiteral("BJLisAdd"))->trigger();
+    QCOMPARE(window->notePages().notesView->model()->rowCount(), 1);
+}
+
+void LibraryWindowTest::unreadableNotebookIsNamedAndNeverWritten() {
+    QString notebookPath;
+    {
+        const auto window = makeWindow();
+        notebookPath = window->state().notebookPath;
+    }
+    QFile file(notebookPath);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("ZLC1 damaged");
+    file.close();
+    const QMap<QString, QString> before = snapshot(dir_->path());
+
+    const auto window = makeWindow();
+    QCOMPARE(window->libraryStart(), LibraryCommands::Start::Opened);
+    window->show();
+    QTRY_COMPARE(dialogs_.questions().size(), 1);
+    QVERIFY2(dialogs_.questions().at(0).text.contains(notebookPath),
+             qPrintable(dialogs_.questions().at(0).text));
+    QCOMPARE(window->notePages().notesView->model()->rowCount(), 0);
+
+    window->action(QStringLiteral("BJLisAdd"))->trigger();
+    QCOMPARE(window->notePages().notesView->model()->rowCount(), 0);
+    const QMap<QString, QString> after = snapshot(dir_->path());
+    QCOMPARE(after.value(notebookPath), before.value(notebookPath));
 }
 
 void LibraryWindowTest::refusedPasswordEndsTheProgramAndWritesNothing_data() {
