@@ -1,0 +1,134 @@
+#include "capture/tool/TCapvane.h"
+
+#include "capture/tool/TNewform.h"
+#include "capture/tool/TseeClass.h"
+#include "capture/tool/X11Desktop.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QEvent>
+#include <QMimeData>
+#include <QPixmap>
+#include <QScreen>
+#include <QThread>
+
+namespace zk {
+
+namespace {
+
+// The clipboard's picture, or a null image when it holds none.
+QImage clipboardPicture() {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (data == nullptr || !data->hasImage())
+        return {};
+    return qvariant_cast<QImage>(data->imageData());
+}
+
+} // namespace
+
+QImage grabWholeScreen() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->grabWindow(0).toImage() : QImage();
+}
+
+TCapvane::TCapvane(const CaptureSettings& settings, QString captureCode)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), settings_(settings),
+      pen_(settings), delivery_(settings), code_(std::move(captureCode).trimmed()) {
+    setObjectName(QStringLiteral("Capvane"));
+    setGeometry(-300, 0, 243, 61);
+    // Stands in for the Print Screen key: from the tool's start the clipboard holds the screen as it was,
+    // which the rectangle and whole-screen modes then use.
+    if (const QImage screen = grabWholeScreen(); !screen.isNull())
+        QGuiApplication::clipboard()->setImage(screen);
+
+    dispatchTimer_.setSingleShot(true);
+    dispatchTimer_.setInterval(100);
+    connect(&dispatchTimer_, &QTimer::timeout, this, &TCapvane::dispatch);
+    connect(&delivery_, &PictureDelivery::delivered, this, &TCapvane::pictureDelivered);
+}
+
+bool TCapvane::event(QEvent* event) {
+    if ((event->type() == QEvent::Show || event->type() == QEvent::WindowActivate) && !delivered_)
+        dispatchTimer_.start();
+    return QWidget::event(event);
+}
+
+void TCapvane::dispatch() {
+    if (code_.isEmpty()) {
+        QCoreApplication::quit();
+        return;
+    }
+    if (code_ == QLatin1String("1"))
+        CutPjux();
+    else if (code_ == QLatin1String("2"))
+        CutJDwindow();
+    else if (code_ == QLatin1String("3"))
+        CutWindowAll();
+    else if (code_ == QLatin1String("4"))
+        CutClassWindow();
+    else if (code_ == QLatin1String("5"))
+        CutWebWindow();
+}
+
+void TCapvane::CutPjux() {
+    const QImage screen = clipboardPicture();
+    if (screen.isNull())
+        return;
+    auto* overlay = new TNewform(screen, pen_, delivery_);
+    connect(overlay, &QObject::destroyed, this, [this]() -> void {
+        if (!delivered_)
+            dispatchTimer_.start();
+    });
+    overlay->show();
+    overlay->raise();
+    overlay->activateWindow();
+}
+
+void TCapvane::CutJDwindow() {
+    hide();
+    // Gives the user two seconds to bring the window to capture to the front.
+    for (int pass = 0; pass < 200; ++pass) {
+        QThread::msleep(10);
+        QCoreApplication::processEvents();
+    }
+    if (!X11Desktop::available())
+        return;
+    X11Desktop desktop;
+    const auto top = desktop.topOrdinaryWindow({quint32(winId())});
+    if (!top)
+        return;
+    desktop.bringToFront(top->id);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return;
+    const QRect area = top->rect;
+    delivery_.deliver(screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage());
+}
+
+void TCapvane::CutWindowAll() {
+    const QImage screen = clipboardPicture();
+    if (!screen.isNull())
+        delivery_.deliver(screen.copy());
+}
+
+void TCapvane::CutClassWindow() {
+    if (X11Desktop::available()) {
+        TseeClass picker(pen_, delivery_);
+        picker.exec();
+    }
+    if (!delivered_)
+        QCoreApplication::quit();
+}
+
+void TCapvane::CutWebWindow() {
+    QCoreApplication::quit();
+}
+
+void TCapvane::pictureDelivered() {
+    delivered_ = true;
+    dispatchTimer_.stop();
+    hide();
+    serveClipboardUntilTaken();
+}
+
+} // namespace zk

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "capture/model/CaptureSettings.h"
+#include "capture/tool/PictureDelivery.h"
+#include "capture/tool/SelectionPen.h"
+
+#include <QTimer>
+#include <QWidget>
+
+namespace zk {
+
+// The tool's main window: off screen, always on top, no taskbar entry. It puts a picture of the whole screen
+// on the clipboard as it is created, and each time it is shown or activated runs the capture its command
+// line asks for ("1" rectangle, "2" current window, "3" whole screen, "4" picked window, "5" web page).
+class TCapvane : public QWidget {
+    Q_OBJECT
+
+public:
+    TCapvane(const CaptureSettings& settings, QString captureCode);
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    void dispatch();
+    void CutPjux();
+    void CutJDwindow();
+    void CutWindowAll();
+    void CutClassWindow();
+    void CutWebWindow();
+    void pictureDelivered();
+
+    CaptureSettings settings_;
+    SelectionPen pen_;
+    PictureDelivery delivery_;
+    QString code_;
+    QTimer dispatchTimer_;
+    bool delivered_ = false;
+};
+
+// The picture of the whole primary screen, as the tool's first act puts it on the clipboard.
+QImage grabWholeScreen();
+
+} // namespace zk

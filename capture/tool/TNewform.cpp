@@ -1,0 +1,72 @@
+#include "capture/tool/TNewform.h"
+
+#include "capture/tool/CaptureCursor.h"
+#include "capture/tool/PictureDelivery.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace zk {
+
+TNewform::TNewform(const QImage& frozenScreen, const SelectionPen& pen, PictureDelivery& delivery)
+    : QWidget(nullptr,
+              Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::BypassWindowManagerHint),
+      frozen_(frozenScreen), pen_(pen), delivery_(delivery) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setWindowModality(Qt::ApplicationModal);
+    setCursor(captureCursor());
+    setGeometry(QRect(QPoint(0, 0), frozen_.deviceIndependentSize().toSize()));
+}
+
+QImage TNewform::regionOf(const QImage& picture, QPoint start, QPoint current) {
+    if (start.y() == current.y())
+        return {};
+    const QRect area(qMin(start.x(), current.x()), qMin(start.y(), current.y()),
+                     qAbs(current.x() - start.x()), qAbs(current.y() - start.y()));
+    return picture.copy(area);
+}
+
+QRect TNewform::selection() const {
+    return QRect(start_, current_).normalized();
+}
+
+void TNewform::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.drawImage(event->rect(), frozen_, event->rect());
+    if (dragging_ && start_ != current_)
+        pen_.drawInverted(painter, selection());
+}
+
+void TNewform::mousePressEvent(QMouseEvent* event) {
+    dragging_ = true;
+    start_ = current_ = event->position().toPoint();
+}
+
+void TNewform::mouseMoveEvent(QMouseEvent* event) {
+    if (!dragging_)
+        return;
+    const int margin = pen_.pen().width() + 2;
+    const QRect before = selection().adjusted(-margin, -margin, margin, margin);
+    current_ = event->position().toPoint();
+    update(before.united(selection().adjusted(-margin, -margin, margin, margin)));
+}
+
+void TNewform::mouseReleaseEvent(QMouseEvent* event) {
+    const bool wasDragging = dragging_;
+    if (wasDragging) {
+        current_ = event->position().toPoint();
+        dragging_ = false;
+    }
+    close();
+    if (wasDragging)
+        CaptureRegion();
+}
+
+void TNewform::CaptureRegion() {
+    const QImage region = regionOf(frozen_, start_, current_);
+    if (!region.isNull())
+        delivery_.deliver(region);
+}
+
+} // namespace zk

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "capture/tool/SelectionPen.h"
+
+#include <QImage>
+#include <QWidget>
+
+namespace zk {
+
+class PictureDelivery;
+
+// The rectangle mode's overlay: the frozen screen picture, full screen, on which the user drags a
+// rectangle. Releasing the mouse closes it; a drag of some height hands that part of the picture over.
+class TNewform : public QWidget {
+    Q_OBJECT
+
+public:
+    TNewform(const QImage& frozenScreen, const SelectionPen& pen, PictureDelivery& delivery);
+
+    // The part of the frozen picture between the two corners (from the smaller x and y, width and height
+    // the absolute differences); a drag without height gives nothing.
+    static QImage regionOf(const QImage& picture, QPoint start, QPoint current);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void CaptureRegion();
+    QRect selection() const;
+
+    QImage frozen_;
+    SelectionPen pen_;
+    PictureDelivery& delivery_;
+    QPoint start_;
+    QPoint current_;
+    bool dragging_ = false;
+};
+
+} // namespace zk
