@@ -112,12 +112,14 @@ void TCapvane::CutWindowAll() {
 }
 
 void TCapvane::CutClassWindow() {
-    if (X11Desktop::available()) {
-        TseeClass picker(pen_, delivery_);
-        picker.exec();
-    }
-    if (!delivered_)
-        QCoreApplication::quit();
+    // Not exec(): the picker hides itself during the drag, and hiding ends a dialog's own event loop.
+    auto* picker = new TseeClass(pen_, delivery_);
+    picker->setAttribute(Qt::WA_DeleteOnClose);
+    connect(picker, &QDialog::finished, this, [this]() -> void {
+        if (!delivered_)
+            QCoreApplication::quit();
+    });
+    picker->show();
 }
 
 void TCapvane::CutWebWindow() {

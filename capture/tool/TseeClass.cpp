@@ -40,6 +40,7 @@ TseeClass::TseeClass(const SelectionPen& pen, PictureDelivery& delivery)
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Raised);
     auto* panelLayout = new QHBoxLayout(panel);
+    panelLayout->setContentsMargins(6, 6, 6, 6);
     hand_ = new QLabel(panel);
     hand_->setObjectName(QStringLiteral("hand"));
     hand_->setPixmap(handPicture());
@@ -48,6 +49,7 @@ TseeClass::TseeClass(const SelectionPen& pen, PictureDelivery& delivery)
     hand_->installEventFilter(this);
     panelLayout->addWidget(hand_);
     auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
     layout->addWidget(panel);
     layout->addWidget(new QLabel(QStringLiteral("请拖动此小手图标到您想抓取的类窗口上。"), this));
     adjustSize();
