@@ -2,6 +2,7 @@
 
 #include "app/ActionIcons.h"
 #include "app/CopyDataCommand.h"
+#include "app/EditorSide.h"
 #include "app/FadeBanner.h"
 #include "app/FrameCommands.h"
 #include "app/LanguageExtras.h"
@@ -65,6 +66,7 @@ TZelkorNoteM::TZelkorNoteM(const MainWindowSetup& setup, QWidget* parent)
     library_ = std::make_unique<NoteLibrary>(paths_);
     libraryCommands_ = new LibraryCommands(*this, *library_, *notePages_.notebookTabs, *dialogs_, language_);
     createTreeCommands();
+    editorSide_ = std::make_unique<EditorSide>(*this, *treeCommands_, language_);
 
     // The library is opened between the language and the font list; its password prompt may end the
     // program before the window ever shows.
@@ -79,7 +81,10 @@ TZelkorNoteM::TZelkorNoteM(const MainWindowSetup& setup, QWidget* parent)
 }
 
 TZelkorNoteM::~TZelkorNoteM() {
-    // The commands and the trees refer to the stores, which go with the members; the widgets would go later.
+    // Editor windows, commands and trees refer to the editor side and the stores, which go with the members;
+    // the widgets would go later.
+    qDeleteAll(client_.mdiArea->subWindowList());
+    editorSide_.reset();
     treeCommands_.reset();
     delete libraryCommands_;
     delete notePages_.notesView;
@@ -149,9 +154,12 @@ void TZelkorNoteM::applyTitle() {
         qWarning("The title goes without its edition: %s", qPrintable(edition.error().text()));
     QCoreApplication::setApplicationName(applicationTitle_.isEmpty() ? QStringLiteral("ZelkorNoteBook")
                                                                      : applicationTitle_);
-    const QString caption = applicationTitle_ + QLatin1Char(' ') + QLatin1String(VersionText);
-    setWindowTitle(caption.trimmed());
+    resetCaption();
     tray_->setToolTip(windowTitle());
+}
+
+void TZelkorNoteM::resetCaption() {
+    setWindowTitle((applicationTitle_ + QLatin1Char(' ') + QLatin1String(VersionText)).trimmed());
 }
 
 void TZelkorNoteM::applyLanguage() {

@@ -19,6 +19,7 @@ class QMdiSubWindow;
 namespace zk {
 
 class Dialogs;
+class EditorSide;
 class FadeBanner;
 class FrameCommands;
 class NoteLibrary;
@@ -81,10 +82,15 @@ public:
     // The handlers of the note and diary trees; their openNoteRequested() is where the editor takes over.
     NoteTreeCommands& treeCommands() const { return *treeCommands_; }
     const NotePages& notePages() const { return notePages_; }
+    // The editor windows and their commands.
+    EditorSide& editorSide() const { return *editorSide_; }
 
     // The application title: the language file's program name followed by the word list's edition text.
     // Dialogs take their titles from it.
     QString applicationTitle() const { return applicationTitle_; }
+
+    // Shows the window caption (title and version) again, after an editor window changed it.
+    void resetCaption();
 
     // Asks every editor window to save its note, as an explicit save (closing the program, Save All).
     void SaveAllEditors();
@@ -147,6 +153,7 @@ private:
     std::unique_ptr<NoteLibrary> library_;
     LibraryCommands* libraryCommands_ = nullptr;
     std::unique_ptr<NoteTreeCommands> treeCommands_;
+    std::unique_ptr<EditorSide> editorSide_;
     LibraryCommands::Start libraryStart_ = LibraryCommands::Start::Failed;
     QString applicationTitle_;
     bool firstShowDone_ = false;

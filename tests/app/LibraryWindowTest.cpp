@@ -1,7 +1,11 @@
+#include "app/EditorSide.h"
 #include "app/NoteLibrary.h"
 #include "app/NoteProgram.h"
 #include "app/ZelkorNoteM.h"
 #include "common/AppPaths.h"
+#include "editor/window/EditorArea.h"
+#include "editor/window/TTXT.h"
+#include "editor/window/TxtEdit.h"
 #include "platform/FakePlatform.h"
 #include "store/LibraryPassword.h"
 #include "ui/ScriptedDialogs.h"
@@ -17,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
+#include <QMdiArea>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -77,6 +82,7 @@ private Q_SLOTS:
     void foreignLibraryIsNamedAndKept();
     void passwordCommandSetsAndRemovesThePassword();
     void deleteAndSelectAllGoToTheFocusedControl();
+    void aClickedNoteOpensInAnEditorAndClosingSavesIt();
 
 private:
     std::unique_ptr<TZelkorNoteM> makeWindow(bool withLanguage = true);
@@ -306,6 +312,35 @@ void LibraryWindowTest::deleteAndSelectAllGoToTheFocusedControl() {
     QCOMPARE(edit->selectedText(), QStringLiteral("2"));
     QCOMPARE(dialogs_.questions().size(), 2);
     QCOMPARE(tree->model()->rowCount(), 1);
+}
+
+void LibraryWindowTest::aClickedNoteOpensInAnEditorAndClosingSavesIt() {
+    {
+        const auto window = makeWindow();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        window->action(QStringLiteral("ShowSave"))->setChecked(false);
+        window->action(QStringLiteral("BJLisAdd"))->trigger();
+        NoteTreeView* tree = window->notePages().notesView;
+        const QModelIndex note = tree->model()->index(0, 0);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(note).center());
+
+        const EditorArea& area = window->editorSide().area();
+        QTRY_VERIFY(area.activeEditor());
+        QCOMPARE(window->clientArea().mdiArea->subWindowList().size(), 1);
+        QVERIFY(!window->library().lifecycle().isBusy());
+        area.activeEditor()->editor()->textCursor().insertText(QStringLiteral("Kept at closing"));
+        window->close();
+    }
+    const auto again = makeWindow();
+    again->show();
+    NoteTreeView* tree = again->notePages().notesView;
+    tree->selectOnly(tree->model()->index(0, 0));
+    again->treeCommands().ListTreeClick();
+    TTXT* editor = again->editorSide().area().activeEditor();
+    QVERIFY(editor);
+    QVERIFY(editor->editor()->toPlainText().contains(QStringLiteral("Kept at closing")));
+    QCOMPARE(dialogs_.questions().size(), 0);
 }
 
 QTEST_MAIN(LibraryWindowTest)

@@ -157,10 +157,10 @@ void MainWindowTest::shortcutsAndEnablingAsDesigned() {
         QCOMPARE(window->action(QLatin1String(c.name))->shortcut(), c.keys);
 
     // Commands whose behaviour comes with later work must not look usable.
-    for (const QString& name : words("IBOLD IPASTE AUP cutJX JM2 GKnew SQnew SQdel IDELETE"))
+    for (const QString& name : words("AUP cutJX JM2 GKnew SQnew SQdel IPRINT"))
         QVERIFY2(!window->action(name)->isEnabled(), qPrintable(name));
     for (const QString& name :
-         words("ACloseCX TOP Windows1 ShowSave CWPLtit CWPLWindow RedMe BJLisAdd BJdel BJSeAll setPS GKup"))
+         words("ACloseCX TOP Windows1 ShowSave CWPLtit CWPLWindow RedMe BJLisAdd BJdel setPS IBOLD IPASTE"))
         QVERIFY2(window->action(name)->isEnabled(), qPrintable(name));
 }
 

@@ -1,0 +1,108 @@
+#include "app/EditorSide.h"
+
+#include "app/ColorPickerButton.h"
+#include "app/ZelkorNoteM.h"
+#include "editor/window/ClipboardCommands.h"
+#include "editor/window/EditorArea.h"
+#include "editor/window/FormatCommands.h"
+#include "editor/window/TTXT.h"
+#include "store/KeyRing.h"
+#include "store/WordList.h"
+#include "ui/tree/NoteTreeCommands.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QTabWidget>
+
+namespace zk {
+
+EditorSide::EditorSide(TZelkorNoteM& window, NoteTreeCommands& trees, const LanguageText& language)
+    : window_(window) {
+    EditorSetup setup;
+    setup.mdiArea = window.clientArea().mdiArea;
+    setup.action = [&window](const QString& name) {
+        return window.action(name);
+    };
+    setup.textSlot = [&window](const QString& slot) {
+        return window.textSlot(slot);
+    };
+    setup.notebookCaption = [&window] {
+        return window.libraryCommands().notebookCaption();
+    };
+    setup.noteFile = [paths = window.paths()](const QString& noteId) {
+        return NoteFile(paths.storeFile(noteId), noteId, KeyRing(Scrambler(WordList::forProgram(paths))));
+    };
+    setup.settings = [&window] {
+        const MainWindowState& state = window.state();
+        EditorSettings settings;
+        settings.margins = state.textMargins;
+        settings.lineSpacing = state.lineSpacing;
+        settings.defaultFont = state.defaultFontInstalled ? state.defaultFont : QString();
+        settings.defaultFontSize = state.defaultFontSize;
+        return settings;
+    };
+    setup.showTreeOf = [&window](const QString& noteType) {
+        const QString page =
+            noteType == QLatin1String("02") ? QStringLiteral("TabSheetRJ") : QStringLiteral("TabSheetBJ");
+        window.clientArea().pages->setCurrentWidget(window.findChild<QWidget*>(page));
+    };
+    setup.resetMainCaption = [&window] {
+        window.resetCaption();
+    };
+    setup.dialogs = &window.dialogs();
+    setup.language = &language;
+    area_ = std::make_unique<EditorArea>(std::move(setup));
+    format_ = std::make_unique<FormatCommands>(
+        *area_, FormatToolbar{window.findChild<QComboBox*>(QStringLiteral("cb_Font")),
+                              window.findChild<QComboBox*>(QStringLiteral("cb_FontSize")),
+                              {},
+                              {}});
+    clipboard_ = std::make_unique<ClipboardCommands>(*area_);
+
+    EditorArea* area = area_.get();
+    connect(&trees, &NoteTreeCommands::openNoteRequested, area,
+            [area, &trees] { area->OpenNoteInEditor(trees.currentNote()); });
+    connect(&trees, &NoteTreeCommands::noteRenamed, area, &EditorArea::renameNote);
+    connect(&trees, &NoteTreeCommands::closeEditorsRequested, area, &EditorArea::closeNoteEditors);
+    connect(&trees, &NoteTreeCommands::editModeChanged, area, &EditorArea::setEditable);
+    connect(&window, &TZelkorNoteM::saveEditorRequested, area, [this](QMdiSubWindow* frame) {
+        if (TTXT* editor = EditorArea::editorOf(frame))
+            area_->SaveNoteBody(*editor, window_.state().explicitSave);
+    });
+    const StatusArea& status = window.statusArea();
+    connect(area, &EditorArea::bodySizeTextChanged, status.panels[3], &QLabel::setText);
+    connect(area, &EditorArea::selectionTextChanged, status.panels[2], &QLabel::setText);
+    connect(window.action(QStringLiteral("ISaveDoc")), &QAction::triggered, this,
+            &EditorSide::ISaveDocExecute);
+    connectToolBar();
+}
+
+EditorSide::~EditorSide() = default;
+
+void EditorSide::connectToolBar() {
+    auto* textColor = window_.findChild<ColorPickerButton*>(QStringLiteral("CS_Color"));
+    auto* backColor = window_.findChild<ColorPickerButton*>(QStringLiteral("CS_BkColor"));
+    FormatCommands* format = format_.get();
+    connect(textColor, &ColorPickerButton::colorChanged, format, &FormatCommands::textColorChosen);
+    connect(backColor, &ColorPickerButton::colorChanged, format, &FormatCommands::backColorChosen);
+    connect(format, &FormatCommands::toolbarColorsChanged, textColor,
+            [textColor, backColor](const QColor& text, const QColor& background) {
+                textColor->setColor(text);
+                backColor->setColor(background);
+            });
+}
+
+void EditorSide::ISaveDocExecute() {
+    if (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) {
+        window_.SaveAllEditors();
+        return;
+    }
+    window_.state().explicitSave = true;
+    area_->saveActive();
+    window_.state().explicitSave = false;
+}
+
+} // namespace zk
