@@ -1,0 +1,209 @@
+#include "../cli/ZelkorRunner.h"
+#include "CrashBodies.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <map>
+#include <random>
+#include <sys/types.h>
+#include <unistd.h>
+
+using namespace zk;
+using test::ToolRun;
+using test::ZelkorHome;
+
+namespace {
+
+const QString kPassword = QStringLiteral("geheim 密码");
+
+// Adds notes that stay ("kept", journaled once the tool has returned), moves them about under and around
+// short-lived ones, deletes those, and sets and removes the library password, until it is killed.
+const QString kChangeLoop = QStringLiteral(R"(
+z() { "$ZELKOR" --home "$HOME_DIR" "$@"; }
+while :; do
+  k=$(z add "kept note 保留") || exit 3
+  echo "kept $k" >> "$JOURNAL"
+  t=$(z add "short-lived 临时" --under "$k") || exit 3
+  z mv "$t" --top || exit 3
+  z mv "$k" --under "$t" || exit 3
+  z mv "$k" --top || exit 3
+  z rename "$t" "renamed 改名" || exit 3
+  z rm "$t" > /dev/null || exit 3
+  printf '%s\n%s\n' "$ZELKOR_PASSWORD" "$ZELKOR_PASSWORD" | z passwd > /dev/null || exit 3
+  z add "between 之间" --under "$k" > /dev/null || exit 3
+  printf '\n\n' | z passwd > /dev/null || exit 3
+done
+)");
+
+int KillCount() {
+    bool ok = false;
+    const int count = qEnvironmentVariableIntValue("ZK_CRASH_KILLS", &ok);
+    return ok && count > 0 ? count : 30;
+}
+
+QString BodyWriterProgram() {
+    return QStringLiteral(ZK_CRASH_BODY_WRITER);
+}
+
+// Whether a process of the group is still alive (a zombie does not count).
+bool GroupAlive(pid_t group) {
+    const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& pid : pids) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        const QByteArray text = stat.readAll();
+        // After the command name in parentheses: state, parent, process group.
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 2 && fields.at(2).toLongLong() == group && fields.at(0) != "Z") {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Starts `program` in a process group of its own, so a kill reaches whatever it is running at that moment.
+void StartInGroup(QProcess& process, const QString& program, const QStringList& args,
+                  const QProcessEnvironment& env) {
+    process.setProcessEnvironment(env);
+    process.setChildProcessModifier([]() { setsid(); });
+    process.start(program, args);
+    ASSERT_TRUE(process.waitForStarted()) << program.toStdString();
+}
+
+void KillGroup(QProcess& process) {
+    const pid_t group = static_cast<pid_t>(process.processId());
+    ASSERT_EQ(::kill(-group, SIGKILL), 0);
+    process.waitForFinished();
+    for (int wait = 0; GroupAlive(group) && wait < 500; ++wait) {
+        QThread::msleep(10);
+    }
+    ASSERT_FALSE(GroupAlive(group));
+}
+
+// Only whole lines: a line cut by the kill was not yet acknowledged.
+QStringList CompleteLines(const QByteArray& bytes) {
+    QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
+    lines.removeLast();
+    return lines;
+}
+
+class BodyLedger {
+public:
+    explicit BodyLedger(const QStringList& notes) {
+        for (const QString& note : notes) {
+            saved_[note] = QString();
+        }
+    }
+
+    void startGeneration(int generation) {
+        generation_ = generation;
+        nextRound_.clear();
+    }
+
+    void acknowledge(const QStringList& lines) {
+        for (const QString& line : lines) {
+            const QStringList parts = line.split(QLatin1Char(' '));
+            ASSERT_EQ(parts.size(), 4) << line.toStdString();
+            const int round = parts.at(3).toInt();
+            saved_[parts.at(1)] = test::CrashBodyText(parts.at(1), parts.at(2).toInt(), round);
+            nextRound_[parts.at(1)] = round + 1;
+        }
+    }
+
+    // A note holds the body last acknowledged, or the one whose save the kill interrupted (the save renames
+    // a finished file over the old one, so it is whole or absent).
+    void expectIntact(const QString& home, int kill) const {
+        for (const auto& [note, saved] : saved_) {
+            const Result<QString> stored = test::StoredBodyText(home, note);
+            ASSERT_TRUE(stored.ok()) << "kill " << kill << ": " << stored.error().text().toStdString();
+            const auto next = nextRound_.find(note);
+            const QString pending =
+                test::CrashBodyText(note, generation_, next == nextRound_.end() ? 0 : next->second);
+            EXPECT_TRUE(stored.value() == saved || stored.value() == pending)
+                << "kill " << kill << ": note " << note.toStdString() << " holds "
+                << stored.value().left(40).toStdString() << " instead of " << saved.left(40).toStdString();
+        }
+    }
+
+    int acknowledged() const {
+        int count = 0;
+        for (const auto& entry : saved_) {
+            count += entry.second.isEmpty() ? 0 : 1;
+        }
+        return count;
+    }
+
+private:
+    std::map<QString, QString> saved_;
+    std::map<QString, int> nextRound_;
+    int generation_ = 0;
+};
+
+} // namespace
+
+// Two writers run side by side and are killed together at random moments: `zelkor` changing the tree and
+// the password, and a program saving note bodies through the editor's save path. After every kill the
+// library must pass `zelkor check`, every note the tree showed as added must still be there, and every note
+// body holds the last body saved before the kill (or the one being saved, whole).
+TEST(CrashSafety, RandomKillsLoseNoSavedNote) {
+    ZelkorHome home;
+    QProcessEnvironment env = home.environment();
+    env.insert(QStringLiteral("ZELKOR_PASSWORD"), kPassword);
+    ASSERT_EQ(home.run({QStringLiteral("init")}).code, 0);
+    QStringList bodyNotes;
+    for (int i = 0; i < 3; ++i) {
+        bodyNotes.append(home.value({QStringLiteral("add"), QStringLiteral("body %1 正文").arg(i)}));
+    }
+    const QString journal = home.dir() + QStringLiteral("/journal.txt");
+    env.insert(QStringLiteral("ZELKOR"), ZelkorHome::program());
+    env.insert(QStringLiteral("HOME_DIR"), home.dir());
+    env.insert(QStringLiteral("JOURNAL"), journal);
+
+    BodyLedger ledger(bodyNotes);
+    std::mt19937 random(20121203);
+    const int kills = KillCount();
+    for (int kill = 0; kill < kills; ++kill) {
+        QProcess changes;
+        QProcess bodies;
+        StartInGroup(changes, QStringLiteral("sh"), {QStringLiteral("-c"), kChangeLoop}, env);
+        StartInGroup(bodies, BodyWriterProgram(), QStringList{home.dir(), QString::number(kill)} + bodyNotes,
+                     env);
+        ledger.startGeneration(kill);
+        QThread::msleep(60 + random() % 700);
+        ASSERT_EQ(changes.state(), QProcess::Running)
+            << "the change loop stopped by itself: " << changes.readAllStandardError().toStdString();
+        ASSERT_EQ(bodies.state(), QProcess::Running)
+            << "the body writer stopped by itself: " << bodies.readAllStandardError().toStdString();
+        KillGroup(changes);
+        KillGroup(bodies);
+        ledger.acknowledge(CompleteLines(bodies.readAllStandardOutput()));
+
+        const ToolRun check = home.run({QStringLiteral("check")}, {}, env);
+        ASSERT_EQ(check.code, 0) << "kill " << kill << ": " << check.err.toStdString()
+                                 << check.out.toStdString();
+        const ToolRun tree = home.run({QStringLiteral("tree")}, {}, env);
+        ASSERT_EQ(tree.code, 0) << "kill " << kill << ": " << tree.err.toStdString();
+        QFile journalFile(journal);
+        const QByteArray journaled =
+            journalFile.open(QIODevice::ReadOnly) ? journalFile.readAll() : QByteArray();
+        for (const QString& line : CompleteLines(journaled)) {
+            const QString id = line.section(QLatin1Char(' '), 1);
+            EXPECT_TRUE(tree.out.contains(id + QLatin1Char('\t')))
+                << "kill " << kill << ": note " << id.toStdString() << " was added but is gone";
+        }
+        ledger.expectIntact(home.dir(), kill);
+        if (::testing::Test::HasFailure()) {
+            break;
+        }
+    }
+    QFile journalFile(journal);
+    ASSERT_TRUE(journalFile.open(QIODevice::ReadOnly));
+    EXPECT_GT(CompleteLines(journalFile.readAll()).size(), 0) << "the change loop never added a note";
+    EXPECT_GT(ledger.acknowledged(), 0) << "the body writer never saved a body";
+}
