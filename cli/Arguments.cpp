@@ -42,6 +42,8 @@ bool ParseArguments(const QStringList& args, Arguments& parsed, QString& problem
             parsed.diary = true;
         } else if (arg == QLatin1String("--raw")) {
             parsed.raw = true;
+        } else if (arg == QLatin1String("--body")) {
+            parsed.body = true;
         } else if (arg == QLatin1String("--help")) {
             parsed.help = true;
         } else {
@@ -68,6 +70,11 @@ QString UsageText() {
         "input;\n"
         "                                         empty removes it)\n"
         "  check                                  open every store and note file and report each problem\n"
+        "  search WORDS... [--body] [--under NOTE_ID] [--diary]\n"
+        "                                         list notes whose caption holds the words (--body: or "
+        "whose\n"
+        "                                         body does): id and caption, then the count. Blanks: all\n"
+        "                                         words; \"|\": any word\n"
         "\n"
         "With a library password set, every command reads it from ZELKOR_PASSWORD or, when that is not set,\n"
         "from the first line of standard input.\n"

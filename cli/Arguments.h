@@ -15,6 +15,7 @@ struct Arguments {
     bool top = false;   // --top
     bool diary = false; // --diary
     bool raw = false;   // --raw
+    bool body = false;  // --body
     bool help = false;  // --help
 };
 

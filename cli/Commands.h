@@ -16,5 +16,6 @@ int RunMove(Session& session, const Arguments& args);
 int RunRemove(Session& session, const Arguments& args);
 int RunPasswd(Session& session, const Arguments& args);
 int RunCheck(Session& session, const Arguments& args);
+int RunSearch(Session& session, const Arguments& args);
 
 } // namespace zk::cli

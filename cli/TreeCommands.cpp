@@ -3,27 +3,6 @@
 
 namespace zk::cli {
 
-namespace {
-
-// Opens the tree the command works on and shows the load's warnings. Returns false when it cannot be opened.
-bool OpenTree(Session& session, const Arguments& args, TreeWorkspace& workspace) {
-    const Result<QString> notebook = session.notebookId(args.notebookId);
-    if (!notebook) {
-        session.console().error(notebook.error());
-        return false;
-    }
-    if (Status opened = workspace.open(notebook.value(), args.diary); !opened) {
-        session.console().error(opened.error());
-        return false;
-    }
-    for (const Error& warning : workspace.warnings()) {
-        session.console().warning(warning);
-    }
-    return true;
-}
-
-} // namespace
-
 int RunTree(Session& session, const Arguments& args) {
     if (!args.operands.isEmpty() || !args.under.isEmpty() || args.top) {
         return UsageFailure(session.console(), QStringLiteral("tree takes no operands."));

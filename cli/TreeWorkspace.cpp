@@ -31,4 +31,20 @@ Result<QModelIndex> TreeWorkspace::find(const QString& noteId) {
     return found;
 }
 
+bool OpenTree(Session& session, const Arguments& args, TreeWorkspace& workspace) {
+    const Result<QString> notebook = session.notebookId(args.notebookId);
+    if (!notebook) {
+        session.console().error(notebook.error());
+        return false;
+    }
+    if (Status opened = workspace.open(notebook.value(), args.diary); !opened) {
+        session.console().error(opened.error());
+        return false;
+    }
+    for (const Error& warning : workspace.warnings()) {
+        session.console().warning(warning);
+    }
+    return true;
+}
+
 } // namespace zk::cli

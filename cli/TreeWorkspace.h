@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cli/Arguments.h"
+#include "cli/Session.h"
 #include "common/AppPaths.h"
 #include "common/Result.h"
 #include "store/DiaryStore.h"
@@ -42,5 +44,9 @@ private:
     Lifecycle lifecycle_;
     bool diary_ = false;
 };
+
+// Opens the tree a command works on (the notebook of --notebook, or the diary with --diary) and shows the
+// load's warnings. Returns false, with the reason shown, when it cannot be opened.
+bool OpenTree(Session& session, const Arguments& args, TreeWorkspace& workspace);
 
 } // namespace zk::cli

@@ -35,7 +35,7 @@ int main(int argc, char* argv[]) {
         {QStringLiteral("tree"), {RunTree, false}},    {QStringLiteral("add"), {RunAdd, true}},
         {QStringLiteral("rename"), {RunRename, true}}, {QStringLiteral("mv"), {RunMove, true}},
         {QStringLiteral("rm"), {RunRemove, true}},     {QStringLiteral("passwd"), {RunPasswd, true}},
-        {QStringLiteral("check"), {RunCheck, false}},
+        {QStringLiteral("check"), {RunCheck, false}},  {QStringLiteral("search"), {RunSearch, false}},
     };
     const auto command = commands.find(args.command);
     if (command == commands.end()) {

@@ -1,0 +1,48 @@
+#include "cli/Commands.h"
+#include "cli/TreeWorkspace.h"
+#include "panels/search/NoteBodies.h"
+#include "panels/search/NoteSearch.h"
+#include "panels/search/SearchWords.h"
+
+namespace zk::cli {
+
+int RunSearch(Session& session, const Arguments& args) {
+    if (args.operands.isEmpty() || args.top || args.raw) {
+        return UsageFailure(session.console(),
+                            QStringLiteral("search takes the search words and optionally --body and --under "
+                                           "NOTE_ID."));
+    }
+    const SearchWords words = ParseSearchWords(args.operands.join(QLatin1Char(' ')));
+    if (words.isEmpty()) {
+        return UsageFailure(session.console(), QStringLiteral("the search text holds no words."));
+    }
+    TreeWorkspace workspace(session.paths());
+    if (!OpenTree(session, args, workspace)) {
+        return kExitFailed;
+    }
+    QList<SearchCandidate> candidates;
+    if (args.under.isEmpty()) {
+        candidates = NotebookCandidates(workspace.tree());
+    } else {
+        const Result<QModelIndex> found = workspace.find(args.under);
+        if (!found) {
+            return Failure(session.console(), found.error());
+        }
+        candidates = SelectionCandidates(workspace.tree(), {found.value()});
+    }
+
+    const NoteBodies bodies(session.paths().dataDir(), KeyRing(session.scrambler()));
+    const std::atomic<bool> never{false};
+    const SearchOutcome outcome = zk::RunSearch(candidates, words, args.body ? &bodies : nullptr, never);
+    // A note whose body cannot be read counts as not matching; the reason is shown and the search goes on.
+    for (const Error& problem : outcome.problems) {
+        session.console().warning(problem);
+    }
+    for (const SearchCandidate& hit : outcome.hits) {
+        session.console().out(hit.noteId + QLatin1Char('\t') + hit.caption);
+    }
+    session.console().out(QStringLiteral("%1 hits.").arg(outcome.hits.size()));
+    return kExitOk;
+}
+
+} // namespace zk::cli

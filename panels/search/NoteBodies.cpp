@@ -1,0 +1,73 @@
+#include "panels/search/NoteBodies.h"
+
+#include "editor/BodyFormat.h"
+#include "editor/NoteFile.h"
+
+#include <QFileInfo>
+
+namespace zk {
+
+QString PlainText(const Body& body) {
+    QString text;
+    for (const BodyParagraph& paragraph : body.paragraphs) {
+        for (const BodyItem& item : paragraph.items) {
+            if (item.kind == BodyItem::Kind::Text) {
+                text += item.text;
+            }
+        }
+        text += QLatin1Char('\n');
+    }
+    return text;
+}
+
+NoteBodies::NoteBodies(QString dataDir, KeyRing keys, BodyTextCache* cache)
+    : dataDir_(std::move(dataDir)), keys_(std::move(keys)), cache_(cache) {}
+
+Result<QString> NoteBodies::foldedText(const QString& noteId) const {
+    const QString path = noteFile(noteId);
+    // The stamp is taken before reading: a save during the read then leaves an entry that no longer fits the
+    // file, instead of old text filed under the new stamp.
+    const QFileInfo info(path);
+    const BodyTextCache::Stamp stamp{info.size(), info.lastModified().toMSecsSinceEpoch()};
+    if (cache_ != nullptr && info.exists()) {
+        if (std::optional<QString> cached = cache_->find(noteId, stamp)) {
+            return std::move(*cached);
+        }
+    }
+    const Result<QByteArray> stored = NoteFile(path, noteId, keys_).readBody();
+    if (!stored) {
+        return stored.error();
+    }
+    if (stored->isEmpty()) {
+        return QString();
+    }
+    const BodyReadResult read = BodyFormat::read(stored.value());
+    if (!read.recognised) {
+        return Result<QString>::fail(
+            QStringLiteral("The body of the note %1 is not in this program's format and cannot be searched.")
+                .arg(noteId),
+            path);
+    }
+    QString folded = FoldCase(PlainText(read.body));
+    if (cache_ != nullptr) {
+        cache_->insert(noteId, stamp, folded);
+    }
+    return folded;
+}
+
+bool NoteBodies::NoteBodyHasWords(SearchMode mode, const QString& noteId, const QStringList& foldedWords,
+                                  Error* problem) const {
+    if (foldedWords.isEmpty()) {
+        return true;
+    }
+    const Result<QString> text = foldedText(noteId);
+    if (!text) {
+        if (problem != nullptr) {
+            *problem = text.error();
+        }
+        return false;
+    }
+    return MatchFoldedWords(mode, text.value(), foldedWords);
+}
+
+} // namespace zk

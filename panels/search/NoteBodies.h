@@ -1,0 +1,41 @@
+#pragma once
+
+#include "common/Result.h"
+#include "editor/Body.h"
+#include "panels/search/BodyTextCache.h"
+#include "panels/search/SearchWords.h"
+#include "store/KeyRing.h"
+
+#include <QString>
+
+namespace zk {
+
+// The plain text of a body: the text of its runs, one line per paragraph. Pictures, lines and check-points
+// contribute nothing.
+QString PlainText(const Body& body);
+
+// Reads note bodies straight from their note files in a data folder, without building a document, for the
+// search. Safe to use from several threads at once; the cache (optional) keeps the text between searches.
+class NoteBodies {
+public:
+    NoteBodies(QString dataDir, KeyRing keys, BodyTextCache* cache = nullptr);
+
+    // The case-folded plain text of the note's body; empty for a note that has no body yet. Errors, each
+    // naming the note file: it cannot be opened or decrypted, or its body is not of this program's format.
+    // A body damaged in part gives the text that could be read.
+    Result<QString> foldedText(const QString& noteId) const;
+
+    // Whether the note's body holds the words as `mode` asks (see MatchWords, except that an empty list
+    // matches in every mode). A body that cannot be read does not match; the reason goes to `problem`.
+    bool NoteBodyHasWords(SearchMode mode, const QString& noteId, const QStringList& foldedWords,
+                          Error* problem = nullptr) const;
+
+    QString noteFile(const QString& noteId) const { return dataDir_ + noteId + QStringLiteral(".SKK"); }
+
+private:
+    QString dataDir_;
+    KeyRing keys_;
+    BodyTextCache* cache_;
+};
+
+} // namespace zk

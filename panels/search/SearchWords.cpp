@@ -1,0 +1,69 @@
+#include "panels/search/SearchWords.h"
+
+namespace zk {
+
+namespace {
+
+constexpr QChar kIdeographicSpace(0x3000);
+
+QStringList Pieces(const QString& text, const QList<QChar>& separators) {
+    QString split = text;
+    for (const QChar separator : separators) {
+        split.replace(separator, QLatin1Char('\n'));
+    }
+    QStringList words;
+    for (const QString& piece : split.split(QLatin1Char('\n'))) {
+        const QString word = piece.trimmed();
+        if (!word.isEmpty()) {
+            words.append(word);
+        }
+    }
+    return words;
+}
+
+} // namespace
+
+QString FoldCase(const QString& text) {
+    return text.toCaseFolded();
+}
+
+SearchWords ParseSearchWords(const QString& text) {
+    const QString trimmed = text.trimmed();
+    SearchWords parsed;
+    if (trimmed.contains(QLatin1Char('|'))) {
+        parsed.mode = SearchMode::AnyWord;
+        parsed.words = Pieces(trimmed, {QLatin1Char('|')});
+    } else if (trimmed.contains(QLatin1Char(' ')) || trimmed.contains(kIdeographicSpace)) {
+        parsed.mode = SearchMode::AllWords;
+        parsed.words = Pieces(trimmed, {QLatin1Char(' '), kIdeographicSpace});
+    } else {
+        parsed.words = Pieces(trimmed, {});
+    }
+    for (const QString& word : parsed.words) {
+        parsed.folded.append(FoldCase(word));
+    }
+    return parsed;
+}
+
+bool MatchFoldedWords(SearchMode mode, const QString& foldedText, const QStringList& foldedWords) {
+    if (mode == SearchMode::AnyWord) {
+        for (const QString& word : foldedWords) {
+            if (foldedText.contains(word)) {
+                return true;
+            }
+        }
+        return false;
+    }
+    for (const QString& word : foldedWords) {
+        if (!foldedText.contains(word)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool MatchWords(SearchMode mode, const QString& text, const QStringList& foldedWords) {
+    return MatchFoldedWords(mode, FoldCase(text), foldedWords);
+}
+
+} // namespace zk

@@ -1,0 +1,120 @@
+#include "SearchFixture.h"
+#include "ZelkorRunner.h"
+#include "common/AppPaths.h"
+#include "store/Notebook.h"
+#include "store/Scrambler.h"
+#include "store/WordList.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace zk;
+using namespace zk::test;
+
+namespace {
+
+// A library made by `zelkor init` whose first notebook holds generated notes with planted words.
+class SearchCliTest : public ::testing::Test {
+protected:
+    static constexpr int kCount = 300;
+
+    static void SetUpTestSuite() {
+        home_ = new ZelkorHome();
+        notebookId_ = home_->value({QStringLiteral("init")});
+        ASSERT_EQ(notebookId_.size(), 18);
+        const AppPaths paths(home_->dir());
+        const KeyRing keys(Scrambler(WordList(paths.wordListPath())));
+        notes_ = PlantNotes(kCount);
+        Notebook notebook;
+        ASSERT_TRUE(notebook.open(paths.storeFile(notebookId_), notebookId_));
+        AddToTree(notebook.tree(), notes_, notebookId_);
+        ASSERT_TRUE(notebook.save());
+        for (const PlantedNote& note : notes_) {
+            WriteNoteFile(paths.dataDir(), keys, note);
+        }
+    }
+    static void TearDownTestSuite() {
+        delete home_;
+        home_ = nullptr;
+    }
+
+    static ToolRun search(const QStringList& args) {
+        return home_->run(QStringList{QStringLiteral("search")} + args);
+    }
+    static QStringList lines(const ToolRun& run) {
+        return run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    static ZelkorHome* home_;
+    static QString notebookId_;
+    static QList<PlantedNote> notes_;
+};
+
+ZelkorHome* SearchCliTest::home_ = nullptr;
+QString SearchCliTest::notebookId_;
+QList<PlantedNote> SearchCliTest::notes_;
+
+} // namespace
+
+TEST_F(SearchCliTest, PrintsOneHitALineAndTheCountForTitlesAndBodies) {
+    struct Case {
+        QStringList args;
+        int hits;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("APPLE")}, MultiplesOfEither(kCount, 10, 10)},
+        {{QStringLiteral("apple"), QStringLiteral("--body")}, MultiplesOfEither(kCount, 10, 10)},
+        {{QStringLiteral("苹果派")}, 0},
+        {{QStringLiteral("苹果派"), QStringLiteral("--body")}, MultiplesOfEither(kCount, 7, 7)},
+        {{QStringLiteral("apple|苹果派"), QStringLiteral("--body")}, MultiplesOfEither(kCount, 10, 7)},
+        {{QStringLiteral("苹果派"), QStringLiteral("Zebra"), QStringLiteral("--body")},
+         MultiplesOfEither(kCount, 91, 91)},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = search(c.args);
+        ASSERT_EQ(run.code, 0) << run.err.toStdString();
+        const QStringList out = lines(run);
+        ASSERT_EQ(out.size(), c.hits + 1) << c.args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(out.last(), QStringLiteral("%1 hits.").arg(c.hits));
+    }
+    const QStringList out = lines(search({QStringLiteral("zebra"), QStringLiteral("--body")}));
+    EXPECT_EQ(out.at(1), notes_.at(13).id + QLatin1Char('\t') + notes_.at(13).caption);
+}
+
+TEST_F(SearchCliTest, UnderSearchesOneNoteWithItsDescendants) {
+    // Note 20 heads the chain 20-24.
+    const ToolRun run = search(
+        {QStringLiteral("text"), QStringLiteral("--body"), QStringLiteral("--under"), notes_.at(20).id});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_EQ(lines(run).size(), 6);
+    EXPECT_EQ(search({QStringLiteral("x"), QStringLiteral("--under"), QStringLiteral("999")}).code, 1);
+}
+
+TEST_F(SearchCliTest, SeparatorsAloneAreNoSearch) {
+    for (const QString& text : {QStringLiteral("|"), QStringLiteral(" | | ")}) {
+        const ToolRun run = search({text});
+        EXPECT_EQ(run.code, 2);
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+}
+
+TEST_F(SearchCliTest, UnreadableNoteFileIsNamedAndTheSearchGoesOn) {
+    const QString path = AppPaths(home_->dir()).storeFile(notes_.at(280).id);
+    QFile file(path);
+    const QByteArray kept = [&] {
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }();
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("damaged");
+    file.close();
+
+    const ToolRun run = search({QStringLiteral("苹果派"), QStringLiteral("--body")});
+    EXPECT_EQ(run.code, 0);
+    EXPECT_TRUE(run.err.contains(path)) << run.err.toStdString();
+    EXPECT_EQ(lines(run).last(), QStringLiteral("%1 hits.").arg(MultiplesOfEither(kCount, 7, 7) - 1));
+
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(kept);
+}
