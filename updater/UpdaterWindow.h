@@ -1,0 +1,45 @@
+#pragma once
+
+#include "updater/UpdaterView.h"
+
+#include <QPoint>
+#include <QWidget>
+
+class QLabel;
+class QProgressBar;
+class QTextBrowser;
+
+namespace zk {
+
+// The updater's window: a banner that moves the window when dragged, the description page, and the download
+// and unpacking bars. It stays hidden until an update is found or a local package is opened.
+class TTesmarSoftUp : public QWidget, public UpdaterView {
+    Q_OBJECT
+
+public:
+    explicit TTesmarSoftUp(QWidget* parent = nullptr);
+
+    void showOnTop() override;
+    void setCaption(const QString& caption) override;
+    QString caption() const override;
+    void setDownloadProgress(qint64 total, qint64 received) override;
+    void setUnpackProgress(int percent) override;
+    void showPage(const QUrl& address) override;
+    void showText(const QString& text) override;
+    bool askYesNo(const QString& text, const QString& title) override;
+    void showError(const QString& text) override;
+    void revealFile(const QString& path) override;
+    void beep() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QLabel* banner_;
+    QTextBrowser* page_;
+    QProgressBar* downloadBar_;
+    QProgressBar* unpackBar_;
+    QPoint dragOffset_;
+};
+
+} // namespace zk
