@@ -1,5 +1,6 @@
 #include "capture/tool/TCapvane.h"
 
+#include "capture/tool/TCutWebPage.h"
 #include "capture/tool/TNewform.h"
 #include "capture/tool/TseeClass.h"
 #include "capture/tool/X11Desktop.h"
@@ -123,7 +124,13 @@ void TCapvane::CutClassWindow() {
 }
 
 void TCapvane::CutWebWindow() {
-    QCoreApplication::quit();
+    auto* window = new TCutWebPage(delivery_);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    connect(window, &QDialog::finished, this, [this]() -> void {
+        if (!delivered_)
+            QCoreApplication::quit();
+    });
+    window->show();
 }
 
 void TCapvane::pictureDelivered() {

@@ -98,11 +98,14 @@ private Q_SLOTS:
     void widthLimitShrinksThePicture();
     void secondCopyEndsAtOnce();
     void captureCommandReplacesARunningTool();
+    void webPageIsStitchedWithItsBandsInPlace();
+    void tooLargeWebPageIsRefusedWithAMessage();
 
 private:
     QProcess* startTool(const QString& code);
     bool waitForPicture(QSize notSize, int timeoutMs);
     void writeSettings(const QByteArray& text);
+    QString openWebPage(const QByteArray& html);
 
     QTemporaryDir programDir_;
     QTemporaryDir runtimeDir_;
@@ -118,6 +121,8 @@ void ToolSessionTest::initTestCase() {
     QVERIFY(programDir_.isValid() && runtimeDir_.isValid());
     QFile::setPermissions(runtimeDir_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", runtimeDir_.path().toUtf8());
+    // The browser's sandbox refuses to run as root, which test machines often are.
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     windowManager_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
     QVERIFY(windowManager_.waitForStarted());
     QTest::qWait(1000);
@@ -299,6 +304,75 @@ void ToolSessionTest::captureCommandReplacesARunningTool() {
     QCOMPARE(old->exitStatus(), QProcess::CrashExit);
     QTest::qWait(1000);
     QVERIFY(zk::systemPlatform().KillProcessByName(QStringLiteral("Capvane2ZR.cmd")));
+}
+
+// Starts the web page mode, loads `html` from a local file and returns the window's id once the page had
+// time to load.
+QString ToolSessionTest::openWebPage(const QByteArray& html) {
+    const QString page = programDir_.filePath(QStringLiteral("page.html"));
+    QFile file(page);
+    if (!file.open(QIODevice::WriteOnly) || file.write(html) != html.size())
+        return {};
+    file.close();
+    startTool(QStringLiteral("5"));
+    QString window;
+    for (int waited = 0; waited < 10000 && window.isEmpty(); waited += 100) {
+        window = QString::fromLatin1(
+            run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                            QStringLiteral("--name"), QStringLiteral("抓取网页图像")})
+                .trimmed()
+                .split('\n')
+                .first());
+        QTest::qWait(100);
+    }
+    if (window.isEmpty())
+        return {};
+    QTest::qWait(1000);
+    // The address box lies below the label, 8 pixels from the left edge.
+    xdotool(QStringLiteral("mousemove --window %1 300 44 click 1").arg(window));
+    xdotool(QStringLiteral("type %1").arg(page));
+    xdotool(QStringLiteral("key Return"));
+    QTest::qWait(4000);
+    return window;
+}
+
+void ToolSessionTest::webPageIsStitchedWithItsBandsInPlace() {
+    const char* colours[] = {"#ff0000", "#00ff00", "#0000ff", "#ffff00", "#ff00ff"};
+    QByteArray html = "<!DOCTYPE html><html><body style='margin:0'>";
+    for (const char* colour : colours)
+        html += QByteArray("<div style='height:400px;background:") + colour + "'></div>";
+    html += "</body></html>";
+    const QString window = openWebPage(html);
+    QVERIFY(!window.isEmpty());
+    xdotool(QStringLiteral("mousemove --window %1 668 31 click 1").arg(window));
+    QVERIFY(waitForPicture(QGuiApplication::primaryScreen()->size(), 20000));
+    QCOMPARE(lastPicture_.size(), QSize(715, 2000));
+    for (int band = 0; band < 5; ++band) {
+        const QColor expected(QString::fromLatin1(colours[band]));
+        for (const int y : {band * 400 + 2, band * 400 + 200, band * 400 + 397})
+            for (const int x : {2, 357, 712})
+                QCOMPARE(lastPicture_.pixelColor(x, y), expected);
+    }
+}
+
+void ToolSessionTest::tooLargeWebPageIsRefusedWithAMessage() {
+    const QString window =
+        openWebPage("<!DOCTYPE html><html><body style='margin:0'>"
+                    "<div style='height:100000px;background:#00ff00'></div></body></html>");
+    QVERIFY(!window.isEmpty());
+    QProcess* tool = tools_.back().get();
+    xdotool(QStringLiteral("mousemove --window %1 668 31 click 1").arg(window));
+    // The message box carries the window's caption: two windows of that name once it is up.
+    bool messageShown = false;
+    for (int waited = 0; waited < 10000 && !messageShown; waited += 100) {
+        const QByteArray found =
+            run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                            QStringLiteral("--name"), QStringLiteral("抓取网页图像")});
+        messageShown = found.trimmed().split('\n').size() > 1;
+        QTest::qWait(100);
+    }
+    QVERIFY(messageShown);
+    QCOMPARE(tool->state(), QProcess::Running);
 }
 
 QTEST_MAIN(ToolSessionTest)

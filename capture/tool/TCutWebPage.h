@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDialog>
+#include <QImage>
+
+class QLineEdit;
+class QPushButton;
+class QWebEngineView;
+
+namespace zk {
+
+class PictureDelivery;
+
+// The web page mode's window: the user loads an address or a local page, then "抓图" scrolls the page view
+// tile by tile and stitches the tiles into one picture of the page's whole scroll size.
+class TCutWebPage : public QDialog {
+    Q_OBJECT
+
+public:
+    // Pages whose picture would take more memory than this are refused with a message, not captured.
+    static constexpr qint64 maxPixels = 64LL * 1024 * 1024;
+    static constexpr int maxSide = 32767;
+
+    explicit TCutWebPage(PictureDelivery& delivery);
+
+private:
+    void GoToPage();
+    void ChooseLocalFile();
+    void CapturePage();
+    // Runs a script in the page and waits for its value; an invalid value when the page gave none in time.
+    QVariant evaluate(const QString& script);
+    // Scrolls the page and waits until the new view is drawn; returns the scroll position reached, which
+    // differs from the one asked for at the page's right and bottom edges.
+    QPoint scrollTo(QPoint position);
+    QImage stitch(QSize total);
+
+    PictureDelivery& delivery_;
+    QLineEdit* address_ = nullptr;
+    QPushButton* capture_ = nullptr;
+    QWebEngineView* view_ = nullptr;
+    bool closing_ = false;
+};
+
+} // namespace zk
