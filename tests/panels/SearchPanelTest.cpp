@@ -1,0 +1,158 @@
+#include "panels/search/window/SearchPanel.h"
+
+#include "SearchFixture.h"
+#include "common/SettingsHistory.h"
+#include "panels/search/NoteBodies.h"
+#include "store/NoteTreeModel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using namespace zk;
+using namespace zk::test;
+
+namespace {
+
+const QString kNotebook = QStringLiteral("100000000099990001");
+
+class SearchPanelTest : public ::testing::Test {
+protected:
+    static constexpr int kCount = 60;
+
+    QTemporaryDir dir;
+    QString dataDir = dir.path() + QStringLiteral("/");
+    QString settingsPath = dir.filePath(QStringLiteral("SetWindows.SEK"));
+    KeyRing keys = KeysIn(dir.path());
+    QList<PlantedNote> notes = PlantNotes(kCount);
+    NoteTreeModel tree{NoteTreeModel::Kind::Notes};
+    BodyTextCache cache;
+    QModelIndexList selection;
+    std::unique_ptr<SearchPanel> panel;
+
+    void SetUp() override {
+        for (const PlantedNote& note : notes) {
+            WriteNoteFile(dataDir, keys, note);
+        }
+        AddToTree(tree, notes, kNotebook);
+        panel = std::make_unique<SearchPanel>(SettingsFile(settingsPath));
+        panel->setNoteSource({[this] { return &tree; },
+                              [this] {
+                                  return selection;
+                              }});
+        panel->setBodies(std::make_shared<NoteBodies>(dataDir, keys, &cache));
+        panel->setTexts(QStringLiteral("Found"), QStringLiteral("Whole notebook"),
+                        QStringLiteral("Selected notes"));
+        panel->resize(320, 480);
+        panel->show();
+    }
+
+    void search(const QString& text, bool bodies) {
+        panel->bodyCheck()->setChecked(bodies);
+        panel->searchBox()->setEditText(text);
+        panel->searchBox()->lineEdit()->setFocus();
+        QTest::keyClick(panel->searchBox()->lineEdit(), Qt::Key_Return);
+    }
+    int rows() const { return panel->hitTree()->topLevelItemCount(); }
+};
+
+} // namespace
+
+TEST_F(SearchPanelTest, ListsHitsOfTitlesAndBodiesWithTheirCounts) {
+    search(QStringLiteral("Apple"), false);
+    EXPECT_EQ(rows(), MultiplesOfEither(kCount, 10, 10));
+    EXPECT_EQ(panel->countsLabel()->text(), QStringLiteral("[Found:6]60/60"));
+
+    search(QStringLiteral("apple|苹果派"), true);
+    EXPECT_EQ(rows(), MultiplesOfEither(kCount, 10, 7));
+    EXPECT_EQ(panel->hitTree()->topLevelItem(1)->text(0), notes.at(7).caption);
+    EXPECT_TRUE(panel->searchButton()->isEnabled());
+    EXPECT_FALSE(panel->stopButton()->isEnabled());
+    EXPECT_EQ(panel->firstWord(), QStringLiteral("apple"));
+
+    panel->hitTree()->setCurrentItem(panel->hitTree()->topLevelItem(1));
+    const QImage picture = panel->grab().toImage();
+    EXPECT_TRUE(picture.save(QDir::current().filePath(QStringLiteral("search-panel.png"))));
+}
+
+TEST_F(SearchPanelTest, HistoryKeepsOneLowerCaseEntryPerTextAndThirtyInTheFile) {
+    search(QStringLiteral("Apple"), false);
+    search(QStringLiteral("apple"), false);
+    EXPECT_EQ(readHistory(SettingsFile(settingsPath), QStringLiteral("ComboBoxSS")),
+              QStringList{QStringLiteral("apple")});
+
+    for (int i = 0; i < 31; ++i) {
+        search(QStringLiteral("Word%1").arg(i), false);
+    }
+    const QStringList stored = readHistory(SettingsFile(settingsPath), QStringLiteral("ComboBoxSS"));
+    EXPECT_EQ(stored.size(), 30);
+    EXPECT_EQ(stored.first(), QStringLiteral("word30"));
+    EXPECT_NE(panel->searchBox()->findText(QStringLiteral("apple")), -1)
+        << "the box keeps it for the session";
+
+    // A later panel starts with the stored history.
+    SearchPanel later{SettingsFile(settingsPath)};
+    EXPECT_EQ(later.searchBox()->count(), 30);
+}
+
+TEST_F(SearchPanelTest, SeparatorsAloneAndAnEmptySelectionListNothing) {
+    search(QStringLiteral("apple"), false);
+    ASSERT_GT(rows(), 0);
+    search(QStringLiteral(" | "), false);
+    EXPECT_GT(rows(), 0) << "a text without words leaves the last hits";
+    EXPECT_TRUE(panel->searchButton()->isEnabled());
+
+    panel->scopeBox()->setCurrentIndex(1);
+    search(QStringLiteral("note"), false);
+    EXPECT_TRUE(panel->countsLabel()->text().isEmpty());
+
+    selection = {tree.findById(notes.at(10).id)};
+    search(QStringLiteral("note"), false);
+    EXPECT_EQ(rows(), 4);
+    EXPECT_EQ(panel->countsLabel()->text(), QStringLiteral("[Found:4]5/5(4)"));
+}
+
+TEST_F(SearchPanelTest, StopEndsTheSearchAndKeepsTheHits) {
+    QObject::connect(panel.get(), &SearchPanel::progressChanged, panel.get(), [this](int value, int) {
+        if (value == 25) {
+            panel->stopButton()->click();
+        }
+    });
+    search(QStringLiteral("苹果派"), true);
+    EXPECT_EQ(rows(), MultiplesOfEither(25, 7, 7));
+    EXPECT_TRUE(panel->countsLabel()->text().startsWith(QStringLiteral("[Found:4]25/60")));
+    EXPECT_TRUE(panel->searchButton()->isEnabled());
+    EXPECT_FALSE(panel->stopButton()->isEnabled());
+}
+
+TEST_F(SearchPanelTest, ColumnsOfAHitAskToOpenHighlightOrFind) {
+    search(QStringLiteral("apple pie"), false);
+    ASSERT_GT(rows(), 1);
+    QStringList asked;
+    QObject::connect(
+        panel.get(), &SearchPanel::openNoteRequested, panel.get(),
+        [&](const QString& book, const QString& id) { asked << QStringLiteral("open ") + book + id; });
+    QObject::connect(panel.get(), &SearchPanel::highlightRequested, panel.get(),
+                     [&](const QString&, const QString& id, const QString& text) {
+                         asked << QStringLiteral("mark ") + id + text;
+                     });
+    QObject::connect(panel.get(), &SearchPanel::findRequested, panel.get(),
+                     [&](const QString&, const QString& id, const QString& text) {
+                         asked << QStringLiteral("find ") + id + text;
+                     });
+    QTreeWidgetItem* hit = panel->hitTree()->topLevelItem(1);
+    for (int column = 0; column < 3; ++column) {
+        panel->TreeSSColumnClick(hit, column);
+    }
+    const QString id = notes.at(10).id;
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("open ") + kNotebook + id,
+                                  QStringLiteral("mark ") + id + QStringLiteral("apple pie"),
+                                  QStringLiteral("find ") + id + QStringLiteral("apple")}));
+}
