@@ -24,6 +24,9 @@ namespace {
 const QString versionFileName = QStringLiteral("UPVer.ini");
 const QString packageFileName = QStringLiteral("TMUP.SBG");
 constexpr int closeRequestTimeoutMs = 2000;
+// A version file is a few lines; a server that sends more is not the update server.
+constexpr qint64 maxVersionFileBytes = 64 * 1024;
+constexpr qint64 maxPackageBytes = qint64(512) * 1024 * 1024;
 
 void removeWithSignature(const QString& path) {
     QFile::remove(path);
@@ -81,6 +84,7 @@ UpdateSession::Outcome UpdateSession::online() {
     Downloader downloader;
     connect(&downloader, &Downloader::progress, this,
             [this](qint64 total, qint64 received) { view_.setDownloadProgress(total, received); });
+    downloader.setMaxBytes(maxVersionFileBytes);
     const QUrl versionAddress(args_.second);
     if (Status allowed = Downloader::checkAddress(versionAddress); !allowed)
         return refuse(allowed.error());
@@ -109,6 +113,7 @@ UpdateSession::Outcome UpdateSession::online() {
     view_.showOnTop();
     view_.showPage(QUrl(file->page));
     removeWithSignature(versionPath);
+    downloader.setMaxBytes(maxPackageBytes);
     for (const QString& source : file->sources) {
         if (source.isEmpty())
             continue;
