@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <array>
 #include <utility>
 
 namespace zk {
@@ -43,21 +42,26 @@ int CaptureHandoff::start(CaptureCommand command) {
     return platform_.OpenWithShell(tool, QString::number(static_cast<int>(command)));
 }
 
+namespace {
+
+// Listed in menu order; the position gives the capture code.
+const char* const captureActions[] = {"cutJX", "cutDQWindos", "cutZM", "cutClssW", "cutWeb"};
+
+} // namespace
+
+QStringList CaptureHandoff::actionNames() {
+    QStringList names;
+    for (const char* name : captureActions)
+        names << QLatin1String(name);
+    return names;
+}
+
 bool CaptureHandoff::commandForAction(const QString& actionName, CaptureCommand& command) {
-    static const std::array<std::pair<const char*, CaptureCommand>, 5> actions{{
-        {"cutJX", CaptureCommand::Rectangle},
-        {"cutDQWindos", CaptureCommand::CurrentWindow},
-        {"cutZM", CaptureCommand::WholeScreen},
-        {"cutClssW", CaptureCommand::PickedWindow},
-        {"cutWeb", CaptureCommand::WebPage},
-    }};
-    for (const auto& [name, code] : actions) {
-        if (actionName == QLatin1String(name)) {
-            command = code;
-            return true;
-        }
-    }
-    return false;
+    const int index = actionNames().indexOf(actionName);
+    if (index < 0)
+        return false;
+    command = static_cast<CaptureCommand>(index + 1);
+    return true;
 }
 
 } // namespace zk

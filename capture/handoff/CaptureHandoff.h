@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace zk {
 
@@ -32,6 +33,8 @@ public:
     // (see OpenWithShell), or 0 when the tool file is missing.
     int start(CaptureCommand command);
 
+    // The object names of the five capture actions, in menu order ("cutJX" first).
+    static QStringList actionNames();
     // The command of an action object name ("cutJX" ... "cutWeb"); false for any other name.
     static bool commandForAction(const QString& actionName, CaptureCommand& command);
 

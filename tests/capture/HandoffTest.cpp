@@ -32,10 +32,13 @@ TEST_F(HandoffTest, MissingToolDoesNothing) {
 TEST_F(HandoffTest, EachCommandEndsTheOldToolAndStartsItWithItsCode) {
     installTool();
     CaptureHandoff handoff(platform, dir.path());
-    const char* actions[] = {"cutJX", "cutDQWindos", "cutZM", "cutClssW", "cutWeb"};
-    for (const char* action : actions) {
+    const QStringList actions = {QStringLiteral("cutJX"), QStringLiteral("cutDQWindos"),
+                                 QStringLiteral("cutZM"), QStringLiteral("cutClssW"),
+                                 QStringLiteral("cutWeb")};
+    EXPECT_EQ(CaptureHandoff::actionNames(), actions);
+    for (const QString& action : actions) {
         CaptureCommand command{};
-        ASSERT_TRUE(CaptureHandoff::commandForAction(QLatin1String(action), command));
+        ASSERT_TRUE(CaptureHandoff::commandForAction(action, command));
         EXPECT_EQ(handoff.start(command), ShellOk);
     }
     ASSERT_EQ(platform.shellCalls.size(), 5);

@@ -97,6 +97,7 @@ private Q_SLOTS:
     void tooSmallRectangleKeepsTheToolWaiting();
     void widthLimitShrinksThePicture();
     void secondCopyEndsAtOnce();
+    void withoutCodeTheToolEnds();
     void captureCommandReplacesARunningTool();
     void webPageIsStitchedWithItsBandsInPlace();
     void tooLargeWebPageIsRefusedWithAMessage();
@@ -293,6 +294,13 @@ void ToolSessionTest::secondCopyEndsAtOnce() {
     QCOMPARE(second->exitCode(), 0);
     QVERIFY(clipboardPicture().isNull());
     QVERIFY(!first->waitForFinished(200));
+}
+
+void ToolSessionTest::withoutCodeTheToolEnds() {
+    QProcess tool;
+    tool.start(tool_, QStringList());
+    QVERIFY(tool.waitForFinished(5000));
+    QCOMPARE(tool.exitCode(), 0);
 }
 
 void ToolSessionTest::captureCommandReplacesARunningTool() {
