@@ -23,19 +23,19 @@ EditorSide::EditorSide(TZelkorNoteM& window, NoteTreeCommands& trees, const Lang
     : window_(window) {
     EditorSetup setup;
     setup.mdiArea = window.clientArea().mdiArea;
-    setup.action = [&window](const QString& name) {
+    setup.action = [&window](const QString& name) -> QAction* {
         return window.action(name);
     };
-    setup.textSlot = [&window](const QString& slot) {
+    setup.textSlot = [&window](const QString& slot) -> QString {
         return window.textSlot(slot);
     };
-    setup.notebookCaption = [&window] {
+    setup.notebookCaption = [&window]() -> QString {
         return window.libraryCommands().notebookCaption();
     };
-    setup.noteFile = [paths = window.paths()](const QString& noteId) {
+    setup.noteFile = [paths = window.paths()](const QString& noteId) -> NoteFile {
         return NoteFile(paths.storeFile(noteId), noteId, KeyRing(Scrambler(WordList::forProgram(paths))));
     };
-    setup.settings = [&window] {
+    setup.settings = [&window]() -> EditorSettings {
         const MainWindowState& state = window.state();
         EditorSettings settings;
         settings.margins = state.textMargins;
@@ -44,12 +44,12 @@ EditorSide::EditorSide(TZelkorNoteM& window, NoteTreeCommands& trees, const Lang
         settings.defaultFontSize = state.defaultFontSize;
         return settings;
     };
-    setup.showTreeOf = [&window](const QString& noteType) {
+    setup.showTreeOf = [&window](const QString& noteType) -> void {
         const QString page =
             noteType == QLatin1String("02") ? QStringLiteral("TabSheetRJ") : QStringLiteral("TabSheetBJ");
         window.clientArea().pages->setCurrentWidget(window.findChild<QWidget*>(page));
     };
-    setup.resetMainCaption = [&window] {
+    setup.resetMainCaption = [&window]() -> void {
         window.resetCaption();
     };
     setup.dialogs = &window.dialogs();
@@ -64,11 +64,11 @@ EditorSide::EditorSide(TZelkorNoteM& window, NoteTreeCommands& trees, const Lang
 
     EditorArea* area = area_.get();
     connect(&trees, &NoteTreeCommands::openNoteRequested, area,
-            [area, &trees] { area->OpenNoteInEditor(trees.currentNote()); });
+            [area, &trees]() -> void { area->OpenNoteInEditor(trees.currentNote()); });
     connect(&trees, &NoteTreeCommands::noteRenamed, area, &EditorArea::renameNote);
     connect(&trees, &NoteTreeCommands::closeEditorsRequested, area, &EditorArea::closeNoteEditors);
     connect(&trees, &NoteTreeCommands::editModeChanged, area, &EditorArea::setEditable);
-    connect(&window, &TZelkorNoteM::saveEditorRequested, area, [this](QMdiSubWindow* frame) {
+    connect(&window, &TZelkorNoteM::saveEditorRequested, area, [this](QMdiSubWindow* frame) -> void {
         if (TTXT* editor = EditorArea::editorOf(frame))
             area_->SaveNoteBody(*editor, window_.state().explicitSave);
     });
@@ -89,7 +89,7 @@ void EditorSide::connectToolBar() {
     connect(textColor, &ColorPickerButton::colorChanged, format, &FormatCommands::textColorChosen);
     connect(backColor, &ColorPickerButton::colorChanged, format, &FormatCommands::backColorChosen);
     connect(format, &FormatCommands::toolbarColorsChanged, textColor,
-            [textColor, backColor](const QColor& text, const QColor& background) {
+            [textColor, backColor](const QColor& text, const QColor& background) -> void {
                 textColor->setColor(text);
                 backColor->setColor(background);
             });

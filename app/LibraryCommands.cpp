@@ -20,11 +20,12 @@ LibraryCommands::LibraryCommands(TZelkorNoteM& window, NoteLibrary& library, QTa
     : QObject(&window), window_(window), library_(library), tabs_(notebookTabs), dialogs_(dialogs),
       language_(language), notebookItems_(new QActionGroup(this)) {
     connect(&tabs_, &QTabBar::currentChanged, this, &LibraryCommands::TabGKuChange);
-    connect(&tabs_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    connect(&tabs_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) -> void {
         window_.menu(QStringLiteral("PopupMenuGK"))->popup(tabs_.mapToGlobal(at));
     });
-    connect(notebookItems_, &QActionGroup::triggered, this,
-            [this](QAction* item) { tabs_.setCurrentIndex(int(notebookItems_->actions().indexOf(item))); });
+    connect(notebookItems_, &QActionGroup::triggered, this, [this](QAction* item) -> void {
+        tabs_.setCurrentIndex(int(notebookItems_->actions().indexOf(item)));
+    });
     for (const char* name : {"GKup", "setPS"})
         window_.action(QLatin1String(name))->setEnabled(true);
     connect(window_.action(QStringLiteral("GKup")), &QAction::triggered, this, &LibraryCommands::GKupExecute);

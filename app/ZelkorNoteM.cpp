@@ -93,10 +93,10 @@ TZelkorNoteM::~TZelkorNoteM() {
 
 void TZelkorNoteM::createTreeCommands() {
     NoteTreeSetup setup;
-    setup.action = [this](const QString& name) {
+    setup.action = [this](const QString& name) -> QAction* {
         return action(name);
     };
-    setup.activePage = [this] {
+    setup.activePage = [this]() -> SidePage {
         const QString page = client_.pages->currentWidget()->objectName();
         if (page == QLatin1String("TabSheetBJ"))
             return SidePage::Notes;
@@ -106,10 +106,10 @@ void TZelkorNoteM::createTreeCommands() {
             return SidePage::Bookmarks;
         return SidePage::Other;
     };
-    setup.textSlot = [this](const QString& slot) {
+    setup.textSlot = [this](const QString& slot) -> QString {
         return textSlot(slot);
     };
-    setup.notebookCaption = [this] {
+    setup.notebookCaption = [this]() -> QString {
         return libraryCommands_->notebookCaption();
     };
     setup.notesView = notePages_.notesView;
@@ -233,7 +233,8 @@ void TZelkorNoteM::loadSideStores() {
     QStringList lines;
     for (const Error& problem : problems)
         lines.append(problem.text());
-    QTimer::singleShot(0, this, [this, text = lines.join(QLatin1Char('\n'))] { dialogs_->ShowInfo(text); });
+    QTimer::singleShot(0, this,
+                       [this, text = lines.join(QLatin1Char('\n'))]() -> void { dialogs_->ShowInfo(text); });
 }
 
 void TZelkorNoteM::SaveAllEditors() {
