@@ -65,10 +65,11 @@ Status Downloader::download(const QUrl& url, const QString& targetPath) {
         loop.exec();
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    // A status the server sent says more than the transfer error Qt derives from it.
+    if (failure.isEmpty() && status != 0 && (status < 200 || status > 299))
+        failure = QStringLiteral("The server answered with status %1.").arg(status);
     if (failure.isEmpty() && reply->error() != QNetworkReply::NoError)
         failure = QStringLiteral("The download failed: %1.").arg(reply->errorString());
-    if (failure.isEmpty() && (status < 200 || status > 299))
-        failure = QStringLiteral("The server answered with status %1.").arg(status);
     if (failure.isEmpty()) {
         const QByteArray rest = reply->readAll();
         if (file.write(rest) != rest.size())
