@@ -75,6 +75,7 @@ private Q_SLOTS:
 
     void freshFolderGetsOneNotebookAndItsNotesSurviveARestart();
     void withoutLanguageFileTheFirstNotebookStillLists();
+    void eachNotebookTabOpensItsOwnTree();
     void unreadableNotebookIsNamedAndNeverWritten();
     void refusedPasswordEndsTheProgramAndWritesNothing_data();
     void refusedPasswordEndsTheProgramAndWritesNothing();
@@ -162,6 +163,36 @@ void LibraryWindowTest::withoutLanguageFileTheFirstNotebookStillLists() {
     QCOMPARE(window->notePages().notebookTabs->tabText(0), QString::fromUtf8("笔记"));
     window->action(QStringLiteral("BJLisAdd"))->trigger();
     QCOMPARE(window->notePages().notesView->model()->rowCount(), 1);
+}
+
+void LibraryWindowTest::eachNotebookTabOpensItsOwnTree() {
+    const auto window = makeWindow();
+    window->action(QStringLiteral("BJLisAdd"))->trigger();
+    const QString firstId = window->state().openNotebookId;
+    NoteLibrary& library = window->library();
+    const Result<QString> second =
+        library.archive().LibraryOp(LibraryOpKind::CreateNotebook, QStringLiteral("Second"),
+                                    {QStringLiteral("My notebook")}, library.ids());
+    QVERIFY(second.ok());
+
+    window->action(QStringLiteral("GKup"))->trigger();
+    QTabBar* tabs = window->notePages().notebookTabs;
+    QCOMPARE(tabs->count(), 2);
+    QCOMPARE(window->state().openNotebookId, firstId);
+    const NoteTreeView* tree = window->notePages().notesView;
+    QCOMPARE(tree->model()->rowCount(), 1);
+
+    tabs->setCurrentIndex(1);
+    QCOMPARE(window->state().openNotebookId, second.value());
+    QCOMPARE(tree->model()->rowCount(), 0);
+    window->action(QStringLiteral("BJLisAdd"))->trigger();
+    window->action(QStringLiteral("BJLisAdd"))->trigger();
+    QCOMPARE(tree->model()->rowCount(), 2);
+
+    tabs->setCurrentIndex(0);
+    QCOMPARE(window->state().openNotebookId, firstId);
+    QCOMPARE(tree->model()->rowCount(), 1);
+    QCOMPARE(dialogs_.questions().size(), 0);
 }
 
 void LibraryWindowTest::unreadableNotebookIsNamedAndNeverWritten() {
