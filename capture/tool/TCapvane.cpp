@@ -37,8 +37,8 @@ TCapvane::TCapvane(const CaptureSettings& settings, QString captureCode)
       pen_(settings), delivery_(settings), code_(std::move(captureCode).trimmed()) {
     setObjectName(QStringLiteral("Capvane"));
     setGeometry(-300, 0, 243, 61);
-    // Stands in for the Print Screen key: from the tool's start the clipboard holds the screen as it was,
-    // which the rectangle and whole-screen modes then use.
+    // The screen as it was when the tool started goes onto the clipboard at once; the rectangle and
+    // whole-screen modes take it from there.
     if (const QImage screen = grabWholeScreen(); !screen.isNull())
         QGuiApplication::clipboard()->setImage(screen);
 

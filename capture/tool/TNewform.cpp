@@ -3,6 +3,8 @@
 #include "capture/tool/CaptureCursor.h"
 #include "capture/tool/PictureDelivery.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -61,6 +63,21 @@ void TNewform::mouseReleaseEvent(QMouseEvent* event) {
     close();
     if (wasDragging)
         CaptureRegion();
+}
+
+void TNewform::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The overlay bypasses the window manager, which would otherwise hand it the keyboard.
+    grabKeyboard();
+}
+
+void TNewform::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        releaseKeyboard();
+        QCoreApplication::quit();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TNewform::CaptureRegion() {

@@ -11,6 +11,8 @@ class PictureDelivery;
 
 // The rectangle mode's overlay: the frozen screen picture, full screen, on which the user drags a
 // rectangle. Releasing the mouse closes it; a drag of some height hands that part of the picture over.
+// Escape ends the tool without a capture: the overlay covers the whole screen and comes back after every
+// click that selects nothing, so the user needs a way out.
 class TNewform : public QWidget {
     Q_OBJECT
 
@@ -26,6 +28,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void CaptureRegion();

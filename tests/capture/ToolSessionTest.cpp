@@ -95,6 +95,7 @@ private Q_SLOTS:
     void pickReleasedOverNoWindowDeliversNothing();
     void rectangleIsTheDraggedArea();
     void tooSmallRectangleKeepsTheToolWaiting();
+    void escapeEndsTheRectangleMode();
     void widthLimitShrinksThePicture();
     void secondCopyEndsAtOnce();
     void withoutCodeTheToolEnds();
@@ -273,6 +274,15 @@ void ToolSessionTest::tooSmallRectangleKeepsTheToolWaiting() {
     QTest::qWait(800);
     QCOMPARE(clipboardPicture().size(), QGuiApplication::primaryScreen()->size());
     QVERIFY(!tool->waitForFinished(200));
+}
+
+void ToolSessionTest::escapeEndsTheRectangleMode() {
+    QProcess* tool = startTool(QStringLiteral("1"));
+    QVERIFY(waitForPicture({}, 5000));
+    QTest::qWait(800);
+    xdotool(QStringLiteral("key Escape"));
+    QTRY_COMPARE_WITH_TIMEOUT(tool->state(), QProcess::NotRunning, 5000);
+    QCOMPARE(tool->exitCode(), 0);
 }
 
 void ToolSessionTest::widthLimitShrinksThePicture() {
