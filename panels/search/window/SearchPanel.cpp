@@ -84,10 +84,6 @@ SearchPanel::SearchPanel(SettingsFile settings, QWidget* parent)
     connect(TreeSS, &QTreeWidget::itemClicked, this, &SearchPanel::TreeSSColumnClick);
 }
 
-SearchPanel::~SearchPanel() {
-    stop_ = true;
-}
-
 void SearchPanel::setTexts(const QString& hitsPrefix, const QString& wholeNotebook,
                            const QString& selectedNotes) {
     hitsPrefix_ = hitsPrefix;

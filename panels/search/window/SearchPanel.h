@@ -39,7 +39,6 @@ public:
 
     // `settings` keeps the history of the search box.
     explicit SearchPanel(SettingsFile settings, QWidget* parent = nullptr);
-    ~SearchPanel() override;
 
     void setNoteSource(NoteSource source) { source_ = std::move(source); }
     // Where bodies are read from; without it the "txt" check searches nothing more than the titles.
