@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Corpus.h"
+#include "common/Result.h"
+#include "panels/search/BodyTextCache.h"
+
+#include <QString>
+
+namespace zk::bench {
+
+// The first notebook of the library in the program folder `home`.
+Result<QString> FirstNotebookId(const QString& home);
+
+// Imports every note of `corpus` (its text files under `folder`) into the first notebook of `home`: one tree
+// node per file, nested as the files are, and each text saved as the note's body through the editor's save
+// path. The tree is saved once at the end.
+Status ImportCorpus(const QString& home, const Corpus& corpus, const QString& folder);
+
+// Median milliseconds of `runs` loads, and of `runs` saves, of the first notebook's tree.
+struct TreeTimes {
+    double loadMs = 0;
+    double saveMs = 0;
+    int nodes = 0;
+};
+Result<TreeTimes> TimeTree(const QString& home, int runs);
+
+// Searches captions and bodies of the first notebook for `word` as the search page does, and counts the
+// hits. `cache` keeps body texts between searches of one process.
+Result<int> SearchBodies(const QString& home, const QString& word, BodyTextCache& cache);
+
+// Saves a note of about `megabytes` MB with `pictures` pictures into `home`; returns its id.
+Result<QString> MakeLargeNote(const QString& home, int megabytes, int pictures);
+// Opens note `id` of `home` into a text document as the editor does; the number of pictures shown.
+Result<int> OpenNote(const QString& home, const QString& id);
+
+// Peak resident memory of this process in kilobytes (VmHWM).
+qint64 PeakMemoryKb();
+
+} // namespace zk::bench

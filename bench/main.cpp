@@ -1,0 +1,370 @@
+// Measures the suite against plain-file baselines in one run and prints the table:
+//   zk_bench run DIST_DIR WORK_DIR [NOTES]   the whole run (the corpus is generated under WORK_DIR)
+//   zk_bench memory HOME                     peak memory of a process holding the first notebook's tree
+//   zk_bench open-note HOME NOTE_ID          opens one note as the editor does
+#include "BenchLibrary.h"
+#include "Corpus.h"
+#include "Table.h"
+#include "common/AppPaths.h"
+#include "panels/search/BodyTextCache.h"
+#include "store/Notebook.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTextStream>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <unistd.h>
+
+using namespace zk;
+using namespace zk::bench;
+
+namespace {
+
+struct Timed {
+    double ms = -1;
+    int code = -1;
+    QByteArray out;
+};
+
+QProcessEnvironment ToolEnvironment(const QString& work) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("ZELKOR_PASSWORD"));
+    const QString runtime = work + QStringLiteral("/run");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return env;
+}
+
+// A program run to its end, timed from start to exit.
+Timed RunTimed(const QString& program, const QStringList& args, const QString& work) {
+    QProcess process;
+    process.setProcessEnvironment(ToolEnvironment(work));
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, args);
+    Timed result;
+    if (!process.waitForStarted() || !process.waitForFinished(-1)) {
+        return result;
+    }
+    result.ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    result.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = process.readAllStandardOutput();
+    return result;
+}
+
+Timed Shell(const QString& command, const QString& work) {
+    return RunTimed(QStringLiteral("sh"), {QStringLiteral("-c"), command}, work);
+}
+
+double TimeMs(const std::function<void()>& work) {
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+QString Quoted(const QString& path) {
+    return QLatin1Char('\'') + path + QLatin1Char('\'');
+}
+
+[[noreturn]] void Fail(const QString& what) {
+    std::fprintf(stderr, "zk_bench: %s\n", qPrintable(what));
+    std::exit(1);
+}
+
+void Progress(const QString& what) {
+    std::fprintf(stderr, "… %s\n", qPrintable(what));
+}
+
+// A fresh program folder: the built language folder and a new library.
+QString MakeHome(const QString& dist, const QString& work, const QString& name) {
+    const QString home = work + QLatin1Char('/') + name;
+    QDir(home).removeRecursively();
+    QDirIterator files(dist + QStringLiteral("/Language"), QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString source = files.next();
+        const QString target = home + source.mid(dist.size());
+        QDir().mkpath(QFileInfo(target).path());
+        QFile::copy(source, target);
+    }
+    const Timed init = RunTimed(dist + QStringLiteral("/zelkor"),
+                                {QStringLiteral("--home"), home, QStringLiteral("init")}, work);
+    if (init.code != 0) {
+        Fail(QStringLiteral("zelkor init failed in %1").arg(home));
+    }
+    return home;
+}
+
+// The corpus of `count` notes under WORK/corpus-COUNT, written once and kept for later runs.
+QString CorpusFolder(const Corpus& corpus, const QString& work) {
+    const QString root = work + QStringLiteral("/corpus-%1").arg(corpus.notes().size());
+    const QString stamp = root + QStringLiteral("/complete");
+    if (!QFile::exists(stamp)) {
+        Progress(QStringLiteral("writing the corpus of %1 notes").arg(corpus.notes().size()));
+        if (!corpus.write(root + QStringLiteral("/notes"))) {
+            Fail(QStringLiteral("cannot write the corpus under %1").arg(root));
+        }
+        QFile(stamp).open(QIODevice::WriteOnly);
+    }
+    return root;
+}
+
+Row ImportRow(const QString& dist, const QString& work, int count, QString* homeOut) {
+    const Corpus corpus(count);
+    const QString root = CorpusFolder(corpus, work);
+    const QString home = MakeHome(dist, work, QStringLiteral("home-%1").arg(count));
+    Progress(QStringLiteral("importing %1 notes").arg(count));
+    Row row;
+    row.what = QStringLiteral("import %1 text files as notes (one thread)").arg(count);
+    row.ms = TimeMs([&]() {
+        if (Status imported = ImportCorpus(home, corpus, root + QStringLiteral("/notes")); !imported) {
+            Fail(imported.error().text());
+        }
+    });
+    const QString copy = work + QStringLiteral("/copy-%1").arg(count);
+    QDir(copy).removeRecursively();
+    row.baselineName = QStringLiteral("cp -r");
+    row.baselineMs =
+        Shell(QStringLiteral("cp -r %1 %2").arg(Quoted(root + QStringLiteral("/notes")), Quoted(copy)), work)
+            .ms;
+    QDir(copy).removeRecursively();
+    row.target = QStringLiteral("≤ 10×");
+    *homeOut = home;
+    return row;
+}
+
+int RunAll(const QString& dist, const QString& work, int count) {
+    const QString zelkor = dist + QStringLiteral("/zelkor");
+    const QString self = QCoreApplication::applicationFilePath();
+    std::vector<Row> rows;
+    const Corpus corpus(count);
+    const PlantedWords planted = corpus.planted();
+    const QString root = CorpusFolder(corpus, work);
+
+    QString home;
+    QString smallHome;
+    const Row importSmall = ImportRow(dist, work, std::min(1000, count), &smallHome);
+    const Row importLarge = ImportRow(dist, work, count, &home);
+
+    Progress(QStringLiteral("searching bodies"));
+    const QString notes = Quoted(root + QStringLiteral("/notes"));
+    const Timed grep =
+        Shell(QStringLiteral("grep -rl %1 %2 | wc -l").arg(PlantedWords::bodyWord(), notes), work);
+    const QString grepNote = QStringLiteral("grep found %1").arg(QString::fromUtf8(grep.out).trimmed());
+    const auto hitCount = [](const QByteArray& out) {
+        const QStringList lines = QString::fromUtf8(out).trimmed().split(QLatin1Char('\n'));
+        return lines.last().section(QLatin1Char(' '), 0, 0);
+    };
+    const Timed cold = RunTimed(zelkor,
+                                {QStringLiteral("--home"), home, QStringLiteral("search"),
+                                 PlantedWords::bodyWord(), QStringLiteral("--body")},
+                                work);
+    Row coldRow{QStringLiteral("body search of %1 notes, fresh process (`zelkor search --body`)").arg(count),
+                QStringLiteral("grep -rl"),
+                cold.ms,
+                grep.ms,
+                QStringLiteral("first search: key derivation on 2 cores; later: ≤ 3×"),
+                QStringLiteral("%1 hits of %2 planted; %3")
+                    .arg(hitCount(cold.out))
+                    .arg(planted.bodyCount)
+                    .arg(grepNote)};
+    BodyTextCache cache;
+    int found = -1;
+    const auto search = [&](const QString& word) {
+        const Result<int> hits = SearchBodies(home, word, cache);
+        if (!hits) {
+            Fail(hits.error().text());
+        }
+        found = hits.value();
+    };
+    const double firstMs = TimeMs([&]() { search(PlantedWords::bodyWord()); });
+    Row warmRow{QStringLiteral("body search of %1 notes, warm (same process, searched before)").arg(count),
+                QStringLiteral("grep -rl"),
+                TimeMs([&]() { search(PlantedWords::bodyWord()); }),
+                grep.ms,
+                QStringLiteral("≤ 1×"),
+                QStringLiteral("%1 hits of %2 planted; first search in the process took %3 ms")
+                    .arg(found)
+                    .arg(planted.bodyCount)
+                    .arg(firstMs, 0, 'f', 0)};
+    search(PlantedWords::chineseWord());
+    if (found != planted.chineseCount) {
+        warmRow.note +=
+            QStringLiteral("; Chinese word: %1 hits of %2 planted").arg(found).arg(planted.chineseCount);
+    }
+
+    Progress(QStringLiteral("searching titles"));
+    Row titles;
+    titles.what = QStringLiteral("title search of %1 notes, fresh process (`zelkor search`)").arg(count);
+    const Timed titleSearch = RunTimed(
+        zelkor, {QStringLiteral("--home"), home, QStringLiteral("search"), PlantedWords::titleWord()}, work);
+    titles.ms = titleSearch.ms;
+    const Timed titleGrep =
+        Shell(QStringLiteral("grep -c %1 %2")
+                  .arg(PlantedWords::titleWord(), Quoted(root + QStringLiteral("/titles.txt"))),
+              work);
+    titles.baselineName = QStringLiteral("grep -c over the titles");
+    titles.baselineMs = titleGrep.ms;
+    titles.note =
+        QStringLiteral("%1 hits of %2 planted").arg(hitCount(titleSearch.out)).arg(planted.titleCount);
+
+    Progress(QStringLiteral("adding notes one process each"));
+    const QString addHome = MakeHome(dist, work, QStringLiteral("home-add"));
+    constexpr int kAdds = 200;
+    Row adds;
+    adds.what = QStringLiteral("`zelkor add`, one process per note, %1 notes").arg(kAdds);
+    adds.ms = TimeMs([&]() {
+        for (int i = 0; i < kAdds; ++i) {
+            RunTimed(zelkor,
+                     {QStringLiteral("--home"), addHome, QStringLiteral("add"), corpus.notes()[i].title},
+                     work);
+        }
+    });
+    const QString addCopy = work + QStringLiteral("/copy-add");
+    QDir().mkpath(addCopy);
+    adds.baselineMs = TimeMs([&]() {
+        for (int i = 0; i < kAdds; ++i) {
+            RunTimed(QStringLiteral("cp"),
+                     {root + QStringLiteral("/notes/") + corpus.notes()[i].relativePath,
+                      addCopy + QStringLiteral("/%1.txt").arg(i)},
+                     work);
+        }
+    });
+    QDir(addCopy).removeRecursively();
+    adds.baselineName = QStringLiteral("cp, one process per file");
+
+    Progress(QStringLiteral("loading and saving the tree"));
+    const Result<TreeTimes> treeTimes = TimeTree(home, 7);
+    if (!treeTimes) {
+        Fail(treeTimes.error().text());
+    }
+    const Result<QString> notebookId = FirstNotebookId(home);
+    QFile store(AppPaths(home).storeFile(notebookId.value()));
+    store.open(QIODevice::ReadOnly);
+    QByteArray storeBytes;
+    Row load{QStringLiteral("load the tree of %1 notes (median of 7)").arg(treeTimes->nodes),
+             QStringLiteral("read the store's bytes"),
+             treeTimes->loadMs,
+             TimeMs([&]() { storeBytes = store.readAll(); }),
+             QStringLiteral("< 100 ms"),
+             QStringLiteral("store file %1 KB").arg(storeBytes.size() / 1024)};
+    const QString plainCopy = work + QStringLiteral("/store-copy.bin");
+    Row save{QStringLiteral("save the tree of %1 notes (median of 7)").arg(treeTimes->nodes),
+             QStringLiteral("write the same bytes"),
+             treeTimes->saveMs,
+             TimeMs([&]() {
+                 QFile copy(plainCopy);
+                 copy.open(QIODevice::WriteOnly);
+                 copy.write(storeBytes);
+                 copy.flush();
+                 ::fsync(copy.handle());
+             }),
+             QStringLiteral("< 100 ms"),
+             {}};
+    QFile::remove(plainCopy);
+
+    Progress(QStringLiteral("opening a large note"));
+    const Result<QString> large = MakeLargeNote(home, 2, 20);
+    if (!large) {
+        Fail(large.error().text());
+    }
+    const Timed open = RunTimed(self, {QStringLiteral("open-note"), home, large.value()}, work);
+    const Timed openBaseline = Shell(
+        QStringLiteral("cat %1 > /dev/null").arg(Quoted(AppPaths(home).storeFile(large.value()))), work);
+    const qint64 largeSize = QFileInfo(AppPaths(home).storeFile(large.value())).size();
+    Row largeRow{QStringLiteral("open a 2 MB note with 20 pictures in a fresh process"),
+                 QStringLiteral("cat of its file"),
+                 open.ms,
+                 openBaseline.ms,
+                 {},
+                 QStringLiteral("note file %1 KB; %2 pictures shown")
+                     .arg(largeSize / 1024)
+                     .arg(QString::fromUtf8(open.out).trimmed())};
+
+    Progress(QStringLiteral("measuring memory"));
+    const Timed memory = RunTimed(self, {QStringLiteral("memory"), home}, work);
+    const Timed emptyMemory = RunTimed(self, {QStringLiteral("memory"), addHome}, work);
+    const double fullMb = QString::fromUtf8(memory.out).trimmed().toDouble() / 1024;
+    const double emptyMb = QString::fromUtf8(emptyMemory.out).trimmed().toDouble() / 1024;
+    Row memoryRow{
+        QStringLiteral("peak memory, tree of %1 notes open (model process, not the note program)").arg(count),
+        QStringLiteral("same with %1 notes").arg(kAdds),
+        -1,
+        -1,
+        QStringLiteral("< 150 MB"),
+        QStringLiteral("%1 MB against %2 MB (%3×)")
+            .arg(fullMb, 0, 'f', 1)
+            .arg(emptyMb, 0, 'f', 1)
+            .arg(emptyMb > 0 ? fullMb / emptyMb : 0, 0, 'f', 2)};
+
+    const QString notBuilt = QStringLiteral("not yet built");
+    rows.push_back(warmRow);
+    rows.push_back(coldRow);
+    rows.push_back(titles);
+    rows.push_back(importSmall);
+    rows.push_back(importLarge);
+    rows.push_back(adds);
+    rows.push_back(load);
+    rows.push_back(save);
+    rows.push_back(largeRow);
+    rows.push_back({QStringLiteral("export a 1,000-note bundle"), {}, -1, -1, {}, notBuilt});
+    rows.push_back({QStringLiteral("import a 1,000-note bundle"), {}, -1, -1, {}, notBuilt});
+    rows.push_back(memoryRow);
+    rows.push_back({QStringLiteral("peak memory of the note program with the notebook open"),
+                    {},
+                    -1,
+                    -1,
+                    QStringLiteral("< 150 MB"),
+                    notBuilt});
+
+    QTextStream out(stdout);
+    out << FormatTable(rows);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const QString command = args.value(1);
+    if (command == QLatin1String("run") && args.size() >= 4) {
+        const int count = args.size() > 4 ? args.at(4).toInt() : 10000;
+        QDir().mkpath(args.at(3));
+        return RunAll(QDir(args.at(2)).absolutePath(), QDir(args.at(3)).absolutePath(), std::max(count, 200));
+    }
+    if (command == QLatin1String("memory") && args.size() == 3) {
+        const Result<QString> id = FirstNotebookId(args.at(2));
+        Notebook notebook;
+        if (!id || !notebook.open(AppPaths(args.at(2)).storeFile(id.value()), id.value())) {
+            return 1;
+        }
+        std::printf("%lld\n", static_cast<long long>(PeakMemoryKb()));
+        return 0;
+    }
+    if (command == QLatin1String("open-note") && args.size() == 4) {
+        const Result<int> opened = OpenNote(args.at(2), args.at(3));
+        if (!opened) {
+            std::fprintf(stderr, "%s\n", qPrintable(opened.error().text()));
+            return 1;
+        }
+        std::printf("%d\n", opened.value());
+        return 0;
+    }
+    std::fputs("usage: zk_bench run DIST_DIR WORK_DIR [NOTES] | memory HOME | open-note HOME NOTE_ID\n",
+               stderr);
+    return 2;
+}
