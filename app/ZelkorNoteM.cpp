@@ -11,6 +11,7 @@
 #include "app/SharedKeys.h"
 #include "app/ToolBars.h"
 #include "app/TrayController.h"
+#include "app/UpdateSide.h"
 #include "app/WindowSize.h"
 #include "common/AppSettings.h"
 #include "common/LanguageText.h"
@@ -67,6 +68,7 @@ TZelkorNoteM::TZelkorNoteM(const MainWindowSetup& setup, QWidget* parent)
     libraryCommands_ = new LibraryCommands(*this, *library_, *notePages_.notebookTabs, *dialogs_, language_);
     createTreeCommands();
     editorSide_ = std::make_unique<EditorSide>(*this, *treeCommands_, language_);
+    new UpdateSide(*this);
 
     // The library is opened between the language and the font list; its password prompt may end the
     // program before the window ever shows.

@@ -27,6 +27,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <future>
 #include <memory>
 #include <thread>
@@ -157,7 +158,7 @@ void MainWindowTest::shortcutsAndEnablingAsDesigned() {
         QCOMPARE(window->action(QLatin1String(c.name))->shortcut(), c.keys);
 
     // Commands whose behaviour comes with later work must not look usable.
-    for (const QString& name : words("AUP cutJX JM2 GKnew SQnew SQdel IPRINT"))
+    for (const QString& name : words("cutJX JM2 GKnew SQnew SQdel IPRINT"))
         QVERIFY2(!window->action(name)->isEnabled(), qPrintable(name));
     for (const QString& name :
          words("ACloseCX TOP Windows1 ShowSave CWPLtit CWPLWindow RedMe BJLisAdd BJdel setPS IBOLD IPASTE"))
@@ -354,6 +355,11 @@ void MainWindowTest::firstShowRunsTheWeeklyUpdateCheck() {
     window->show();
     QCOMPARE(firstShown.count(), 1);
     QCOMPARE(updateCheck.count(), due ? 1 : 0);
+    const auto updaterStarts = std::count_if(platform_->shellCalls.cbegin(), platform_->shellCalls.cend(),
+                                             [](const FakePlatform::ShellCall& call) {
+                                                 return call.file.endsWith(QLatin1String("TesmarSoftUp.cmd"));
+                                             });
+    QCOMPARE(updaterStarts, due ? 1 : 0);
     QVERIFY(window->action(QStringLiteral("TOP"))->isChecked());
     QVERIFY(window->windowFlags() & Qt::WindowStaysOnTopHint);
 }
