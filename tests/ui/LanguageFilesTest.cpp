@@ -75,11 +75,11 @@ TEST_P(ShippedLanguageFile, HoldsEveryTextTheProgramAsksFor) {
 TEST_P(ShippedLanguageFile, CaptionsAndHintsEveryCommandOfTheMainWindow) {
     const IniDocument doc = loadShipped(GetParam());
     QStringList actions;
-    for (const ActionSpec& spec : actionTable())
-        actions.append(QLatin1String(spec.name));
+    for (const DesignedAction& designed : actionTable())
+        actions.append(QLatin1String(designed.name));
     QStringList items;
-    for (const ActionSpec& spec : menuItemTable())
-        items.append(QLatin1String(spec.name));
+    for (const DesignedAction& designed : menuItemTable())
+        items.append(QLatin1String(designed.name));
 
     QStringList missing = missingCaptions(doc, u"AT"_s, actions, u"->C"_s);
     missing += missingCaptions(doc, u"AT"_s, actions, u"->H"_s);
@@ -122,13 +122,13 @@ TEST(LanguageKeys, ListEveryCommandOfTheMainWindow) {
     for (const LanguageKey& key : requiredLanguageKeys())
         listed.insert(key.section.toLower() + u'/' + key.key.toLower());
     QStringList missing;
-    for (const ActionSpec& spec : actionTable()) {
-        const QString key = u"at/"_s + QLatin1String(spec.name).toString().toLower() + u"->c"_s;
+    for (const DesignedAction& designed : actionTable()) {
+        const QString key = u"at/"_s + QLatin1String(designed.name).toString().toLower() + u"->c"_s;
         if (!listed.contains(key))
             missing.append(key);
     }
-    for (const ActionSpec& spec : menuItemTable()) {
-        const QString key = u"menu/"_s + QLatin1String(spec.name).toString().toLower() + u"->c"_s;
+    for (const DesignedAction& designed : menuItemTable()) {
+        const QString key = u"menu/"_s + QLatin1String(designed.name).toString().toLower() + u"->c"_s;
         if (!listed.contains(key))
             missing.append(key);
     }
