@@ -1,6 +1,7 @@
 #include "app/ZelkorNoteM.h"
 
 #include "app/ActionIcons.h"
+#include "app/CaptureSide.h"
 #include "app/CopyDataCommand.h"
 #include "app/EditorSide.h"
 #include "app/FadeBanner.h"
@@ -69,6 +70,7 @@ TZelkorNoteM::TZelkorNoteM(const MainWindowSetup& setup, QWidget* parent)
     createTreeCommands();
     editorSide_ = std::make_unique<EditorSide>(*this, *treeCommands_, language_);
     new UpdateSide(*this);
+    connectCaptureCommands(*this);
 
     // The library is opened between the language and the font list; its password prompt may end the
     // program before the window ever shows.

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -68,6 +69,7 @@ private Q_SLOTS:
     void titleJoinsProgramNameEditionAndVersion();
     void firstShowRunsTheWeeklyUpdateCheck_data();
     void firstShowRunsTheWeeklyUpdateCheck();
+    void captureCommandEndsTheRunningToolAndStartsANewOne();
     void closeRequestClosesWithoutSaveQuestions();
     void sessionEndSavesWithoutQuestionsAndKeepsThePreference();
     void secondStartHandsItsFileToTheRunningCopy();
@@ -158,7 +160,7 @@ void MainWindowTest::shortcutsAndEnablingAsDesigned() {
         QCOMPARE(window->action(QLatin1String(c.name))->shortcut(), c.keys);
 
     // Commands whose behaviour comes with later work must not look usable.
-    for (const QString& name : words("cutJX JM2 GKnew SQnew SQdel IPRINT"))
+    for (const QString& name : words("JM2 GKnew SQnew SQdel IPRINT"))
         QVERIFY2(!window->action(name)->isEnabled(), qPrintable(name));
     for (const QString& name :
          words("ACloseCX TOP Windows1 ShowSave CWPLtit CWPLWindow RedMe BJLisAdd BJdel setPS IBOLD IPASTE"))
@@ -362,6 +364,24 @@ void MainWindowTest::firstShowRunsTheWeeklyUpdateCheck() {
     QCOMPARE(updaterStarts, due ? 1 : 0);
     QVERIFY(window->action(QStringLiteral("TOP"))->isChecked());
     QVERIFY(window->windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+void MainWindowTest::captureCommandEndsTheRunningToolAndStartsANewOne() {
+    const QString tool = dir_->path() + QStringLiteral("/Language/Capvane2ZR.cmd");
+    const auto window = makeWindow();
+
+    window->action(QStringLiteral("cutZM"))->trigger();
+    QVERIFY2(platform_->shellCalls.isEmpty(), "a missing capture tool is never started");
+
+    QFile file(tool);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    window->action(QStringLiteral("cutZM"))->trigger();
+    QCOMPARE(platform_->killCalls, QStringList{QStringLiteral("Capvane2ZR.cmd")});
+    QCOMPARE(platform_->shellCalls.size(), 1);
+    QCOMPARE(QFileInfo(platform_->shellCalls.first().file).canonicalFilePath(),
+             QFileInfo(tool).canonicalFilePath());
+    QCOMPARE(platform_->shellCalls.first().parameters, QStringLiteral("3"));
 }
 
 void MainWindowTest::closeRequestClosesWithoutSaveQuestions() {

@@ -1,0 +1,24 @@
+#include "app/CaptureSide.h"
+
+#include "app/ZelkorNoteM.h"
+#include "capture/handoff/CaptureHandoff.h"
+
+#include <QAction>
+#include <memory>
+
+namespace zk {
+
+void connectCaptureCommands(TZelkorNoteM& window) {
+    const auto handoff = std::make_shared<CaptureHandoff>(window.platform(), window.paths().programDir());
+    for (const QString& name : CaptureHandoff::actionNames()) {
+        CaptureCommand command{};
+        if (!CaptureHandoff::commandForAction(name, command))
+            continue;
+        QAction* capture = window.action(name);
+        capture->setEnabled(true);
+        QObject::connect(capture, &QAction::triggered, &window,
+                         [handoff, command] { handoff->start(command); });
+    }
+}
+
+} // namespace zk
