@@ -116,10 +116,11 @@ public:
         }
     }
 
-    // A note holds the body last acknowledged, or the one whose save the kill interrupted (the save renames
-    // a finished file over the old one, so it is whole or absent).
-    void expectIntact(const QString& home, int kill) const {
-        for (const auto& [note, saved] : saved_) {
+    // A note holds the body last known to be on disk, or the one whose save the kill interrupted (the save
+    // renames a finished file over the old one, so it is whole or absent). A save can finish just before the
+    // kill without having been reported, so what is found becomes the known body for the next round.
+    void expectIntact(const QString& home, int kill) {
+        for (auto& [note, saved] : saved_) {
             const Result<QString> stored = test::StoredBodyText(home, note);
             ASSERT_TRUE(stored.ok()) << "kill " << kill << ": " << stored.error().text().toStdString();
             const auto next = nextRound_.find(note);
@@ -128,6 +129,7 @@ public:
             EXPECT_TRUE(stored.value() == saved || stored.value() == pending)
                 << "kill " << kill << ": note " << note.toStdString() << " holds "
                 << stored.value().left(40).toStdString() << " instead of " << saved.left(40).toStdString();
+            saved = stored.value();
         }
     }
 
