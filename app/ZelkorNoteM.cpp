@@ -9,6 +9,7 @@
 #include "app/LanguageExtras.h"
 #include "app/MenuLayout.h"
 #include "app/NoteLibrary.h"
+#include "app/SearchSide.h"
 #include "app/SharedKeys.h"
 #include "app/ToolBars.h"
 #include "app/TrayController.h"
@@ -26,15 +27,19 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFontComboBox>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMimeData>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QUrl>
 
 namespace zk {
 
@@ -70,6 +75,7 @@ TZelkorNoteM::TZelkorNoteM(const MainWindowSetup& setup, QWidget* parent)
     createTreeCommands();
     editorSide_ = std::make_unique<EditorSide>(*this, *treeCommands_, language_);
     new UpdateSide(*this);
+    searchSide_ = new SearchSide(*this, language_);
     connectCaptureCommands(*this);
 
     // The library is opened between the language and the font list; its password prompt may end the
@@ -101,6 +107,9 @@ void TZelkorNoteM::createTreeCommands() {
         return action(name);
     };
     setup.activePage = [this]() -> SidePage {
+        // A search hit opens through the note tree while the search page stays in front.
+        if (searchSide_ && searchSide_->openingHit())
+            return SidePage::Notes;
         const QString page = client_.pages->currentWidget()->objectName();
         if (page == QLatin1String("TabSheetBJ"))
             return SidePage::Notes;
@@ -303,6 +312,23 @@ bool TZelkorNoteM::event(QEvent* event) {
         return true;
     }
     return QMainWindow::event(event);
+}
+
+void TZelkorNoteM::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TZelkorNoteM::dropEvent(QDropEvent* event) {
+    QStringList files;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile())
+            files << url.toLocalFile();
+    }
+    if (files.isEmpty())
+        return;
+    event->acceptProposedAction();
+    Q_EMIT filesDropped(files);
 }
 
 void TZelkorNoteM::changeEvent(QEvent* event) {

@@ -25,6 +25,7 @@ class FrameCommands;
 class NoteLibrary;
 class NoteTreeCommands;
 class Platform;
+class SearchSide;
 class TrayController;
 struct AppSettings;
 
@@ -84,6 +85,8 @@ public:
     const NotePages& notePages() const { return notePages_; }
     // The editor windows and their commands.
     EditorSide& editorSide() const { return *editorSide_; }
+    // The search page and the opening of its hits.
+    SearchSide& searchSide() const { return *searchSide_; }
 
     // The application title: the language file's program name followed by the word list's edition text.
     // Dialogs take their titles from it.
@@ -116,6 +119,8 @@ Q_SIGNALS:
     void saveEditorRequested(QMdiSubWindow* editorWindow);
     // The window accepted its close; the program ends.
     void closed();
+    // Files were dropped on the window, in the order the desktop gave them.
+    void filesDropped(const QStringList& files);
 
 public:
     void setVisible(bool visible) override;
@@ -124,6 +129,8 @@ protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void FormShow();
@@ -154,6 +161,7 @@ private:
     LibraryCommands* libraryCommands_ = nullptr;
     std::unique_ptr<NoteTreeCommands> treeCommands_;
     std::unique_ptr<EditorSide> editorSide_;
+    SearchSide* searchSide_ = nullptr;
     LibraryCommands::Start libraryStart_ = LibraryCommands::Start::Failed;
     QString applicationTitle_;
     bool firstShowDone_ = false;

@@ -1,0 +1,116 @@
+#include "app/SearchSide.h"
+
+#include "app/EditorSide.h"
+#include "app/NoteLibrary.h"
+#include "app/ZelkorNoteM.h"
+#include "common/Dialogs.h"
+#include "common/LanguageText.h"
+#include "editor/window/EditorArea.h"
+#include "editor/window/TTXT.h"
+#include "editor/window/TxtEdit.h"
+#include "panels/search/NoteBodies.h"
+#include "panels/search/window/HighlightWords.h"
+#include "panels/search/window/SearchPanel.h"
+#include "store/KeyRing.h"
+#include "store/NoteTreeModel.h"
+#include "store/Notebook.h"
+#include "store/WordList.h"
+#include "ui/tree/NoteTreeCommands.h"
+#include "ui/tree/NoteTreeView.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+namespace zk {
+
+SearchSide::SearchSide(TZelkorNoteM& window, const LanguageText& language)
+    : QObject(&window), window_(window) {
+    auto* page = window.findChild<QWidget*>(QStringLiteral("TabSheetSS"));
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    panel_ = new SearchPanel(window.settingsFile(), page);
+    layout->addWidget(panel_);
+
+    const QString section = QStringLiteral("CAP");
+    panel_->setTexts(language.LangText(section, QStringLiteral("SSmz")),
+                     language.LangText(section, QStringLiteral("SSfw1")),
+                     language.LangText(section, QStringLiteral("SSfw2")));
+    NoteTreeView* notesView = window.notePages().notesView;
+    panel_->setNoteSource({[&window]() -> const NoteTreeModel* { return &window.library().notes().tree(); },
+                           [notesView]() -> QModelIndexList {
+                               return notesView->selectedNodes();
+                           }});
+    const AppPaths& paths = window.paths();
+    panel_->setBodies(std::make_shared<NoteBodies>(paths.dataDir(),
+                                                   KeyRing(Scrambler(WordList::forProgram(paths))), &cache_));
+
+    connect(
+        panel_, &SearchPanel::openNoteRequested, this,
+        [this](const QString& notebookId, const QString& noteId) -> void { GoToNote(notebookId, noteId); });
+    connect(panel_, &SearchPanel::highlightRequested, this, &SearchSide::highlightHit);
+    connect(panel_, &SearchPanel::findRequested, this,
+            [this](const QString& notebookId, const QString& noteId, const QString&) -> void {
+                showInActiveEditor(notebookId, noteId);
+            });
+    connect(panel_, &SearchPanel::statusTextChanged, this, &SearchSide::showStatusText);
+    QProgressBar* gauge = window.statusArea().gauge1;
+    connect(panel_, &SearchPanel::progressChanged, gauge, [gauge](int value, int maximum) -> void {
+        gauge->setMaximum(maximum);
+        gauge->setValue(value);
+    });
+    connect(panel_, &SearchPanel::unreadableNotes, this, &SearchSide::reportUnreadable);
+}
+
+SearchSide::~SearchSide() = default;
+
+bool SearchSide::GoToNote(const QString& notebookId, const QString& noteId) {
+    Q_UNUSED(notebookId);
+    const QModelIndex note = window_.library().notes().tree().findById(noteId);
+    if (!note.isValid())
+        return false;
+    window_.notePages().notesView->selectOnly(note);
+    openingHit_ = true;
+    window_.treeCommands().ListTreeClick();
+    openingHit_ = false;
+    return true;
+}
+
+bool SearchSide::showInActiveEditor(const QString& notebookId, const QString& noteId) {
+    const EditorArea& area = window_.editorSide().area();
+    const TTXT* active = area.activeEditor();
+    if (!active || active->noteId() != noteId)
+        GoToNote(notebookId, noteId);
+    active = area.activeEditor();
+    return active && active->noteId() == noteId;
+}
+
+void SearchSide::highlightHit(const QString& notebookId, const QString& noteId, const QString& searchText) {
+    if (!showInActiveEditor(notebookId, noteId))
+        return;
+    TxtEdit* editor = window_.editorSide().area().activeEditor()->editor();
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    HighlightWords(*editor->document(), editor->styles(), searchText);
+    editor->moveCursor(QTextCursor::Start);
+    QGuiApplication::restoreOverrideCursor();
+    // The marks alone are no change of the note: they are kept only if the user edits and saves it.
+    window_.action(QStringLiteral("ISaveDoc"))->setEnabled(false);
+}
+
+void SearchSide::showStatusText(const QString& text) {
+    // The running search names each note from the left; at rest the panel is centred again.
+    QLabel* panel = window_.statusArea().panels.back();
+    panel->setAlignment(text.isEmpty() ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
+    panel->setText(text);
+}
+
+void SearchSide::reportUnreadable(const QList<Error>& problems) {
+    QStringList lines;
+    for (const Error& problem : problems)
+        lines.append(problem.text());
+    window_.dialogs().ShowInfo(lines.join(QLatin1Char('\n')));
+}
+
+} // namespace zk

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "common/Result.h"
+#include "panels/search/BodyTextCache.h"
+
+#include <QList>
+#include <QObject>
+
+namespace zk {
+
+class LanguageText;
+class SearchPanel;
+class TZelkorNoteM;
+
+// The search page of the side panel as the main window holds it: the panel searches the open notebook's
+// tree, reports to the status bar and the first gauge, and its hits open through the note tree, so that the
+// opening is recorded in the history as a click in the tree would be.
+class SearchSide : public QObject {
+    Q_OBJECT
+
+public:
+    SearchSide(TZelkorNoteM& window, const LanguageText& language);
+    ~SearchSide() override;
+
+    SearchPanel& panel() const { return *panel_; }
+
+    // Selects the note alone in the note tree of the open notebook and opens it in an editor. A note that is
+    // not in the open notebook opens nothing and gives false; the notebook id does not switch notebooks.
+    bool GoToNote(const QString& notebookId, const QString& noteId);
+    // True while a hit is being opened: the note tree then opens its focused note whichever page is shown.
+    bool openingHit() const { return openingHit_; }
+
+private:
+    // Opens the note unless the active editor already shows it; true when the active editor shows it then.
+    bool showInActiveEditor(const QString& notebookId, const QString& noteId);
+    void highlightHit(const QString& notebookId, const QString& noteId, const QString& searchText);
+    void showStatusText(const QString& text);
+    void reportUnreadable(const QList<Error>& problems);
+
+    TZelkorNoteM& window_;
+    BodyTextCache cache_;
+    SearchPanel* panel_ = nullptr;
+    bool openingHit_ = false;
+};
+
+} // namespace zk

@@ -1,0 +1,237 @@
+#include "app/EditorSide.h"
+#include "app/NoteLibrary.h"
+#include "app/SearchSide.h"
+#include "app/ZelkorNoteM.h"
+#include "common/AppPaths.h"
+#include "editor/window/EditorArea.h"
+#include "editor/window/TTXT.h"
+#include "editor/window/TxtEdit.h"
+#include "panels/search/window/SearchPanel.h"
+#include "platform/FakePlatform.h"
+#include "store/BookmarkStore.h"
+#include "store/Lifecycle.h"
+#include "store/NoteTreeModel.h"
+#include "store/Notebook.h"
+#include "ui/ScriptedDialogs.h"
+#include "ui/tree/NoteTreeCommands.h"
+#include "ui/tree/NoteTreeView.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTreeWidget>
+#include <memory>
+
+using namespace zk;
+
+namespace {
+
+bool copyFromDist(const QString& relative, const QString& programDir) {
+    const QString target = programDir + relative;
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    return QFile::copy(qEnvironmentVariable("ZK_DIST_DIR") + QLatin1Char('/') + relative, target);
+}
+
+QStringList hitCaptions(const SearchPanel& panel) {
+    QStringList captions;
+    for (int row = 0; row < panel.hitTree()->topLevelItemCount(); ++row)
+        captions << panel.hitTree()->topLevelItem(row)->text(0);
+    return captions;
+}
+
+QTreeWidgetItem* hitNamed(const SearchPanel& panel, const QString& caption) {
+    const QList<QTreeWidgetItem*> found = panel.hitTree()->findItems(caption, Qt::MatchExactly, 0);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+} // namespace
+
+class SearchWindowTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void bodyWordsAreFoundOnlyWithTheTextCheck();
+    void aHitOpensInAnEditorAndIsRecordedWhileTheSearchPageStays();
+    void theMiddleColumnMarksTheWordsYellowWithoutMakingAChange();
+    void aNoteOutsideTheOpenNotebookOpensNothing();
+    void unreadableBodiesAreNamedInOneMessage();
+
+private:
+    // Adds a note with that caption and, when `body` is given, writes it as the note's saved body.
+    QString plantNote(const QString& caption, const QString& body);
+    void search(const QString& text, bool inBodies);
+    SearchPanel& panel() const { return window_->searchSide().panel(); }
+    QString programDir() const { return dir_->path() + QLatin1Char('/'); }
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<FakePlatform> platform_;
+    ScriptedDialogs dialogs_;
+    std::unique_ptr<TZelkorNoteM> window_;
+};
+
+void SearchWindowTest::init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    QVERIFY(QDir(dir_->path()).mkpath(QStringLiteral("run")));
+    QVERIFY(copyFromDist(QStringLiteral("Language/ZelkorSystem/WDList/WDls.sek"), programDir()));
+    QVERIFY(copyFromDist(QStringLiteral("Language/ZelkorNoteBook_EN.SEK"), programDir()));
+    platform_ = std::make_unique<FakePlatform>();
+    platform_->runtime = dir_->filePath(QStringLiteral("run"));
+    dialogs_ = ScriptedDialogs();
+
+    MainWindowSetup setup;
+    setup.programDir = programDir();
+    setup.languagePath = programDir() + QStringLiteral("Language/ZelkorNoteBook_EN.SEK");
+    setup.platform = platform_.get();
+    setup.dialogs = &dialogs_;
+    window_ = std::make_unique<TZelkorNoteM>(setup);
+    QCOMPARE(window_->libraryStart(), LibraryCommands::Start::Opened);
+    window_->FormCreate();
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    window_->action(QStringLiteral("ShowSave"))->setChecked(false);
+}
+
+void SearchWindowTest::cleanup() {
+    window_.reset();
+    platform_.reset();
+    dir_.reset();
+}
+
+QString SearchWindowTest::plantNote(const QString& caption, const QString& body) {
+    const Result<QString> id = window_->library().lifecycle().AddNote(1, caption, QModelIndex(), true);
+    if (!id)
+        return QString();
+    if (body.isEmpty())
+        return id.value();
+    NoteTreeView* tree = window_->notePages().notesView;
+    tree->selectOnly(window_->library().notes().tree().findById(id.value()));
+    window_->treeCommands().ListTreeClick();
+    TTXT* editor = window_->editorSide().area().activeEditor();
+    if (!editor || editor->noteId() != id.value())
+        return QString();
+    editor->editor()->textCursor().insertText(body);
+    window_->action(QStringLiteral("ISaveDoc"))->trigger();
+    window_->clientArea().mdiArea->closeAllSubWindows();
+    return id.value();
+}
+
+void SearchWindowTest::search(const QString& text, bool inBodies) {
+    window_->clientArea().pages->setCurrentWidget(window_->findChild<QWidget*>(QStringLiteral("TabSheetSS")));
+    panel().searchBox()->setEditText(text);
+    panel().bodyCheck()->setChecked(inBodies);
+    QTest::mouseClick(panel().searchButton(), Qt::LeftButton);
+    QTRY_VERIFY(!panel().isSearching());
+}
+
+void SearchWindowTest::bodyWordsAreFoundOnlyWithTheTextCheck() {
+    QVERIFY(!plantNote(QStringLiteral("Alpha"), QStringLiteral("a zebra crossing")).isEmpty());
+    QVERIFY(!plantNote(QStringLiteral("Beta"), QStringLiteral("nothing striped here")).isEmpty());
+    QVERIFY(!plantNote(QStringLiteral("Zebra facts"), QString()).isEmpty());
+
+    search(QStringLiteral("Zebra"), false);
+    QCOMPARE(hitCaptions(panel()), QStringList{QStringLiteral("Zebra facts")});
+
+    search(QStringLiteral("Zebra"), true);
+    QStringList found = hitCaptions(panel());
+    found.sort();
+    QCOMPARE(found, (QStringList{QStringLiteral("Alpha"), QStringLiteral("Zebra facts")}));
+    QVERIFY(panel().countsLabel()->text().contains(QStringLiteral("Found:2")));
+    QCOMPARE(window_->statusArea().panels.back()->text(), QString());
+    QCOMPARE(window_->statusArea().gauge1->value(), 0);
+    QCOMPARE(dialogs_.questions().size(), 0);
+}
+
+void SearchWindowTest::aHitOpensInAnEditorAndIsRecordedWhileTheSearchPageStays() {
+    const QString alpha = plantNote(QStringLiteral("Alpha"), QStringLiteral("a zebra crossing"));
+    QVERIFY(!plantNote(QStringLiteral("Beta"), QString()).isEmpty());
+    search(QStringLiteral("zebra"), true);
+    const QAbstractItemModel* history = &window_->library().bookmarks().tree();
+    const QModelIndex historyRoot = window_->library().bookmarks().tree().historyRoot();
+    const int entriesBefore = history->rowCount(historyRoot);
+
+    QTreeWidgetItem* hit = hitNamed(panel(), QStringLiteral("Alpha"));
+    QVERIFY(hit);
+    panel().TreeSSColumnClick(hit, 0);
+
+    const TTXT* editor = window_->editorSide().area().activeEditor();
+    QVERIFY(editor);
+    QCOMPARE(editor->noteId(), alpha);
+    QVERIFY(editor->editor()->toPlainText().contains(QStringLiteral("zebra")));
+    QCOMPARE(window_->notePages().notesView->selectedNodes().size(), 1);
+    QCOMPARE(window_->clientArea().pages->currentWidget()->objectName(), QStringLiteral("TabSheetSS"));
+    QCOMPARE(history->rowCount(historyRoot), entriesBefore + 1);
+    QVERIFY(!window_->searchSide().openingHit());
+    QVERIFY(!window_->library().lifecycle().isBusy());
+}
+
+void SearchWindowTest::theMiddleColumnMarksTheWordsYellowWithoutMakingAChange() {
+    const QString alpha = plantNote(QStringLiteral("Alpha"), QStringLiteral("one Zebra and another zebra"));
+    search(QStringLiteral("zebra"), true);
+    QTreeWidgetItem* hit = hitNamed(panel(), QStringLiteral("Alpha"));
+    QVERIFY(hit);
+
+    panel().TreeSSColumnClick(hit, 1);
+
+    TTXT* editor = window_->editorSide().area().activeEditor();
+    QVERIFY(editor);
+    QCOMPARE(editor->noteId(), alpha);
+    TxtEdit* text = editor->editor();
+    QTextDocument* document = text->document();
+    int marked = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const bool yellow = fragment.charFormat().background().color() == QColor(255, 255, 0);
+            QCOMPARE(yellow, fragment.text().compare(QStringLiteral("zebra"), Qt::CaseInsensitive) == 0);
+            marked += yellow ? 1 : 0;
+        }
+    }
+    QCOMPARE(marked, 2);
+    QCOMPARE(text->textCursor().position(), 0);
+    QVERIFY(!document->isModified());
+    QVERIFY(!window_->action(QStringLiteral("ISaveDoc"))->isEnabled());
+
+    // A second click on the open note marks again without opening a second window.
+    panel().TreeSSColumnClick(hit, 1);
+    QCOMPARE(window_->clientArea().mdiArea->subWindowList().size(), 1);
+}
+
+void SearchWindowTest::aNoteOutsideTheOpenNotebookOpensNothing() {
+    QVERIFY(!window_->searchSide().GoToNote(window_->state().openNotebookId,
+                                            QStringLiteral("000000000000009999")));
+    QVERIFY(!window_->editorSide().area().activeEditor());
+    QVERIFY(!window_->searchSide().openingHit());
+}
+
+void SearchWindowTest::unreadableBodiesAreNamedInOneMessage() {
+    const QString alpha = plantNote(QStringLiteral("Alpha"), QStringLiteral("a zebra crossing"));
+    const QString beta = plantNote(QStringLiteral("Beta"), QStringLiteral("zebra again"));
+    const QString noteFile = AppPaths(programDir()).storeFile(beta);
+    QFile file(noteFile);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("not a note file");
+    file.close();
+
+    search(QStringLiteral("zebra"), true);
+
+    QCOMPARE(hitCaptions(panel()), QStringList{QStringLiteral("Alpha")});
+    QCOMPARE(dialogs_.questions().size(), 1);
+    QVERIFY2(dialogs_.questions().at(0).text.contains(QFileInfo(noteFile).fileName()),
+             qPrintable(dialogs_.questions().at(0).text));
+}
+
+QTEST_MAIN(SearchWindowTest)
+#include "SearchWindowTest.moc"
