@@ -20,6 +20,9 @@ UpdateSide::UpdateSide(TZelkorNoteM& window)
     connect(update, &QAction::triggered, this, &UpdateSide::AUPExecute);
     // The window decides at its first show whether a week has passed; the check itself is the update command.
     connect(&window, &TZelkorNoteM::updateCheckDue, this, &UpdateSide::runWeeklyCheck);
+    // A dropped update package starts the updater in local mode; the files dropped with it are not taken in.
+    connect(&window, &TZelkorNoteM::filesDropped, this,
+            [this](const QStringList& files) { launcher_->openDroppedPackage(files); });
 }
 
 UpdateSide::~UpdateSide() = default;

@@ -13,6 +13,7 @@
 #include <QActionGroup>
 #include <QComboBox>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -20,6 +21,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QSet>
 #include <QSignalSpy>
@@ -28,6 +30,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <algorithm>
 #include <future>
 #include <memory>
@@ -70,6 +73,7 @@ private Q_SLOTS:
     void firstShowRunsTheWeeklyUpdateCheck_data();
     void firstShowRunsTheWeeklyUpdateCheck();
     void captureCommandEndsTheRunningToolAndStartsANewOne();
+    void droppedPackageStartsTheUpdaterInLocalMode();
     void closeRequestClosesWithoutSaveQuestions();
     void sessionEndSavesWithoutQuestionsAndKeepsThePreference();
     void secondStartHandsItsFileToTheRunningCopy();
@@ -382,6 +386,25 @@ void MainWindowTest::captureCommandEndsTheRunningToolAndStartsANewOne() {
     QCOMPARE(QFileInfo(platform_->shellCalls.first().file).canonicalFilePath(),
              QFileInfo(tool).canonicalFilePath());
     QCOMPARE(platform_->shellCalls.first().parameters, QStringLiteral("3"));
+}
+
+void MainWindowTest::droppedPackageStartsTheUpdaterInLocalMode() {
+    const auto window = makeWindow();
+    const QString package = dir_->filePath(QStringLiteral("TMUP.SBG"));
+    const QString note = dir_->filePath(QStringLiteral("a.txt"));
+    auto* data = new QMimeData;
+    data->setUrls({QUrl::fromLocalFile(note), QUrl::fromLocalFile(package)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window.get(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window.get(), &drop);
+    delete data;
+
+    QCOMPARE(platform_->shellCalls.size(), 1);
+    QVERIFY(platform_->shellCalls.first().file.endsWith(QLatin1String("TesmarSoftUp.cmd")));
+    QVERIFY2(platform_->shellCalls.first().parameters.contains(package),
+             qPrintable(platform_->shellCalls.first().parameters));
 }
 
 void MainWindowTest::closeRequestClosesWithoutSaveQuestions() {
