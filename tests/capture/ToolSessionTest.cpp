@@ -216,14 +216,17 @@ void ToolSessionTest::pickedWindowIsTheOneUnderTheRelease() {
     QProcess* tool = startTool(QStringLiteral("4"));
     const QString dialog = pickerDialog();
     QVERIFY(!dialog.isEmpty());
-    QTest::qWait(500);
+    // The window manager places and maps the dialog a moment after it exists; a press before that misses the
+    // hand and the release then picks the whole screen.
+    QTest::qWait(1500);
     // The hand sits in the dialog's top-left corner: 8 pixels of margin, the panel's edge and 6 more.
     xdotool(QStringLiteral("mousemove --window %1 37 37").arg(dialog));
+    QTest::qWait(200);
     xdotool(QStringLiteral("mousedown 1"));
     const QRect target = red_->geometry();
     for (const QPoint& step : {QPoint(600, 600), QPoint(300, 250), target.center()}) {
         xdotool(QStringLiteral("mousemove %1 %2").arg(step.x()).arg(step.y()));
-        QTest::qWait(200);
+        QTest::qWait(300);
     }
     xdotool(QStringLiteral("mouseup 1"));
     QVERIFY(waitForPicture({}, 5000));
