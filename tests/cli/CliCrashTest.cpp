@@ -11,30 +11,9 @@
 #include <unistd.h>
 
 using namespace zk;
+using test::GroupAlive;
 using test::ToolRun;
 using test::ZelkorHome;
-
-namespace {
-
-// Whether any live (not yet reaped is fine, but not a zombie) process of the group is left.
-bool GroupAlive(pid_t group) {
-    const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& pid : pids) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly)) {
-            continue;
-        }
-        const QByteArray text = stat.readAll();
-        // After the command name in parentheses: state, parent, process group.
-        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 2 && fields.at(2).toLongLong() == group && fields.at(0) != "Z") {
-            return true;
-        }
-    }
-    return false;
-}
-
-} // namespace
 
 // A loop of adds, moves and deletes is killed at random moments; every time, what is left on disk must read
 // back whole. Each store is replaced by renaming a finished file over it, so a kill can only leave the old or

@@ -85,4 +85,21 @@ ToolRun RunProgram(const QString& program, const QStringList& args, const QByteA
     return result;
 }
 
+bool GroupAlive(pid_t group) {
+    const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& pid : pids) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        const QByteArray text = stat.readAll();
+        // After the command name in parentheses: state, parent, process group.
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 2 && fields.at(2).toLongLong() == group && fields.at(0) != "Z") {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace zk::test

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <sys/types.h>
 
 namespace zk::test {
 
@@ -46,5 +47,8 @@ private:
 // Runs any program and collects its output.
 ToolRun RunProgram(const QString& program, const QStringList& args, const QByteArray& input = {},
                    const QProcessEnvironment& env = CleanEnvironment());
+
+// Whether a process of the group is still alive (a zombie does not count).
+bool GroupAlive(pid_t group);
 
 } // namespace zk::test

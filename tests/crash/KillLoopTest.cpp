@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 using namespace zk;
+using test::GroupAlive;
 using test::ToolRun;
 using test::ZelkorHome;
 
@@ -47,24 +48,6 @@ int KillCount() {
 
 QString BodyWriterProgram() {
     return QStringLiteral(ZK_CRASH_BODY_WRITER);
-}
-
-// Whether a process of the group is still alive (a zombie does not count).
-bool GroupAlive(pid_t group) {
-    const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& pid : pids) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly)) {
-            continue;
-        }
-        const QByteArray text = stat.readAll();
-        // After the command name in parentheses: state, parent, process group.
-        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 2 && fields.at(2).toLongLong() == group && fields.at(0) != "Z") {
-            return true;
-        }
-    }
-    return false;
 }
 
 // Starts `program` in a process group of its own, so a kill reaches whatever it is running at that moment.
