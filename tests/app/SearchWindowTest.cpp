@@ -1,3 +1,4 @@
+#include "TestProgramFolder.h"
 #include "app/EditorSide.h"
 #include "app/NoteLibrary.h"
 #include "app/SearchSide.h"
@@ -34,12 +35,6 @@
 using namespace zk;
 
 namespace {
-
-bool copyFromDist(const QString& relative, const QString& programDir) {
-    const QString target = programDir + relative;
-    QDir().mkpath(QFileInfo(target).absolutePath());
-    return QFile::copy(qEnvironmentVariable("ZK_DIST_DIR") + QLatin1Char('/') + relative, target);
-}
 
 QStringList hitCaptions(const SearchPanel& panel) {
     QStringList captions;
@@ -84,9 +79,7 @@ private:
 void SearchWindowTest::init() {
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
-    QVERIFY(QDir(dir_->path()).mkpath(QStringLiteral("run")));
-    QVERIFY(copyFromDist(QStringLiteral("Language/ZelkorSystem/WDList/WDls.sek"), programDir()));
-    QVERIFY(copyFromDist(QStringLiteral("Language/ZelkorNoteBook_EN.SEK"), programDir()));
+    QVERIFY(test::prepareProgramFolder(programDir(), dir_->filePath(QStringLiteral("run"))));
     platform_ = std::make_unique<FakePlatform>();
     platform_->runtime = dir_->filePath(QStringLiteral("run"));
     dialogs_ = ScriptedDialogs();
