@@ -214,6 +214,7 @@ void ToolSessionTest::currentWindowIsTheTopMostOrdinaryWindow() {
 
 void ToolSessionTest::pickedWindowIsTheOneUnderTheRelease() {
     QProcess* tool = startTool(QStringLiteral("4"));
+    QVERIFY(waitForPicture({}, 5000));
     const QString dialog = pickerDialog();
     QVERIFY(!dialog.isEmpty());
     // The window manager places and maps the dialog a moment after it exists; a press before that misses the
@@ -229,7 +230,8 @@ void ToolSessionTest::pickedWindowIsTheOneUnderTheRelease() {
         QTest::qWait(300);
     }
     xdotool(QStringLiteral("mouseup 1"));
-    QVERIFY(waitForPicture({}, 5000));
+    // The tool's start-up grab of the whole screen may still be on the clipboard; wait for the picked one.
+    QVERIFY(waitForPicture(QGuiApplication::primaryScreen()->size(), 5000));
     QCOMPARE(lastPicture_.size(), target.size());
     QVERIFY(samePixels(lastPicture_, screenGrab().copy(target)));
     QCOMPARE(lastPicture_.pixelColor(5, 5), QColor(200, 30, 30));
