@@ -113,14 +113,20 @@ Result<LunarCalendar> LunarCalendar::parse(const QByteArray& text, const QString
 }
 
 QDate LunarCalendar::firstDay() const {
+    if (years_.isEmpty())
+        return {};
     return QDate::fromJulianDay(years_.front().monthStarts.front());
 }
 
 QDate LunarCalendar::lastDay() const {
+    if (years_.isEmpty())
+        return {};
     return QDate::fromJulianDay(years_.back().monthStarts.back() - 1);
 }
 
 const LunarCalendar::Year* LunarCalendar::yearOf(int gregorianYear) const {
+    if (years_.isEmpty())
+        return nullptr;
     const qsizetype index = gregorianYear - years_.front().year;
     return index >= 0 && index < years_.size() ? &years_[index] : nullptr;
 }

@@ -29,12 +29,15 @@ struct LunarDate {
 // from its first Spring Festival to the day before its last lunar year ends has a lunar date.
 class LunarCalendar {
 public:
+    // An empty calendar: no day has a lunar date or a term (used when the table cannot be read).
+    LunarCalendar() = default;
     // Reads the table; a missing, unreadable or inconsistent table fails with the file and line named.
     static Result<LunarCalendar> load(const QString& path);
     static Result<LunarCalendar> parse(const QByteArray& text, const QString& source);
     // Where the program folder keeps the table.
     static QString tablePath(const AppPaths& paths);
 
+    // The days the table covers; invalid for an empty calendar.
     QDate firstDay() const;
     QDate lastDay() const;
 
