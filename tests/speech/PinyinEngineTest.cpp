@@ -1,28 +1,16 @@
 #include "speech/model/PinyinEngine.h"
 
+#include "PinyinTestTable.h"
 #include "speech/model/PinyinSyllable.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
-#include <memory>
-#include <ostream>
-
-void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace zk {
 namespace {
 
 const PinyinEngine& engine() {
-    static const std::unique_ptr<PinyinEngine> shared = [] {
-        const auto table =
-            PinyinTable::load(QStringLiteral(ZK_TEST_DIST_DIR "/Language/ZelkorSystem/PinyinTable.txt"));
-        if (!table)
-            ADD_FAILURE() << qPrintable(table.error().text());
-        return std::make_unique<PinyinEngine>(table ? table.value() : PinyinTable());
-    }();
-    return *shared;
+    return testPinyinEngine();
 }
 
 // The readings of all words of a text, joined by " | ".
