@@ -11,6 +11,7 @@
 #include <QDataStream>
 #include <QLocale>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <utility>
@@ -27,6 +28,25 @@ TxtEdit::TxtEdit(QWidget* parent) : QTextEdit(parent) {
     setObjectName(QStringLiteral("TxtEdit"));
     setAcceptRichText(true);
     setTextInteractionFlags(Qt::TextEditorInteraction | Qt::LinksAccessibleByMouse);
+}
+
+// A plain click in a writable editor places the caret, as in any editor; Ctrl makes it follow the link.
+void TxtEdit::mousePressEvent(QMouseEvent* event) {
+    const bool follows = isReadOnly() || (event->modifiers() & Qt::ControlModifier);
+    // A link's address is its tag: both are set together whenever text becomes a link.
+    pressedLink_ =
+        follows && event->button() == Qt::LeftButton ? anchorAt(event->position().toPoint()) : QString();
+    QTextEdit::mousePressEvent(event);
+}
+
+void TxtEdit::mouseReleaseEvent(QMouseEvent* event) {
+    QTextEdit::mouseReleaseEvent(event);
+    const QString target = std::exchange(pressedLink_, QString());
+    // A press on a link that ends elsewhere was a selection, not a click.
+    if (!target.isEmpty() && event->button() == Qt::LeftButton &&
+        anchorAt(event->position().toPoint()) == target) {
+        Q_EMIT TxtEditJump(target);
+    }
 }
 
 void TxtEdit::setBody(StyleSheet styles, PictureMap pictures) {

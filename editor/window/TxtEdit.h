@@ -41,6 +41,8 @@ public:
 Q_SIGNALS:
     // A paste was refused or changed (too long, picture scaled down); the text says what happened.
     void pasteNotice(const QString& message);
+    // A link was clicked (with Ctrl while the editor is writable); `target` is the link text's tag.
+    void TxtEditJump(const QString& target);
 
 protected:
     bool canInsertFromMimeData(const QMimeData* source) const override;
@@ -48,6 +50,8 @@ protected:
     // Adds the selected pictures' bytes: the copied HTML names them only by resource, which another
     // document (another note) does not have.
     QMimeData* createMimeDataFromSelection() const override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void takeCarriedPictures(const QMimeData& source);
@@ -57,6 +61,7 @@ private:
     StyleSheet styles_ = StyleSheet::standardSheet();
     PictureMap pictures_;
     qint64 loadedSize_ = 0;
+    QString pressedLink_;
 };
 
 } // namespace zk
