@@ -7,8 +7,10 @@
 #include "app/FadeBanner.h"
 #include "app/FrameCommands.h"
 #include "app/LanguageExtras.h"
+#include "app/LinkSide.h"
 #include "app/MenuLayout.h"
 #include "app/NoteLibrary.h"
+#include "app/ScheduleSide.h"
 #include "app/SearchSide.h"
 #include "app/SharedKeys.h"
 #include "app/ToolBars.h"
@@ -76,6 +78,8 @@ TZelkorNoteM::TZelkorNoteM(const MainWindowSetup& setup, QWidget* parent)
     editorSide_ = std::make_unique<EditorSide>(*this, *treeCommands_, language_);
     new UpdateSide(*this);
     searchSide_ = new SearchSide(*this, language_);
+    new LinkSide(*this, language_);
+    new ScheduleSide(*this);
     connectCaptureCommands(*this);
 
     // The library is opened between the language and the font list; its password prompt may end the

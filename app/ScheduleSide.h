@@ -1,0 +1,37 @@
+#pragma once
+
+#include "common/Result.h"
+
+#include <QObject>
+#include <optional>
+
+namespace zk {
+
+class CalendarPanel;
+class SchedulePage;
+class TZelkorNoteM;
+
+// The schedule tab `TabSheetRL` of the side panel: choosing it covers the editor area with the month
+// calendar and narrows the side panel to its tab strip; choosing any other tab puts both back.
+class ScheduleSide : public QObject {
+    Q_OBJECT
+
+public:
+    explicit ScheduleSide(TZelkorNoteM& window);
+    ~ScheduleSide() override;
+
+    CalendarPanel& calendar() const { return *calendar_; }
+    SchedulePage& page() const { return *page_; }
+
+private:
+    // The schedule's share of the side panel's tab change.
+    void PageLisChange(int index);
+
+    TZelkorNoteM& window_;
+    CalendarPanel* calendar_ = nullptr;
+    SchedulePage* page_ = nullptr;
+    // Why the lunar table could not be read; told once, when the schedule is first shown.
+    std::optional<Error> tableProblem_;
+};
+
+} // namespace zk
