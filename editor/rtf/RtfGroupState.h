@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <Qt>
+
+namespace zk {
+
+// Where the characters of an RTF group go.
+enum class RtfDestination { Text, Skip, FontTable, ColorTable, Picture, FieldInstruction, Object };
+
+struct RtfCharacterState {
+    int font = -1;       // -1: the document's default font
+    int halfPoints = 24; // RTF's default size, 12 points
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strikeOut = false;
+    bool hidden = false;
+    int color = 0; // colour table index; 0 is the automatic colour
+    int background = 0;
+    int shift = 0; // 1 superscript, -1 subscript
+};
+
+// Lengths in twips, as the file gives them.
+struct RtfParagraphState {
+    Qt::Alignment alignment = Qt::AlignLeft;
+    int left = 0;
+    int right = 0;
+    int first = 0;
+    int before = 0;
+    int after = 0;
+    int line = 0; // \sl: 0 single, > 0 at least, < 0 exactly; a multiple of 240 with lineMultiple
+    bool lineMultiple = false;
+    bool pageBreakBefore = false;
+    bool bottomBorder = false; // on an empty paragraph: a horizontal line
+    int borderWidth = 15;
+    int borderColor = 0;
+};
+
+// Everything a group restores when it ends.
+struct RtfGroupState {
+    RtfDestination destination = RtfDestination::Text;
+    RtfCharacterState chars;
+    RtfParagraphState paragraph;
+    int unicodeSkip = 1; // \ucN: stand-in characters after each \uN
+    int field = -1;      // the field this group belongs to
+    QString link;        // the hyperlink target of a field result
+};
+
+struct RtfFont {
+    QString name;
+    int charset = -1;
+    bool complete = false; // the name's closing semicolon was read
+};
+
+struct RtfField {
+    QString instruction;
+};
+
+struct RtfPicture {
+    QByteArray format; // "png", "jpg", "unsupported", or empty when the kind was never named
+    QByteArray hex;
+    QByteArray bytes;  // from \bin
+    int goalWidth = 0; // twips
+    int goalHeight = 0;
+    int scaleX = 100; // percent
+    int scaleY = 100;
+};
+
+} // namespace zk

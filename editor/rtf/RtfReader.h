@@ -1,0 +1,35 @@
+#pragma once
+
+#include "common/Result.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class QTextDocument;
+
+namespace zk {
+
+// Reads rich text (RTF) into a QTextDocument, replacing what the document held. Understood: fonts and their
+// character sets (\ansicpg, \fcharset; \uN with \ucN), colours, bold, italic, underline, strike-out, sizes,
+// super- and subscript, hidden text (left out), paragraphs with alignment, indents, spacing and page breaks,
+// tabs and line breaks, tables (one paragraph per row, cells separated by tabs), PNG and JPEG pictures (image
+// resources holding the picture's own bytes) and HYPERLINK fields (anchors). Other destinations are skipped.
+//
+// Damaged input is read as far as it goes: braces that do not balance are forgiven. Errors: the bytes are not
+// RTF, or groups nest deeper than kDeepestGroup (refused rather than followed, so hostile nesting costs
+// neither stack nor memory). `problems` receives what was left out, such as pictures of unsupported kinds.
+class RtfReader {
+public:
+    static constexpr int kDeepestGroup = 1000;
+
+    static Status read(const QByteArray& rtf, QTextDocument& document, QStringList* problems = nullptr);
+
+    // As read(), from a file. Errors also name the file: it cannot be read or is too large for a note.
+    static Status readFile(const QString& path, QTextDocument& document, QStringList* problems = nullptr);
+
+    // True when `bytes` begin like an RTF file ("{\rtf", blanks allowed before).
+    static bool looksLikeRtf(const QByteArray& bytes);
+};
+
+} // namespace zk

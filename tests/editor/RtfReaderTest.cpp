@@ -1,0 +1,274 @@
+#include "editor/rtf/RtfReader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <gtest/gtest.h>
+
+namespace zk {
+namespace {
+
+QString corpusDir() {
+    return QStringLiteral(ZK_TEST_SOURCE_DIR "/tests/editor/data/rtf");
+}
+
+QString read(const QByteArray& rtf, Status* status = nullptr) {
+    QTextDocument document;
+    const Status read = RtfReader::read(rtf, document);
+    if (status) {
+        *status = read;
+    }
+    // Paragraphs joined by line ends; unlike toPlainText() this keeps no-break spaces.
+    QStringList paragraphs;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        paragraphs.append(block.text());
+    }
+    return paragraphs.join(QLatin1Char('\n'));
+}
+
+// Words as a reader of the text sees them: blanks, table rules and object characters do not count.
+QStringList words(const QString& text) {
+    static const QRegularExpression gaps(QStringLiteral("[\\s|\\x{2028}\\x{a0}\\x{fffc}]+"));
+    return text.split(gaps, Qt::SkipEmptyParts);
+}
+
+QString squeezed(const QString& text) {
+    return words(text).join(QString());
+}
+
+// The first fragment of `document` holding `text`.
+QTextCharFormat formatOf(const QTextDocument& document, const QString& text) {
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().text().contains(text)) {
+                return it.fragment().charFormat();
+            }
+        }
+    }
+    ADD_FAILURE() << "no fragment holds " << text.toStdString();
+    return {};
+}
+
+QTextBlockFormat blockOf(const QTextDocument& document, const QString& text) {
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block.text().contains(text)) {
+            return block.blockFormat();
+        }
+    }
+    ADD_FAILURE() << "no paragraph holds " << text.toStdString();
+    return {};
+}
+
+struct CorpusCase {
+    const char* file;
+    // Phrases the text must hold; for files with a text made by another reader, every word of it counts too.
+    QStringList phrases;
+};
+
+TEST(RtfReader, ReadsEveryFileOfTheCorpusWithItsText) {
+    const QList<CorpusCase> cases = {
+        {"RtfPipe__Headings.rtf", {QStringLiteral("Heading 1"), QStringLiteral("Heading 3")}},
+        {"RtfPipe__Hyperlink.rtf",
+         {QStringLiteral("Include www link http://www.cnn.com/"), QStringLiteral("Hyperlink within doc")}},
+        {"RtfPipe__Issue42.rtf", {QStringLiteral("Overview of Policy/Claims")}},
+        {"RtfPipe__Issue53.rtf", {QStringLiteral("\u2022\tA"), QStringLiteral("1)\tD")}},
+        {"RtfPipe__ListWord.rtf", {QStringLiteral("\u2022\tBullet 2"), QStringLiteral("2.\tList 2")}},
+        {"striprtf__Example_text.rtf", {}},
+        {"striprtf__Speiseplan_KW_32-33_Eybl.rtf", {}},
+        {"striprtf__ansicpg1250.rtf", {}},
+        {"striprtf__bytes.rtf", {QStringLiteral("справа № 127\\7798/17")}},
+        {"striprtf__calcium_score.rtf", {}},
+        {"striprtf__french.rtf", {}},
+        {"striprtf__hyperlinks.rtf", {}},
+        {"striprtf__issue_11.rtf", {QStringLiteral("测试")}},
+        {"striprtf__issue_28.rtf", {QStringLiteral("印刷情况反映：")}},
+        {"striprtf__issue_37.rtf", {}},
+        {"striprtf__issue_55_1.rtf", {}},
+        {"striprtf__line_break_textedit_mac.rtf", {}},
+        {"striprtf__mac_textedit_hyperlink.rtf", {}},
+        {"striprtf__nested_table.rtf", {}},
+        {"striprtf__nutridoc.rtf", {}},
+        {"striprtf__pages_table_sample.rtf", {}},
+        {"striprtf__sample_3.rtf", {}},
+        {"striprtf__simple_table.rtf", {}},
+        {"striprtf__test_line_breaks_google_docs.rtf", {}},
+        {"striprtf__unicode.rtf", {QStringLiteral("柔道")}},
+    };
+    const QDir corpus(corpusDir());
+    ASSERT_EQ(corpus.entryList({QStringLiteral("*.rtf")}).size(), cases.size())
+        << "a corpus file has no case";
+    for (const CorpusCase& c : cases) {
+        const QString name = QString::fromUtf8(c.file);
+        QTextDocument document;
+        const Status status = RtfReader::readFile(corpus.filePath(name), document);
+        ASSERT_TRUE(status.ok()) << c.file << ": " << status.error().text().toStdString();
+        const QString text = document.toPlainText();
+        EXPECT_FALSE(words(text).isEmpty()) << c.file;
+        for (const QString& phrase : c.phrases) {
+            EXPECT_TRUE(text.contains(phrase)) << c.file << " lacks " << phrase.toStdString();
+        }
+        QFile expected(corpus.filePath(QStringLiteral("expected-striprtf/") +
+                                       QFileInfo(name).completeBaseName() + QStringLiteral(".txt")));
+        if (!expected.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        // That reader writes a link's target in brackets after its text; ours keeps it in the link.
+        QString reference = QString::fromUtf8(expected.readAll());
+        reference.remove(QRegularExpression(QStringLiteral("\\(\"[^\"]*\"\\)")));
+        const QString ours = squeezed(text);
+        for (const QString& word : words(reference)) {
+            EXPECT_TRUE(ours.contains(word)) << c.file << " lacks " << word.toStdString();
+        }
+    }
+}
+
+TEST(RtfReader, DecodesCodePagesAndUnicodeEscapes) {
+    struct Case {
+        const char* name;
+        QByteArray rtf;
+        QString text;
+    };
+    const QList<Case> cases = {
+        {"Western default", "{\\rtf1\\ansi caf\\'e9 na\\'efve}", QStringLiteral("café naïve")},
+        {"GBK by the document code page", "{\\rtf1\\ansi\\ansicpg936 \\'d6\\'d0\\'ce\\'c4}",
+         QStringLiteral("中文")},
+        {"GBK trail byte written as a letter", "{\\rtf1\\ansi\\ansicpg936 \\'b0@}", QStringLiteral("癅")},
+        {"Big5 by the font's character set",
+         "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f1\\fcharset136 MingLiU;}}\\f1 \\'a4\\'a4\\'a4\\'e5}",
+         QStringLiteral("中文")},
+        {"Cyrillic font in a Western file",
+         "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset204 Arial;}}\\f0 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2}",
+         QStringLiteral("Привет")},
+        {"unicode with one stand-in", "{\\rtf1\\ansi\\uc1 \\u20013?\\u25991?}", QStringLiteral("中文")},
+        {"unicode with two stand-in bytes", "{\\rtf1\\ansi\\uc2 \\u20013\\'d6\\'d0!}", QStringLiteral("中!")},
+        {"negative unicode and a surrogate pair", "{\\rtf1\\ansi\\u-10179?\\u-8704?\\u-3?}",
+         QStringLiteral("\U0001F600\uFFFD")},
+        {"stand-in count ends with its group", "{\\rtf1\\ansi{\\uc3\\u8364?}ab}", QStringLiteral("€ab")},
+        {"escaped specials and symbols", "{\\rtf1\\ansi a\\\\b\\{c\\}\\~d\\emdash\\tab e}",
+         QStringLiteral("a\\b{c}\u00A0d\u2014\te")},
+        {"symbol font bullet", "{\\rtf1{\\fonttbl{\\f2\\fcharset2 Symbol;}}{\\f2\\'b7}x}",
+         QStringLiteral("\u2022x")},
+        {"hidden text and skipped destinations",
+         "{\\rtf1{\\info{\\title T}}{\\*\\unknown junk}{\\v hidden}shown{\\footnote note}}",
+         QStringLiteral("shown")},
+        {"table rows as tab-separated lines",
+         "{\\rtf1\\trowd\\cellx100\\cellx200 a\\cell b\\cell\\row\\trowd c\\cell d\\cell\\row}",
+         QStringLiteral("a\tb\nc\td")},
+        {"old paragraph mark", "{\\rtf1 one\\\ntwo}", QStringLiteral("one\ntwo")},
+        {"final paragraph mark ends the last paragraph", "{\\rtf1 one\\par two\\par}",
+         QStringLiteral("one\ntwo")},
+    };
+    for (const Case& c : cases) {
+        Status status;
+        EXPECT_EQ(read(c.rtf, &status), c.text) << c.name;
+        EXPECT_TRUE(status.ok()) << c.name;
+    }
+}
+
+TEST(RtfReader, ReadsCharacterAndParagraphFormats) {
+    const QByteArray rtf =
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}"
+        "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}"
+        "\\pard\\qc\\li600\\ri300\\fi-150\\sb120\\sa240\\sl360\\slmult1 "
+        "{\\b bold}{\\i italic}{\\ul under}{\\strike gone}{\\cf1 red}{\\highlight2 marked}{\\fs36 big}"
+        "x{\\super up}{\\sub down}{\\f1 song}\\par"
+        "\\pard\\qr\\pagebb right\\par\\pard\\qj justified}";
+    QTextDocument document;
+    ASSERT_TRUE(RtfReader::read(rtf, document).ok());
+    EXPECT_EQ(formatOf(document, QStringLiteral("bold")).fontWeight(), QFont::Bold);
+    EXPECT_TRUE(formatOf(document, QStringLiteral("italic")).fontItalic());
+    EXPECT_TRUE(formatOf(document, QStringLiteral("under")).fontUnderline());
+    EXPECT_TRUE(formatOf(document, QStringLiteral("gone")).fontStrikeOut());
+    EXPECT_EQ(formatOf(document, QStringLiteral("red")).foreground().color(), QColor(255, 0, 0));
+    EXPECT_EQ(formatOf(document, QStringLiteral("marked")).background().color(), QColor(0, 0, 255));
+    EXPECT_EQ(formatOf(document, QStringLiteral("big")).fontPointSize(), 18.0);
+    EXPECT_EQ(formatOf(document, QStringLiteral("bold")).fontPointSize(), 12.0);
+    EXPECT_EQ(formatOf(document, QStringLiteral("up")).verticalAlignment(),
+              QTextCharFormat::AlignSuperScript);
+    EXPECT_EQ(formatOf(document, QStringLiteral("down")).verticalAlignment(),
+              QTextCharFormat::AlignSubScript);
+    EXPECT_EQ(formatOf(document, QStringLiteral("song")).fontFamilies().toStringList(),
+              QStringList{QStringLiteral("宋体")});
+    EXPECT_EQ(formatOf(document, QStringLiteral("bold")).fontFamilies().toStringList(),
+              QStringList{QStringLiteral("Arial")});
+
+    const QTextBlockFormat first = blockOf(document, QStringLiteral("bold"));
+    EXPECT_EQ(first.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    EXPECT_EQ(first.leftMargin(), 40);
+    EXPECT_EQ(first.rightMargin(), 20);
+    EXPECT_EQ(first.textIndent(), -10);
+    EXPECT_EQ(first.topMargin(), 8);
+    EXPECT_EQ(first.bottomMargin(), 16);
+    EXPECT_EQ(first.lineHeightType(), QTextBlockFormat::ProportionalHeight);
+    EXPECT_EQ(first.lineHeight(), 150);
+    const QTextBlockFormat right = blockOf(document, QStringLiteral("right"));
+    EXPECT_EQ(right.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    EXPECT_TRUE(right.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore);
+    EXPECT_EQ(blockOf(document, QStringLiteral("justified")).alignment() & Qt::AlignHorizontal_Mask,
+              Qt::AlignJustify);
+    EXPECT_FALSE(blockOf(document, QStringLiteral("justified")).pageBreakPolicy() &
+                 QTextFormat::PageBreak_AlwaysBefore);
+}
+
+TEST(RtfReader, TurnsHyperlinkFieldsIntoLinks) {
+    QTextDocument document;
+    ASSERT_TRUE(
+        RtfReader::readFile(corpusDir() + QStringLiteral("/striprtf__hyperlinks.rtf"), document).ok());
+    const QTextCharFormat link = formatOf(document, QStringLiteral("Wikipedia"));
+    EXPECT_TRUE(link.isAnchor());
+    EXPECT_EQ(link.anchorHref(), QStringLiteral("https://www.wikipedia.org"));
+
+    ASSERT_TRUE(RtfReader::read("{\\rtf1{\\field{\\*\\fldinst{HYPERLINK \\\\l \"mark\"}}{\\fldrslt inside}} "
+                                "{\\field{\\*\\fldinst PAGE}{\\fldrslt 3}}}",
+                                document)
+                    .ok());
+    EXPECT_EQ(formatOf(document, QStringLiteral("inside")).anchorHref(), QStringLiteral("#mark"));
+    EXPECT_FALSE(formatOf(document, QStringLiteral("3")).isAnchor());
+}
+
+TEST(RtfReader, RefusesWhatIsNotRtfAndSurvivesHostileNesting) {
+    Status status;
+    read("plain text", &status);
+    EXPECT_FALSE(status.ok());
+
+    QByteArray deep = "{\\rtf1 start";
+    deep.append(QByteArray(100000, '{'));
+    deep.append("x");
+    read(deep, &status);
+    ASSERT_FALSE(status.ok());
+    EXPECT_TRUE(status.error().message.contains(QStringLiteral("levels deep")));
+
+    // Nesting within the limit is followed, however it is closed.
+    QByteArray nested = "{\\rtf1 ";
+    nested.append(QByteArray(RtfReader::kDeepestGroup - 2, '{'))
+        .append("\\b inner")
+        .append(QByteArray(999, '}'));
+    EXPECT_EQ(read(nested, &status), QStringLiteral("inner"));
+    EXPECT_TRUE(status.ok());
+
+    struct Case {
+        const char* name;
+        QByteArray rtf;
+        QString text;
+    };
+    const QList<Case> damaged = {
+        {"missing closing braces", "{\\rtf1 {\\b open {\\i more", QStringLiteral("open more")},
+        {"extra closing braces end the document", "{\\rtf1 body}} after}", QStringLiteral("body")},
+        {"broken hex escape", "{\\rtf1 a\\'zq b\\'", QStringLiteral("azq b")},
+        {"huge parameters", "{\\rtf1\\fs99999999999999 x\\u999999999?y}", QStringLiteral("x\uFFFDy")},
+        {"huge stand-in count", "{\\rtf1\\uc99999999\\u65 abcdefghijk}", QStringLiteral("Aijk")},
+        {"binary data in text", "{\\rtf1 a\\bin3 xyzb\\bin999}", QStringLiteral("ab")},
+        {"picture that is no picture", "{\\rtf1 a{\\pict\\pngblip 0011223344}b}", QStringLiteral("ab")},
+    };
+    for (const Case& c : damaged) {
+        const QString text = read(c.rtf, &status);
+        EXPECT_TRUE(status.ok()) << c.name;
+        EXPECT_TRUE(text.startsWith(c.text)) << c.name << ": " << text.toStdString();
+    }
+}
+
+} // namespace
+} // namespace zk
