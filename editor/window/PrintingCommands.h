@@ -1,0 +1,81 @@
+#pragma once
+
+#include "editor/window/EditorSettings.h"
+#include "editor/window/PrintingPages.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QPrinter;
+
+namespace zk {
+
+class Dialogs;
+class EditorArea;
+class LanguageText;
+class TFsetTxtMM;
+class TTXT;
+class TfrmPreview;
+
+// What the printing commands need from the main window. The three `show` callbacks run the modal windows;
+// tests replace them to answer without a person.
+struct PrintingSetup {
+    EditorArea* area = nullptr;
+    // The main window's command of that name: IPRINT, IPAGESETUP (whose data is the mode: 0 text set-up,
+    // 1 print set-up while a preview is open), IPRINTPREVIEW.
+    std::function<QAction*(const QString& name)> action;
+    const LanguageText* language = nullptr;
+    Dialogs* dialogs = nullptr;
+    // The title of print jobs: the main window's caption.
+    std::function<QString()> jobTitle;
+    // The entries of the main window's font size box.
+    std::function<QStringList()> fontSizes;
+    std::function<PrintOptions()> printDefaults;
+    std::function<void(const PrintOptions&)> storePrintDefaults;
+    std::function<EditorSettings()> textDefaults;
+    std::function<void(const EditorSettings&)> storeTextDefaults;
+    // Optional: the formatting tool bar shows the style at the caret again.
+    std::function<void(TTXT& window)> refreshToolbar;
+
+    // The printer dialog; true when the user confirmed it. Default: QPrintDialog.
+    std::function<bool(QPrinter& printer)> showPrinterDialog;
+    // Shows the preview modally. Default: exec().
+    std::function<void(TfrmPreview& preview)> showPreview;
+    // Shows the set-up dialog modally; true when confirmed with OK. Default: exec().
+    std::function<bool(TFsetTxtMM& dialog)> showSetup;
+};
+
+// Page set-up, printing and the print preview of the active editor window.
+class PrintingCommands : public QObject {
+    Q_OBJECT
+
+public:
+    explicit PrintingCommands(PrintingSetup setup, QObject* parent = nullptr);
+    ~PrintingCommands() override;
+
+    void IPRINTExecute();
+    void IPRINTPREVIEWExecute();
+    void IPAGESETUPExecute();
+
+    // The preview while it is shown, else nullptr.
+    TfrmPreview* preview() const { return preview_; }
+
+private:
+    bool previewOpen() const;
+    void setPreviewOpen(bool open);
+    void textSetup(TFsetTxtMM& dialog, TTXT* window);
+    void applyTextSetup(const TFsetTxtMM& dialog, TTXT* window);
+    void printSetup(TFsetTxtMM& dialog, TTXT* window);
+    void applyPrintSetup(const TFsetTxtMM& dialog, TTXT* window);
+    void tell(const QString& text) const;
+
+    PrintingSetup setup_;
+    std::unique_ptr<PrintingPages> pages_;
+    QPointer<TfrmPreview> preview_;
+};
+
+} // namespace zk

@@ -1,0 +1,399 @@
+#include "WindowHarness.h"
+#include "editor/window/PrintingCommands.h"
+#include "editor/window/TFsetTxtMM.h"
+#include "editor/window/TTXT.h"
+#include "editor/window/TfrmPreview.h"
+#include "editor/window/TxtEdit.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <functional>
+#include <optional>
+
+using namespace zk;
+using zk::test::Harness;
+using zk::test::type;
+
+namespace {
+
+const QColor kBackground(170, 200, 230);
+
+QPixmap solidBackground() {
+    QPixmap tile(40, 40);
+    tile.fill(kBackground);
+    return tile;
+}
+
+// A note of three pages: each paragraph after the first starts a new page.
+void writeThreePages(TTXT& window) {
+    QTextCursor cursor = window.editor()->textCursor();
+    cursor.insertText(QStringLiteral("The first page of the printed note."));
+    for (const char* text : {"The second page.", "The third and last page."}) {
+        QTextBlockFormat paragraph = cursor.blockFormat();
+        paragraph.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        cursor.insertBlock(paragraph);
+        cursor.insertText(QLatin1String(text));
+    }
+}
+
+struct Printing {
+    Harness h;
+    QTemporaryDir dir;
+    PrintOptions defaults;
+    std::optional<PrintOptions> stored;
+    QString pdf;
+    std::function<void(TfrmPreview&)> inPreview;
+    std::function<void(TFsetTxtMM&)> inSetup;
+    bool setupConfirmed = true;
+    std::unique_ptr<PrintingCommands> commands;
+
+    Printing() {
+        defaults.margins = QMarginsF(10, 20, 30, 40);
+        pdf = dir.filePath(QStringLiteral("note.pdf"));
+        PrintingSetup setup;
+        setup.area = h.area.get();
+        setup.action = [this](const QString& name) -> QAction* {
+            return h.actions.find(name);
+        };
+        setup.dialogs = &h.dialogs;
+        setup.jobTitle = []() -> QString {
+            return QStringLiteral("ZelkorNoteBook");
+        };
+        setup.fontSizes = [this]() -> QStringList {
+            QStringList sizes;
+            for (int i = 0; i < h.sizeBox->count(); ++i) {
+                sizes.append(h.sizeBox->itemText(i));
+            }
+            return sizes;
+        };
+        setup.printDefaults = [this]() -> PrintOptions {
+            return defaults;
+        };
+        setup.storePrintDefaults = [this](const PrintOptions& options) -> void {
+            stored = options;
+        };
+        setup.textDefaults = [this]() -> EditorSettings {
+            return h.settings;
+        };
+        setup.storeTextDefaults = [this](const EditorSettings& settings) -> void {
+            h.settings = settings;
+        };
+        setup.showPrinterDialog = [this](QPrinter& printer) -> bool {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            printer.setPageSize(QPageSize(QPageSize::A4));
+            return true;
+        };
+        setup.showPreview = [this](TfrmPreview& preview) -> void {
+            if (inPreview) {
+                inPreview(preview);
+            }
+        };
+        setup.showSetup = [this](TFsetTxtMM& dialog) -> bool {
+            if (inSetup) {
+                inSetup(dialog);
+            }
+            return setupConfirmed;
+        };
+        commands = std::make_unique<PrintingCommands>(std::move(setup));
+        h.backgrounds.insert(QStringLiteral("01"), solidBackground());
+    }
+};
+
+// The pages of a PDF file as pdftoppm draws them at 72 dots per inch, where a pixel is a point.
+QList<QImage> renderedPages(const QString& pdf) {
+    const QString prefix = QFileInfo(pdf).absolutePath() + QStringLiteral("/page");
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"),
+                 {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"), pdf, prefix});
+    if (!render.waitForFinished(60000) || render.exitCode() != 0) {
+        return {};
+    }
+    QList<QImage> pages;
+    QDir folder(QFileInfo(pdf).absolutePath());
+    for (const QString& name : folder.entryList({QStringLiteral("page-*.png")}, QDir::Files, QDir::Name)) {
+        pages.append(QImage(folder.filePath(name)));
+    }
+    return pages;
+}
+
+QString pdfInfo(const QString& pdf) {
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    info.waitForFinished(30000);
+    return QString::fromUtf8(info.readAllStandardOutput());
+}
+
+// The smallest rectangle that holds every pixel of the background's colour.
+QRect backgroundArea(const QImage& page) {
+    QRect area;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor pixel = page.pixelColor(x, y);
+            if (qAbs(pixel.red() - kBackground.red()) < 6 && qAbs(pixel.blue() - kBackground.blue()) < 6 &&
+                qAbs(pixel.green() - kBackground.green()) < 6) {
+                area |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return area;
+}
+
+double points(double millimetres) {
+    return millimetres * 72 / 25.4;
+}
+
+// The coloured background fills the page inside the margins exactly, so its edges are the margins.
+void verifyMargins(const QImage& page, const QMarginsF& mm) {
+    const QRect area = backgroundArea(page);
+    QVERIFY2(!area.isEmpty(), "the background picture was not printed");
+    QVERIFY2(qAbs(area.left() - points(mm.left())) <= 1.5, qPrintable(QString::number(area.left())));
+    QVERIFY2(qAbs(area.top() - points(mm.top())) <= 1.5, qPrintable(QString::number(area.top())));
+    QVERIFY2(qAbs(page.width() - 1 - area.right() - points(mm.right())) <= 1.5,
+             qPrintable(QString::number(area.right())));
+    QVERIFY2(qAbs(page.height() - 1 - area.bottom() - points(mm.bottom())) <= 1.5,
+             qPrintable(QString::number(area.bottom())));
+}
+
+} // namespace
+
+class PrintingTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void previewShowsThreePagesAndPages();
+    void zoomBoxTakesPercentsFromTenToFiveHundred();
+    void printingToPdfKeepsTheMargins();
+    void printingWithoutBackgroundLeavesItOut();
+    void printSetupInThePreviewPrintsWithItsMargins();
+    void emptyNoteShowsNoPreviewAndPrintsNothing();
+    void unwritablePdfIsReported();
+    void textSetupChangesTheNoteAndTheDefaults();
+};
+
+void PrintingTest::previewShowsThreePagesAndPages() {
+    Printing p;
+    TTXT* window = p.h.open(QStringLiteral("100000201201010001"), QStringLiteral("Three pages"));
+    writeThreePages(*window);
+    bool shown = false;
+    p.inPreview = [&](TfrmPreview& preview) -> void {
+        shown = true;
+        QCOMPARE(p.h.action("IPAGESETUP")->data().toInt(), 1);
+        QCOMPARE(preview.pageLabel()->text(), QStringLiteral("1 / 3"));
+        QCOMPARE(preview.preview()->pageCount(), 3);
+        QVERIFY(preview.findChild<QPushButton*>(QStringLiteral("ButtonNext"))->isEnabled());
+        preview.ButtonNextClick();
+        QCOMPARE(preview.pageLabel()->text(), QStringLiteral("2 / 3"));
+        preview.ButtonLastClick();
+        QCOMPARE(preview.pageLabel()->text(), QStringLiteral("3 / 3"));
+        // Still enabled on the last page: paging does not update the buttons.
+        QVERIFY(preview.findChild<QPushButton*>(QStringLiteral("ButtonNext"))->isEnabled());
+        preview.ButtonPreviousClick();
+        preview.ButtonPreviousClick();
+        preview.ButtonPreviousClick();
+        QCOMPARE(preview.pageLabel()->text(), QStringLiteral("1 / 3"));
+
+        preview.resize(1400, 900);
+        preview.show();
+        preview.zoomBox()->setEditText(QStringLiteral("50%"));
+        preview.cmbExit();
+        preview.preview()->setViewMode(QPrintPreviewWidget::AllPagesView);
+        QTest::qWait(300);
+        const QString folder = qEnvironmentVariable("ZK_SCREENSHOT_DIR", QDir::tempPath());
+        const QString path = QDir(folder).filePath(QStringLiteral("print-preview.png"));
+        QVERIFY(preview.grab().save(path));
+        qInfo("screenshot: %s", qPrintable(path));
+    };
+    p.h.action("IPRINTPREVIEW")->setText(QStringLiteral("预览"));
+    p.commands->IPRINTPREVIEWExecute();
+    QVERIFY(shown);
+    QCOMPARE(p.h.action("IPAGESETUP")->data().toInt(), 0);
+}
+
+void PrintingTest::zoomBoxTakesPercentsFromTenToFiveHundred() {
+    Printing p;
+    TTXT* window = p.h.open(QStringLiteral("100000201201010001"));
+    type(*window, QStringLiteral("One page only."));
+    p.inPreview = [](TfrmPreview& preview) -> void {
+        QVERIFY(!preview.findChild<QPushButton*>(QStringLiteral("ButtonNext"))->isEnabled());
+        QVERIFY(!preview.findChild<QPushButton*>(QStringLiteral("ButtonLast"))->isEnabled());
+        QComboBox* box = preview.zoomBox();
+        const struct {
+            const char* typed;
+            double zoom;
+        } cases[] = {{"33", 0.33}, {"33%", 0.33}, {" 150% ", 1.5}, {"5%", 1.5},
+                     {"600", 1.5}, {"abc", 1.5},  {"10", 0.1},     {"500", 5.0}};
+        for (const auto& c : cases) {
+            box->setEditText(QLatin1String(c.typed));
+            preview.cmbExit();
+            QCOMPARE(preview.preview()->zoomMode(), QPrintPreviewWidget::CustomZoom);
+            QVERIFY2(qFuzzyCompare(preview.preview()->zoomFactor(), c.zoom), c.typed);
+        }
+        box->setCurrentIndex(box->count() - 2);
+        preview.cmbExit();
+        QCOMPARE(preview.preview()->zoomMode(), QPrintPreviewWidget::FitToWidth);
+        box->setCurrentIndex(box->count() - 1);
+        preview.cmbExit();
+        QCOMPARE(preview.preview()->zoomMode(), QPrintPreviewWidget::FitInView);
+    };
+    p.commands->IPRINTPREVIEWExecute();
+}
+
+void PrintingTest::printingToPdfKeepsTheMargins() {
+    Printing p;
+    TTXT* window = p.h.open(QStringLiteral("100000201201010001"));
+    writeThreePages(*window);
+    p.commands->IPRINTExecute();
+
+    const QString info = pdfInfo(p.pdf);
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n"))), qPrintable(info));
+    QVERIFY2(info.contains(QStringLiteral("(A4)")), qPrintable(info));
+    const QList<QImage> pages = renderedPages(p.pdf);
+    QCOMPARE(pages.size(), 3);
+    for (const QImage& page : pages) {
+        verifyMargins(page, p.defaults.margins);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+    }
+    QVERIFY(p.h.dialogs.questions().isEmpty());
+}
+
+void PrintingTest::printingWithoutBackgroundLeavesItOut() {
+    Printing p;
+    p.defaults.background = false;
+    TTXT* window = p.h.open(QStringLiteral("100000201201010001"));
+    writeThreePages(*window);
+    p.commands->IPRINTExecute();
+    const QList<QImage> pages = renderedPages(p.pdf);
+    QCOMPARE(pages.size(), 3);
+    QVERIFY(backgroundArea(pages[0]).isEmpty());
+    // The text is still there, inside the margins.
+    const QImage& page = pages[0];
+    int inked = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            if (qGray(page.pixel(x, y)) < 128) {
+                ++inked;
+                QVERIFY(x >= points(10) - 1 && y >= points(20) - 1);
+            }
+        }
+    }
+    QVERIFY(inked > 50);
+}
+
+void PrintingTest::printSetupInThePreviewPrintsWithItsMargins() {
+    Printing p;
+    TTXT* window = p.h.open(QStringLiteral("100000201201010001"));
+    writeThreePages(*window);
+    p.inSetup = [](TFsetTxtMM& dialog) -> void {
+        QCOMPARE(dialog.mode(), TFsetTxtMM::Mode::Print);
+        QVERIFY(dialog.lineSpacingBox()->isHidden());
+        QCOMPARE(dialog.marginBox(0)->currentText(), QStringLiteral("10"));
+        QCOMPARE(dialog.marginBox(3)->currentText(), QStringLiteral("40"));
+        for (int side = 0; side < 4; ++side) {
+            dialog.marginBox(side)->setCurrentIndex(25);
+        }
+        dialog.defaultBox()->setChecked(false);
+    };
+    p.inPreview = [&](TfrmPreview& preview) -> void {
+        preview.ButtonLastClick();
+        p.h.action("IPAGESETUP")->trigger();
+        QCOMPARE(preview.pageLabel()->text(), QStringLiteral("1 / 3"));
+        p.h.action("IPRINT")->trigger();
+    };
+    p.h.action("IPAGESETUP")->setEnabled(true);
+    p.h.action("IPRINT")->setEnabled(true);
+    QObject::connect(p.h.action("IPAGESETUP"), &QAction::triggered, p.commands.get(),
+                     &PrintingCommands::IPAGESETUPExecute);
+    QObject::connect(p.h.action("IPRINT"), &QAction::triggered, p.commands.get(),
+                     &PrintingCommands::IPRINTExecute);
+    p.commands->IPRINTPREVIEWExecute();
+
+    QVERIFY(!p.stored.has_value());
+    const QList<QImage> pages = renderedPages(p.pdf);
+    QCOMPARE(pages.size(), 3);
+    verifyMargins(pages[2], QMarginsF(25, 25, 25, 25));
+}
+
+void PrintingTest::emptyNoteShowsNoPreviewAndPrintsNothing() {
+    Printing p;
+    p.h.open(QStringLiteral("100000201201010001"));
+    bool shown = false;
+    p.inPreview = [&](TfrmPreview&) -> void {
+        shown = true;
+    };
+    p.commands->IPRINTPREVIEWExecute();
+    p.commands->IPRINTExecute();
+    QVERIFY(!shown);
+    QVERIFY(!QFile::exists(p.pdf));
+    QVERIFY(p.h.dialogs.questions().isEmpty());
+}
+
+void PrintingTest::unwritablePdfIsReported() {
+    Printing p;
+    TTXT* window = p.h.open(QStringLiteral("100000201201010001"), QStringLiteral("Shopping list"));
+    type(*window, QStringLiteral("Milk"));
+    p.pdf = p.dir.filePath(QStringLiteral("missing/folder/note.pdf"));
+    p.commands->IPRINTExecute();
+    QCOMPARE(p.h.dialogs.questions().size(), 1);
+    const QString message = p.h.dialogs.questions().first().text;
+    QVERIFY2(message.contains(QStringLiteral("Shopping list")) && message.contains(p.pdf),
+             qPrintable(message));
+}
+
+void PrintingTest::textSetupChangesTheNoteAndTheDefaults() {
+    Printing p;
+    TTXT* window = p.h.open(QStringLiteral("100000201201010001"));
+    type(*window, QStringLiteral("First paragraph\nSecond paragraph"));
+    p.inSetup = [](TFsetTxtMM& dialog) -> void {
+        QCOMPARE(dialog.mode(), TFsetTxtMM::Mode::Text);
+        QCOMPARE(dialog.lineSpacingBox()->currentText(), QStringLiteral("130"));
+        QCOMPARE(dialog.marginBox(0)->currentText(), QStringLiteral("5"));
+        dialog.lineSpacingBox()->setCurrentIndex(dialog.lineSpacingBox()->findText(QStringLiteral("200")));
+        dialog.marginBox(0)->setCurrentIndex(40);
+        dialog.fontSizeBox()->setEditText(QStringLiteral("13"));
+        dialog.ComboBoxLinSExit(dialog.fontSizeBox());
+        QCOMPARE(dialog.fontSizeBox()->currentText(), QStringLiteral("13"));
+    };
+    p.commands->IPAGESETUPExecute();
+
+    TxtEdit& editor = *window->editor();
+    QVERIFY(editor.document()->isModified());
+    QCOMPARE(editor.document()->rootFrame()->frameFormat().leftMargin(), 40.0);
+    QCOMPARE(editor.styles().text[StyleSheet::kNormal].pointSize, 13);
+    QCOMPARE(p.h.settings.lineSpacing, 200);
+    QCOMPARE(p.h.settings.margins.left(), 40);
+    QCOMPARE(p.h.settings.defaultFontSize, 13);
+    int changed = 0;
+    for (const ParagraphStyle& style : editor.styles().paragraph) {
+        changed += style.lineSpacing == 200 ? 1 : 0;
+    }
+    // Only the paragraph style at the caret takes the new spacing; the default reaches later windows.
+    QCOMPARE(changed, 1);
+
+    p.inSetup = [](TFsetTxtMM& dialog) -> void {
+        dialog.fontSizeBox()->setEditText(QStringLiteral("big"));
+        dialog.ComboBoxLinSExit(dialog.fontSizeBox());
+        QCOMPARE(dialog.fontSizeBox()->currentText(), QStringLiteral("10"));
+    };
+    p.setupConfirmed = false;
+    p.commands->IPAGESETUPExecute();
+    QCOMPARE(p.h.settings.lineSpacing, 200);
+}
+
+QTEST_MAIN(PrintingTest)
+#include "PrintingTest.moc"
