@@ -18,7 +18,8 @@ constexpr zip_uint64_t kMaxEntrySize = 1024ULL * 1024 * 1024;
 // trusting it would let a few forged bytes ask for gigabytes of memory.
 constexpr zip_uint64_t kMaxInflateRatio = 1032;
 
-// Media whose bytes are already compressed; deflating them again costs time and gains nothing.
+// Media, archives and stores whose bytes are already compressed or encrypted; deflating them again costs time
+// and gains nothing.
 const QStringList& storedSuffixes() {
     static const QStringList suffixes = {
         QStringLiteral(".jpg"), QStringLiteral(".png"), QStringLiteral(".jpeg"), QStringLiteral(".gif"),
@@ -26,7 +27,9 @@ const QStringList& storedSuffixes() {
         QStringLiteral(".wmf"), QStringLiteral(".rm"),  QStringLiteral(".rmvb"), QStringLiteral(".avi"),
         QStringLiteral(".wmv"), QStringLiteral(".wma"), QStringLiteral(".flv"),  QStringLiteral(".mpg"),
         QStringLiteral(".dat"), QStringLiteral(".asf"), QStringLiteral(".mid"),  QStringLiteral(".rar"),
-        QStringLiteral(".zip"), QStringLiteral(".cab"), QStringLiteral(".7z"),
+        QStringLiteral(".zip"), QStringLiteral(".cab"), QStringLiteral(".7z"),   QStringLiteral(".skk"),
+        QStringLiteral(".bbg"), QStringLiteral(".bkk"), QStringLiteral(".bk1"),  QStringLiteral(".sbg"),
+        QStringLiteral(".sbk"), QStringLiteral(".blm"),
     };
     return suffixes;
 }

@@ -1,0 +1,113 @@
+#include "store/BundleNoteFile.h"
+
+#include "store/BundleFormat.h"
+#include "store/ZipArchive.h"
+
+#include <QFile>
+
+namespace zk {
+
+namespace {
+
+Result<QString> passwordOf(const ZipArchive& archive, const KeyRing& keys) {
+    const QString comment = archive.comment();
+    if (!bundle::HeaderCheck(comment)) {
+        return Result<QString>::fail(
+            QStringLiteral("The file is not a note file of this program, or its header is damaged."),
+            archive.path());
+    }
+    Result<QString> password = keys.openPassword(comment.mid(bundle::kHeaderLength));
+    if (!password || password->isEmpty()) {
+        return Result<QString>::fail(
+            QStringLiteral("The password of the note file could not be recovered from its comment."),
+            archive.path());
+    }
+    return password;
+}
+
+Status rekey(const QString& path, const QString& oldId, const QString& newId,
+             const std::optional<QString>& given, const KeyRing& keys) {
+    Result<ZipArchive> archive = ZipArchive::open(path, ZipArchive::Mode::Write);
+    if (!archive) {
+        return archive.status();
+    }
+    QString password;
+    if (given) {
+        password = *given;
+    } else {
+        Result<QString> sealed = passwordOf(archive.value(), keys);
+        if (!sealed) {
+            return sealed.status();
+        }
+        password = sealed.value();
+    }
+    archive->setPassword(password);
+    archive->setCipher(ZipCipher::Aes128);
+    archive->setLevel(ZipLevel::Fastest);
+    const QString idEntry = oldId + QStringLiteral("$set.txt");
+    const QString probe = archive->contains(idEntry) ? idEntry : oldId + QStringLiteral("A1.rtt");
+    if (archive->contains(probe)) {
+        // The short AES check lets some wrong passwords through; only a whole read proves the password.
+        if (Result<QByteArray> read = archive->read(probe); !read) {
+            return Status::fail(
+                QStringLiteral("The note file does not open with its password: %1").arg(read.error().message),
+                path);
+        }
+    }
+    for (const QString& name : archive->names()) {
+        if (name.startsWith(oldId)) {
+            if (Status renamed = archive->rename(name, newId + name.mid(oldId.size())); !renamed) {
+                return renamed;
+            }
+        }
+    }
+    if (archive->contains(newId + QStringLiteral("$set.txt"))) {
+        if (Status s = archive->write(newId + QStringLiteral("$set.txt"), newId.toUtf8(), kAttrHidden); !s) {
+            return s;
+        }
+    }
+    Result<QString> sealed = keys.sealPassword(password);
+    if (!sealed) {
+        return Status(Error{sealed.error().message, path});
+    }
+    if (Status s = archive->setComment(bundle::NewHeader() + sealed.value()); !s) {
+        return s;
+    }
+    return archive->commit();
+}
+
+} // namespace
+
+Result<QString> NoteFilePassword(const QString& path, const KeyRing& keys) {
+    Result<ZipArchive> archive = ZipArchive::open(path, ZipArchive::Mode::Read);
+    if (!archive) {
+        return archive.error();
+    }
+    return passwordOf(archive.value(), keys);
+}
+
+Status PlaceImportedNoteFile(const QByteArray& bytes, const QString& oldId, const QString& newId,
+                             const QString& path, const std::optional<QString>& password,
+                             const KeyRing& keys) {
+    QFile file(path);
+    // NewOnly: an id is only handed out for a name no file has, so anything found there is not ours to touch.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        return Status::fail(
+            QStringLiteral("The imported note file could not be created: %1.").arg(file.errorString()), path);
+    }
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        const QString why = file.errorString();
+        file.close();
+        QFile::remove(path);
+        return Status::fail(QStringLiteral("The imported note file could not be written: %1.").arg(why),
+                            path);
+    }
+    file.close();
+    Status placed = rekey(path, oldId, newId, password, keys);
+    if (!placed) {
+        QFile::remove(path);
+    }
+    return placed;
+}
+
+} // namespace zk

@@ -1,0 +1,117 @@
+#include "store/BundleWriter.h"
+
+#include "store/BundleFormat.h"
+#include "store/BundleNoteFile.h"
+#include "store/NoteIds.h"
+#include "store/NoteLine.h"
+#include "store/ZipArchive.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+namespace zk {
+
+namespace {
+
+QByteArray linesText(const QStringList& lines) {
+    QByteArray text;
+    for (const QString& line : lines) {
+        text += line.toUtf8();
+        text += '\n';
+    }
+    return text;
+}
+
+} // namespace
+
+Result<BundleWriteReport> WriteBundle(const QString& path, const QStringList& noteLines,
+                                      const QString& typedPassword, const QString& dataDir,
+                                      const KeyRing& keys, const Scrambler& scrambler,
+                                      const BundleWriteProgress& progress) {
+    if (noteLines.isEmpty()) {
+        return Result<BundleWriteReport>::fail(QStringLiteral("There are no notes to export."), path);
+    }
+    const QString password = bundle::CleanPassword(typedPassword);
+    bundle::KeyPayload payload;
+    QString archivePassword;
+    QString firstLine;
+    if (password.isEmpty()) {
+        archivePassword = RandomPassword().trimmed();
+        payload.archivePassword = archivePassword;
+    } else {
+        payload.derived = true;
+        payload.salt = bundle::NewSalt();
+        Result<QString> derived = bundle::DeriveArchivePassword(password, payload.salt);
+        if (!derived) {
+            return Result<BundleWriteReport>::fail(derived.error().message, path);
+        }
+        archivePassword = derived.value();
+        firstLine = bundle::Verifier(archivePassword);
+    }
+    Result<QString> comment = bundle::SealComment(scrambler, payload);
+    if (!comment) {
+        return Result<BundleWriteReport>::fail(comment.error().message, path);
+    }
+
+    Result<ZipArchive> archive = ZipArchive::open(path, ZipArchive::Mode::Create);
+    if (!archive) {
+        return archive.error();
+    }
+    archive->setPassword(archivePassword);
+    archive->setCipher(ZipCipher::Aes128);
+    archive->setLevel(ZipLevel::Fastest);
+    if (Status s = archive->setComment(comment.value()); !s) {
+        return s.error();
+    }
+
+    BundleWriteReport report;
+    QStringList index{firstLine};
+    QStringList keyLines;
+    QSet<QString> stored;
+    int done = 0;
+    for (const QString& line : noteLines) {
+        if (progress) {
+            progress(done++, static_cast<int>(noteLines.size()));
+        }
+        index.append(line);
+        ++report.notes;
+        const QString id = ColumnText(line, 1, 18);
+        if (!bundle::IsNoteId(id) || stored.contains(id)) {
+            continue;
+        }
+        const QString file = dataDir + bundle::noteEntry(id);
+        const QFileInfo info(file);
+        if (!info.exists()) {
+            continue;
+        }
+        stored.insert(id);
+        if (info.size() > 0) {
+            Result<QString> notePassword = NoteFilePassword(file, keys);
+            if (notePassword) {
+                keyLines.append(id + QLatin1Char('\t') + notePassword.value());
+            } else {
+                report.warnings.append(notePassword.error());
+            }
+        }
+        if (Status s = archive->writeFile(bundle::noteEntry(id), file, kAttrArchive, info.lastModified());
+            !s) {
+            return s.error();
+        }
+        ++report.noteFiles;
+    }
+    if (Status s = archive->write(bundle::indexEntry(), linesText(index), kAttrHidden); !s) {
+        return s.error();
+    }
+    if (!keyLines.isEmpty()) {
+        if (Status s = archive->write(bundle::keysEntry(), linesText(keyLines), kAttrHidden); !s) {
+            return s.error();
+        }
+    }
+    if (Status s = archive->commit(); !s) {
+        return s.error();
+    }
+    return report;
+}
+
+} // namespace zk
