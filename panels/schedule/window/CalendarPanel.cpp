@@ -214,9 +214,13 @@ void CalendarPanel::paintTitle(QPainter& painter, const Layout& parts) const {
     band.setColorAt(1, caption.darker(115));
     painter.fillRect(parts.title, band);
     QString title = QStringLiteral("%1-%2").arg(shown_.year()).arg(shown_.month(), 2, 10, QLatin1Char('0'));
-    const std::optional<LunarDate> lunar = calendar_.lunarDate(shown_.addDays(14));
-    if (lunar)
-        title += QStringLiteral("   ") + LunarCalendar::yearName(lunar->year);
+    // A month that holds the Spring Festival belongs to two lunar years; the title names both.
+    const std::optional<LunarDate> first = calendar_.lunarDate(shown_);
+    const std::optional<LunarDate> last = calendar_.lunarDate(shown_.addMonths(1).addDays(-1));
+    if (first)
+        title += QStringLiteral("   ") + LunarCalendar::yearName(first->year);
+    if (last && (!first || last->year != first->year))
+        title += QStringLiteral(" / ") + LunarCalendar::yearName(last->year);
     painter.setFont(latinFont(16));
     drawShadowed(painter, parts.title, Qt::AlignCenter, title, Qt::white);
 }
