@@ -7,6 +7,7 @@ when 13 months lie between two months 11, the first of them without a principal 
 takes the number of the month before it.
 
 Usage: make_lunar_table.py OUTPUT            write the table (see docs/formats.md)
+       make_lunar_table.py --compare TABLE   exit 1 unless TABLE is what this tool writes (77: no ephem)
        make_lunar_table.py --near-midnight M list new moons and terms within M minutes of Beijing midnight
 """
 
@@ -14,7 +15,11 @@ import datetime
 import math
 import sys
 
-import ephem
+try:
+    import ephem
+except ImportError:
+    print("python3-ephem is not installed")
+    sys.exit(77)
 
 FIRST_YEAR = 1900
 LAST_YEAR = 2101
@@ -144,20 +149,30 @@ def near_midnight(minutes):
             report(f"term-{k:02d}", term_time(year, k))
 
 
-def main(argv):
-    if len(argv) == 3 and argv[1] == "--near-midnight":
-        near_midnight(float(argv[2]))
-        return
-    if len(argv) != 2:
-        raise SystemExit(__doc__)
+def table_text():
     months = Months()
     lines = ["# Lunar calendar 1900-2101, Beijing time; written by tools/lunar/make_lunar_table.py.",
              "# year, Spring Festival (mmdd), leap month (00 none), month lengths from month 1 (1 = 30 days,",
              "# 0 = 29; a leap month follows its namesake), days of the 24 solar terms from minor cold."]
     lines += [months.year_line(year) for year in range(FIRST_YEAR, LAST_YEAR + 1)]
+    return "\n".join(lines) + "\n"
+
+
+def main(argv):
+    if len(argv) == 3 and argv[1] == "--near-midnight":
+        near_midnight(float(argv[2]))
+        return 0
+    if len(argv) == 3 and argv[1] == "--compare":
+        with open(argv[2], encoding="utf-8") as table:
+            same = table.read() == table_text()
+        print("the table is what the generator writes" if same else f"{argv[2]} differs from the generator's output")
+        return 0 if same else 1
+    if len(argv) != 2:
+        raise SystemExit(__doc__)
     with open(argv[1], "w", encoding="utf-8") as out:
-        out.write("\n".join(lines) + "\n")
+        out.write(table_text())
+    return 0
 
 
 if __name__ == "__main__":
-    main(sys.argv)
+    sys.exit(main(sys.argv))
