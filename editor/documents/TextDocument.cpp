@@ -1,7 +1,4 @@
-#include "panels/search/TextDocument.h"
-
-#include "editor/BodyFormat.h"
-#include "editor/NoteFile.h"
+#include "editor/documents/TextDocument.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -116,14 +113,6 @@ Result<Body> LoadTextDocument(const QString& path) {
         body.paragraphs.append(LineParagraph(line));
     }
     return body;
-}
-
-Status ImportDocumentToNote(const QString& path, const NoteFile& note) {
-    const Result<Body> body = LoadTextDocument(path);
-    if (!body) {
-        return body.error();
-    }
-    return note.write(BodyFormat::write(body.value()), {});
 }
 
 } // namespace zk

@@ -8,8 +8,6 @@
 
 namespace zk {
 
-class NoteFile;
-
 // The text of an outside text file: UTF-16 or UTF-8 with a byte order mark, UTF-8, or, when the bytes are not
 // UTF-8, GB18030 or Big5, whichever the bytes look like. Bytes neither encoding reads are shown as GB18030
 // with replacement characters rather than refused.
@@ -21,9 +19,5 @@ bool IsPlainTextDocument(const QString& path);
 // A body holding the text file at `path`, one paragraph per line, all in text style 0 and paragraph style 0.
 // Errors, naming the file: it cannot be read, or it is not of a plain-text kind.
 Result<Body> LoadTextDocument(const QString& path);
-
-// Takes the outside document at `path` into the body of a note that was just added. On error the note file is
-// left as it was (a new note keeps its empty body).
-Status ImportDocumentToNote(const QString& path, const NoteFile& note);
 
 } // namespace zk

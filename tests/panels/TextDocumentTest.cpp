@@ -1,4 +1,5 @@
-#include "panels/search/TextDocument.h"
+#include "editor/documents/DocumentImport.h"
+#include "editor/documents/TextDocument.h"
 
 #include "SearchFixture.h"
 #include "editor/BodyFormat.h"
