@@ -1,0 +1,382 @@
+#include "common/LanguageText.h"
+#include "common/SettingsFile.h"
+#include "ui/ScriptedDialogs.h"
+#include "ui/looks/BackgroundCommands.h"
+#include "ui/looks/Backgrounds.h"
+#include "ui/looks/LookFiles.h"
+#include "ui/looks/LookManager.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTreeView>
+#include <memory>
+
+namespace zk {
+
+namespace {
+
+const QString kBookA = QStringLiteral("100000000000000001");
+const QString kBookB = QStringLiteral("100000000000000002");
+
+QString SourceDir() {
+    const QByteArray source = qgetenv("ZK_SOURCE_DIR");
+    return source.isEmpty() ? QStringLiteral(ZK_TEST_SOURCE_DIR) : QString::fromLocal8Bit(source);
+}
+
+QString WdListSource() {
+    return SourceDir() + QStringLiteral("/data/Language/ZelkorSystem/WDList/");
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// A one-colour picture, told apart from the others by its colour.
+QString WritePicture(const QString& path, QColor colour) {
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(colour);
+    image.save(path);
+    return path;
+}
+
+QRgb ShownColour(const QPixmap& picture) {
+    return picture.isNull() ? 0 : picture.toImage().pixel(0, 0);
+}
+
+} // namespace
+
+class LooksTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<SettingsFile> settings_;
+    std::unique_ptr<LanguageText> language_;
+    ScriptedDialogs dialogs_;
+    QString wdList_;
+
+    std::unique_ptr<LookManager> makeLooks() {
+        return std::make_unique<LookManager>(LookSetup{wdList_, &dialogs_, language_.get(), settings_.get()});
+    }
+
+private Q_SLOTS:
+    void init() {
+        dir_ = std::make_unique<QTemporaryDir>();
+        settings_ = std::make_unique<SettingsFile>(dir_->filePath(QStringLiteral("SetWindows.SEK")));
+        language_ = std::make_unique<LanguageText>(SourceDir() +
+                                                   QStringLiteral("/data/Language/ZelkorNoteBook_EN.SEK"));
+        dialogs_ = ScriptedDialogs();
+        wdList_ = dir_->filePath(QStringLiteral("WDList/"));
+        QDir().mkpath(wdList_);
+        for (const QString& name :
+             {QStringLiteral("WD1.qss"), QStringLiteral("WD2.qss"), QStringLiteral("WD3.qss")}) {
+            QVERIFY(QFile::copy(WdListSource() + name, wdList_ + name));
+        }
+    }
+
+    void cleanup() { qApp->setStyleSheet(QString()); }
+
+    void lookNumberIsTheThirdCharacterOfTheItem_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<int>("look");
+        QTest::newRow("JM0") << QStringLiteral("JM0") << 0;
+        QTest::newRow("JM3") << QStringLiteral("JM3") << 3;
+        QTest::newRow("no digit") << QStringLiteral("JMx") << 1;
+        QTest::newRow("too short") << QStringLiteral("JM") << 1;
+    }
+
+    void lookNumberIsTheThirdCharacterOfTheItem() {
+        QFETCH(QString, item);
+        QFETCH(int, look);
+        QCOMPARE(LookNumberOfItem(item), look);
+    }
+
+    void shippedLooksAreWellFormedAndDistinct() {
+        QStringList sheets;
+        for (int look = kBuiltInLook; look <= kLastLook; ++look) {
+            const Result<QString> sheet = ReadLookStyleSheet(LookStyleSheetPath(look, WdListSource()));
+            QVERIFY2(sheet, qPrintable(sheet ? QString() : sheet.error().text()));
+            QVERIFY(!sheets.contains(sheet.value()));
+            sheets.append(sheet.value());
+        }
+    }
+
+    void malformedStyleSheetsAreRefusedNamingTheLine_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("unclosed comment") << QStringLiteral("A { color: red; }\n/* left open")
+                                          << QStringLiteral("comment is not closed on line 2");
+        QTest::newRow("unclosed block")
+            << QStringLiteral("A {\n color: red;\n") << QStringLiteral("block is not closed on line 1");
+        QTest::newRow("stray close") << QStringLiteral("A { color: red; }\n}")
+                                     << QStringLiteral("never opened on line 2");
+        QTest::newRow("nested") << QStringLiteral("A { B { color: red; } }")
+                                << QStringLiteral("inside another block");
+        QTest::newRow("no value") << QStringLiteral("A { color red; }")
+                                  << QStringLiteral("no value on line 1");
+        QTest::newRow("no selector") << QStringLiteral("{ color: red; }") << QStringLiteral("no selector");
+        QTest::newRow("open string") << QStringLiteral("A { font-family: \"Sans; }")
+                                     << QStringLiteral("quoted text");
+        QTest::newRow("selector at the end")
+            << QStringLiteral("A { color: red; }\nB") << QStringLiteral("without a block");
+    }
+
+    void malformedStyleSheetsAreRefusedNamingTheLine() {
+        QFETCH(QString, text);
+        QFETCH(QString, problem);
+        const Status checked = CheckStyleSheet(text);
+        QVERIFY(!checked);
+        QVERIFY2(checked.error().message.contains(problem), qPrintable(checked.error().message));
+    }
+
+    void startedPlainChoosingALookOnlyStoresItAndAsksForARestart() {
+        auto looks = makeLooks();
+        QCOMPARE(looks->applyAtStart(0, false), QString());
+        looks->JM1Click(QStringLiteral("JM2"));
+        QCOMPARE(dialogs_.questions().size(), 1);
+        QCOMPARE(dialogs_.questions().first().text,
+                 language_->LangText(QStringLiteral("Mess"), QStringLiteral("ReRun")));
+        QCOMPARE(qApp->styleSheet(), QString());
+        QCOMPARE(settings_->read(QStringLiteral("JM"), QStringLiteral("ID")).value(), QStringLiteral("2"));
+
+        auto nextStart = makeLooks();
+        QCOMPARE(nextStart->applyAtStart(2, false), QString());
+        QCOMPARE(qApp->styleSheet(), ReadLookStyleSheet(wdList_ + QStringLiteral("WD1.qss")).value());
+    }
+
+    void startedWithALookTheLooksSwitchAtOnce() {
+        auto looks = makeLooks();
+        QCOMPARE(looks->applyAtStart(2, false), QString());
+        looks->JM1Click(QStringLiteral("JM0"));
+        QCOMPARE(qApp->styleSheet(), QString());
+        QCOMPARE(looks->currentLook(), 0);
+        looks->JM1Click(QStringLiteral("JM3"));
+        QCOMPARE(qApp->styleSheet(), ReadLookStyleSheet(wdList_ + QStringLiteral("WD2.qss")).value());
+        QVERIFY(dialogs_.questions().isEmpty());
+    }
+
+    void aMissingOrMalformedLookFileShowsTheBuiltInLookAndSaysWhy_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("missing") << QByteArray();
+        QTest::newRow("malformed") << QByteArray("QMenu { color: red;\n");
+    }
+
+    void aMissingOrMalformedLookFileShowsTheBuiltInLookAndSaysWhy() {
+        QFETCH(QByteArray, content);
+        const QString file = wdList_ + QStringLiteral("WD3.qss");
+        QFile::remove(file);
+        if (!content.isEmpty()) {
+            WriteFile(file, content);
+        }
+        auto looks = makeLooks();
+        looks->applyAtStart(1, false);
+        looks->JM1Click(QStringLiteral("JM4"));
+        QCOMPARE(dialogs_.questions().size(), 1);
+        QVERIFY2(dialogs_.questions().first().text.contains(file),
+                 qPrintable(dialogs_.questions().first().text));
+        QCOMPARE(looks->currentLook(), 1);
+        QCOMPARE(qApp->styleSheet(), ReadLookStyleSheet(LookStyleSheetPath(1, wdList_)).value());
+    }
+
+    void plainBordersAreStoredAndDrawnOverTheLook() {
+        auto looks = makeLooks();
+        looks->applyAtStart(1, false);
+        const QString decorated = qApp->styleSheet();
+        looks->AcerCClick(true);
+        QCOMPARE(settings_->read(QStringLiteral("JM"), QStringLiteral("AcerC")).value(), QStringLiteral("1"));
+        QVERIFY(qApp->styleSheet().startsWith(decorated));
+        QVERIFY(qApp->styleSheet().size() > decorated.size());
+        looks->AcerCClick(false);
+        QCOMPARE(qApp->styleSheet(), decorated);
+        QVERIFY(settings_->load().value().keys(QStringLiteral("JM")).indexOf(QStringLiteral("AcerC")) < 0);
+    }
+};
+
+// The note tree, the diary tree and two editors (one per notebook) with the background commands over a
+// settings file of their own. Pictures are one colour each, so what a tree or editor shows is read back by
+// its colour.
+class BackgroundTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<SettingsFile> settings_;
+    ScriptedDialogs dialogs_;
+    std::unique_ptr<QTreeView> notes_;
+    std::unique_ptr<QTreeView> diary_;
+    std::unique_ptr<QTreeView> bookmarks_;
+    std::unique_ptr<QTextDocument> editorA_;
+    std::unique_ptr<QTextDocument> editorB_;
+    std::unique_ptr<BackgroundCommands> commands_;
+    QString openNotebook_ = kBookA;
+    SidePage page_ = SidePage::Notes;
+    Qt::KeyboardModifiers modifiers_;
+    QString chosen_;
+    QString fallback_, red_, blue_;
+
+    QRgb treeColour(const QTreeView& view) const {
+        return ShownColour(BackgroundCommands::treeBackground(view));
+    }
+    QRgb editorColour(const QTextDocument& document) const {
+        return ShownColour(document.rootFrame()->frameFormat().background().texture());
+    }
+
+private Q_SLOTS:
+    void init() {
+        dir_ = std::make_unique<QTemporaryDir>();
+        settings_ = std::make_unique<SettingsFile>(dir_->filePath(QStringLiteral("SetWindows.SEK")));
+        dialogs_ = ScriptedDialogs();
+        const QString backgroundDir = dir_->filePath(QStringLiteral("Background/"));
+        QDir().mkpath(backgroundDir);
+        fallback_ = WritePicture(backgroundDir + QStringLiteral("bj.jpg"), Qt::white);
+        red_ = WritePicture(dir_->filePath(QStringLiteral("red.png")), Qt::red);
+        blue_ = WritePicture(dir_->filePath(QStringLiteral("blue.png")), Qt::blue);
+        notes_ = std::make_unique<QTreeView>();
+        diary_ = std::make_unique<QTreeView>();
+        bookmarks_ = std::make_unique<QTreeView>();
+        editorA_ = std::make_unique<QTextDocument>();
+        editorB_ = std::make_unique<QTextDocument>();
+        openNotebook_ = kBookA;
+        page_ = SidePage::Notes;
+        modifiers_ = Qt::NoModifier;
+
+        BackgroundSetup setup;
+        setup.activePage = [this]() -> SidePage {
+            return page_;
+        };
+        setup.notebookId = [this]() -> QString {
+            return openNotebook_;
+        };
+        setup.keyboardModifiers = [this]() -> Qt::KeyboardModifiers {
+            return modifiers_;
+        };
+        setup.choosePicture = [this](const QString&, const QString&) -> QString {
+            return chosen_;
+        };
+        setup.editors = [this]() -> QList<EditorBackgroundTarget> {
+            return {{kBookA, false, editorA_.get()}, {kBookB, false, editorB_.get()}};
+        };
+        setup.backgroundDir = backgroundDir;
+        setup.notesView = notes_.get();
+        setup.diaryView = diary_.get();
+        setup.settings = settings_.get();
+        setup.dialogs = &dialogs_;
+        commands_ = std::make_unique<BackgroundCommands>(setup);
+        commands_->addCopyingView(bookmarks_.get());
+        commands_->ApplyNotebookBackground(false);
+        QCOMPARE(treeColour(*notes_), QColor(Qt::white).rgb());
+    }
+
+    void cleanup() {
+        QCOMPARE(dialogs_.unansweredCount(), 0);
+        commands_.reset();
+    }
+
+    void aPictureWithoutShiftIsOnlyTheOpenNotebooks() {
+        chosen_ = red_;
+        commands_->ABJallExecute();
+        QCOMPARE(treeColour(*notes_), QColor(Qt::red).rgb());
+        QCOMPARE(treeColour(*bookmarks_), QColor(Qt::red).rgb());
+        QCOMPARE(editorColour(*editorA_), QColor(Qt::red).rgb());
+        QCOMPARE(editorColour(*editorB_), QColor(Qt::white).rgb());
+        openNotebook_ = kBookB;
+        commands_->ApplyNotebookBackground(true);
+        QCOMPARE(treeColour(*notes_), QColor(Qt::white).rgb());
+        QVERIFY(dialogs_.questions().isEmpty());
+    }
+
+    void aPictureWithShiftChangesTheDefaultButNotANotebooksOwn() {
+        chosen_ = red_;
+        commands_->ABJallExecute();
+        modifiers_ = Qt::ShiftModifier;
+        chosen_ = blue_;
+        commands_->ABJallExecute();
+        QCOMPARE(treeColour(*notes_), QColor(Qt::red).rgb());
+        QCOMPARE(editorColour(*editorA_), QColor(Qt::red).rgb());
+        QCOMPARE(editorColour(*editorB_), QColor(Qt::blue).rgb());
+        openNotebook_ = kBookB;
+        commands_->ApplyNotebookBackground(true);
+        QCOMPARE(treeColour(*notes_), QColor(Qt::blue).rgb());
+    }
+
+    void returningToThePreviousBackgroundRemovesTheOwnPictureFirstThenTheDefault() {
+        modifiers_ = Qt::ShiftModifier;
+        chosen_ = blue_;
+        commands_->ABJallExecute();
+        modifiers_ = Qt::NoModifier;
+        chosen_ = red_;
+        commands_->ABJallExecute();
+        commands_->AResBJExecute();
+        QCOMPARE(treeColour(*notes_), QColor(Qt::blue).rgb());
+        commands_->AResBJExecute();
+        QCOMPARE(treeColour(*notes_), QColor(Qt::white).rgb());
+        QCOMPARE(settings_->read(QStringLiteral("JM"), QStringLiteral("BJ")).value(), QString());
+    }
+
+    void theDiaryHasItsOwnPicture() {
+        page_ = SidePage::Diary;
+        chosen_ = red_;
+        commands_->ABJallExecute();
+        QCOMPARE(treeColour(*diary_), QColor(Qt::red).rgb());
+        QCOMPARE(treeColour(*notes_), QColor(Qt::white).rgb());
+        QCOMPARE(settings_->read(QStringLiteral("JM"), QStringLiteral("BJrj")).value(), red_);
+        commands_->AResBJExecute();
+        QCOMPARE(treeColour(*diary_), QColor(Qt::white).rgb());
+    }
+
+    void aPictureThatIsMissingOrNoPictureShowsTheDefaultAndSaysWhy_data() {
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("missing") << false;
+        QTest::newRow("not a picture") << true;
+    }
+
+    void aPictureThatIsMissingOrNoPictureShowsTheDefaultAndSaysWhy() {
+        QFETCH(bool, exists);
+        chosen_ = red_;
+        commands_->ABJallExecute();
+        const QString bad = dir_->filePath(QStringLiteral("notes.jpg"));
+        if (exists) {
+            WriteFile(bad, "just some text, no picture");
+        }
+        chosen_ = bad;
+        commands_->ABJallExecute();
+        QCOMPARE(treeColour(*notes_), QColor(Qt::white).rgb());
+        QCOMPARE(dialogs_.questions().size(), 1);
+        QVERIFY2(dialogs_.questions().first().text.contains(bad),
+                 qPrintable(dialogs_.questions().first().text));
+    }
+
+    void withoutEvenTheDefaultPictureTheBackgroundStays() {
+        chosen_ = red_;
+        commands_->ABJallExecute();
+        QFile::remove(fallback_);
+        QFile::remove(red_);
+        commands_->ApplyNotebookBackground(false);
+        QCOMPARE(treeColour(*notes_), QColor(Qt::red).rgb());
+        QCOMPARE(dialogs_.questions().size(), 1);
+    }
+};
+
+} // namespace zk
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    int status = 0;
+    {
+        zk::LooksTest looks;
+        status |= QTest::qExec(&looks, argc, argv);
+    }
+    {
+        zk::BackgroundTest backgrounds;
+        status |= QTest::qExec(&backgrounds, argc, argv);
+    }
+    return status;
+}
+
+#include "LooksTest.moc"

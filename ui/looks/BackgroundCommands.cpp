@@ -1,0 +1,217 @@
+#include "ui/looks/BackgroundCommands.h"
+
+#include "common/Dialogs.h"
+#include "common/SettingsFile.h"
+
+#include <QAbstractItemView>
+#include <QGuiApplication>
+#include <QTextDocument>
+#include <QTextFrame>
+
+namespace zk {
+
+namespace {
+
+// Text on a picture must stay readable: dark on a light picture, light on a dark one.
+QColor TextColourFor(const QPixmap& picture) {
+    const QColor average =
+        QColor(picture.toImage().scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).pixel(0, 0));
+    return average.lightness() < 128 ? QColor(0xf2, 0xf2, 0xf2) : QColor(0x1e, 0x1e, 0x1e);
+}
+
+} // namespace
+
+BackgroundCommands::BackgroundCommands(BackgroundSetup setup, QObject* parent)
+    : QObject(parent), setup_(std::move(setup)), backgrounds_(*setup_.settings, setup_.backgroundDir) {
+    Q_ASSERT(setup_.activePage && setup_.notebookId && setup_.keyboardModifiers && setup_.choosePicture &&
+             setup_.editors && setup_.notesView && setup_.diaryView && setup_.settings && setup_.dialogs);
+}
+
+void BackgroundCommands::report(const Status& status) const {
+    if (!status) {
+        setup_.dialogs->ShowInfo(status.error().text());
+    }
+}
+
+void BackgroundCommands::ABJallExecute() {
+    const QString file = setup_.choosePicture(setup_.title, setup_.wallListDir);
+    if (file.isEmpty()) {
+        return;
+    }
+    const QString notebookId = setup_.notebookId();
+    switch (setup_.activePage()) {
+    case SidePage::Notes:
+        if (setup_.keyboardModifiers().testFlag(Qt::ShiftModifier)) {
+            report(backgrounds_.choose(BackgroundScope::Default, notebookId, file));
+            ApplyBackground(false, BackgroundScope::Default, file);
+        } else {
+            ApplyBackground(false, BackgroundScope::Notebook, file);
+            report(backgrounds_.choose(BackgroundScope::Notebook, notebookId, file));
+        }
+        break;
+    case SidePage::Diary:
+        ApplyBackground(false, BackgroundScope::Diary, file);
+        report(backgrounds_.choose(BackgroundScope::Diary, notebookId, file));
+        break;
+    case SidePage::Bookmarks:
+    case SidePage::Other:
+        break;
+    }
+}
+
+void BackgroundCommands::AResBJExecute() {
+    switch (setup_.activePage()) {
+    case SidePage::Notes:
+        report(backgrounds_.resetNotebook(setup_.notebookId()));
+        ApplyNotebookBackground(false);
+        break;
+    case SidePage::Diary:
+        report(backgrounds_.resetDiary());
+        ApplyBackground(false, BackgroundScope::Diary, backgrounds_.fallbackPicture());
+        break;
+    case SidePage::Bookmarks:
+    case SidePage::Other:
+        break;
+    }
+}
+
+void BackgroundCommands::ApplyNotebookBackground(bool treesOnly) {
+    const BackgroundChoice choice = backgrounds_.forNotebook(setup_.notebookId());
+    ApplyBackground(treesOnly, choice.scope, choice.file);
+}
+
+void BackgroundCommands::applyDiaryBackground() {
+    ApplyBackground(true, BackgroundScope::Diary, backgrounds_.forDiary());
+}
+
+QPixmap BackgroundCommands::loadPicture(const QString& file) {
+    const QString shown = backgrounds_.pictureToShow(file);
+    if (shown.isEmpty()) {
+        if (!file.isEmpty()) {
+            report(Status::fail(QStringLiteral("The background picture is missing, and so is the default "
+                                               "picture; the background stays as it was."),
+                                file));
+        }
+        return {};
+    }
+    Result<QImage> picture = LoadBackgroundPicture(shown);
+    if (!picture && shown != backgrounds_.fallbackPicture()) {
+        const Error problem = picture.error();
+        picture = LoadBackgroundPicture(backgrounds_.fallbackPicture());
+        report(
+            Status::fail(problem.message + (picture ? QStringLiteral(" The default picture is shown instead.")
+                                                    : QStringLiteral(" The background stays as it was.")),
+                         problem.path));
+        return picture ? QPixmap::fromImage(picture.value()) : QPixmap();
+    }
+    if (!picture) {
+        report(picture.status());
+        return {};
+    }
+    if (shown != file && !file.isEmpty()) {
+        report(Status::fail(QStringLiteral("The background picture is missing; the default picture is shown "
+                                           "instead."),
+                            file));
+    }
+    return QPixmap::fromImage(picture.value());
+}
+
+void BackgroundCommands::ApplyBackground(bool treesOnly, BackgroundScope scope, const QString& file) {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const QPixmap picture = loadPicture(file);
+    QGuiApplication::restoreOverrideCursor();
+    if (picture.isNull()) {
+        return;
+    }
+    const QString openNotebook = setup_.notebookId();
+    if (!treesOnly) {
+        for (const EditorBackgroundTarget& editor : setup_.editors()) {
+            if (editor.document == nullptr) {
+                continue;
+            }
+            switch (scope) {
+            case BackgroundScope::Default:
+                if (editor.diary || !backgrounds_.notebookPicture(editor.notebookId).isEmpty()) {
+                    continue;
+                }
+                break;
+            case BackgroundScope::Diary:
+                if (!editor.diary) {
+                    continue;
+                }
+                break;
+            case BackgroundScope::Notebook:
+                if (editor.diary || editor.notebookId != openNotebook) {
+                    continue;
+                }
+                break;
+            }
+            showInEditor(*editor.document, picture);
+        }
+    }
+    switch (scope) {
+    case BackgroundScope::Default:
+        if (backgrounds_.notebookPicture(openNotebook).isEmpty()) {
+            showOnTree(*setup_.notesView, picture);
+        }
+        break;
+    case BackgroundScope::Diary:
+        showOnTree(*setup_.diaryView, picture);
+        break;
+    case BackgroundScope::Notebook:
+        showOnTree(*setup_.notesView, picture);
+        break;
+    }
+    copyToSideTrees();
+}
+
+void BackgroundCommands::addCopyingView(QAbstractItemView* view) {
+    copies_.append(view);
+    copyToSideTrees();
+}
+
+void BackgroundCommands::copyToSideTrees() {
+    const QPixmap picture = treeBackground(*setup_.notesView);
+    if (picture.isNull()) {
+        return;
+    }
+    for (const QPointer<QAbstractItemView>& view : std::as_const(copies_)) {
+        if (view) {
+            showOnTree(*view, picture);
+        }
+    }
+}
+
+QPixmap BackgroundCommands::treeBackground(const QAbstractItemView& view) {
+    return view.viewport()->palette().brush(QPalette::Base).texture();
+}
+
+QPixmap BackgroundCommands::editorBackground(const QString& noteType) const {
+    return treeBackground(noteType == QStringLiteral("02") ? *setup_.diaryView : *setup_.notesView);
+}
+
+void BackgroundCommands::showOnTree(QAbstractItemView& view, const QPixmap& picture) {
+    // The palette of the viewport, not of the view: a style sheet that colours the view leaves it alone.
+    QWidget* viewport = view.viewport();
+    QPalette palette = viewport->palette();
+    palette.setBrush(QPalette::Base, QBrush(picture));
+    palette.setBrush(QPalette::Window, QBrush(picture));
+    palette.setColor(QPalette::Text, TextColourFor(picture));
+    viewport->setPalette(palette);
+    viewport->setAutoFillBackground(true);
+    view.setPalette(palette);
+    viewport->update();
+}
+
+void BackgroundCommands::showInEditor(QTextDocument& document, const QPixmap& picture) {
+    // Behind the root frame, as an editor shows it when it opens: the picture tiles and scrolls with the
+    // text, and the note body does not keep it.
+    QTextFrame* root = document.rootFrame();
+    QTextFrameFormat frame = root->frameFormat();
+    frame.setBackground(QBrush(picture));
+    const bool modified = document.isModified();
+    root->setFrameFormat(frame);
+    document.setModified(modified);
+}
+
+} // namespace zk

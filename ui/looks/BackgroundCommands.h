@@ -1,0 +1,84 @@
+#pragma once
+
+#include "ui/looks/Backgrounds.h"
+#include "ui/tree/SidePage.h"
+
+#include <QList>
+#include <QObject>
+#include <QPixmap>
+#include <QPointer>
+#include <functional>
+
+class QAbstractItemView;
+class QTextDocument;
+
+namespace zk {
+
+class Dialogs;
+class SettingsFile;
+
+// An open editor window as the background commands see it.
+struct EditorBackgroundTarget {
+    QString notebookId;
+    bool diary = false;
+    QTextDocument* document = nullptr;
+};
+
+struct BackgroundSetup {
+    std::function<SidePage()> activePage;
+    // The id of the open notebook; empty when none is open.
+    std::function<QString()> notebookId;
+    std::function<Qt::KeyboardModifiers()> keyboardModifiers;
+    // Asks for a picture file, starting in `folder`; empty when the user cancelled.
+    std::function<QString(const QString& title, const QString& folder)> choosePicture;
+    std::function<QList<EditorBackgroundTarget>()> editors;
+    QString title; // the file dialog's title
+    QString backgroundDir;
+    QString wallListDir;
+
+    QAbstractItemView* notesView = nullptr;
+    QAbstractItemView* diaryView = nullptr;
+    const SettingsFile* settings = nullptr;
+    Dialogs* dialogs = nullptr;
+};
+
+// The background pictures of the note tree, the diary tree and the editor windows: choosing one, returning to
+// the previous one, and showing the one that applies. Pictures tile behind the trees and behind the text of
+// editors. A picture that is missing or cannot be read is reported and the default picture shown instead.
+class BackgroundCommands : public QObject {
+    Q_OBJECT
+
+public:
+    explicit BackgroundCommands(BackgroundSetup setup, QObject* parent = nullptr);
+
+    void ABJallExecute();
+    void AResBJExecute();
+    void ApplyNotebookBackground(bool treesOnly);
+    void ApplyBackground(bool treesOnly, BackgroundScope scope, const QString& file);
+    // The diary tree's picture at the first show.
+    void applyDiaryBackground();
+
+    // Trees that show a copy of the note tree's background (the bookmark and search trees).
+    void addCopyingView(QAbstractItemView* view);
+    // Gives the copying trees the note tree's background again (when their page is chosen).
+    void copyToSideTrees();
+
+    // The background shown behind a tree; null when it has none.
+    static QPixmap treeBackground(const QAbstractItemView& view);
+    // The picture editors of a note type ("01" notes, "02" diary) get when they open.
+    QPixmap editorBackground(const QString& noteType) const;
+
+    const Backgrounds& backgrounds() const { return backgrounds_; }
+
+private:
+    QPixmap loadPicture(const QString& file);
+    static void showOnTree(QAbstractItemView& view, const QPixmap& picture);
+    static void showInEditor(QTextDocument& document, const QPixmap& picture);
+    void report(const Status& status) const;
+
+    BackgroundSetup setup_;
+    Backgrounds backgrounds_;
+    QList<QPointer<QAbstractItemView>> copies_;
+};
+
+} // namespace zk

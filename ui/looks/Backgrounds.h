@@ -1,0 +1,57 @@
+#pragma once
+
+#include "common/Result.h"
+
+#include <QImage>
+#include <QString>
+
+namespace zk {
+
+class SettingsFile;
+
+// Which trees and editors a background picture is for: the default picture of every notebook without one of
+// its own, the diary's picture, or the open notebook's own picture.
+enum class BackgroundScope { Default = 1, Diary = 2, Notebook = 3 };
+
+struct BackgroundChoice {
+    BackgroundScope scope = BackgroundScope::Default;
+    QString file;
+};
+
+// The background pictures kept in the settings file (section "JM"): "BJ" the default, "BJ" + notebook id a
+// notebook's own, "BJrj" the diary's. A missing key or file falls back to "bj.jpg" of the background folder.
+class Backgrounds {
+public:
+    Backgrounds(const SettingsFile& settings, QString backgroundDir);
+
+    // The picture every choice falls back to: "bj.jpg" in the background folder.
+    QString fallbackPicture() const;
+    // The stored path of a notebook's own picture; empty when it has none.
+    QString notebookPicture(const QString& notebookId) const;
+    // What the open notebook shows: its own picture when that file exists, else the default picture when
+    // that file exists, else the fallback.
+    BackgroundChoice forNotebook(const QString& notebookId) const;
+    // The diary's picture, or the fallback.
+    QString forDiary() const;
+    // The picture to show for `file`: the file itself when it exists, else the fallback, else nothing.
+    QString pictureToShow(const QString& file) const;
+
+    // Stores a chosen picture for a scope (the notebook's id is used for BackgroundScope::Notebook only).
+    Status choose(BackgroundScope scope, const QString& notebookId, const QString& file) const;
+    // Returns the notes to the previous background: the notebook's own picture goes when it has one,
+    // otherwise the default picture.
+    Status resetNotebook(const QString& notebookId) const;
+    Status resetDiary() const;
+
+private:
+    QString read(const QString& key) const;
+
+    const SettingsFile& settings_;
+    QString backgroundDir_;
+};
+
+// Reads a background picture. A missing file or one that is no picture the program can read gives an error
+// naming the file (never an empty picture that would silently clear the background).
+Result<QImage> LoadBackgroundPicture(const QString& path);
+
+} // namespace zk
