@@ -106,6 +106,23 @@ private Q_SLOTS:
         QVERIFY(calendar_->grid().cell(today_)->today);
     }
 
+    void theTodayMarkMovesAtMidnight() {
+        today_ = QDate(2026, 1, 31);
+        page_->show();
+        today_ = QDate(2026, 2, 1);
+        calendar_->followToday();
+        QCOMPARE(calendar_->grid().month, 2);
+        QVERIFY(calendar_->grid().cell(today_)->today);
+        // A page turned to another month stays there; only the mark moves.
+        calendar_->turnMonths(3);
+        today_ = QDate(2026, 2, 2);
+        calendar_->followToday();
+        QCOMPARE(calendar_->grid().month, 5);
+        calendar_->turnMonths(-3);
+        QVERIFY(calendar_->grid().cell(today_)->today);
+        QVERIFY(!calendar_->grid().cell(QDate(2026, 2, 1))->today);
+    }
+
     void keysAndArrowsTurnTheMonths() {
         today_ = QDate(2026, 12, 20);
         page_->show();

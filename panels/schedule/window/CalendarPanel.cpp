@@ -3,6 +3,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -90,6 +91,13 @@ CalendarPanel::CalendarPanel(LunarCalendar calendar, QWidget* parent)
         button->setFocusPolicy(Qt::NoFocus);
     connect(previous_, &QToolButton::clicked, this, [this]() -> void { turnMonths(-1); });
     connect(next_, &QToolButton::clicked, this, [this]() -> void { turnMonths(1); });
+    auto* dayWatch = new QTimer(this);
+    dayWatch->setInterval(60 * 1000);
+    connect(dayWatch, &QTimer::timeout, this, [this]() -> void {
+        if (isVisible())
+            followToday();
+    });
+    dayWatch->start();
     showToday();
 }
 
@@ -114,8 +122,21 @@ void CalendarPanel::turnMonths(int months) {
     setDate(shown_.addMonths(months));
 }
 
+void CalendarPanel::followToday() {
+    const QDate now = today();
+    if (now == markedToday_)
+        return;
+    const bool showedToday = markedToday_.year() == shown_.year() && markedToday_.month() == shown_.month();
+    if (showedToday)
+        setDate(now);
+    else
+        rebuild();
+}
+
 void CalendarPanel::rebuild() {
-    grid_ = MonthGrid::build(shown_.year(), shown_.month(), today(), calendar_, FestivalLists::standard());
+    markedToday_ = today();
+    grid_ =
+        MonthGrid::build(shown_.year(), shown_.month(), markedToday_, calendar_, FestivalLists::standard());
     update();
 }
 
@@ -200,7 +221,7 @@ void CalendarPanel::paintEvent(QPaintEvent*) {
     painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
 
     // Today is framed last, over the grid lines.
-    const QRectF todayCell = cellRect(today());
+    const QRectF todayCell = cellRect(markedToday_);
     if (!todayCell.isEmpty()) {
         painter.setPen(QPen(palette().color(QPalette::Highlight), 3));
         painter.drawRect(todayCell.adjusted(2, 2, -2, -2));

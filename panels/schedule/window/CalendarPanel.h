@@ -35,6 +35,9 @@ public:
     void showToday();
     // Turns the page by `months` (negative goes back).
     void turnMonths(int months);
+    // Moves the today mark when the day has changed since the page was drawn; a page that showed the old
+    // day's month follows to the new day's month. A timer calls it every minute while the calendar shows.
+    void followToday();
 
     // The page as it is drawn.
     const MonthGrid& grid() const { return grid_; }
@@ -76,6 +79,7 @@ private:
     LunarCalendar calendar_;
     Clock clock_;
     QDate shown_;
+    QDate markedToday_;
     MonthGrid grid_;
     QToolButton* previous_ = nullptr;
     QToolButton* next_ = nullptr;
