@@ -1,0 +1,142 @@
+#include "WindowHarness.h"
+#include "common/LanguageText.h"
+#include "common/SettingsFile.h"
+#include "editor/BodyDocument.h"
+#include "editor/window/TFLinkBox.h"
+#include "editor/window/TFfindbox.h"
+#include "editor/window/TTXT.h"
+#include "editor/window/TxtEdit.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QGuiApplication>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+
+using namespace zk;
+using zk::test::Harness;
+
+namespace {
+
+const QString kNote = QStringLiteral("100000201201010001");
+
+BodyItem run(const QString& text, int style = StyleSheet::kNormal, const QString& tag = {}) {
+    BodyItem item;
+    item.style = style;
+    item.text = text;
+    item.tag = tag;
+    return item;
+}
+
+BodyItem checkpoint(const QString& name, const QString& tag) {
+    BodyItem item;
+    item.kind = BodyItem::Kind::Checkpoint;
+    item.name = name;
+    item.tag = tag;
+    return item;
+}
+
+// Kinds of colour in the part of the screen a box covers: a box drawn with its texts has many.
+int colourCount(const QImage& screen, const QRect& box) {
+    QSet<QRgb> colours;
+    const QImage part = screen.copy(box);
+    for (int y = 0; y < part.height(); ++y) {
+        for (int x = 0; x < part.width(); ++x)
+            colours.insert(part.pixel(x, y));
+    }
+    return int(colours.size());
+}
+
+QImage saveScreen(const QString& name) {
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    const QString folder = qEnvironmentVariable("ZK_SCREENSHOT_DIR", QDir::tempPath());
+    const QString path = QDir(folder).filePath(name);
+    if (screen.save(path))
+        qInfo("screenshot: %s", qPrintable(path));
+    return screen;
+}
+
+} // namespace
+
+class LinkBoxLookTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void findAndLinkBoxesAreDrawnOverTheEditor();
+};
+
+void LinkBoxLookTest::findAndLinkBoxesAreDrawnOverTheEditor() {
+    QTemporaryDir dir;
+    const SettingsFile settings(dir.filePath(QStringLiteral("SetWindows.SEK")));
+    const LanguageText language(QStringLiteral(ZK_TEST_SOURCE_DIR "/data/Language/ZelkorNoteBook_GB.SEK"));
+    Harness h;
+    h.window.move(0, 0);
+    h.window.resize(1100, 760);
+    test::writeAll(h.file(kNote), {});
+    TTXT* window = h.open(kNote, QStringLiteral("读书笔记"));
+    QVERIFY(window);
+    window->parentWidget()->showMaximized();
+
+    Body body;
+    const QList<QList<BodyItem>> paragraphs{
+        {checkpoint(QStringLiteral("开头"), QStringLiteral("2612131")),
+         run(QStringLiteral("读书笔记 Reading notes: 苹果 apple, 香蕉 banana, 苹果派 apple pie."))},
+        {run(QStringLiteral("参见 ")),
+         run(QStringLiteral("项目主页"), StyleSheet::kJump, QStringLiteral("https://example.org/")),
+         run(QStringLiteral(" 和 ")),
+         run(QStringLiteral("回到开头"), StyleSheet::kJump, QStringLiteral("@01$2612131"))},
+        {run(QStringLiteral("The apple does not fall far from the tree. 苹果落地，不离树根。"))}};
+    for (const QList<BodyItem>& items : paragraphs) {
+        BodyParagraph paragraph;
+        paragraph.items = items;
+        body.paragraphs.append(paragraph);
+    }
+    BodyDocument::fill(*window->editor()->document(), body, {});
+    window->editor()->setBody(body.styles, {});
+    window->editor()->moveCursor(QTextCursor::Start);
+
+    TFfindbox* find = OpenFindDialog(*window, {&settings, &h.dialogs, &language, QStringLiteral("查找"), {}},
+                                     QStringLiteral("苹果"));
+    find->replaceBox()->setEditText(QStringLiteral("Apple"));
+    QVERIFY(QTest::qWaitForWindowExposed(find));
+    find->findChild<QPushButton*>(QStringLiteral("ButtonFindN"))->click();
+    QCOMPARE(window->editor()->textCursor().selectedText(), QStringLiteral("苹果"));
+    QTest::qWait(200);
+    QImage screen = saveScreen(QStringLiteral("find-box.png"));
+    QVERIFY(colourCount(screen, find->frameGeometry()) > 20);
+    find->close();
+
+    QTextCursor selection(window->editor()->document());
+    selection.setPosition(window->editor()->document()->findBlockByNumber(2).position() + 4);
+    selection.setPosition(selection.position() + 5, QTextCursor::KeepAnchor);
+    window->editor()->setTextCursor(selection);
+    auto* link =
+        new TFLinkBox(*window, LinkMode::Hyperlink, {&language, QStringLiteral("超链接"), {}, {}, {}});
+    link->kindBox()->setCurrentIndex(1);
+    link->ComboBoxLXChange(1);
+    link->targetBox()->setCurrentIndex(0);
+    link->show();
+    QVERIFY(QTest::qWaitForWindowExposed(link));
+    QTest::qWait(200);
+    screen = saveScreen(QStringLiteral("link-box.png"));
+    QVERIFY(colourCount(screen, link->frameGeometry()) > 20);
+    delete link;
+
+    auto* list = new TFLinkBox(*window, LinkMode::List, {&language, {}, {}, {}, {}});
+    list->anchorList()->setCurrentRow(0);
+    list->show();
+    QVERIFY(QTest::qWaitForWindowExposed(list));
+    QTest::qWait(200);
+    screen = saveScreen(QStringLiteral("anchor-list.png"));
+    QVERIFY(colourCount(screen, list->frameGeometry()) > 20);
+    delete list;
+}
+
+QTEST_MAIN(LinkBoxLookTest)
+#include "LinkBoxLookTest.moc"
