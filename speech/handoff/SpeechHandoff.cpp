@@ -1,0 +1,69 @@
+#include "speech/handoff/SpeechHandoff.h"
+
+#include "common/PumpMessages.h"
+#include "platform/CopyDataChannel.h"
+#include "platform/Platform.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <utility>
+
+namespace zk {
+
+SpeechHandoff::SpeechHandoff(Platform& platform, QString programDir)
+    : platform_(platform), programDir_(std::move(programDir)) {}
+
+QString SpeechHandoff::companionPath() const {
+    return QDir(programDir_).filePath(QStringLiteral("Language/") + QLatin1String(companionFileName));
+}
+
+QString SpeechHandoff::requestText(Command command, const QString& text) {
+    return QStringLiteral("%1").arg(static_cast<int>(command), 4, 10, QLatin1Char('0')) + text;
+}
+
+SpeechHandoff::Outcome SpeechHandoff::send(Command command, const QString& text) {
+    if (text.isEmpty())
+        return Outcome::NoText;
+    const QString companion = companionPath();
+    if (!QFileInfo(companion).isFile())
+        return Outcome::NoCompanion;
+    const QString request = requestText(command, text);
+    if (request.toUtf8().size() + 1 > static_cast<qsizetype>(CopyDataMaxBytes))
+        return Outcome::TooLong;
+
+    const QString server = QLatin1String(serverName);
+    for (int look = 0; look < maxLooks_; ++look) {
+        if (CopyDataChannel::isListening(server, platform_)) {
+            // The companion takes the text before it answers; speaking goes on after the answer.
+            return CopyDataChannel::sendCopyData(server, request, 5000, platform_) ? Outcome::Sent
+                                                                                   : Outcome::NoAnswer;
+        }
+        // A copy started while another is still coming up ends at once on the companion's lock; starting
+        // again now and then covers a first start that died.
+        if (look % restartEveryLooks == 0 && platform_.OpenWithShell(companion, QStringLiteral("1")) <= 32)
+            return Outcome::StartFailed;
+        PumpMessages(lookMs_ / 10);
+    }
+    return Outcome::NoAnswer;
+}
+
+QString SpeechHandoff::describe(Outcome outcome) const {
+    switch (outcome) {
+    case Outcome::StartFailed:
+        return QStringLiteral("The read-aloud companion could not be started: %1").arg(companionPath());
+    case Outcome::TooLong:
+        return QStringLiteral("The selection is too long to be handed to the read-aloud companion at once "
+                              "(at most %1 KB of text). Select a shorter part.")
+            .arg(CopyDataMaxBytes / 1024);
+    case Outcome::NoAnswer:
+        return QStringLiteral("The read-aloud companion did not answer within a few seconds: %1")
+            .arg(companionPath());
+    case Outcome::Sent:
+    case Outcome::NoText:
+    case Outcome::NoCompanion:
+        break;
+    }
+    return {};
+}
+
+} // namespace zk

@@ -1,0 +1,456 @@
+#include "speech/window/TZelkorSpeechLDW.h"
+
+#include "common/LanguageText.h"
+#include "editor/rtf/RtfReader.h"
+#include "platform/Platform.h"
+#include "speech/model/DroppedText.h"
+#include "speech/model/PinyinEngine.h"
+#include "speech/model/SpeechQueue.h"
+#include "speech/model/SpeechRequest.h"
+#include "speech/model/WavWriter.h"
+#include "speech/window/SpeechPlayer.h"
+#include "speech/window/ToolStrip.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QSlider>
+#include <QStyle>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <utility>
+
+namespace zk {
+
+namespace {
+
+constexpr int toolPanelWidth = 95;
+const QString section = QStringLiteral("ZelkorSpeech");
+// The maker's site behind the logo button.
+const QString makerSite = QStringLiteral("https://zelkor.example/");
+
+QIcon logoIcon() {
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(160, 20, 20));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(1, 1, 30, 30);
+    painter.setPen(Qt::white);
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPixelSize(20);
+    painter.setFont(font);
+    painter.drawText(pixmap.rect(), Qt::AlignCenter, QStringLiteral("Z"));
+    return QIcon(pixmap);
+}
+
+QString plainSelection(const QTextEdit& box) {
+    QString text = box.textCursor().selectedText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return text;
+}
+
+} // namespace
+
+TZelkorSpeechLDW::TZelkorSpeechLDW(QString ownFolder, Platform& platform, QWidget* parent)
+    : QWidget(parent), ownFolder_(std::move(ownFolder)), platform_(platform),
+      player_(new SpeechPlayer(this)) {
+    setObjectName(QStringLiteral("TZelkorSpeechLDW"));
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    QFont font;
+    font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Micro Hei")});
+    setFont(font);
+    resize(409, 282);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    setAcceptDrops(true);
+
+    buildPanels();
+    applyLanguage();
+    setPlayState(0);
+
+    connect(player_, &SpeechPlayer::wordSpoken, this, &TZelkorSpeechLDW::selectSpoken);
+    connect(player_, &SpeechPlayer::finished, this, [this]() -> void { setPlayState(0); });
+    connect(player_, &SpeechPlayer::failed, this, [this](const QString& reason) -> void {
+        setPlayState(0);
+        tell(reason);
+    });
+}
+
+TZelkorSpeechLDW::~TZelkorSpeechLDW() = default;
+
+void TZelkorSpeechLDW::buildPanels() {
+    auto* root = new QHBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+
+    PanelMainTxt_ = new QWidget(this);
+    PanelMainTxt_->setObjectName(QStringLiteral("PanelMainTxt"));
+    auto* textLayout = new QVBoxLayout(PanelMainTxt_);
+    textLayout->setContentsMargins(0, 0, 0, 0);
+    textLayout->setSpacing(0);
+    RichEdit1_ = new QTextEdit(PanelMainTxt_);
+    RichEdit1_->setObjectName(QStringLiteral("RichEdit1"));
+    RichEdit1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The spoken word is shown as a selection, which must stay visible while another window has the focus.
+    QPalette palette = RichEdit1_->palette();
+    palette.setColor(QPalette::Inactive, QPalette::Highlight,
+                     palette.color(QPalette::Active, QPalette::Highlight));
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                     palette.color(QPalette::Active, QPalette::HighlightedText));
+    RichEdit1_->setPalette(palette);
+    RichEdit1_->viewport()->installEventFilter(this);
+    RichEdit1_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(RichEdit1_, &QTextEdit::customContextMenuRequested, this, [this](const QPoint& at) -> void {
+        std::unique_ptr<QMenu> menu(RichEdit1_->createStandardContextMenu());
+        menu->addSeparator();
+        QAction* save = menu->addAction(tr("Save as audio (WAV)..."));
+        save->setEnabled(!RichEdit1_->toPlainText().trimmed().isEmpty());
+        if (menu->exec(RichEdit1_->mapToGlobal(at)) == save)
+            askSaveAsAudio();
+    });
+    RichEditPY_ = new QTextEdit(PanelMainTxt_);
+    RichEditPY_->setObjectName(QStringLiteral("RichEditPY"));
+    RichEditPY_->setVisible(false);
+    LabelNotice_ = new QLabel(PanelMainTxt_);
+    LabelNotice_->setObjectName(QStringLiteral("LabelNotice"));
+    LabelNotice_->setWordWrap(true);
+    LabelNotice_->setVisible(false);
+    textLayout->addWidget(RichEdit1_, 1);
+    textLayout->addWidget(RichEditPY_);
+    textLayout->addWidget(LabelNotice_);
+    PanelMainTxt_->installEventFilter(this);
+    root->addWidget(PanelMainTxt_, 1);
+
+    LabeToolW_ = new ToolStrip(this);
+    LabeToolW_->setObjectName(QStringLiteral("LabeToolW"));
+    connect(LabeToolW_, &ToolStrip::clicked, this, &TZelkorSpeechLDW::LabeToolWClick);
+    root->addWidget(LabeToolW_);
+
+    PanelTool_ = new QWidget(this);
+    PanelTool_->setObjectName(QStringLiteral("PanelTool"));
+    PanelTool_->setFixedWidth(toolPanelWidth);
+    auto* tools = new QVBoxLayout(PanelTool_);
+    tools->setContentsMargins(4, 4, 4, 4);
+    auto button = [this, tools](const char* name) {
+        auto* b = new QPushButton(PanelTool_);
+        b->setObjectName(QLatin1String(name));
+        tools->addWidget(b);
+        return b;
+    };
+    ButtonPaly_ = button("ButtonPaly");
+    ButtonStop_ = button("ButtonStop");
+    ButtonStop_->setIcon(style()->standardIcon(QStyle::SP_MediaStop));
+    TrackBarV_ = new QSlider(Qt::Horizontal, PanelTool_);
+    TrackBarV_->setObjectName(QStringLiteral("TrackBarV"));
+    TrackBarV_->setRange(0, 100);
+    TrackBarV_->setSingleStep(5);
+    TrackBarV_->setPageStep(5);
+    TrackBarV_->setValue(100);
+    tools->addWidget(TrackBarV_);
+    TrackBarSD_ = new QSlider(Qt::Horizontal, PanelTool_);
+    TrackBarSD_->setObjectName(QStringLiteral("TrackBarSD"));
+    TrackBarSD_->setRange(-10, 10);
+    TrackBarSD_->setValue(0);
+    tools->addWidget(TrackBarSD_);
+    ButtonShowPY_ = button("ButtonShowPY");
+    tools->addStretch(1);
+    ButtonClose_ = button("ButtonClose");
+    SpeedButtonTM_ = new QToolButton(PanelTool_);
+    SpeedButtonTM_->setObjectName(QStringLiteral("SpeedButtonTM"));
+    SpeedButtonTM_->setIcon(logoIcon());
+    SpeedButtonTM_->setAutoRaise(true);
+    tools->addWidget(SpeedButtonTM_, 0, Qt::AlignHCenter);
+    root->addWidget(PanelTool_);
+
+    connect(ButtonPaly_, &QPushButton::clicked, this, &TZelkorSpeechLDW::ButtonPalyClick);
+    connect(ButtonStop_, &QPushButton::clicked, this, &TZelkorSpeechLDW::ButtonStopClick);
+    connect(ButtonShowPY_, &QPushButton::clicked, this, &TZelkorSpeechLDW::ButtonShowPYClick);
+    connect(ButtonClose_, &QPushButton::clicked, this, &QWidget::close);
+    connect(SpeedButtonTM_, &QToolButton::clicked, this,
+            [this]() -> void { platform_.OpenWithShell(makerSite, QString()); });
+    connect(TrackBarV_, &QSlider::valueChanged, player_, &SpeechPlayer::setVolume);
+    connect(TrackBarSD_, &QSlider::valueChanged, player_, &SpeechPlayer::setRateStep);
+}
+
+void TZelkorSpeechLDW::applyLanguage() {
+    const QString name =
+        QStringLiteral("ZelkorNoteBook_%1.SEK").arg(languageSuffix(platform_.systemLanguage()));
+    languagePath_ = QDir(ownFolder_).filePath(name);
+    const LanguageText language(languagePath_);
+    const QString caption = language.LangText(section, QStringLiteral("Cap")) + QLatin1String(versionText);
+    setWindowTitle(caption);
+    QGuiApplication::setApplicationDisplayName(caption);
+    ButtonStop_->setText(language.LangText(section, QStringLiteral("TZ")));
+    ButtonShowPY_->setText(language.LangText(section, QStringLiteral("PY")));
+    ButtonClose_->setText(language.LangText(section, QStringLiteral("Close")));
+    SpeedButtonTM_->setToolTip(language.LangText(section, QStringLiteral("TM")));
+    TrackBarV_->setToolTip(language.LangText(section, QStringLiteral("YYv")));
+    TrackBarSD_->setToolTip(language.LangText(section, QStringLiteral("YYs")));
+}
+
+void TZelkorSpeechLDW::setPlayState(int state) {
+    playState_ = state;
+    ButtonPaly_->setProperty("state", state);
+    static const char* const keys[] = {"Play", "ZT", "HF", "ZT"};
+    ButtonPaly_->setText(LanguageText(languagePath_).LangText(section, QLatin1String(keys[state])));
+    const bool speaking = state == 1 || state == 3;
+    ButtonPaly_->setIcon(style()->standardIcon(speaking ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
+    Q_EMIT playStateChanged(state);
+}
+
+QString TZelkorSpeechLDW::notice() const {
+    return LabelNotice_->isHidden() ? QString() : LabelNotice_->text();
+}
+
+void TZelkorSpeechLDW::tell(const QString& reason) {
+    // Each reason is shown once: pressing Play again must not pile up messages.
+    if (told_.contains(reason))
+        return;
+    told_.insert(reason);
+    LabelNotice_->setText(reason);
+    LabelNotice_->setVisible(true);
+}
+
+const PinyinEngine* TZelkorSpeechLDW::engine() {
+    if (engine_ == nullptr) {
+        const QString path = QDir(ownFolder_).filePath(QStringLiteral("ZelkorSystem/PinyinTable.txt"));
+        Result<PinyinTable> table = PinyinTable::load(path);
+        if (!table) {
+            tell(table.error().text());
+            return nullptr;
+        }
+        engine_ = std::make_unique<PinyinEngine>(std::move(table.value()));
+    }
+    return engine_.get();
+}
+
+void TZelkorSpeechLDW::handleRequest(const QString& message) {
+    if (message.isEmpty())
+        return;
+    if (isMinimized())
+        showNormal();
+    ButtonStopClick();
+    const SpeechRequest request = SpeechRequest::parse(message);
+    RichEdit1_->setPlainText(request.text);
+    QCoreApplication::processEvents();
+    switch (request.action()) {
+    case SpeechRequest::End:
+        Q_EMIT endRequested();
+        break;
+    case SpeechRequest::Speak:
+        Speak(RichEdit1_->toPlainText());
+        break;
+    case SpeechRequest::ShowPinyin:
+        RichEdit1_->selectAll();
+        RichEditPY_->clear();
+        ButtonShowPYClick();
+        break;
+    case SpeechRequest::LoadOnly:
+        break;
+    }
+}
+
+void TZelkorSpeechLDW::hidePinyin() {
+    RichEditPY_->clear();
+    RichEditPY_->setVisible(false);
+}
+
+void TZelkorSpeechLDW::Speak(const QString& text) {
+    if (RichEditPY_->isVisible())
+        hidePinyin();
+    if (text.trimmed().isEmpty())
+        return;
+    const PinyinEngine* pinyin = engine();
+    if (pinyin == nullptr)
+        return;
+    player_->setVolume(TrackBarV_->value());
+    player_->setRateStep(TrackBarSD_->value());
+    player_->start(*pinyin, text);
+    if (player_->state() == SpeechPlayer::State::Playing)
+        setPlayState(1);
+}
+
+void TZelkorSpeechLDW::ButtonPalyClick() {
+    switch (playState_) {
+    case 0:
+        Speak(RichEdit1_->toPlainText());
+        break;
+    case 1:
+    case 3:
+        player_->pause();
+        setPlayState(2);
+        break;
+    case 2:
+        player_->resume();
+        setPlayState(3);
+        break;
+    default:
+        break;
+    }
+}
+
+void TZelkorSpeechLDW::ButtonStopClick() {
+    player_->stop();
+    setPlayState(0);
+    QTextCursor cursor = RichEdit1_->textCursor();
+    cursor.setPosition(0);
+    RichEdit1_->setTextCursor(cursor);
+}
+
+void TZelkorSpeechLDW::selectSpoken(qsizetype start, qsizetype end) {
+    // The player counts in the plain text, which is what the document's positions count too, as long as the
+    // text has not been edited since Play.
+    QTextCursor cursor = RichEdit1_->textCursor();
+    const int last = RichEdit1_->document()->characterCount() - 1;
+    cursor.setPosition(static_cast<int>(std::min<qsizetype>(start, last)));
+    cursor.setPosition(static_cast<int>(std::min<qsizetype>(end, last)), QTextCursor::KeepAnchor);
+    RichEdit1_->setTextCursor(cursor);
+    RichEdit1_->ensureCursorVisible();
+    if (!RichEdit1_->hasFocus())
+        RichEdit1_->setFocus();
+}
+
+void TZelkorSpeechLDW::ButtonShowPYClick() {
+    if (!RichEditPY_->toPlainText().isEmpty()) {
+        hidePinyin();
+        return;
+    }
+    const QString selection = plainSelection(*RichEdit1_);
+    if (selection.isEmpty())
+        return;
+    if (selection.size() > longestPinyinSelection) {
+        tell(tr("The selection is too long for the pinyin box: select at most %1 characters.")
+                 .arg(longestPinyinSelection));
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const PinyinEngine* pinyin = engine();
+    const QString text = pinyin != nullptr ? pinyin->pinyinText(selection) : QString();
+    if (!text.isEmpty()) {
+        RichEditPY_->setFixedHeight(PanelMainTxt_->height() / 2);
+        RichEditPY_->setVisible(true);
+        RichEditPY_->setPlainText(text);
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+void TZelkorSpeechLDW::LabeToolWClick() {
+    const bool shown = PanelTool_->isVisible();
+    PanelTool_->setFixedWidth(shown ? 0 : toolPanelWidth);
+    PanelTool_->setVisible(!shown);
+}
+
+void TZelkorSpeechLDW::loadDroppedFiles(const QStringList& paths) {
+    const QString path = DroppedText::lastSuitable(paths);
+    if (path.isEmpty())
+        return;
+    if (DroppedText::isRtf(path)) {
+        QTextDocument document;
+        const Status read = RtfReader::readFile(path, document);
+        if (!read) {
+            tell(read.error().text());
+            return;
+        }
+        RichEdit1_->setDocument(document.clone(RichEdit1_));
+        return;
+    }
+    const Result<QString> text = DroppedText::readPlainText(path);
+    if (!text) {
+        tell(text.error().text());
+        return;
+    }
+    RichEdit1_->setPlainText(text.value());
+}
+
+bool TZelkorSpeechLDW::saveAsAudio(const QString& path) {
+    const PinyinEngine* pinyin = engine();
+    if (pinyin == nullptr)
+        return false;
+    SpeechQueue queue(*pinyin, RichEdit1_->toPlainText(), 0, TrackBarSD_->value());
+    std::unique_ptr<WavWriter> writer;
+    Status status;
+    while (status && !queue.atEnd()) {
+        const Result<SpeechAudio> audio = queue.next();
+        if (!audio) {
+            status = audio.status();
+            break;
+        }
+        if (writer == nullptr) {
+            writer = std::make_unique<WavWriter>(path, audio->sampleRate);
+            status = writer->open();
+        }
+        if (status)
+            status = writer->append(audio->pcm);
+    }
+    if (status && writer != nullptr)
+        status = writer->finish();
+    if (!status)
+        tell(status.error().text());
+    return status && writer != nullptr;
+}
+
+void TZelkorSpeechLDW::askSaveAsAudio() {
+    const QString path =
+        QFileDialog::getSaveFileName(this, tr("Save as audio"), QString(), tr("WAV audio (*.wav)"));
+    if (path.isEmpty())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    saveAsAudio(path);
+    QApplication::restoreOverrideCursor();
+}
+
+bool TZelkorSpeechLDW::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == PanelMainTxt_ && event->type() == QEvent::Resize) {
+        RichEditPY_->setFixedHeight(PanelMainTxt_->height() / 2);
+    } else if (watched == RichEdit1_->viewport()) {
+        // Files dropped on the text are loaded, not inserted as their names.
+        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            if (drag->mimeData()->hasUrls()) {
+                drag->acceptProposedAction();
+                return true;
+            }
+        } else if (event->type() == QEvent::Drop) {
+            auto* drop = static_cast<QDropEvent*>(event);
+            if (drop->mimeData()->hasUrls()) {
+                dropEvent(drop);
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TZelkorSpeechLDW::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TZelkorSpeechLDW::dropEvent(QDropEvent* event) {
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    }
+    event->acceptProposedAction();
+    loadDroppedFiles(paths);
+}
+
+} // namespace zk

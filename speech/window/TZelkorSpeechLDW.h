@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QSlider;
+class QTextEdit;
+class QToolButton;
+class QPushButton;
+
+namespace zk {
+
+class Platform;
+class PinyinEngine;
+class SpeechPlayer;
+class ToolStrip;
+
+// The read-aloud companion's window: a text box that reads its text aloud with the spoken word selected, a
+// pinyin box under it, and a tool panel beside it.
+class TZelkorSpeechLDW : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr const char* versionText = "v1.01";
+    // A longer selection would keep the window busy for seconds; the pinyin box asks for a smaller one.
+    static constexpr qsizetype longestPinyinSelection = 200000;
+
+    // `ownFolder` is the folder of the companion's program: its language files and the pinyin table lie
+    // there.
+    TZelkorSpeechLDW(QString ownFolder, Platform& platform, QWidget* parent = nullptr);
+    ~TZelkorSpeechLDW() override;
+
+    // The Play button's state: 0 idle, 1 speaking, 2 paused, 3 speaking after a resume.
+    int playState() const { return playState_; }
+    QTextEdit* textBox() const { return RichEdit1_; }
+    QTextEdit* pinyinBox() const { return RichEditPY_; }
+    SpeechPlayer& player() const { return *player_; }
+    // The message shown under the text when speech or pinyin cannot be had; empty when none is shown.
+    QString notice() const;
+
+    // A request from the note program: four digits of code, then the text.
+    void handleRequest(const QString& message);
+    // Loads the last ".txt" or ".rtf" file of a drop; other files are ignored.
+    void loadDroppedFiles(const QStringList& paths);
+
+    void ButtonPalyClick();
+    void ButtonStopClick();
+    void ButtonShowPYClick();
+    void LabeToolWClick();
+    // Writes the speech of the whole text box to a WAV file; false (and the reason shown) when it cannot.
+    bool saveAsAudio(const QString& path);
+
+Q_SIGNALS:
+    // A request with code 0 asks the companion to end.
+    void endRequested();
+    void playStateChanged(int state);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void buildPanels();
+    void applyLanguage();
+    void Speak(const QString& text);
+    void setPlayState(int state);
+    void selectSpoken(qsizetype start, qsizetype end);
+    void tell(const QString& reason);
+    void hidePinyin();
+    void askSaveAsAudio();
+    // The pinyin engine, loaded on first use; nullptr (and the reason shown) when its table cannot be read.
+    const PinyinEngine* engine();
+
+    QString ownFolder_;
+    Platform& platform_;
+    QString languagePath_;
+    std::unique_ptr<PinyinEngine> engine_;
+    SpeechPlayer* player_ = nullptr;
+    int playState_ = 0;
+    QSet<QString> told_;
+
+    QWidget* PanelMainTxt_ = nullptr;
+    QTextEdit* RichEdit1_ = nullptr;
+    QTextEdit* RichEditPY_ = nullptr;
+    QLabel* LabelNotice_ = nullptr;
+    ToolStrip* LabeToolW_ = nullptr;
+    QWidget* PanelTool_ = nullptr;
+    QPushButton* ButtonPaly_ = nullptr;
+    QPushButton* ButtonStop_ = nullptr;
+    QSlider* TrackBarV_ = nullptr;
+    QSlider* TrackBarSD_ = nullptr;
+    QPushButton* ButtonShowPY_ = nullptr;
+    QPushButton* ButtonClose_ = nullptr;
+    QToolButton* SpeedButtonTM_ = nullptr;
+};
+
+} // namespace zk
