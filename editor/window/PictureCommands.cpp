@@ -1,0 +1,285 @@
+#include "editor/window/PictureCommands.h"
+
+#include "common/Dialogs.h"
+#include "common/LanguageText.h"
+#include "editor/PictureKeys.h"
+#include "editor/window/EditorArea.h"
+#include "editor/window/Emoticons.h"
+#include "editor/window/PictureFiles.h"
+#include "editor/window/SavePicture.h"
+#include "editor/window/TFSeeImg.h"
+#include "editor/window/TTXT.h"
+#include "editor/window/TxtEdit.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace zk {
+
+namespace {
+
+const QString kPictureFilter = QStringLiteral(
+    "*.JPG,*.GIF,*.PNG,*.BMP,*.ICO,*.WMF,*.EMF,*.DIB (*.jpg *.jpeg *.gif *.png *.bmp *.wmf *.emf "
+    "*.ico *.dib *.JPG *.JPEG *.GIF *.PNG *.BMP *.WMF *.EMF *.ICO *.DIB)");
+
+// A picture of the document: where it stands and its key.
+struct PlacedPicture {
+    int position;
+    QString key;
+};
+
+QList<PlacedPicture> picturesOf(const QTextDocument& document) {
+    QList<PlacedPicture> found;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.charFormat().isImageFormat()) {
+                continue;
+            }
+            const QString key = pictureKeyOfResource(fragment.charFormat().toImageFormat().name());
+            // A fragment holds every adjacent picture of one format: one entry each.
+            for (int i = 0; i < fragment.length(); ++i) {
+                if (!key.isEmpty()) {
+                    found.append({fragment.position() + i, key});
+                }
+            }
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+PictureCommands::PictureCommands(PictureSetup setup, QObject* parent)
+    : QObject(parent), setup_(std::move(setup)) {
+    if (!setup_.now) {
+        setup_.now = []() -> QDateTime {
+            return QDateTime::currentDateTime();
+        };
+    }
+    if (!setup_.choosePictures) {
+        setup_.choosePictures = [](const QString& title, const QString& folder) -> QStringList {
+            return QFileDialog::getOpenFileNames(QApplication::activeWindow(), title, folder, kPictureFilter);
+        };
+    }
+    if (!setup_.chooseSaveFile) {
+        setup_.chooseSaveFile = [](const QString& extension) -> QString {
+            QFileDialog dialog(QApplication::activeWindow());
+            dialog.setAcceptMode(QFileDialog::AcceptSave);
+            dialog.setDefaultSuffix(extension);
+            dialog.setNameFilter(QStringLiteral("*.%1 (*.%2)").arg(extension.toUpper(), extension));
+            return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
+                       ? dialog.selectedFiles().first()
+                       : QString();
+        };
+    }
+    if (!setup_.showViewer) {
+        setup_.showViewer = [](TFSeeImg& viewer) -> void {
+            viewer.showMaximized();
+            viewer.FormShow();
+            viewer.exec();
+        };
+    }
+    connect(setup_.area, &EditorArea::editorActivated, this, &PictureCommands::follow);
+}
+
+QString PictureCommands::text(const char* key) const {
+    return setup_.language ? setup_.language->LangText(QStringLiteral("CAP"), QLatin1String(key)) : QString();
+}
+
+void PictureCommands::tell(const QString& message) const {
+    if (setup_.dialogs) {
+        setup_.dialogs->ShowInfo(message);
+    }
+}
+
+void PictureCommands::follow(TTXT* window) {
+    // Every window's page is watched once, for the double-click that opens the viewer.
+    if (window && !window->editor()->viewport()->property("zkPictureWatch").toBool()) {
+        window->editor()->viewport()->setProperty("zkPictureWatch", true);
+        window->editor()->viewport()->installEventFilter(this);
+    }
+}
+
+void PictureCommands::IImg2KuExecute() {
+    insertFrom(text("IImg2KuT"), lastFolder_);
+}
+
+void PictureCommands::IImgXLFExecute() {
+    const Status drawn = ensureEmoticons(setup_.emoticonDir);
+    if (!drawn) {
+        tell(drawn.error().text());
+    }
+    insertFrom(text("IImgXLFT"), setup_.emoticonDir);
+}
+
+void PictureCommands::insertFrom(const QString& title, const QString& folder) {
+    TTXT* window = setup_.area->activeEditor();
+    if (!window || window->editor()->isReadOnly()) {
+        return;
+    }
+    const QStringList files = setup_.choosePictures(title, folder);
+    if (files.isEmpty()) {
+        return;
+    }
+    lastFolder_ = QFileInfo(files.first()).absolutePath();
+    insertFiles(files, QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier);
+}
+
+void PictureCommands::insertFiles(const QStringList& files, bool ownLines) {
+    TTXT* window = setup_.area->activeEditor();
+    if (!window || window->editor()->isReadOnly()) {
+        return;
+    }
+    QStringList problems;
+    for (const QString& file : files) {
+        const Status inserted = InsertPictureFile(*window->editor(), file, ownLines);
+        if (!inserted) {
+            problems.append(inserted.error().message);
+        }
+    }
+    if (!problems.isEmpty()) {
+        tell(problems.join(QLatin1Char('\n')));
+    }
+}
+
+bool PictureCommands::TxtEditRVDblClick(TTXT& window, int position) {
+    TxtEdit& editor = *window.editor();
+    const QList<PlacedPicture> pictures = picturesOf(*editor.document());
+    QStringList keys;
+    int current = -1;
+    for (const PlacedPicture& picture : pictures) {
+        if (picture.position == position) {
+            current = keys.size();
+        }
+        keys.append(picture.key);
+    }
+    if (current < 0) {
+        return false;
+    }
+    QTextCursor selected = editor.textCursor();
+    selected.setPosition(position);
+    selected.setPosition(position + 1, QTextCursor::KeepAnchor);
+    editor.setTextCursor(selected);
+
+    QPointer<TxtEdit> source(&editor);
+    TFSeeImg viewer(
+        keys, current,
+        [source](const QString& key) -> QByteArray {
+            return source ? source->pictures().value(key) : QByteArray();
+        },
+        setup_.language, &window);
+    connect(&viewer, &TFSeeImg::saveCopyRequested, this,
+            [this, &viewer]() -> void { saveCopy(viewer.currentBytes()); });
+    connect(&viewer, &TFSeeImg::backgroundRequested, this,
+            [this, &viewer]() -> void { useAsBackground(viewer.currentBytes()); });
+    connect(&viewer, &TFSeeImg::wallpaperRequested, this,
+            [this, &viewer](WallpaperStyle style) -> void { setWallpaper(viewer.currentBytes(), style); });
+    connect(&viewer, &TFSeeImg::editRequested, this, [this, &viewer, &window, pictures]() -> void {
+        edit(window, pictures.value(viewer.position()).position, viewer.currentBytes());
+        viewer.accept();
+    });
+    viewer_ = &viewer;
+    setup_.showViewer(viewer);
+    viewer_ = nullptr;
+    return true;
+}
+
+bool PictureCommands::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        auto* viewport = qobject_cast<QWidget*>(watched);
+        auto* editor = viewport ? qobject_cast<TxtEdit*>(viewport->parentWidget()) : nullptr;
+        TTXT* window = nullptr;
+        for (QWidget* up = editor; up && !window; up = up->parentWidget()) {
+            window = qobject_cast<TTXT*>(up);
+        }
+        if (window) {
+            const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+            const int near = editor->cursorForPosition(at).position();
+            // The nearest caret position is on either side of a picture; the picture is the one whose box
+            // holds the point.
+            for (const int candidate : {near, near - 1}) {
+                if (candidate < 0) {
+                    continue;
+                }
+                QTextCursor before(editor->document());
+                before.setPosition(candidate);
+                QTextCursor after(before);
+                after.movePosition(QTextCursor::NextCharacter);
+                const QRect from = editor->cursorRect(before);
+                const QRect to = editor->cursorRect(after);
+                const bool inside = from.top() == to.top() && at.x() >= from.left() && at.x() < to.left() &&
+                                    at.y() <= from.bottom();
+                if (inside && TxtEditRVDblClick(*window, candidate)) {
+                    return true;
+                }
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void PictureCommands::saveCopy(const QByteArray& bytes) {
+    const QString path = setup_.chooseSaveFile(pictureExtension(bytes));
+    if (path.isEmpty()) {
+        return;
+    }
+    const Status saved = savePictureCopy(bytes, path);
+    if (!saved) {
+        tell(saved.error().text());
+    }
+}
+
+void PictureCommands::useAsBackground(const QByteArray& bytes) {
+    const Result<QString> stored = saveAsBackground(bytes, setup_.backgroundDir, setup_.now());
+    if (!stored) {
+        tell(stored.error().text());
+        return;
+    }
+    if (setup_.applyBackground) {
+        setup_.applyBackground(stored.value());
+    }
+}
+
+void PictureCommands::setWallpaper(const QByteArray& bytes, WallpaperStyle style) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Status done = saveAsBitmap(bytes, setup_.wallpaperFile);
+    if (done && setup_.platform) {
+        done = setup_.platform->setDesktopWallpaper(setup_.wallpaperFile, style);
+    }
+    QApplication::restoreOverrideCursor();
+    if (!done) {
+        tell(done.error().text());
+    }
+}
+
+void PictureCommands::edit(TTXT& window, int position, const QByteArray& bytes) {
+    if (setup_.imageEditor.isEmpty()) {
+        tell(QStringLiteral("No image editor is installed to edit the picture in."));
+        return;
+    }
+    const Result<EditedPicture> edited = editInImageEditor(bytes, setup_.imageEditor);
+    if (!edited) {
+        tell(edited.error().text());
+        return;
+    }
+    if (!edited->changed || window.editor()->isReadOnly()) {
+        return;
+    }
+    QTextCursor cursor = window.editor()->textCursor();
+    cursor.setPosition(position);
+    cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
+    window.editor()->setTextCursor(cursor);
+    const Status inserted = insertPictureBytes(*window.editor(), edited->bytes, window.caption(), false);
+    if (!inserted) {
+        tell(inserted.error().text());
+    }
+}
+
+} // namespace zk

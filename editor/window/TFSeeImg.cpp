@@ -1,0 +1,381 @@
+#include "editor/window/TFSeeImg.h"
+
+#include "common/LanguageText.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QImage>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QMovie>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <utility>
+
+namespace zk {
+
+namespace PictureView {
+
+namespace {
+
+int centredAt(int picture, int area) {
+    return picture < area ? area / 2 - picture / 2 : 1;
+}
+
+QRect centred(const QSize& size, const QSize& area) {
+    return QRect(QPoint(centredAt(size.width(), area.width()), centredAt(size.height(), area.height())),
+                 size);
+}
+
+int proportional(int natural, int other, int otherNatural) {
+    return otherNatural == 0 ? natural : natural + natural * (other - otherNatural) / otherNatural;
+}
+
+} // namespace
+
+QRect natural(const QSize& picture, const QSize& area) {
+    const int left = area.width() / 2 - picture.width() / 2;
+    const int top = area.height() / 2 - picture.height() / 2;
+    return QRect(QPoint(left < 1 ? 0 : left, top < 1 ? 0 : top), picture);
+}
+
+QRect fit(const QSize& picture, const QSize& area) {
+    const int w = picture.width();
+    const int h = picture.height();
+    QSize size;
+    if (h < w) {
+        size.setWidth(area.width() - 4);
+        size.setHeight(proportional(h, size.width(), w));
+        if (size.height() > area.height() - 4) {
+            size.setHeight(area.height() - 4);
+            size.setWidth(proportional(w, size.height(), h));
+        }
+    } else if (h > w) {
+        size.setHeight(area.height() - 4);
+        size.setWidth(proportional(w, size.height(), h));
+    } else {
+        size = QSize(area.width() - 4, area.height() - 4);
+    }
+    return centred(size, area);
+}
+
+QRect fitHeight(const QSize& picture, const QSize& area) {
+    const int height = area.height() - 26;
+    const int width = proportional(picture.width(), height, picture.height());
+    const int left = area.width() / 2 - width / 2 - 13;
+    return QRect(left > 0 ? left : 0, 2, width, height);
+}
+
+QRect fitWidth(const QSize& picture, const QSize& area) {
+    const int width = area.width() - 26;
+    const int height = proportional(picture.height(), width, picture.width());
+    const int top = area.height() / 2 - height / 2 - 13;
+    return QRect(2, top > 0 ? top : 0, width, height);
+}
+
+QRect zoomIn(const QRect& shown, const QSize& area) {
+    const QSize size(shown.width() + shown.width() / 10, shown.height() + shown.height() / 10);
+    return centred(size, area);
+}
+
+QRect zoomOut(const QRect& shown, const QSize& area) {
+    if (shown.width() < 33 && shown.height() < 33) {
+        return shown;
+    }
+    const QSize size(shown.width() - shown.width() / 10, shown.height() - shown.height() / 10);
+    return centred(size, area);
+}
+
+} // namespace PictureView
+
+TFSeeImg::TFSeeImg(QStringList pictures, int current, std::function<QByteArray(const QString&)> bytes,
+                   const LanguageText* language, QWidget* parent)
+    : QDialog(parent), pictures_(std::move(pictures)), position_(current), bytes_(std::move(bytes)) {
+    setObjectName(QStringLiteral("TFSeeImg"));
+    setWindowFlags(Qt::Window | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    const QString title =
+        language ? language->LangText(QStringLiteral("CAP"), QStringLiteral("SeePicC")) : QString();
+    setWindowTitle((title.isEmpty() ? QStringLiteral("看图") : title) + QLatin1Char(':'));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    ScrollBox1_ = new QScrollArea(this);
+    ScrollBox1_->setObjectName(QStringLiteral("ScrollBox1"));
+    ScrollBox1_->setWidgetResizable(false);
+    canvas_ = new QWidget;
+    Image1_ = new QLabel(canvas_);
+    Image1_->setObjectName(QStringLiteral("Image1"));
+    Image1_->setScaledContents(true);
+    ScrollBox1_->setWidget(canvas_);
+    layout->addWidget(ScrollBox1_);
+    buildMenu(language);
+    for (QObject* watched : {static_cast<QObject*>(Image1_), static_cast<QObject*>(canvas_),
+                             static_cast<QObject*>(ScrollBox1_->viewport())}) {
+        watched->installEventFilter(this);
+    }
+    setContextMenuPolicy(Qt::NoContextMenu);
+    ScrollBox1_->viewport()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(
+        ScrollBox1_->viewport(), &QWidget::customContextMenuRequested, this,
+        [this](const QPoint& at) -> void { PopupMenu1_->popup(ScrollBox1_->viewport()->mapToGlobal(at)); });
+    resize(900, 650);
+}
+
+TFSeeImg::~TFSeeImg() = default;
+
+void TFSeeImg::buildMenu(const LanguageText* language) {
+    PopupMenu1_ = new QMenu(this);
+    PopupMenu1_->setObjectName(QStringLiteral("PopupMenu1"));
+    const auto add = [this, language](const char* name, const char* caption, const QKeySequence& keys,
+                                      void (TFSeeImg::*handler)(), QMenu* menu) -> QAction* {
+        const QString text =
+            language ? language->LangText(QStringLiteral("TFSeeImg"), QLatin1String(name)) : QString();
+        auto* action = new QAction(text.isEmpty() ? QString::fromUtf8(caption) : text, this);
+        action->setObjectName(QLatin1String(name));
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        if (handler) {
+            connect(action, &QAction::triggered, this, handler);
+        }
+        menu->addAction(action);
+        addAction(action);
+        return action;
+    };
+    const bool several = pictures_.size() > 1;
+    add("NxetPIC", "下一", QKeySequence(Qt::Key_PageDown), &TFSeeImg::NxetPICClick, PopupMenu1_)
+        ->setEnabled(several);
+    add("SangFu", "上一", QKeySequence(Qt::Key_PageUp), &TFSeeImg::SangFuClick, PopupMenu1_)
+        ->setEnabled(several);
+    add("Add10", "放大", QKeySequence(Qt::KeypadModifier | Qt::Key_Plus), &TFSeeImg::Add10Click, PopupMenu1_);
+    add("Sub10", "缩小", QKeySequence(Qt::KeypadModifier | Qt::Key_Minus), &TFSeeImg::Sub10Click,
+        PopupMenu1_);
+    PopupMenu1_->addSeparator();
+    auto* modes = new QActionGroup(this);
+    const struct {
+        const char* name;
+        const char* caption;
+        Qt::Key key;
+        void (TFSeeImg::*handler)();
+    } views[] = {{"P0", "原始", Qt::Key_F1, &TFSeeImg::P0Click},
+                 {"Pwh", "合适", Qt::Key_F2, &TFSeeImg::PwhClick},
+                 {"Ph", "适应高", Qt::Key_F3, &TFSeeImg::PhClick},
+                 {"Pw", "适应宽", Qt::Key_F4, &TFSeeImg::PwClick}};
+    for (const auto& view : views) {
+        QAction* action = add(view.name, view.caption, QKeySequence(view.key), view.handler, PopupMenu1_);
+        action->setCheckable(true);
+        modes->addAction(action);
+    }
+    PopupMenu1_->addSeparator();
+    connect(add("PSeeTuYa", "涂鸦", {}, nullptr, PopupMenu1_), &QAction::triggered, this,
+            &TFSeeImg::editRequested);
+    connect(add("SetBJ", "背景", {}, nullptr, PopupMenu1_), &QAction::triggered, this,
+            &TFSeeImg::backgroundRequested);
+    QMenu* wallpaper = PopupMenu1_->addMenu(QStringLiteral("墙纸"));
+    wallpaper->menuAction()->setObjectName(QStringLiteral("SetWallP"));
+    const struct {
+        const char* name;
+        const char* caption;
+        WallpaperStyle style;
+    } styles[] = {{"JZ", "居中", WallpaperStyle::Centred},
+                  {"PP", "平铺", WallpaperStyle::Tiled},
+                  {"LS", "拉伸", WallpaperStyle::Stretched}};
+    for (const auto& style : styles) {
+        connect(add(style.name, style.caption, {}, nullptr, wallpaper), &QAction::triggered, this,
+                [this, chosen = style.style]() -> void { Q_EMIT wallpaperRequested(chosen); });
+    }
+    connect(add("PSaveAs", "另存", QKeySequence(Qt::CTRL | Qt::Key_S), nullptr, PopupMenu1_),
+            &QAction::triggered, this, &TFSeeImg::saveCopyRequested);
+    add("Pcolse", "退出", QKeySequence(Qt::Key_Escape), nullptr, PopupMenu1_);
+    connect(menuAction(QStringLiteral("Pcolse")), &QAction::triggered, this, &QDialog::reject);
+}
+
+QAction* TFSeeImg::menuAction(const QString& name) const {
+    return findChild<QAction*>(name);
+}
+
+QRect TFSeeImg::pictureRect() const {
+    return Image1_->geometry();
+}
+
+QSize TFSeeImg::areaSize() const {
+    return ScrollBox1_->viewport()->size();
+}
+
+void TFSeeImg::FormShow() {
+    if (movie_) {
+        movie_->stop();
+        Image1_->setMovie(nullptr);
+        delete movie_;
+        movie_ = nullptr;
+    }
+    movieBytes_.close();
+    const QByteArray bytes = currentBytes();
+    QImage image = QImage::fromData(bytes);
+    movieBytes_.setData(bytes);
+    movieBytes_.open(QIODevice::ReadOnly);
+    if (QImageReader(&movieBytes_).supportsAnimation()) {
+        movieBytes_.seek(0);
+        movie_ = new QMovie(&movieBytes_, QByteArray(), this);
+        if (movie_->isValid() && movie_->frameCount() != 1) {
+            Image1_->setMovie(movie_);
+            movie_->start();
+        } else {
+            delete movie_;
+            movie_ = nullptr;
+        }
+    }
+    if (!movie_) {
+        Image1_->setPixmap(QPixmap::fromImage(image));
+    }
+    NaturalWidth_ = image.width();
+    NaturalHeight_ = image.height();
+    P0Click();
+}
+
+void TFSeeImg::place(const QRect& rect) {
+    Image1_->setGeometry(rect);
+    const QSize area = areaSize();
+    canvas_->resize(std::max(area.width(), rect.right() + 2), std::max(area.height(), rect.bottom() + 2));
+}
+
+void TFSeeImg::scrollToTopLeft() {
+    ScrollBox1_->horizontalScrollBar()->setValue(0);
+    ScrollBox1_->verticalScrollBar()->setValue(0);
+}
+
+void TFSeeImg::NxetPICClick() {
+    if (pictures_.size() < 2) {
+        return;
+    }
+    position_ = (position_ + 1) % pictures_.size();
+    FormShow();
+}
+
+void TFSeeImg::SangFuClick() {
+    if (pictures_.size() < 2) {
+        return;
+    }
+    position_ = (position_ + pictures_.size() - 1) % pictures_.size();
+    FormShow();
+}
+
+void TFSeeImg::Add10Click() {
+    place(PictureView::zoomIn(pictureRect(), areaSize()));
+}
+
+void TFSeeImg::Sub10Click() {
+    place(PictureView::zoomOut(pictureRect(), areaSize()));
+}
+
+void TFSeeImg::P0Click() {
+    ViewMode_ = ViewMode::Natural;
+    menuAction(QStringLiteral("P0"))->setChecked(true);
+    scrollToTopLeft();
+    place(PictureView::natural(naturalSize(), areaSize()));
+}
+
+void TFSeeImg::PwhClick() {
+    ViewMode_ = ViewMode::Fit;
+    menuAction(QStringLiteral("Pwh"))->setChecked(true);
+    scrollToTopLeft();
+    place(PictureView::fit(naturalSize(), areaSize()));
+}
+
+void TFSeeImg::PhClick() {
+    menuAction(QStringLiteral("Ph"))->setChecked(true);
+    scrollToTopLeft();
+    place(PictureView::fitHeight(naturalSize(), areaSize()));
+}
+
+void TFSeeImg::PwClick() {
+    menuAction(QStringLiteral("Pw"))->setChecked(true);
+    scrollToTopLeft();
+    place(PictureView::fitWidth(naturalSize(), areaSize()));
+}
+
+void TFSeeImg::toggleFit() {
+    if (ViewMode_ == ViewMode::Fit) {
+        P0Click();
+    } else {
+        PwhClick();
+    }
+}
+
+void TFSeeImg::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        toggleFit();
+        return;
+    case Qt::Key_Space:
+        NxetPICClick();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+void TFSeeImg::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    if (NaturalWidth_ > 0) {
+        P0Click();
+    }
+}
+
+bool TFSeeImg::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::MiddleButton) {
+            toggleFit();
+            return true;
+        }
+        if (mouse->button() == Qt::LeftButton && (mouse->modifiers() & Qt::AltModifier)) {
+            dragging_ = true;
+            DragStart_ = mouse->globalPosition().toPoint();
+            setCursor(Qt::ClosedHandCursor);
+            return true;
+        }
+        break;
+    }
+    case QEvent::MouseMove: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (dragging_ && (mouse->buttons() & Qt::LeftButton) && (mouse->modifiers() & Qt::AltModifier)) {
+            const QPoint now = mouse->globalPosition().toPoint();
+            place(pictureRect().translated(now - DragStart_));
+            DragStart_ = now;
+            return true;
+        }
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        if (dragging_) {
+            dragging_ = false;
+            unsetCursor();
+            return true;
+        }
+        break;
+    case QEvent::MouseButtonDblClick:
+        NxetPICClick();
+        return true;
+    case QEvent::Wheel: {
+        const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
+        if (delta > 0) {
+            Add10Click();
+        } else if (delta < 0) {
+            Sub10Click();
+        }
+        return true;
+    }
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace zk

@@ -1,0 +1,445 @@
+#include "WindowHarness.h"
+#include "editor/PictureKeys.h"
+#include "editor/window/Emoticons.h"
+#include "editor/window/PictureCommands.h"
+#include "editor/window/PictureFiles.h"
+#include "editor/window/SavePicture.h"
+#include "editor/window/TFSeeImg.h"
+#include "editor/window/TTXT.h"
+#include "editor/window/TxtEdit.h"
+#include "platform/FakePlatform.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QImageWriter>
+#include <QMovie>
+#include <QPainter>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <functional>
+
+using namespace zk;
+using zk::test::Harness;
+using zk::test::type;
+
+namespace {
+
+QImage painted(int width, int height, const QColor& color) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(color);
+    QPainter painter(&image);
+    painter.setPen(QPen(Qt::white, 4));
+    painter.drawEllipse(image.rect().adjusted(8, 8, -8, -8));
+    return image;
+}
+
+// The 24 emoticons on one sheet, as a picture worth looking at in the viewer.
+QImage emoticonSheet() {
+    QImage sheet(6 * 52 + 4, 4 * 52 + 4, QImage::Format_RGB32);
+    sheet.fill(QColor(250, 248, 240));
+    QPainter painter(&sheet);
+    for (int i = 0; i < kEmoticonCount; ++i) {
+        painter.drawImage(4 + (i / 4) * 52, 4 + (i % 4) * 52, drawEmoticon(i));
+    }
+    return sheet;
+}
+
+QString writeImage(const QString& path, const QImage& image) {
+    image.save(path);
+    return path;
+}
+
+QString writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+    return path;
+}
+
+// A bitmap file whose header claims `width` × `height` pixels, followed by a few bytes of pixels.
+QByteArray bitmapHeader(int width, int height) {
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    const quint32 rowBytes = (quint32(width) * 3 + 3) & ~3u;
+    out.writeRawData("BM", 2);
+    out << quint32(54 + rowBytes * quint32(height)) << quint32(0) << quint32(54);
+    out << quint32(40) << qint32(width) << qint32(height) << quint16(1) << quint16(24) << quint32(0)
+        << quint32(rowBytes * quint32(height)) << qint32(2835) << qint32(2835) << quint32(0) << quint32(0);
+    bytes.append(64, '\0');
+    return bytes;
+}
+
+quint32 crc32(const QByteArray& bytes) {
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+    }
+    return ~crc;
+}
+
+// A valid small PNG file whose header says it is `width` × `height` pixels.
+QByteArray pngClaiming(int width, int height) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImage(1, 1, QImage::Format_RGB32).save(&buffer, "PNG");
+    QByteArray size;
+    QDataStream out(&size, QIODevice::WriteOnly);
+    out << quint32(width) << quint32(height);
+    png.replace(16, 8, size);
+    QByteArray crc;
+    QDataStream crcOut(&crc, QIODevice::WriteOnly);
+    crcOut << crc32(png.mid(12, 17));
+    png.replace(29, 4, crc);
+    return png;
+}
+
+QByteArray animatedGif() {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    // Qt writes no GIF, so the two frames are spelled out: 2 × 2 pixels, a two-colour table, looping.
+    const unsigned char gif[] = {
+        'G', 'I',  'F',  '8',  '9',  'a',  2,   0,    2,    0,    0x80, 0,    0,   255, 0,   0,    0, 0,
+        255, 0x21, 0xFF, 11,   'N',  'E',  'T', 'S',  'C',  'A',  'P',  'E',  '2', '.', '0', 3,    1, 0,
+        0,   0,    0x21, 0xF9, 4,    0,    10,  0,    0,    0,    0x2C, 0,    0,   0,   0,   2,    0, 2,
+        0,   0,    2,    2,    0x44, 0x01, 0,   0x21, 0xF9, 4,    0,    10,   0,   0,   0,   0x2C, 0, 0,
+        0,   0,    2,    0,    2,    0,    0,   2,    3,    0x8C, 0x2D, 0x05, 0,   0x3B};
+    buffer.write(reinterpret_cast<const char*>(gif), sizeof(gif));
+    return bytes;
+}
+
+int pictureCount(const QTextDocument& document) {
+    int count = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            count += it.fragment().charFormat().isImageFormat() ? it.fragment().length() : 0;
+        }
+    }
+    return count;
+}
+
+struct Pictures {
+    Harness h;
+    QTemporaryDir dir;
+    FakePlatform platform;
+    QStringList chosen;
+    QString saveAs;
+    QDateTime now = QDateTime(QDate(2012, 3, 5), QTime(14, 5, 9));
+    std::function<void(TFSeeImg&)> inViewer;
+    QStringList applied;
+    QString editor;
+    std::unique_ptr<PictureCommands> commands;
+
+    Pictures() {
+        PictureSetup setup;
+        setup.area = h.area.get();
+        setup.dialogs = &h.dialogs;
+        setup.platform = &platform;
+        setup.emoticonDir = dir.filePath(QStringLiteral("PhizList/"));
+        setup.backgroundDir = dir.filePath(QStringLiteral("WallList/100User/"));
+        setup.wallpaperFile = dir.filePath(QStringLiteral("ZelkorNoteBook_WallPaper.bmp"));
+        setup.now = [this]() -> QDateTime {
+            return now;
+        };
+        setup.applyBackground = [this](const QString& picture) -> void {
+            applied.append(picture);
+        };
+        setup.choosePictures = [this](const QString&, const QString&) -> QStringList {
+            return chosen;
+        };
+        setup.chooseSaveFile = [this](const QString&) -> QString {
+            return saveAs;
+        };
+        setup.showViewer = [this](TFSeeImg& viewer) -> void {
+            viewer.resize(800, 600);
+            viewer.show();
+            viewer.FormShow();
+            if (inViewer) {
+                inViewer(viewer);
+            }
+        };
+        setup.imageEditor = dir.filePath(QStringLiteral("editor.sh"));
+        commands = std::make_unique<PictureCommands>(std::move(setup));
+    }
+
+    QString path(const char* name) const { return dir.filePath(QLatin1String(name)); }
+
+    // The image editor stand-in: a shell script that runs `body` with the picture as $1.
+    void imageEditor(const QString& body) {
+        writeBytes(dir.filePath(QStringLiteral("editor.sh")), "#!/bin/sh\n" + body.toUtf8() + "\n");
+        QFile::setPermissions(dir.filePath(QStringLiteral("editor.sh")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+};
+
+} // namespace
+
+class PictureTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void badPictureFilesGiveClearMessages();
+    void shiftPutsEachPictureOnItsOwnLine();
+    void pictureFileToBitmapLoadsListedKindsOnly();
+    void emoticonsAreDrawnOnceAndKeepUserFiles();
+    void viewerGeometry();
+    void viewerStepsThroughThePicturesAndWraps();
+    void doubleClickOnTextOpensNoViewer();
+    void backgroundNamesCountWithinOneSecond();
+    void editingRoundTripReplacesThePicture();
+    void wallpaperGoesThroughThePlatform();
+};
+
+void PictureTest::badPictureFilesGiveClearMessages() {
+    Pictures p;
+    TTXT* window = p.h.open(QStringLiteral("100000201201010001"));
+    const struct {
+        QString file;
+        QByteArray bytes;
+        const char* message;
+    } cases[] = {
+        {QStringLiteral("notes.png"), QByteArray("just some text"), "is not a picture"},
+        {QStringLiteral("huge.png"), pngClaiming(30000, 30000), "30000 × 30000 pixels"},
+        {QStringLiteral("huge.bmp"), bitmapHeader(30000, 30000), "could not be read"},
+        {QStringLiteral("drawing.wmf"), QByteArray("\xD7\xCD\xC6\x9A", 4), "metafile"},
+    };
+    QStringList files;
+    for (const auto& c : cases) {
+        files.append(writeBytes(p.dir.filePath(c.file), c.bytes));
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    painted(200, 200, Qt::blue).save(&buffer, "PNG");
+    files.append(writeBytes(p.path("cut.png"), png.left(png.size() / 3)));
+    files.append(p.path("missing.jpg"));
+    files.append(writeBytes(p.path("readme.txt"), "not listed, skipped"));
+    p.commands->insertFiles(files, false);
+
+    QCOMPARE(pictureCount(*window->editor()->document()), 0);
+    QCOMPARE(p.h.dialogs.questions().size(), 1);
+    const QStringList lines = p.h.dialogs.questions().first().text.split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 6);
+    for (int i = 0; i < 4; ++i) {
+        QVERIFY2(lines[i].contains(cases[i].file) && lines[i].contains(QString::fromUtf8(cases[i].message)),
+                 qPrintable(lines[i]));
+    }
+    QVERIFY2(lines[4].contains(QStringLiteral("“cut.png”")), qPrintable(lines[4]));
+    QVERIFY2(lines[5].contains(QStringLiteral("“missing.jpg” could not be opened")), qPrintable(lines[5]));
+}
+
+void PictureTest::shiftPutsEachPictureOnItsOwnLine() {
+    Pictures p;
+    const QStringList files = {writeImage(p.path("a.png"), painted(40, 30, Qt::red)),
+                               writeImage(p.path("b.jpg"), painted(40, 30, Qt::green)),
+                               writeImage(p.path("c.bmp"), painted(40, 30, Qt::blue))};
+    TTXT* apart = p.h.open(QStringLiteral("100000201201010001"));
+    p.commands->insertFiles(files, true);
+    QCOMPARE(pictureCount(*apart->editor()->document()), 3);
+    QCOMPARE(apart->editor()->document()->blockCount(), 4);
+    QCOMPARE(apart->editor()->pictures().size(), 3);
+
+    TTXT* together = p.h.open(QStringLiteral("100000201201010002"));
+    p.commands->insertFiles(files, false);
+    QCOMPARE(pictureCount(*together->editor()->document()), 3);
+    QCOMPARE(together->editor()->document()->blockCount(), 1);
+
+    together->editor()->setReadOnly(true);
+    p.commands->insertFiles(files, false);
+    QCOMPARE(pictureCount(*together->editor()->document()), 3);
+}
+
+void PictureTest::pictureFileToBitmapLoadsListedKindsOnly() {
+    Pictures p;
+    QCOMPARE(PictureFileToBitmap(writeImage(p.path("tree.png"), painted(64, 48, Qt::darkGreen))).size(),
+             QSize(64, 48));
+    QVERIFY(PictureFileToBitmap(writeImage(p.path("tree.ppm"), painted(64, 48, Qt::darkGreen))).isNull());
+    QVERIFY(PictureFileToBitmap(writeBytes(p.path("huge.png"), pngClaiming(30000, 30000))).isNull());
+    QVERIFY(PictureFileToBitmap(p.path("missing.png")).isNull());
+}
+
+void PictureTest::emoticonsAreDrawnOnceAndKeepUserFiles() {
+    Pictures p;
+    const QString folder = p.path("PhizList");
+    QDir().mkpath(folder);
+    const QString own = writeImage(folder + QStringLiteral("/01.png"), painted(10, 10, Qt::black));
+    QVERIFY(ensureEmoticons(folder).ok());
+    QDir dir(folder);
+    QCOMPARE(dir.entryList({QStringLiteral("*.png")}).size(), kEmoticonCount);
+    QCOMPARE(QImage(own).size(), QSize(10, 10));
+    QSet<QByteArray> distinct;
+    for (int i = 0; i < kEmoticonCount; ++i) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        drawEmoticon(i).save(&buffer, "PNG");
+        distinct.insert(bytes);
+    }
+    QCOMPARE(distinct.size(), kEmoticonCount);
+
+    TTXT* window = p.h.open(QStringLiteral("100000201201010001"));
+    p.chosen = {folder + QStringLiteral("/05.png"), folder + QStringLiteral("/06.png")};
+    p.commands->IImgXLFExecute();
+    QCOMPARE(pictureCount(*window->editor()->document()), 2);
+}
+
+void PictureTest::viewerGeometry() {
+    const QSize area(800, 600);
+    QCOMPARE(PictureView::natural(QSize(200, 100), area), QRect(300, 250, 200, 100));
+    QCOMPARE(PictureView::natural(QSize(1000, 100), area), QRect(0, 250, 1000, 100));
+    // Landscape: the width fills the area; too high then, the height does.
+    QCOMPARE(PictureView::fit(QSize(400, 100), area), QRect(2, 201, 796, 199));
+    QCOMPARE(PictureView::fit(QSize(400, 390), area), QRect(95, 2, 611, 596));
+    QCOMPARE(PictureView::fit(QSize(100, 400), area).size(), QSize(149, 596));
+    QCOMPARE(PictureView::fit(QSize(50, 50), area).size(), QSize(796, 596));
+    QCOMPARE(PictureView::fitHeight(QSize(100, 200), area), QRect(244, 2, 287, 574));
+    QCOMPARE(PictureView::fitWidth(QSize(200, 100), area), QRect(2, 94, 774, 387));
+    QCOMPARE(PictureView::zoomIn(QRect(0, 0, 100, 50), area), QRect(345, 273, 110, 55));
+    QRect shown(0, 0, 40, 34);
+    while (shown.width() >= 33 || shown.height() >= 33) {
+        shown = PictureView::zoomOut(shown, area);
+    }
+    QCOMPARE(PictureView::zoomOut(shown, area), shown);
+    QVERIFY(shown.width() < 33 && shown.height() < 33 && shown.width() >= 29);
+}
+
+void PictureTest::viewerStepsThroughThePicturesAndWraps() {
+    Pictures p;
+    TTXT* window = p.h.open(QStringLiteral("100000201201010001"));
+    type(*window, QStringLiteral("Pictures: "));
+    p.commands->insertFiles({writeImage(p.path("a.png"), emoticonSheet()),
+                             writeBytes(p.path("b.gif"), animatedGif()),
+                             writeImage(p.path("c.jpg"), painted(120, 160, QColor(40, 90, 200)))},
+                            false);
+    bool shown = false;
+    p.inViewer = [&](TFSeeImg& viewer) -> void {
+        shown = true;
+        QCOMPARE(viewer.position(), 0);
+        QVERIFY(viewer.menuAction(QStringLiteral("NxetPIC"))->isEnabled());
+        QCOMPARE(viewer.naturalSize(), QSize(316, 212));
+        QCOMPARE(viewer.pictureRect(), PictureView::natural(QSize(316, 212), viewer.areaSize()));
+        QTest::keyClick(&viewer, Qt::Key_Return);
+        QCOMPARE(viewer.viewMode(), TFSeeImg::ViewMode::Fit);
+        QCOMPARE(viewer.pictureRect(), PictureView::fit(QSize(316, 212), viewer.areaSize()));
+        const QString folder = qEnvironmentVariable("ZK_SCREENSHOT_DIR", QDir::tempPath());
+        const QString path = QDir(folder).filePath(QStringLiteral("picture-viewer.png"));
+        QVERIFY(viewer.grab().save(path));
+        qInfo("screenshot: %s", qPrintable(path));
+        QTest::keyClick(&viewer, Qt::Key_Return);
+        QCOMPARE(viewer.viewMode(), TFSeeImg::ViewMode::Natural);
+
+        viewer.NxetPICClick();
+        QCOMPARE(viewer.position(), 1);
+        QVERIFY(viewer.movie());
+        QCOMPARE(viewer.movie()->state(), QMovie::Running);
+        viewer.NxetPICClick();
+        viewer.NxetPICClick();
+        QCOMPARE(viewer.position(), 0);
+        viewer.SangFuClick();
+        QCOMPARE(viewer.position(), 2);
+        QCOMPARE(viewer.naturalSize(), QSize(120, 160));
+        viewer.SangFuClick();
+        QCOMPARE(viewer.position(), 1);
+    };
+    QVERIFY(p.commands->TxtEditRVDblClick(*window, 10));
+    QVERIFY(shown);
+}
+
+void PictureTest::doubleClickOnTextOpensNoViewer() {
+    Pictures p;
+    TTXT* window = p.h.open(QStringLiteral("100000201201010001"));
+    type(*window, QStringLiteral("Text "));
+    p.commands->insertFiles({writeImage(p.path("a.png"), painted(60, 60, Qt::darkCyan))}, false);
+    type(*window, QStringLiteral(" more text"));
+    int opened = 0;
+    p.inViewer = [&](TFSeeImg&) -> void {
+        ++opened;
+    };
+    QVERIFY(!p.commands->TxtEditRVDblClick(*window, 1));
+    TxtEdit* editor = window->editor();
+    QTest::qWait(50);
+    QTextCursor at(editor->document());
+    at.setPosition(1);
+    QTest::mouseDClick(editor->viewport(), Qt::LeftButton, {}, editor->cursorRect(at).center());
+    QCOMPARE(opened, 0);
+    at.setPosition(5);
+    const QPoint onPicture =
+        editor->cursorRect(at).topLeft() + QPoint(30, editor->cursorRect(at).height() - 20);
+    QTest::mouseDClick(editor->viewport(), Qt::LeftButton, {}, onPicture);
+    QCOMPARE(opened, 1);
+}
+
+void PictureTest::backgroundNamesCountWithinOneSecond() {
+    Pictures p;
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    painted(30, 30, Qt::yellow).save(&buffer, "JPEG");
+    const QString folder = p.path("WallList/100User");
+    const Result<QString> first = saveAsBackground(jpeg, folder, p.now);
+    const Result<QString> second = saveAsBackground(jpeg, folder, p.now);
+    QVERIFY(first.ok() && second.ok());
+    QCOMPARE(QFileInfo(first.value()).fileName(), QStringLiteral("20120305140509001.jpg"));
+    QCOMPARE(QFileInfo(second.value()).fileName(), QStringLiteral("20120305140509002.jpg"));
+}
+
+void PictureTest::editingRoundTripReplacesThePicture() {
+    Pictures p;
+    TTXT* window = p.h.open(QStringLiteral("100000201201010001"));
+    p.commands->insertFiles({writeImage(p.path("a.png"), painted(50, 50, Qt::red))}, false);
+    const QString edited = writeImage(p.path("edited.png"), painted(70, 20, Qt::green));
+    const QString seen = p.path("seen.txt");
+    p.inViewer = [&](TFSeeImg& viewer) -> void {
+        viewer.menuAction(QStringLiteral("PSeeTuYa"))->trigger();
+    };
+
+    // Closed without saving: the note keeps its picture and the temporary file is gone.
+    p.imageEditor(QStringLiteral("echo \"$1\" > '%1'").arg(seen));
+    window->editor()->document()->setModified(false);
+    QVERIFY(p.commands->TxtEditRVDblClick(*window, 0));
+    QVERIFY(!window->editor()->document()->isModified());
+    QFile first(seen);
+    QVERIFY(first.open(QIODevice::ReadOnly));
+    const QString temporary = QString::fromUtf8(first.readAll()).trimmed();
+    QVERIFY(temporary.endsWith(QStringLiteral("ZelkorNoteBookTemBMP.png")));
+    QVERIFY(!QFileInfo::exists(temporary));
+
+    p.imageEditor(QStringLiteral("cp '%1' \"$1\"").arg(edited));
+    QVERIFY(p.commands->TxtEditRVDblClick(*window, 0));
+    QCOMPARE(pictureCount(*window->editor()->document()), 1);
+    const QImage now = QImage::fromData(window->editor()->pictures().value(pictureKeyOfResource(
+        window->editor()->document()->begin().begin().fragment().charFormat().toImageFormat().name())));
+    QCOMPARE(now.size(), QSize(70, 20));
+    QVERIFY(p.h.dialogs.questions().isEmpty());
+}
+
+void PictureTest::wallpaperGoesThroughThePlatform() {
+    Pictures p;
+    TTXT* window = p.h.open(QStringLiteral("100000201201010001"));
+    p.commands->insertFiles({writeImage(p.path("a.png"), painted(50, 50, Qt::red))}, false);
+    p.inViewer = [&](TFSeeImg& viewer) -> void {
+        viewer.menuAction(QStringLiteral("LS"))->trigger();
+        viewer.menuAction(QStringLiteral("SetBJ"))->trigger();
+        p.saveAs = p.path("copy.png");
+        viewer.menuAction(QStringLiteral("PSaveAs"))->trigger();
+    };
+    QVERIFY(p.commands->TxtEditRVDblClick(*window, 0));
+    QCOMPARE(QImage(p.path("ZelkorNoteBook_WallPaper.bmp")).size(), QSize(50, 50));
+    QCOMPARE(p.applied.size(), 1);
+    QVERIFY(p.applied.first().endsWith(QStringLiteral("20120305140509001.png")));
+    QCOMPARE(QImage(p.path("copy.png")).size(), QSize(50, 50));
+}
+
+QTEST_MAIN(PictureTest)
+#include "PictureTest.moc"
