@@ -46,6 +46,14 @@ bool ParseArguments(const QStringList& args, Arguments& parsed, QString& problem
             parsed.body = true;
         } else if (arg == QLatin1String("--help")) {
             parsed.help = true;
+        } else if (arg == QLatin1String("--all")) {
+            parsed.all = true;
+        } else if (arg == QLatin1String("--password-stdin")) {
+            parsed.passwordStdin = true;
+        } else if (arg == QLatin1String("--format")) {
+            if (!valueOf(parsed.format)) {
+                return false;
+            }
         } else {
             problem = QStringLiteral("unknown option %1.").arg(arg);
             return false;
@@ -75,6 +83,13 @@ QString UsageText() {
         "whose\n"
         "                                         body does): id and caption, then the count. Blanks: all\n"
         "                                         words; \"|\": any word\n"
+        "  export OUT.bbg [--password-stdin] (--all | NOTE_ID...)\n"
+        "                                         write an export bundle of the notes with their "
+        "descendants\n"
+        "                                         (--password-stdin: guard it with the next input line)\n"
+        "  import FILE... [--under NOTE_ID] [--password-stdin]\n"
+        "                                         take in export bundles (.bbg) and documents as new notes\n"
+        "  cat NOTE_ID [--format txt|rtf]         print a note's body as text (default) or rich text\n"
         "\n"
         "With a library password set, every command reads it from ZELKOR_PASSWORD or, when that is not set,\n"
         "from the first line of standard input.\n"

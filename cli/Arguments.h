@@ -9,14 +9,17 @@ namespace zk::cli {
 struct Arguments {
     QString command;
     QStringList operands;
-    QString home;       // --home DIR; empty: the folder the tool lies in
-    QString notebookId; // --notebook ID; empty: the first notebook of the library
-    QString under;      // --under NOTE_ID
-    bool top = false;   // --top
-    bool diary = false; // --diary
-    bool raw = false;   // --raw
-    bool body = false;  // --body
-    bool help = false;  // --help
+    QString home;               // --home DIR; empty: the folder the tool lies in
+    QString notebookId;         // --notebook ID; empty: the first notebook of the library
+    QString under;              // --under NOTE_ID
+    bool top = false;           // --top
+    bool diary = false;         // --diary
+    bool raw = false;           // --raw
+    bool body = false;          // --body
+    bool help = false;          // --help
+    bool all = false;           // --all
+    bool passwordStdin = false; // --password-stdin
+    QString format;             // --format txt|rtf
 };
 
 // Parses `args` (without the program name). On a malformed command line returns false with `problem` set.

@@ -17,5 +17,8 @@ int RunRemove(Session& session, const Arguments& args);
 int RunPasswd(Session& session, const Arguments& args);
 int RunCheck(Session& session, const Arguments& args);
 int RunSearch(Session& session, const Arguments& args);
+int RunExport(Session& session, const Arguments& args);
+int RunImport(Session& session, const Arguments& args);
+int RunCat(Session& session, const Arguments& args);
 
 } // namespace zk::cli

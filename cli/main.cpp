@@ -1,3 +1,4 @@
+#include "cli/Application.h"
 #include "cli/Arguments.h"
 #include "cli/Commands.h"
 #include "cli/Console.h"
@@ -10,12 +11,12 @@
 using namespace zk::cli;
 
 int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = MakeApplication(argc, argv);
     Console console;
 
     Arguments args;
     QString problem;
-    if (!ParseArguments(app.arguments().mid(1), args, problem)) {
+    if (!ParseArguments(app->arguments().mid(1), args, problem)) {
         return UsageFailure(console, problem);
     }
     if (args.help) {
@@ -31,11 +32,13 @@ int main(int argc, char* argv[]) {
         bool changesLibrary;
     };
     const std::map<QString, Command> commands = {
-        {QStringLiteral("init"), {RunInit, true}},     {QStringLiteral("notebooks"), {RunNotebooks, false}},
-        {QStringLiteral("tree"), {RunTree, false}},    {QStringLiteral("add"), {RunAdd, true}},
-        {QStringLiteral("rename"), {RunRename, true}}, {QStringLiteral("mv"), {RunMove, true}},
-        {QStringLiteral("rm"), {RunRemove, true}},     {QStringLiteral("passwd"), {RunPasswd, true}},
-        {QStringLiteral("check"), {RunCheck, false}},  {QStringLiteral("search"), {RunSearch, false}},
+        {QStringLiteral("init"), {RunInit, true}},      {QStringLiteral("notebooks"), {RunNotebooks, false}},
+        {QStringLiteral("tree"), {RunTree, false}},     {QStringLiteral("add"), {RunAdd, true}},
+        {QStringLiteral("rename"), {RunRename, true}},  {QStringLiteral("mv"), {RunMove, true}},
+        {QStringLiteral("rm"), {RunRemove, true}},      {QStringLiteral("passwd"), {RunPasswd, true}},
+        {QStringLiteral("check"), {RunCheck, false}},   {QStringLiteral("search"), {RunSearch, false}},
+        {QStringLiteral("export"), {RunExport, false}}, {QStringLiteral("import"), {RunImport, true}},
+        {QStringLiteral("cat"), {RunCat, false}},
     };
     const auto command = commands.find(args.command);
     if (command == commands.end()) {

@@ -1,0 +1,61 @@
+#include "cli/Commands.h"
+#include "cli/NoteKeys.h"
+#include "cli/TreeWorkspace.h"
+#include "store/BundleWriter.h"
+
+#include <QFileInfo>
+
+namespace zk::cli {
+
+int RunExport(Session& session, const Arguments& args) {
+    if (args.operands.isEmpty() || args.all == (args.operands.size() > 1) || !args.under.isEmpty() ||
+        args.top || args.diary || args.raw) {
+        return UsageFailure(session.console(),
+                            QStringLiteral("export takes the bundle's path and either --all or note ids."));
+    }
+    const QString path = QFileInfo(args.operands.first()).absoluteFilePath();
+    TreeWorkspace workspace(session.paths());
+    if (!OpenTree(session, args, workspace)) {
+        return kExitFailed;
+    }
+    QStringList lines;
+    if (args.all) {
+        lines = workspace.store().indexLines();
+    } else {
+        QModelIndexList selection;
+        for (const QString& id : args.operands.mid(1)) {
+            const Result<QModelIndex> found = workspace.find(id);
+            if (!found) {
+                return Failure(session.console(), found.error());
+            }
+            selection.append(found.value());
+        }
+        lines = CollectSelection(2, workspace.tree(), selection).first;
+    }
+    QString password;
+    if (args.passwordStdin) {
+        const std::optional<QString> line = session.console().readLine();
+        if (!line || line->trimmed().isEmpty()) {
+            return Failure(session.console(),
+                           Error{QStringLiteral("--password-stdin was given, but standard input holds no "
+                                                "password for the bundle."),
+                                 path});
+        }
+        password = *line;
+    }
+    const Result<BundleWriteReport> written =
+        WriteBundle(path, lines, password, session.paths().dataDir(), NoteKeys(session), session.scrambler());
+    if (!written) {
+        return Failure(session.console(), written.error());
+    }
+    for (const Error& warning : written->warnings) {
+        session.console().warning(warning);
+    }
+    session.console().out(QStringLiteral("Exported %1 notes (%2 note files) to %3.")
+                              .arg(written->notes)
+                              .arg(written->noteFiles)
+                              .arg(path));
+    return kExitOk;
+}
+
+} // namespace zk::cli

@@ -1,0 +1,102 @@
+#include "cli/Commands.h"
+#include "cli/NoteKeys.h"
+#include "cli/TreeWorkspace.h"
+#include "editor/NoteFile.h"
+#include "editor/documents/DocumentConverters.h"
+#include "editor/documents/ImportDocuments.h"
+#include "store/BundleImport.h"
+#include "store/BundleReader.h"
+
+#include <QFileInfo>
+
+namespace zk::cli {
+
+int RunImport(Session& session, const Arguments& args) {
+    if (args.operands.isEmpty() || args.top || args.diary || args.raw || args.all) {
+        return UsageFailure(session.console(),
+                            QStringLiteral("import takes one or more files and optionally --under NOTE_ID."));
+    }
+    TreeWorkspace workspace(session.paths());
+    if (!OpenTree(session, args, workspace)) {
+        return kExitFailed;
+    }
+    // Bundles rebuild the tree, so the anchor is looked up afresh for every file.
+    const auto anchor = [&]() -> Result<QModelIndex> {
+        if (args.under.isEmpty()) {
+            return QModelIndex();
+        }
+        return workspace.find(args.under);
+    };
+    if (const Result<QModelIndex> found = anchor(); !found) {
+        return Failure(session.console(), found.error());
+    }
+    const KeyRing keys = NoteKeys(session);
+    const QString dataDir = session.paths().dataDir();
+    QStringList added;
+
+    ImportSteps steps;
+    steps.addNote = [&](const QString& caption) -> Result<QString> {
+        const Result<QModelIndex> under = anchor();
+        if (!under) {
+            return under.error();
+        }
+        Result<QString> id = workspace.lifecycle().AddNote(1, caption, under.value(), false);
+        if (id) {
+            added.append(id.value());
+        }
+        return id;
+    };
+    steps.noteFile = [&](const QString& id) -> NoteFile {
+        return NoteFile(dataDir + id + QStringLiteral(".SKK"), id, keys);
+    };
+    steps.importBundle = [&](const QString& path) -> Status {
+        Result<BundleReader> bundle = BundleReader::open(path, session.scrambler());
+        if (!bundle) {
+            return bundle.status();
+        }
+        if (bundle->needsPassword()) {
+            const std::optional<QString> password =
+                args.passwordStdin ? session.console().readLine() : std::optional<QString>();
+            if (!password) {
+                return Status::fail(QStringLiteral("The bundle is guarded by a password; give it on standard "
+                                                   "input with --password-stdin."),
+                                    path);
+            }
+            if (Status unlocked = bundle->unlock(*password); !unlocked) {
+                return unlocked;
+            }
+        }
+        const Result<QModelIndex> under = anchor();
+        if (!under) {
+            return under.status();
+        }
+        const Result<BundleImportReport> report = ImportBundle(
+            bundle.value(), workspace.store(), workspace.lifecycle(), under.value(), dataDir, keys);
+        if (!report) {
+            return report.status();
+        }
+        added.append(report->newIds);
+        for (const QString& caption : report->withoutBody) {
+            session.console().warning(Error{
+                QStringLiteral(
+                    "The note \"%1\" was imported without a body: the bundle holds no note file for it.")
+                    .arg(caption),
+                path});
+        }
+        return {};
+    };
+    const QList<ImportedFile> files = ImportDocuments(args.operands, steps, DocumentConverters::onSystem());
+    for (const QString& id : std::as_const(added)) {
+        session.console().out(id);
+    }
+    bool failed = false;
+    for (const ImportedFile& file : files) {
+        if (file.error) {
+            session.console().error(*file.error);
+            failed = true;
+        }
+    }
+    return failed ? kExitFailed : kExitOk;
+}
+
+} // namespace zk::cli
