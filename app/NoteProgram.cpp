@@ -89,6 +89,13 @@ void NoteProgram::showAtStart(const QStringList& arguments) {
     }
 }
 
+void NoteProgram::terminate() {
+    if (!window_ || closed_)
+        return;
+    endSession();
+    window_->close();
+}
+
 void NoteProgram::endSession() {
     if (window_)
         window_->endSession();

@@ -31,6 +31,10 @@ public:
     bool start(const QStringList& arguments);
     int exitCode() const { return exitCode_; }
 
+    // The desktop or the user asked the process to end (SIGTERM, SIGHUP, Ctrl+C): open notes are saved
+    // without questions, as at the end of a desktop session, and the window closes.
+    void terminate();
+
     // The main window, once start() has built it.
     TZelkorNoteM* window() const { return window_.get(); }
 

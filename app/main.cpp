@@ -1,5 +1,6 @@
 #include "app/NoteProgram.h"
 #include "platform/Platform.h"
+#include "platform/TerminationSignals.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -14,6 +15,9 @@ int main(int argc, char* argv[]) {
             return program.exitCode();
         QObject::connect(&program, &zk::NoteProgram::finished, &app, &QCoreApplication::quit,
                          Qt::QueuedConnection);
+        zk::TerminationSignals termination;
+        QObject::connect(&termination, &zk::TerminationSignals::requested, &program,
+                         &zk::NoteProgram::terminate);
         return QApplication::exec();
     } catch (const std::exception& error) {
         // Nothing the program does throws on purpose; what arrives here (memory, the C++ library) is shown
