@@ -33,6 +33,7 @@ bool NoteProgram::start(const QStringList& arguments) {
         qWarning("%s", qPrintable(replaced.error().text()));
 
     const ProgramLanguage language = chooseProgramLanguage(paths, platform_.systemLanguage());
+    installQtTranslations(platform_.systemLanguage());
     MainWindowSetup setup;
     setup.programDir = paths.programDir();
     setup.languagePath = language.languagePath;

@@ -2,6 +2,7 @@
 
 #include "common/AppPaths.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -32,6 +33,16 @@ TEST(ProgramLanguageTest, EachLanguageGetsItsFileAndReadMe) {
         EXPECT_EQ(chosen.languagePath, paths.programDir() + QLatin1String(c.file));
         EXPECT_EQ(chosen.readmeName, QLatin1String(c.readme));
     }
+}
+
+TEST(ProgramLanguageTest, QtButtonsSpeakTheChosenChinese) {
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    EXPECT_FALSE(installQtTranslations(LanguageFile::English));
+    ASSERT_TRUE(installQtTranslations(LanguageFile::Simplified));
+    EXPECT_NE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Yes"));
 }
 
 } // namespace
