@@ -17,6 +17,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -73,9 +74,9 @@ TZelkorSpeechLDW::TZelkorSpeechLDW(QString ownFolder, Platform& platform, QWidge
     setObjectName(QStringLiteral("TZelkorSpeechLDW"));
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_DeleteOnClose, false);
-    QFont font;
-    font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Micro Hei")});
-    setFont(font);
+    // Where the classic Song typeface is missing, the system's own font keeps pinyin's tone marks readable.
+    if (QFontDatabase::hasFamily(QStringLiteral("SimSun")))
+        setFont(QFont(QStringLiteral("SimSun")));
     resize(409, 282);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -128,6 +129,11 @@ void TZelkorSpeechLDW::buildPanels() {
     RichEditPY_ = new QTextEdit(PanelMainTxt_);
     RichEditPY_->setObjectName(QStringLiteral("RichEditPY"));
     RichEditPY_->setVisible(false);
+    // Some CJK fonts map the tone-marked vowels (ǎ, ǒ, ǐ) to empty glyphs, which also stops the fall-back to
+    // another font: the readings take a Latin font first.
+    QFont pinyinFont = RichEditPY_->font();
+    pinyinFont.setFamilies({QStringLiteral("DejaVu Sans"), pinyinFont.family()});
+    RichEditPY_->setFont(pinyinFont);
     LabelNotice_ = new QLabel(PanelMainTxt_);
     LabelNotice_->setObjectName(QStringLiteral("LabelNotice"));
     LabelNotice_->setWordWrap(true);
