@@ -7,8 +7,8 @@ int RunCheck(Session& session, const Arguments& args) {
     if (!args.operands.isEmpty() || !args.under.isEmpty() || args.top || args.diary || args.raw) {
         return UsageFailure(session.console(), QStringLiteral("check takes no operands."));
     }
-    const KeyRing keys(session.scrambler());
-    const CheckSummary summary = CheckLibrary(session.paths(), session.library(), keys);
+    const CheckSummary summary =
+        CheckLibrary(session.paths(), session.library(), session.library().keyRing());
     for (const Error& problem : summary.problems) {
         session.console().error(problem);
     }

@@ -1,5 +1,6 @@
 #include "cli/Commands.h"
 #include "cli/TreeWorkspace.h"
+#include "panels/search/BodyTextCacheFile.h"
 #include "panels/search/NoteBodies.h"
 #include "panels/search/NoteSearch.h"
 #include "panels/search/SearchWords.h"
@@ -31,9 +32,22 @@ int RunSearch(Session& session, const Arguments& args) {
         candidates = SelectionCandidates(workspace.tree(), {found.value()});
     }
 
-    const NoteBodies bodies(session.paths().dataDir(), KeyRing(session.scrambler()));
+    // The cache file spares a fresh process from decrypting every note file again.
+    BodyTextCache cache;
+    const BodyTextCacheFile cacheFile(session.paths().dataDir() + BodyTextCacheFile::fileName(),
+                                      session.library().dataKeys());
+    if (args.body) {
+        cacheFile.load(cache);
+    }
+    const quint64 loaded = cache.revision();
+    const NoteBodies bodies(session.paths().dataDir(), session.library().keyRing(), &cache);
     const std::atomic<bool> never{false};
     const SearchOutcome outcome = zk::RunSearch(candidates, words, args.body ? &bodies : nullptr, never);
+    if (cache.revision() != loaded) {
+        if (Status saved = cacheFile.save(cache); !saved) {
+            session.console().warning(saved.error());
+        }
+    }
     // A note whose body cannot be read counts as not matching; the reason is shown and the search goes on.
     for (const Error& problem : outcome.problems) {
         session.console().warning(problem);

@@ -3,7 +3,9 @@
 #include "editor/NoteFile.h"
 #include "store/BookmarkStore.h"
 #include "store/DiaryStore.h"
+#include "store/KeyRingUpgrade.h"
 #include "store/Notebook.h"
+#include "store/ZipArchive.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -12,8 +14,29 @@ namespace zk::cli {
 
 namespace {
 
+// What the whole library says about its note files.
+struct LibraryState {
+    // Every note file of the library is sealed with its data key: one still scrambled was copied in.
+    bool allSealed = false;
+};
+
+// A note file still scrambled the old way, in a library whose notes are all sealed with its data key, came
+// from elsewhere: anyone with the program can open it, whatever the library password.
+void CheckSealOf(const QString& file, const QString& caption, QList<Error>& problems) {
+    const Result<ZipArchive> archive = ZipArchive::open(file, ZipArchive::Mode::Read);
+    if (archive && IsScrambledNoteComment(archive->comment())) {
+        problems.append(
+            Error{QStringLiteral("The note file of \"%1\" is not sealed with this library's key: it "
+                                 "was copied in from another library or an older copy. Saving the "
+                                 "note seals it.")
+                      .arg(caption),
+                  file});
+    }
+}
+
 // Checks the note files of every node of a loaded tree; returns the number of nodes.
-int CheckNotesOf(const Notebook& store, const AppPaths& paths, const KeyRing& keys, QList<Error>& problems) {
+int CheckNotesOf(const Notebook& store, const AppPaths& paths, const KeyRing& keys, const LibraryState& state,
+                 QList<Error>& problems) {
     const NoteTreeModel& tree = store.tree();
     const QModelIndexList nodes = tree.preOrder();
     QSet<QString> seen;
@@ -36,19 +59,21 @@ int CheckNotesOf(const Notebook& store, const AppPaths& paths, const KeyRing& ke
         }
         if (Status checked = CheckNoteFile(file, id, keys); !checked) {
             problems.append(checked.error());
+        } else if (state.allSealed && QFileInfo(file).size() > 0) {
+            CheckSealOf(file, tree.record(index).caption, problems);
         }
     }
     return static_cast<int>(nodes.size());
 }
 
 void CheckTreeStore(Notebook& store, const Status& opened, const AppPaths& paths, const KeyRing& keys,
-                    QList<Error>& problems, int& count) {
+                    const LibraryState& state, QList<Error>& problems, int& count) {
     if (!opened) {
         problems.append(opened.error());
         return;
     }
     problems.append(store.warnings());
-    count += CheckNotesOf(store, paths, keys, problems);
+    count += CheckNotesOf(store, paths, keys, state, problems);
 }
 
 } // namespace
@@ -71,6 +96,16 @@ CheckSummary CheckLibrary(const AppPaths& paths, const LibraryArchive& library, 
         summary.problems.append(notebooks.error());
         return summary;
     }
+    LibraryState state;
+    if (const Result<IniDocument> index = library.readIndex(); index) {
+        state.allSealed =
+            !index->value(LibraryArchive::setSection(), LibraryArchive::allSealedKey()).isEmpty();
+    }
+    // A data key that does not open (a changed index, another word list) leaves every sealed note unreadable:
+    // said once here rather than only through each note.
+    if (const Result<std::shared_ptr<const DataKey>> key = library.dataKeys()->key(false); !key) {
+        summary.problems.append(key.error());
+    }
     for (const NotebookEntry& entry : notebooks.value()) {
         ++summary.notebooks;
         const QString file = paths.storeFile(entry.id);
@@ -81,12 +116,12 @@ CheckSummary CheckLibrary(const AppPaths& paths, const LibraryArchive& library, 
         }
         Notebook notebook;
         const Status opened = notebook.open(file, entry.id);
-        CheckTreeStore(notebook, opened, paths, keys, summary.problems, summary.notes);
+        CheckTreeStore(notebook, opened, paths, keys, state, summary.problems, summary.notes);
     }
     if (QFileInfo::exists(paths.diaryPath())) {
         DiaryStore diary;
         const Status opened = diary.open(paths.diaryPath());
-        CheckTreeStore(diary, opened, paths, keys, summary.problems, summary.diaryEntries);
+        CheckTreeStore(diary, opened, paths, keys, state, summary.problems, summary.diaryEntries);
     }
     // Loading creates a missing bookmark store, and a check writes nothing.
     if (QFileInfo::exists(paths.bookmarkPath())) {

@@ -17,8 +17,10 @@ struct CheckSummary {
     QList<Error> problems;
 };
 
-// Reads every store of a library the way the note program would: the library index, each notebook file, the
-// diary and bookmark stores, and the body of every note file that has one. Nothing is written.
+// Reads every store of a library the way the note program would: the library index and its data key, each
+// notebook file, the diary and bookmark stores, and the body of every note file that has one (a note sealed
+// under another library's key does not read; one still scrambled in a library whose notes are all sealed is
+// reported as copied in). Nothing is written. `keys` is the library's key ring.
 CheckSummary CheckLibrary(const AppPaths& paths, const LibraryArchive& library, const KeyRing& keys);
 
 // Whether a note file reads whole, body and pictures, as the editor would read it. A file of zero bytes is a

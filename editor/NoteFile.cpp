@@ -1,6 +1,7 @@
 #include "editor/NoteFile.h"
 
 #include "editor/PictureKeys.h"
+#include "store/KeyRingUpgrade.h"
 #include "store/NoteIds.h"
 #include "store/ZipArchive.h"
 
@@ -176,6 +177,20 @@ Status NoteFile::update(const QByteArray& body, const PictureMap& pictures) cons
                 QStringLiteral("The note file does not open with its own password, or is damaged; it is "
                                "left as it is (%1)")
                     .arg(probe.error().message));
+        }
+    }
+    // A note of a library older than its data key is sealed with that key when it is first saved.
+    const QString comment = archive->comment();
+    if (keys_.hasLibrary() && IsScrambledNoteComment(comment)) {
+        Result<QString> password = keys_.openPassword(SealedPartOfNoteComment(comment));
+        const Result<QString> sealed = password ? keys_.sealPassword(password.value()) : password;
+        if (!sealed) {
+            return fail(
+                QStringLiteral("The note could not be sealed with the library's key; nothing was saved (%1)")
+                    .arg(sealed.error().message));
+        }
+        if (Status s = archive->setComment(comment.left(kPasswordStart) + sealed.value()); !s) {
+            return s;
         }
     }
     if (Status s = archive->write(bodyEntry(noteId_), body, kAttrArchive); !s) {

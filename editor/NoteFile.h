@@ -21,7 +21,8 @@ struct NoteFileContent {
 };
 
 // The note file <data folder>/<note id>.SKK: empty until the first save, then a ZIP archive (AES-128, deflate
-// "fastest") whose comment carries a header and the archive's random password sealed by the key ring:
+// "fastest") whose comment carries a header and the archive's random password sealed by the key ring (with
+// the library's data key; a password still scrambled the old way is sealed anew at the next save):
 //   1 random letter or digit, "A", 4 random letters or digits, 3 random digits, the format version "001",
 //   2 random digits, then the sealed password.
 // Entries: id + "A1.rtt" the body (archive attribute), id + "$2.txt" empty (archive), id + "$FJ.txt" empty

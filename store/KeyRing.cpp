@@ -1,21 +1,51 @@
 #include "store/KeyRing.h"
 
+#include <QByteArray>
+#include <sodium.h>
+
 namespace zk {
 
 namespace {
 
-// The selector that hides note file and bundle passwords.
+// The selector that hides note file and bundle passwords without a data key.
 constexpr int kPasswordSelector = 24;
+constexpr std::size_t kBoxOverhead = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
+// A note password is 12 characters and a number; far longer sealed text is not ours.
+constexpr qsizetype kMaxSealed = 1024;
+
+QString dataKeyTag() {
+    return QStringLiteral("K1");
+}
+
+QByteArray::Base64Options base64Options() {
+    return QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
+}
 
 } // namespace
 
 KeyRing::KeyRing(Scrambler scrambler) : scrambler_(std::move(scrambler)) {}
 
-Result<QString> KeyRing::sealPassword(const QString& password) const {
+KeyRing::KeyRing(Scrambler scrambler, std::shared_ptr<DataKeySlot> library)
+    : scrambler_(std::move(scrambler)), library_(std::move(library)) {}
+
+KeyRing::Seal KeyRing::sealOf(const QString& sealed) {
+    if (sealed.startsWith(dataKeyTag())) {
+        return Seal::DataKey;
+    }
+    // The scrambler writes signed decimal numbers, each ended by a separator.
+    for (const QChar c : sealed) {
+        if (!c.isDigit() && c != u'-' && c != u'.') {
+            return Seal::Unknown;
+        }
+    }
+    return Seal::Scrambled;
+}
+
+Result<QString> KeyRing::scramble(const QString& password) const {
     return scrambler_.Scramble(ScrambleDirection::Encode, kPasswordSelector, password);
 }
 
-Result<QString> KeyRing::openPassword(const QString& sealed) const {
+Result<QString> KeyRing::unscramble(const QString& sealed) const {
     Result<QString> password = scrambler_.Scramble(ScrambleDirection::Decode, kPasswordSelector, sealed);
     if (!password) {
         return Result<QString>::fail(
@@ -23,6 +53,83 @@ Result<QString> KeyRing::openPassword(const QString& sealed) const {
             password.error().path);
     }
     return password;
+}
+
+Result<QString> KeyRing::sealPassword(const QString& password) const {
+    if (library_ == nullptr) {
+        return scramble(password);
+    }
+    const Result<std::shared_ptr<const DataKey>> key = library_->key(true);
+    if (!key) {
+        return key.error();
+    }
+    if (key.value() == nullptr) {
+        return Result<QString>::fail(QStringLiteral("The library has no data key to seal a note with."));
+    }
+    SecretBytes boxKey(DataKey::kSize);
+    if (!boxKey.ok()) {
+        return Result<QString>::fail(
+            QStringLiteral("No protected memory is left for the library's data key."));
+    }
+    key.value()->derive(DataKey::Purpose::NotePasswords, boxKey.data());
+    const QByteArray plain = password.toUtf8();
+    QByteArray sealed(qsizetype(kBoxOverhead) + plain.size(), Qt::Uninitialized);
+    auto* out = reinterpret_cast<unsigned char*>(sealed.data());
+    randombytes_buf(out, crypto_secretbox_NONCEBYTES);
+    crypto_secretbox_easy(out + crypto_secretbox_NONCEBYTES,
+                          reinterpret_cast<const unsigned char*>(plain.constData()),
+                          std::size_t(plain.size()), out, boxKey.data());
+    return dataKeyTag() + QString::fromLatin1(sealed.toBase64(base64Options()));
+}
+
+Result<QString> KeyRing::openPassword(const QString& sealed) const {
+    switch (sealOf(sealed)) {
+    case Seal::Scrambled:
+        return unscramble(sealed);
+    case Seal::Unknown:
+        return Result<QString>::fail(
+            QStringLiteral("The archive password is sealed in a form this program does not know."));
+    case Seal::DataKey:
+        break;
+    }
+    if (library_ == nullptr) {
+        return Result<QString>::fail(QStringLiteral(
+            "The archive password is sealed with a library's data key, which only that library "
+            "opens."));
+    }
+    const QByteArray::FromBase64Result decoded =
+        sealed.size() > kMaxSealed
+            ? QByteArray::FromBase64Result{}
+            : QByteArray::fromBase64Encoding(sealed.mid(dataKeyTag().size()).toLatin1(),
+                                             base64Options() | QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || decoded.decoded.size() <= qsizetype(kBoxOverhead)) {
+        return Result<QString>::fail(QStringLiteral("The sealed archive password is damaged."));
+    }
+    const Result<std::shared_ptr<const DataKey>> key = library_->key(false);
+    if (!key) {
+        return key.error();
+    }
+    if (key.value() == nullptr) {
+        return Result<QString>::fail(
+            QStringLiteral("The archive password is sealed with another library's data key: the file was "
+                           "copied in from another library."));
+    }
+    SecretBytes boxKey(DataKey::kSize);
+    SecretBytes plain(std::size_t(decoded.decoded.size()) - kBoxOverhead);
+    if (!boxKey.ok() || !plain.ok()) {
+        return Result<QString>::fail(
+            QStringLiteral("No protected memory is left for the library's data key."));
+    }
+    key.value()->derive(DataKey::Purpose::NotePasswords, boxKey.data());
+    const auto* in = reinterpret_cast<const unsigned char*>(decoded.decoded.constData());
+    if (crypto_secretbox_open_easy(plain.data(), in + crypto_secretbox_NONCEBYTES,
+                                   std::size_t(decoded.decoded.size()) - crypto_secretbox_NONCEBYTES, in,
+                                   boxKey.data()) != 0) {
+        return Result<QString>::fail(
+            QStringLiteral("The archive password is sealed with another library's data key (the file was "
+                           "copied in from another library) or its comment was changed."));
+    }
+    return QString::fromUtf8(reinterpret_cast<const char*>(plain.data()), qsizetype(plain.size()));
 }
 
 } // namespace zk

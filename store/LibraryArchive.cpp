@@ -1,5 +1,6 @@
 #include "store/LibraryArchive.h"
 
+#include "store/DataKeyWrap.h"
 #include "store/NoteIds.h"
 #include "store/ZipArchive.h"
 
@@ -54,7 +55,66 @@ QStringList LibraryArchive::initialEntries() {
 }
 
 LibraryArchive::LibraryArchive(AppPaths paths, Scrambler scrambler)
-    : paths_(std::move(paths)), scrambler_(std::move(scrambler)) {}
+    : paths_(std::move(paths)), scrambler_(std::move(scrambler)) {
+    // The loader works on its own copy of the library, so this object may be copied or moved freely.
+    keys_ = std::make_shared<DataKeySlot>(
+        [paths = paths_, scrambler = scrambler_](bool create) -> Result<std::shared_ptr<const DataKey>> {
+            return LibraryArchive(paths, scrambler).loadDataKey(create);
+        });
+}
+
+Result<std::shared_ptr<const DataKey>> LibraryArchive::loadDataKey(bool create) const {
+    using KeyResult = Result<std::shared_ptr<const DataKey>>;
+    Result<IniDocument> index = readIndex();
+    if (!index) {
+        return index.error();
+    }
+    const QString stored = index->value(setSection(), dataKeyKey());
+    const bool passwordSet = !index->value(setSection(), checkValueKey()).isEmpty();
+    switch (DataKeyWrap::kindOf(stored)) {
+    case DataKeyWrap::Kind::Password:
+        return KeyResult::fail(QStringLiteral("The library is locked: its password has not been given."),
+                               path());
+    case DataKeyWrap::Kind::Unknown:
+        return KeyResult::fail(
+            QStringLiteral("The library's data key is stored in a form this program does not know."), path());
+    case DataKeyWrap::Kind::WordList: {
+        if (passwordSet) {
+            return KeyResult::fail(QStringLiteral("The library has a password, but its data key is not "
+                                                  "protected by it: the library index was changed."),
+                                   path());
+        }
+        KeyResult key = DataKeyWrap::unwrapWithWordList(stored, scrambler_);
+        if (!key) {
+            return KeyResult::fail(key.error().message, path());
+        }
+        return key;
+    }
+    case DataKeyWrap::Kind::None:
+        break;
+    }
+    if (passwordSet) {
+        // A library from before the data key: the password gives it one when it is next typed.
+        return KeyResult::fail(QStringLiteral("The library is locked: its password has not been given."),
+                               path());
+    }
+    if (!create) {
+        return std::shared_ptr<const DataKey>();
+    }
+    KeyResult key = DataKey::generate();
+    if (!key) {
+        return key;
+    }
+    Result<QString> wrapped = DataKeyWrap::wrapWithWordList(*key.value(), scrambler_);
+    if (!wrapped) {
+        return wrapped.error();
+    }
+    index->setValue(setSection(), dataKeyKey(), wrapped.value());
+    if (Status written = writeIndex(index.value()); !written) {
+        return written.error();
+    }
+    return key;
+}
 
 LibraryArchive LibraryArchive::forProgram(const AppPaths& paths) {
     return LibraryArchive(paths, Scrambler(WordList::forProgram(paths)));
@@ -143,6 +203,15 @@ Result<QString> LibraryArchive::create(const QString& firstCaption, IdIssuer& id
     IniDocument index;
     index.setValue(id.value(), capKey(), firstCaption);
     index.setValue(id.value(), pxKey(), orderNumber(0));
+    Result<std::shared_ptr<const DataKey>> key = DataKey::generate();
+    Result<QString> wrapped =
+        key ? DataKeyWrap::wrapWithWordList(*key.value(), scrambler_) : Result<QString>(key.error());
+    if (!wrapped) {
+        QFile::remove(notebookPath);
+        return wrapped.error();
+    }
+    index.setValue(setSection(), dataKeyKey(), wrapped.value());
+    index.setValue(setSection(), allSealedKey(), QStringLiteral("1"));
 
     Status written = [&]() -> Status {
         Result<ZipArchive> archive = ZipArchive::open(path(), ZipArchive::Mode::Create);
@@ -167,6 +236,7 @@ Result<QString> LibraryArchive::create(const QString& firstCaption, IdIssuer& id
         QFile::remove(notebookPath);
         return written.error();
     }
+    keys_->set(key.value());
     return id;
 }
 

@@ -3,12 +3,15 @@
 #include "common/AppPaths.h"
 #include "common/IniDocument.h"
 #include "common/Result.h"
+#include "store/DataKeySlot.h"
+#include "store/KeyRing.h"
 #include "store/ListContainer.h"
 #include "store/Scrambler.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 namespace zk {
 
@@ -45,7 +48,7 @@ struct OpenedNotebook {
 // The archive's comment carries a header (three random characters, the marker "A", two random digits, the
 // format version "001", two random digits) followed by the archive password scrambled with selector 23. The
 // index is an INI text: one section per notebook id with "cap" and "px", and section "SET" with the library
-// password check value "MPS".
+// password check value "MPS", the wrapped data key "DK" and "DKS" once every note is sealed with that key.
 //
 // Every call opens the archive, does its work and closes it; nothing stays open between calls. An archive
 // that is missing, unreadable, foreign or fails the header check gives an error naming the file, and is never
@@ -53,6 +56,12 @@ struct OpenedNotebook {
 class LibraryArchive {
 public:
     static QString indexEntry() { return QStringLiteral("[st].txt"); }
+    static QString setSection() { return QStringLiteral("SET"); }
+    // The library password check value, the wrapped data key, and the mark that no note file of the library
+    // is sealed the old way any more.
+    static QString checkValueKey() { return QStringLiteral("MPS"); }
+    static QString dataKeyKey() { return QStringLiteral("DK"); }
+    static QString allSealedKey() { return QStringLiteral("DKS"); }
     // The entries a new library holds, all empty and hidden; only the index is ever read or written.
     static QStringList initialEntries();
     // The list of a notebook file that holds its note index.
@@ -64,6 +73,13 @@ public:
 
     QString path() const;
     const AppPaths& paths() const { return paths_; }
+    const Scrambler& scrambler() const { return scrambler_; }
+
+    // The data key of this library, shared by every copy of this object: empty until it is first needed or
+    // the library password unlocks it.
+    const std::shared_ptr<DataKeySlot>& dataKeys() const { return keys_; }
+    // The key ring for the note files of this library: seals with its data key, opens old scrambled ones too.
+    KeyRing keyRing() const { return KeyRing(scrambler_, keys_); }
     bool exists() const;
 
     // True when `comment` carries the marker "A" at position 4 (exact case) and a format version of at most 1
@@ -72,8 +88,8 @@ public:
     // Whether `id` has the form of a notebook or note id: 18 ASCII digits.
     static bool isValidId(const QString& id);
 
-    // Creates the library with its seven entries and a first notebook captioned `firstCaption` ("px"
-    // "00000000"), and returns that notebook's id. Refuses when the file already exists.
+    // Creates the library with its seven entries, a new data key and a first notebook captioned
+    // `firstCaption` ("px" "00000000"), and returns that notebook's id. Refuses when the file already exists.
     Result<QString> create(const QString& firstCaption, IdIssuer& ids) const;
 
     // The whole index. Errors: missing archive, not an archive, failed header check, wrong password or
@@ -107,9 +123,12 @@ private:
     struct Opened;
     Result<Opened> openChecked(bool writable) const;
     Result<QString> createNotebook(const QString& caption, int position, IdIssuer& ids) const;
+    // The data key as the index holds it without a password; see DataKeySlot::Loader.
+    Result<std::shared_ptr<const DataKey>> loadDataKey(bool create) const;
 
     AppPaths paths_;
     Scrambler scrambler_;
+    std::shared_ptr<DataKeySlot> keys_;
 };
 
 } // namespace zk

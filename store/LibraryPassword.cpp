@@ -1,6 +1,8 @@
 #include "store/LibraryPassword.h"
 
 #include "common/TextHelpers.h"
+#include "store/DataKeyWrap.h"
+#include "store/KeyRingUpgrade.h"
 
 #include <sodium.h>
 
@@ -9,20 +11,26 @@ namespace zk {
 namespace {
 
 QString setSection() {
-    return QStringLiteral("SET");
+    return LibraryArchive::setSection();
 }
 
 QString checkKey() {
-    return QStringLiteral("MPS");
+    return LibraryArchive::checkValueKey();
+}
+
+QString dataKey() {
+    return LibraryArchive::dataKeyKey();
 }
 
 QString cancelled() {
     return QStringLiteral("[]");
 }
 
-bool sodiumReady() {
-    static const bool ready = sodium_init() >= 0;
-    return ready;
+// A library has a password when it holds a check value or a data key wrapped by a password: removing the
+// check value from the index must not open the library.
+bool passwordIn(const IniDocument& index) {
+    return !index.value(setSection(), checkKey()).isEmpty() ||
+           DataKeyWrap::kindOf(index.value(setSection(), dataKey())) == DataKeyWrap::Kind::Password;
 }
 
 } // namespace
@@ -40,7 +48,7 @@ QString LibraryPassword::cleanPassword(const QString& typed) {
 }
 
 Result<QString> LibraryPassword::checkValue(const QString& password) {
-    if (!sodiumReady()) {
+    if (!SodiumReady()) {
         return Result<QString>::fail(QStringLiteral("The cryptography library could not be started."));
     }
     const QByteArray bytes = password.toUtf8();
@@ -54,7 +62,7 @@ Result<QString> LibraryPassword::checkValue(const QString& password) {
 }
 
 bool LibraryPassword::matches(const QString& checkValue, const QString& answer) {
-    if (!sodiumReady() || checkValue.isEmpty()) {
+    if (!SodiumReady() || checkValue.isEmpty()) {
         return false;
     }
     const QByteArray stored = checkValue.toLatin1();
@@ -68,7 +76,76 @@ Result<bool> LibraryPassword::isSet() const {
     if (!index) {
         return index.error();
     }
-    return !index->value(setSection(), checkKey()).isEmpty();
+    return passwordIn(index.value());
+}
+
+Result<bool> LibraryPassword::unlock(IniDocument& index, const QString& answer) const {
+    const QString stored = index.value(setSection(), dataKey());
+    const QString check = index.value(setSection(), checkKey());
+    if (!check.isEmpty() && !matches(check, answer)) {
+        return false;
+    }
+    switch (DataKeyWrap::kindOf(stored)) {
+    case DataKeyWrap::Kind::Password: {
+        Result<std::shared_ptr<const DataKey>> key = DataKeyWrap::unwrapWithPassword(stored, answer);
+        if (!key) {
+            if (check.isEmpty()) {
+                return false;
+            }
+            // The check value accepted the answer, so the wrapped key itself was changed.
+            return Result<bool>::fail(QStringLiteral("The library's data key was changed or damaged: the "
+                                                     "password is right, but the key does not open with it."),
+                                      library_.path());
+        }
+        library_.dataKeys()->set(std::move(key).value());
+        return true;
+    }
+    case DataKeyWrap::Kind::None: {
+        // A library from before the data key: it gets one now, wrapped by the password just typed.
+        Result<std::shared_ptr<const DataKey>> key = DataKey::generate();
+        if (!key) {
+            return key.error();
+        }
+        Result<QString> wrapped = DataKeyWrap::wrapWithPassword(*key.value(), answer);
+        if (!wrapped) {
+            return wrapped.error();
+        }
+        index.setValue(setSection(), dataKey(), wrapped.value());
+        if (Status written = library_.writeIndex(index); !written) {
+            return written.error();
+        }
+        library_.dataKeys()->set(std::move(key).value());
+        if (Status sealed = sealOldNotes(index); !sealed) {
+            return sealed.error();
+        }
+        return true;
+    }
+    case DataKeyWrap::Kind::WordList:
+        return Result<bool>::fail(
+            QStringLiteral("The library has a password, but its data key is not protected "
+                           "by it: the library index was changed."),
+            library_.path());
+    case DataKeyWrap::Kind::Unknown:
+        break;
+    }
+    return Result<bool>::fail(
+        QStringLiteral("The library's data key is stored in a form this program does not "
+                       "know."),
+        library_.path());
+}
+
+Status LibraryPassword::sealOldNotes(IniDocument& index) const {
+    if (!index.value(setSection(), LibraryArchive::allSealedKey()).isEmpty()) {
+        return {};
+    }
+    // Notes of a library older than its data key are still scrambled with keys every copy of the program has:
+    // the password protects them only once they are sealed with the data key. The mark is written only when
+    // none is left, so an interrupted run is taken up again next time.
+    if (ResealScrambledNotes(library_) != 0) {
+        return {};
+    }
+    index.setValue(setSection(), LibraryArchive::allSealedKey(), QStringLiteral("1"));
+    return library_.writeIndex(index);
 }
 
 Result<LibraryPassword::StartupCheck> LibraryPassword::startupCheck() const {
@@ -76,15 +153,20 @@ Result<LibraryPassword::StartupCheck> LibraryPassword::startupCheck() const {
     if (!index) {
         return index.error();
     }
-    const QString stored = index->value(setSection(), checkKey());
-    if (stored.isEmpty()) {
+    if (!passwordIn(index.value())) {
+        // Taken now, so a password that another program sets later does not lock this one out of its notes.
+        library_.dataKeys()->key(false);
         return StartupCheck::NoPassword;
     }
     const QString answer = dialogs_.AskText('m', text("psr"), QString());
-    if (answer.isEmpty() || answer == cancelled() || !matches(stored, answer)) {
+    if (answer.isEmpty() || answer == cancelled()) {
         return StartupCheck::Refused;
     }
-    return StartupCheck::Unlocked;
+    Result<bool> opened = unlock(index.value(), answer);
+    if (!opened) {
+        return opened.error();
+    }
+    return opened.value() ? StartupCheck::Unlocked : StartupCheck::Refused;
 }
 
 Result<bool> LibraryPassword::verify(const QString& answer) const {
@@ -92,8 +174,11 @@ Result<bool> LibraryPassword::verify(const QString& answer) const {
     if (!index) {
         return index.error();
     }
-    const QString stored = index->value(setSection(), checkKey());
-    return stored.isEmpty() || matches(stored, answer);
+    if (!passwordIn(index.value())) {
+        library_.dataKeys()->key(false);
+        return true;
+    }
+    return unlock(index.value(), answer);
 }
 
 Result<bool> LibraryPassword::store(const QString& newPassword) const {
@@ -101,7 +186,21 @@ Result<bool> LibraryPassword::store(const QString& newPassword) const {
     if (!index) {
         return index.error();
     }
+    // Only the data key is wrapped anew: the note files keep their sealed passwords, whatever their number.
+    Result<std::shared_ptr<const DataKey>> key = library_.dataKeys()->key(false);
+    if (key && key.value() == nullptr) {
+        key = DataKey::generate();
+    }
+    if (!key) {
+        return key.error();
+    }
     const QString cleaned = cleanPassword(newPassword);
+    Result<QString> wrapped = cleaned.isEmpty()
+                                  ? DataKeyWrap::wrapWithWordList(*key.value(), library_.scrambler())
+                                  : DataKeyWrap::wrapWithPassword(*key.value(), cleaned);
+    if (!wrapped) {
+        return wrapped.error();
+    }
     if (cleaned.isEmpty()) {
         index->removeKey(setSection(), checkKey());
     } else {
@@ -111,8 +210,15 @@ Result<bool> LibraryPassword::store(const QString& newPassword) const {
         }
         index->setValue(setSection(), checkKey(), value.value());
     }
+    index->setValue(setSection(), dataKey(), wrapped.value());
     if (Status s = library_.writeIndex(index.value()); !s) {
         return s.error();
+    }
+    library_.dataKeys()->set(key.value());
+    if (!cleaned.isEmpty()) {
+        if (Status sealed = sealOldNotes(index.value()); !sealed) {
+            return sealed.error();
+        }
     }
     return !cleaned.isEmpty();
 }
@@ -122,13 +228,16 @@ Result<LibraryPassword::Change> LibraryPassword::setPS() const {
     if (!index) {
         return index.error();
     }
-    const QString stored = index->value(setSection(), checkKey());
-    if (!stored.isEmpty()) {
+    if (passwordIn(index.value())) {
         const QString old = dialogs_.AskText('m', text("psOld"), QString());
         if (old.isEmpty() || old == cancelled()) {
             return Change::Cancelled;
         }
-        if (!matches(stored, old)) {
+        Result<bool> opened = unlock(index.value(), old);
+        if (!opened) {
+            return opened.error();
+        }
+        if (!opened.value()) {
             dialogs_.ShowInfo(text("psErr"));
             return Change::WrongOld;
         }

@@ -2,6 +2,7 @@
 #include "common/AppPaths.h"
 #include "editor/NoteFile.h"
 #include "store/KeyRing.h"
+#include "store/LibraryArchive.h"
 #include "store/ListContainer.h"
 #include "store/Scrambler.h"
 
@@ -280,7 +281,7 @@ TEST_F(CliTest, CheckFindsANoteListedTwice) {
 TEST_F(CliTest, CheckReadsNoteBodies) {
     const QString id = add(QStringLiteral("saved"));
     const QString path = home.dataDir() + id + QStringLiteral(".SKK");
-    const KeyRing keys(Scrambler(WordList::forProgram(AppPaths(home.dir()))));
+    const KeyRing keys = LibraryArchive::forProgram(AppPaths(home.dir())).keyRing();
     ASSERT_TRUE(NoteFile(path, id, keys).write(QByteArrayLiteral("{\"body\": 1}"), {}).ok());
     ToolRun check = home.run({QStringLiteral("check")});
     EXPECT_EQ(check.code, 0) << check.err.toStdString();

@@ -1,21 +1,53 @@
 #include "CrashBodies.h"
 
 #include "common/AppPaths.h"
+#include "common/Dialogs.h"
+#include "common/LanguageText.h"
 #include "editor/NoteBody.h"
 #include "editor/NoteFile.h"
-#include "store/KeyRing.h"
-#include "store/Scrambler.h"
-#include "store/WordList.h"
+#include "store/LibraryArchive.h"
+#include "store/LibraryPassword.h"
 
 #include <QTextDocument>
+#include <map>
 
 namespace zk::test {
 
 namespace {
 
+// Answers the start-up question with the password the test gives the tools.
+class PasswordDialogs : public Dialogs {
+public:
+    void ShowInfo(const QString&) override {}
+    bool AskYesNo(const QString&) override { return false; }
+    QString AskText(char, const QString&, const QString&) override {
+        return qEnvironmentVariable("ZELKOR_PASSWORD");
+    }
+};
+
+// The library of `home`, unlocked once per process like the note program at its start; the data key stays
+// the same while other processes set and remove the password.
+const LibraryArchive& LibraryOf(const QString& home) {
+    static std::map<QString, LibraryArchive> libraries;
+    auto found = libraries.find(home);
+    if (found == libraries.end()) {
+        found = libraries.emplace(home, LibraryArchive::forProgram(AppPaths(home))).first;
+        PasswordDialogs dialogs;
+        const LanguageText language(QString{});
+        // The password may be set or removed between reading the index and taking the key: ask again then.
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            LibraryPassword(found->second, language, dialogs).startupCheck();
+            if (found->second.dataKeys()->key(false)) {
+                break;
+            }
+        }
+    }
+    return found->second;
+}
+
 NoteFile NoteFileOf(const QString& home, const QString& noteId) {
     const AppPaths paths(home);
-    return NoteFile(paths.storeFile(noteId), noteId, KeyRing(Scrambler(WordList::forProgram(paths))));
+    return NoteFile(paths.storeFile(noteId), noteId, LibraryOf(home).keyRing());
 }
 
 } // namespace
