@@ -2,7 +2,7 @@
 
 #include "panels/schedule/LunarCalendar.h"
 
-#include <iterator>
+#include <cstddef>
 
 namespace zk {
 
