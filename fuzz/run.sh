@@ -25,7 +25,7 @@ cmake --build "$build" -j "$jobs" --target zk_fuzzers
 
 status=0
 for target in fuzz_list_container fuzz_note_line fuzz_bookmark_line fuzz_ini fuzz_body_format \
-    fuzz_version_file fuzz_update_package; do
+    fuzz_version_file fuzz_update_package fuzz_rtf_reader; do
     corpus="$build/fuzz-corpus/$target"
     findings="$build/fuzz-findings/$target"
     mkdir -p "$corpus" "$findings"

@@ -66,7 +66,7 @@ QString DocumentFormat::filter() const {
     for (const QString& extension : extensions) {
         patterns.append(QStringLiteral("*.") + extension);
     }
-    return QStringLiteral("%1 (%2)").arg(name, patterns.join(QLatin1Char(';')));
+    return QStringLiteral("%1 (%2)").arg(name, patterns.join(QLatin1Char(' ')));
 }
 
 DocumentConverter::DocumentConverter(Kind kind, QString program) : kind_(kind), program_(std::move(program)) {

@@ -14,7 +14,7 @@ struct DocumentFormat {
     QString name;
     QStringList extensions;
 
-    // "Name (*.a;*.b)", the form file dialogs take.
+    // "Name (*.a *.b)", the form file dialogs take.
     QString filter() const;
 };
 

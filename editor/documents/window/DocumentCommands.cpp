@@ -1,0 +1,95 @@
+#include "editor/documents/window/DocumentCommands.h"
+
+#include "common/Dialogs.h"
+#include "common/FileDialogs.h"
+#include "editor/documents/DocumentConverters.h"
+#include "editor/documents/DocumentExport.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace zk {
+
+namespace {
+
+// The filters every save offers before the converters' formats.
+const DocumentFormat kTextFormat{QStringLiteral("TXT"), {QStringLiteral("txt")}};
+const DocumentFormat kRichTextFormat{QStringLiteral("RTF"), {QStringLiteral("rtf")}};
+
+} // namespace
+
+QList<ImportedFile> DocumentCommands::BJImportExecute(const QString& title, const QString& bundleName,
+                                                      ImportSteps steps) {
+    const DocumentConverters converters = setup_.converters();
+    QStringList filters = {
+        DocumentFormat{QStringLiteral("TXT/RTF/MBL"),
+                       {QStringLiteral("txt"), QStringLiteral("rtf"), QStringLiteral("mbl")}}
+            .filter(),
+        DocumentFormat{bundleName, {QStringLiteral("bbg")}}.filter()};
+    filters += converters.importFilters();
+    const QStringList paths = setup_.files->openFiles(title, filters);
+    if (paths.isEmpty()) {
+        return {};
+    }
+    return takeIn(paths, std::move(steps));
+}
+
+QList<ImportedFile> DocumentCommands::takeIn(const QStringList& paths, ImportSteps steps) {
+    const QString prefix = setup_.statusPrefix ? setup_.statusPrefix() : QString();
+    steps.progress = [this, prefix](int index, int count, const QString& name) {
+        if (setup_.progress) {
+            setup_.progress(index + 1, count, prefix + QLatin1Char(' ') + name);
+        }
+        // The window repaints the gauge between files; the walk runs on the window's thread.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QList<ImportedFile> files = ImportDocuments(paths, steps, setup_.converters());
+    QApplication::restoreOverrideCursor();
+    if (setup_.progress) {
+        setup_.progress(0, 0, QString());
+    }
+    if (const QString problems = ImportProblems(files); !problems.isEmpty()) {
+        setup_.dialogs->ShowInfo(problems);
+    }
+    return files;
+}
+
+bool DocumentCommands::BJSaveAsExecute(const QString& title, const QString& noteTitle,
+                                       const QTextDocument& document, const PictureMap& pictures) {
+    const DocumentConverters converters = setup_.converters();
+    QList<DocumentFormat> formats = {kTextFormat, kRichTextFormat};
+    for (const DocumentConverters::Export& e : converters.exports()) {
+        formats.append(e.format);
+    }
+    QStringList filters;
+    for (const DocumentFormat& format : formats) {
+        filters.append(format.filter());
+    }
+    const FileDialogs::SaveChoice choice = setup_.files->saveFile(title, noteTitle, filters);
+    if (choice.path.isEmpty()) {
+        return false;
+    }
+    const int filter = std::clamp(choice.filter, 0, static_cast<int>(formats.size()) - 1);
+    QString path = choice.path;
+    if (QFileInfo(path).suffix().isEmpty()) {
+        path += QLatin1Char('.') + formats.at(filter).extensions.first();
+    }
+    DocumentTarget target;
+    if (filter == 1) {
+        target.kind = DocumentTarget::Kind::RichText;
+    } else if (filter >= 2) {
+        target.kind = DocumentTarget::Kind::Converted;
+        target.exportIndex = filter - 2;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const Status saved = SaveDocumentAs(document, pictures, path, target, converters);
+    QApplication::restoreOverrideCursor();
+    if (!saved) {
+        setup_.dialogs->ShowInfo(saved.error().text());
+    }
+    return saved.ok();
+}
+
+} // namespace zk
