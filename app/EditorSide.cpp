@@ -1,13 +1,12 @@
 #include "app/EditorSide.h"
 
 #include "app/ColorPickerButton.h"
+#include "app/NoteLibrary.h"
 #include "app/ZelkorNoteM.h"
 #include "editor/window/ClipboardCommands.h"
 #include "editor/window/EditorArea.h"
 #include "editor/window/FormatCommands.h"
 #include "editor/window/TTXT.h"
-#include "store/KeyRing.h"
-#include "store/WordList.h"
 #include "ui/tree/NoteTreeCommands.h"
 
 #include <QAction>
@@ -32,8 +31,9 @@ EditorSide::EditorSide(TZelkorNoteM& window, NoteTreeCommands& trees, const Lang
     setup.notebookCaption = [&window]() -> QString {
         return window.libraryCommands().notebookCaption();
     };
-    setup.noteFile = [paths = window.paths()](const QString& noteId) -> NoteFile {
-        return NoteFile(paths.storeFile(noteId), noteId, KeyRing(Scrambler(WordList::forProgram(paths))));
+    setup.noteFile = [paths = window.paths(),
+                      keys = window.library().archive().keyRing()](const QString& noteId) -> NoteFile {
+        return NoteFile(paths.storeFile(noteId), noteId, keys);
     };
     setup.settings = [&window]() -> EditorSettings {
         const MainWindowState& state = window.state();

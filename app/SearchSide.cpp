@@ -8,6 +8,7 @@
 #include "editor/window/EditorArea.h"
 #include "editor/window/TTXT.h"
 #include "editor/window/TxtEdit.h"
+#include "panels/search/BodyTextCacheFile.h"
 #include "panels/search/NoteBodies.h"
 #include "panels/search/window/HighlightWords.h"
 #include "panels/search/window/SearchPanel.h"
@@ -44,8 +45,8 @@ SearchSide::SearchSide(TZelkorNoteM& window, const LanguageText& language)
                                return notesView->selectedNodes();
                            }});
     const AppPaths& paths = window.paths();
-    panel_->setBodies(std::make_shared<NoteBodies>(paths.dataDir(),
-                                                   KeyRing(Scrambler(WordList::forProgram(paths))), &cache_));
+    panel_->setBodies(
+        std::make_shared<NoteBodies>(paths.dataDir(), window.library().archive().keyRing(), &cache_));
 
     connect(
         panel_, &SearchPanel::openNoteRequested, this,
@@ -55,6 +56,9 @@ SearchSide::SearchSide(TZelkorNoteM& window, const LanguageText& language)
             [this](const QString& notebookId, const QString& noteId, const QString&) -> void {
                 showInActiveEditor(notebookId, noteId);
             });
+    cacheFile_ = std::make_unique<BodyTextCacheFile>(paths.dataDir() + BodyTextCacheFile::fileName(),
+                                                     window.library().archive().dataKeys());
+    connect(panel_, &SearchPanel::statusTextChanged, this, &SearchSide::keepCache);
     connect(panel_, &SearchPanel::statusTextChanged, this, &SearchSide::showStatusText);
     QProgressBar* gauge = window.statusArea().gauge1;
     connect(panel_, &SearchPanel::progressChanged, gauge, [gauge](int value, int maximum) -> void {
@@ -104,6 +108,18 @@ void SearchSide::showStatusText(const QString& text) {
     QLabel* panel = window_.statusArea().panels.back();
     panel->setAlignment(text.isEmpty() ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
     panel->setText(text);
+}
+
+void SearchSide::keepCache(const QString& statusText) {
+    if (!statusText.isEmpty() && !cacheLoaded_) {
+        cacheLoaded_ = true;
+        cacheFile_->load(cache_);
+        savedRevision_ = cache_.revision();
+    } else if (statusText.isEmpty() && cache_.revision() != savedRevision_) {
+        savedRevision_ = cache_.revision();
+        if (Status saved = cacheFile_->save(cache_); !saved)
+            window_.dialogs().ShowInfo(saved.error().text());
+    }
 }
 
 void SearchSide::reportUnreadable(const QList<Error>& problems) {

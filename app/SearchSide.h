@@ -5,9 +5,11 @@
 
 #include <QList>
 #include <QObject>
+#include <memory>
 
 namespace zk {
 
+class BodyTextCacheFile;
 class LanguageText;
 class SearchPanel;
 class TZelkorNoteM;
@@ -36,9 +38,15 @@ private:
     void highlightHit(const QString& notebookId, const QString& noteId, const QString& searchText);
     void showStatusText(const QString& text);
     void reportUnreadable(const QList<Error>& problems);
+    // Reads the encrypted cache file when the first search starts (the library is unlocked by then) and
+    // writes it when a search that read new bodies ends.
+    void keepCache(const QString& statusText);
 
     TZelkorNoteM& window_;
     BodyTextCache cache_;
+    std::unique_ptr<BodyTextCacheFile> cacheFile_;
+    bool cacheLoaded_ = false;
+    quint64 savedRevision_ = 0;
     SearchPanel* panel_ = nullptr;
     bool openingHit_ = false;
 };

@@ -1,6 +1,8 @@
 #include "BenchLibrary.h"
 
 #include "common/AppPaths.h"
+#include "common/Dialogs.h"
+#include "common/LanguageText.h"
 #include "editor/BodyDocument.h"
 #include "editor/NoteBody.h"
 #include "editor/NoteFile.h"
@@ -8,12 +10,14 @@
 #include "panels/search/NoteSearch.h"
 #include "store/KeyRing.h"
 #include "store/LibraryArchive.h"
+#include "store/LibraryPassword.h"
 #include "store/NoteIds.h"
 #include "store/Notebook.h"
 #include "store/Scrambler.h"
 #include "store/WordList.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -30,8 +34,16 @@ namespace zk::bench {
 namespace {
 
 KeyRing KeysOf(const AppPaths& paths) {
-    return KeyRing(Scrambler(WordList::forProgram(paths)));
+    return LibraryArchive::forProgram(paths).keyRing();
 }
+
+// The bench asks nothing.
+class SilentDialogs : public Dialogs {
+public:
+    void ShowInfo(const QString&) override {}
+    bool AskYesNo(const QString&) override { return false; }
+    QString AskText(char, const QString&, const QString&) override { return QStringLiteral("[]"); }
+};
 
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -129,6 +141,46 @@ Result<TreeTimes> TimeTree(const QString& home, int runs) {
     }
     times.loadMs = Median(loads);
     times.saveMs = Median(saves);
+    return times;
+}
+
+Result<PasswordTimes> TimePasswordChange(const QString& home) {
+    const AppPaths paths(home);
+    const LibraryArchive library = LibraryArchive::forProgram(paths);
+    const LanguageText language(QString{});
+    SilentDialogs dialogs;
+    const LibraryPassword password(library, language, dialogs);
+    if (Result<bool> set = password.store(QStringLiteral("bench password 1")); !set) {
+        return set.error();
+    }
+    const QDir data(paths.dataDir());
+    const auto stamps = [&]() {
+        QStringList list;
+        for (const QFileInfo& file : data.entryInfoList({QStringLiteral("*.SKK")}, QDir::Files, QDir::Name)) {
+            if (file.filePath() != library.path()) {
+                list.append(file.fileName() + QString::number(file.lastModified().toMSecsSinceEpoch()) +
+                            QString::number(file.size()));
+            }
+        }
+        return list;
+    };
+    const QStringList before = stamps();
+    PasswordTimes times;
+    QElapsedTimer timer;
+    timer.start();
+    if (Result<bool> changed = password.store(QStringLiteral("bench password 2")); !changed) {
+        return changed.error();
+    }
+    times.changeMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    times.notesUnchanged = stamps() == before;
+    timer.restart();
+    if (Result<QString> value = LibraryPassword::checkValue(QStringLiteral("bench password 3")); !value) {
+        return value.error();
+    }
+    times.deriveMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    if (Result<bool> removed = password.store(QString()); !removed) {
+        return removed.error();
+    }
     return times;
 }
 

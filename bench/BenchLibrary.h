@@ -24,6 +24,15 @@ struct TreeTimes {
 };
 Result<TreeTimes> TimeTree(const QString& home, int runs);
 
+// A library password set, then changed (timed: only the data key is wrapped anew, whatever the number of
+// notes), then removed again, beside one key derivation of the same strength.
+struct PasswordTimes {
+    double changeMs = 0;
+    double deriveMs = 0;
+    bool notesUnchanged = false;
+};
+Result<PasswordTimes> TimePasswordChange(const QString& home);
+
 // Searches captions and bodies of the first notebook for `word` as the search page does, and counts the
 // hits. `cache` keeps body texts between searches of one process.
 Result<int> SearchBodies(const QString& home, const QString& word, BodyTextCache& cache);

@@ -178,6 +178,19 @@ int RunAll(const QString& dist, const QString& work, int count) {
                     .arg(hitCount(cold.out))
                     .arg(planted.bodyCount)
                     .arg(grepNote)};
+    // The first fresh process left the encrypted search cache behind; the next one reads it instead of every
+    // note file.
+    const Timed later = RunTimed(zelkor,
+                                 {QStringLiteral("--home"), home, QStringLiteral("search"),
+                                  PlantedWords::bodyWord(), QStringLiteral("--body")},
+                                 work);
+    Row laterRow{
+        QStringLiteral("body search of %1 notes, later fresh process (encrypted search cache)").arg(count),
+        QStringLiteral("grep -rl"),
+        later.ms,
+        grep.ms,
+        QStringLiteral("≤ 3×"),
+        QStringLiteral("%1 hits of %2 planted").arg(hitCount(later.out)).arg(planted.bodyCount)};
     BodyTextCache cache;
     int found = -1;
     const auto search = [&](const QString& word) {
@@ -273,6 +286,19 @@ int RunAll(const QString& dist, const QString& work, int count) {
              {}};
     QFile::remove(plainCopy);
 
+    Progress(QStringLiteral("changing the library password"));
+    const Result<PasswordTimes> passwordTimes = TimePasswordChange(home);
+    if (!passwordTimes) {
+        Fail(passwordTimes.error().text());
+    }
+    Row passwordRow{QStringLiteral("change the library password of %1 notes").arg(count),
+                    QStringLiteral("one Argon2id derivation"),
+                    passwordTimes->changeMs,
+                    passwordTimes->deriveMs,
+                    QStringLiteral("< 1 s"),
+                    passwordTimes->notesUnchanged ? QStringLiteral("no note file changed")
+                                                  : QStringLiteral("NOTE FILES CHANGED")};
+
     Progress(QStringLiteral("opening a large note"));
     const Result<QString> large = MakeLargeNote(home, 2, 20);
     if (!large) {
@@ -310,12 +336,14 @@ int RunAll(const QString& dist, const QString& work, int count) {
     const QString notBuilt = QStringLiteral("not yet built");
     rows.push_back(warmRow);
     rows.push_back(coldRow);
+    rows.push_back(laterRow);
     rows.push_back(titles);
     rows.push_back(importSmall);
     rows.push_back(importLarge);
     rows.push_back(adds);
     rows.push_back(load);
     rows.push_back(save);
+    rows.push_back(passwordRow);
     rows.push_back(largeRow);
     rows.push_back({QStringLiteral("export a 1,000-note bundle"), {}, -1, -1, {}, notBuilt});
     rows.push_back({QStringLiteral("import a 1,000-note bundle"), {}, -1, -1, {}, notBuilt});

@@ -3,7 +3,7 @@
 namespace zk::cli {
 
 KeyRing NoteKeys(const Session& session) {
-    return KeyRing(session.scrambler());
+    return session.library().keyRing();
 }
 
 } // namespace zk::cli
