@@ -7,6 +7,7 @@
 #include "app/FadeBanner.h"
 #include "app/FrameCommands.h"
 #include "app/LanguageExtras.h"
+#include "app/LinkSide.h"
 #include "app/MenuLayout.h"
 #include "app/NoteLibrary.h"
 #include "app/ScheduleSide.h"
@@ -77,6 +78,7 @@ TZelkorNoteM::TZelkorNoteM(const MainWindowSetup& setup, QWidget* parent)
     editorSide_ = std::make_unique<EditorSide>(*this, *treeCommands_, language_);
     new UpdateSide(*this);
     searchSide_ = new SearchSide(*this, language_);
+    new LinkSide(*this, language_);
     new ScheduleSide(*this);
     connectCaptureCommands(*this);
 

@@ -154,8 +154,10 @@ void LinkWindowTest::notFoundSaysSoAndStartsAgainFromTheTop() {
     box->findChild<QCheckBox*>(QStringLiteral("CheckBoxUp"))->click();
     box->ButtonFindNClick();
     QCOMPARE(window->editor()->textCursor().selectionStart(), 8);
-    box->ButtonFindNClick();
+    // Enter in the find box searches on.
+    QTest::keyClick(box->findBox(), Qt::Key_Return);
     QCOMPARE(window->editor()->textCursor().selectionStart(), 0);
+    QCOMPARE(box->findBox()->count(), 1);
     box->ButtonFindNClick();
     QCOMPARE(h.dialogs.questions().size(), 1);
     QCOMPARE(h.dialogs.questions().at(0).text, QStringLiteral("The text was not found\n\n\"one\""));

@@ -1,0 +1,176 @@
+#include "TestProgramFolder.h"
+#include "app/EditorSide.h"
+#include "app/NoteLibrary.h"
+#include "app/SearchSide.h"
+#include "app/ZelkorNoteM.h"
+#include "editor/window/EditorArea.h"
+#include "editor/window/TFLinkBox.h"
+#include "editor/window/TFfindbox.h"
+#include "editor/window/TTXT.h"
+#include "editor/window/TxtEdit.h"
+#include "panels/search/window/SearchPanel.h"
+#include "platform/FakePlatform.h"
+#include "store/Lifecycle.h"
+#include "store/NoteTreeModel.h"
+#include "store/Notebook.h"
+#include "ui/ScriptedDialogs.h"
+#include "ui/tree/NoteTreeCommands.h"
+#include "ui/tree/NoteTreeView.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+#include <QTimer>
+#include <QTreeWidget>
+#include <memory>
+
+using namespace zk;
+
+class LinkSideTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void theSearchPagesThirdColumnOpensTheFindBoxOnItsNote();
+    void findCommandTakesTheSelectedText();
+    void linkCommandsNeedAnEditor();
+    void aClickedLinkIsFollowedInAnyEditorWindow();
+
+private:
+    TTXT* openNote(const QString& caption, const QString& body);
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<FakePlatform> platform_;
+    ScriptedDialogs dialogs_;
+    std::unique_ptr<TZelkorNoteM> window_;
+};
+
+void LinkSideTest::init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    const QString programDir = dir_->path() + QLatin1Char('/');
+    QVERIFY(test::prepareProgramFolder(programDir, dir_->filePath(QStringLiteral("run"))));
+    platform_ = std::make_unique<FakePlatform>();
+    platform_->runtime = dir_->filePath(QStringLiteral("run"));
+    dialogs_ = ScriptedDialogs();
+
+    MainWindowSetup setup;
+    setup.programDir = programDir;
+    setup.languagePath = programDir + QStringLiteral("Language/ZelkorNoteBook_EN.SEK");
+    setup.platform = platform_.get();
+    setup.dialogs = &dialogs_;
+    window_ = std::make_unique<TZelkorNoteM>(setup);
+    QCOMPARE(window_->libraryStart(), LibraryCommands::Start::Opened);
+    window_->FormCreate();
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    window_->action(QStringLiteral("ShowSave"))->setChecked(false);
+}
+
+void LinkSideTest::cleanup() {
+    window_.reset();
+    platform_.reset();
+    dir_.reset();
+}
+
+TTXT* LinkSideTest::openNote(const QString& caption, const QString& body) {
+    const Result<QString> id = window_->library().lifecycle().AddNote(1, caption, QModelIndex(), true);
+    if (!id)
+        return nullptr;
+    window_->notePages().notesView->selectOnly(window_->library().notes().tree().findById(id.value()));
+    window_->treeCommands().ListTreeClick();
+    TTXT* editor = window_->editorSide().area().activeEditor();
+    if (!editor || editor->noteId() != id.value())
+        return nullptr;
+    editor->editor()->textCursor().insertText(body);
+    return editor;
+}
+
+void LinkSideTest::theSearchPagesThirdColumnOpensTheFindBoxOnItsNote() {
+    TTXT* planted = openNote(QStringLiteral("Zoo"), QStringLiteral("the striped zebra"));
+    QVERIFY(planted);
+    const QString id = planted->noteId();
+    window_->action(QStringLiteral("ISaveDoc"))->trigger();
+    window_->clientArea().mdiArea->closeAllSubWindows();
+
+    SearchPanel& panel = window_->searchSide().panel();
+    window_->clientArea().pages->setCurrentWidget(window_->findChild<QWidget*>(QStringLiteral("TabSheetSS")));
+    panel.searchBox()->setEditText(QStringLiteral("zebra striped"));
+    panel.bodyCheck()->setChecked(true);
+    QTest::mouseClick(panel.searchButton(), Qt::LeftButton);
+    QTRY_VERIFY(!panel.isSearching());
+    QCOMPARE(panel.hitTree()->topLevelItemCount(), 1);
+    panel.TreeSSColumnClick(panel.hitTree()->topLevelItem(0), 2);
+
+    TTXT* editor = window_->editorSide().area().activeEditor();
+    QVERIFY(editor);
+    QCOMPARE(editor->noteId(), id);
+    auto* box = editor->findChild<TFfindbox*>();
+    QVERIFY(box);
+    QVERIFY(box->isVisible());
+    QCOMPARE(box->findBox()->currentText(), QStringLiteral("zebra"));
+    QTest::mouseClick(box->findChild<QPushButton*>(QStringLiteral("ButtonFindN")), Qt::LeftButton);
+    QCOMPARE(editor->editor()->textCursor().selectedText(), QStringLiteral("zebra"));
+    QCOMPARE(box->findBox()->itemText(0), QStringLiteral("zebra"));
+}
+
+void LinkSideTest::findCommandTakesTheSelectedText() {
+    TTXT* editor = openNote(QStringLiteral("Plain"), QStringLiteral("one two three"));
+    QVERIFY(editor);
+    QTextCursor caret = editor->editor()->textCursor();
+    caret.setPosition(4);
+    caret.setPosition(7, QTextCursor::KeepAnchor);
+    editor->editor()->setTextCursor(caret);
+    QAction* find = window_->action(QStringLiteral("IFIND"));
+    QVERIFY(find->isEnabled());
+    QCOMPARE(find->shortcut(), QKeySequence(QStringLiteral("Ctrl+F")));
+    find->trigger();
+    auto* box = editor->findChild<TFfindbox*>();
+    QVERIFY(box);
+    QCOMPARE(box->findBox()->currentText(), QStringLiteral("two"));
+    QCOMPARE(box->windowTitle(), find->text());
+}
+
+void LinkSideTest::linkCommandsNeedAnEditor() {
+    for (const char* name : {"IFIND", "BJLink", "BJLinkList", "IHYPERLINK"})
+        window_->action(QLatin1String(name))->trigger();
+    QVERIFY(!window_->findChild<TFfindbox*>());
+    QVERIFY(!window_->findChild<TFLinkBox*>());
+
+    // The hyperlink box needs selected text; the anchor box opens on the caret.
+    TTXT* editor = openNote(QStringLiteral("Links"), QStringLiteral("some text"));
+    QVERIFY(editor);
+    window_->action(QStringLiteral("IHYPERLINK"))->trigger();
+    QVERIFY(!editor->findChild<TFLinkBox*>());
+    LinkMode shown = LinkMode::List;
+    QTimer::singleShot(0, this, [&]() -> void {
+        if (auto* box = editor->findChild<TFLinkBox*>()) {
+            shown = box->mode();
+            box->reject();
+        }
+    });
+    window_->action(QStringLiteral("BJLink"))->trigger();
+    QCOMPARE(shown, LinkMode::Anchor);
+}
+
+void LinkSideTest::aClickedLinkIsFollowedInAnyEditorWindow() {
+    TTXT* editor = openNote(QStringLiteral("Web"), QStringLiteral("go"));
+    QVERIFY(editor);
+    const qsizetype before = platform_->shellCalls.size();
+    dialogs_.answerYes();
+    Q_EMIT editor->editor()->TxtEditJump(QStringLiteral("https://example.org/"));
+    QCOMPARE(platform_->shellCalls.size(), before + 1);
+    QCOMPARE(platform_->shellCalls.last().file, QStringLiteral("https://example.org/"));
+    QVERIFY(dialogs_.questions().last().text.endsWith(QStringLiteral(":\n\nhttps://example.org/")));
+}
+
+QTEST_MAIN(LinkSideTest)
+#include "LinkSideTest.moc"
