@@ -1,0 +1,31 @@
+#pragma once
+
+#include "speech/handoff/SpeechHandoff.h"
+
+#include <QObject>
+
+namespace zk {
+
+class TZelkorNoteM;
+
+// The read-aloud and pinyin commands of the main window (BJSpeech, BJShowPY): the selected text of the
+// active note goes to the read-aloud companion.
+class SpeechSide : public QObject {
+    Q_OBJECT
+
+public:
+    explicit SpeechSide(TZelkorNoteM& window);
+
+    SpeechHandoff& handoff() { return handoff_; }
+
+    // The shared handler of both commands. Nothing happens without an active note, without a selection, or
+    // when the companion is not installed; a companion that cannot be started or does not answer is named in
+    // a message.
+    void BJSpeechExecute(SpeechHandoff::Command command);
+
+private:
+    TZelkorNoteM& window_;
+    SpeechHandoff handoff_;
+};
+
+} // namespace zk
