@@ -195,6 +195,29 @@ TEST(NoteSeal, PasswordOnAnOldLibrarySealsEveryNote) {
     }
 }
 
+// An old library that already had a password gets its data key, wrapped by that password, when the password
+// is next typed, and its notes are sealed with it then.
+TEST(NoteSeal, OldLibraryWithAPasswordIsSealedWhenItIsTyped) {
+    const std::unique_ptr<Program> program = Program::oldLibrary();
+    const LibraryArchive library = program->library();
+    IniDocument index = library.readIndex().value();
+    index.setValue(LibraryArchive::setSection(), LibraryArchive::checkValueKey(),
+                   LibraryPassword::checkValue(QStringLiteral("typed before")).value());
+    ASSERT_TRUE(library.writeIndex(index));
+
+    EXPECT_FALSE(verifyPassword(library, QStringLiteral("typed after")).value());
+    ASSERT_TRUE(verifyPassword(library, QStringLiteral("typed before")).value());
+    EXPECT_EQ(DataKeyWrap::kindOf(indexValue(library, LibraryArchive::dataKeyKey())),
+              DataKeyWrap::Kind::Password);
+    EXPECT_EQ(indexValue(library, LibraryArchive::allSealedKey()), QStringLiteral("1"));
+    const LibraryArchive locked = program->library();
+    for (const OldNote& note : oldNotes()) {
+        EXPECT_FALSE(IsScrambledNoteComment(commentOf(program->paths().storeFile(note.id))));
+        EXPECT_FALSE(bodyText(locked, note.id));
+        EXPECT_TRUE(bodyText(library, note.id).value().contains(note.text));
+    }
+}
+
 // A copy of the program and the data folder, without the password: neither the program's own code nor an
 // independent ZIP reader given any password that the keys shipped with the program recover opens a note.
 TEST(NoteSeal, CopyWithoutThePasswordYieldsNoNoteText) {
