@@ -8,6 +8,7 @@
 #include "editor/NoteFile.h"
 #include "panels/search/NoteBodies.h"
 #include "panels/search/NoteSearch.h"
+#include "store/FileSync.h"
 #include "store/KeyRing.h"
 #include "store/LibraryArchive.h"
 #include "store/LibraryPassword.h"
@@ -87,6 +88,7 @@ Status ImportCorpus(const QString& home, const Corpus& corpus, const QString& fo
     const KeyRing keys = KeysOf(paths);
     std::vector<QPersistentModelIndex> placed;
     placed.reserve(corpus.notes().size());
+    SyncBatch batch;
     for (size_t i = 0; i < corpus.notes().size(); ++i) {
         const CorpusNote& note = corpus.notes()[i];
         const Result<QString> id = ids.issue(true);
@@ -111,6 +113,10 @@ Status ImportCorpus(const QString& home, const Corpus& corpus, const QString& fo
         if (Status saved = SaveText(noteFile, QString::fromUtf8(file.readAll())); !saved) {
             return saved;
         }
+    }
+    // The note files were written without a flush each; they are flushed together before the tree names them.
+    if (Status flushed = batch.finish(); !flushed) {
+        return flushed;
     }
     return notebook.save();
 }

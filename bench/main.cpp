@@ -333,6 +333,44 @@ int RunAll(const QString& dist, const QString& work, int count) {
             .arg(emptyMb, 0, 'f', 1)
             .arg(emptyMb > 0 ? fullMb / emptyMb : 0, 0, 'f', 2)};
 
+    Progress(QStringLiteral("exporting and importing a bundle"));
+    const QString bundle = work + QStringLiteral("/bench.bbg");
+    const QString tarFile = work + QStringLiteral("/bench.tar");
+    const QString untarred = work + QStringLiteral("/untarred");
+    const Timed exported = RunTimed(
+        zelkor,
+        {QStringLiteral("--home"), smallHome, QStringLiteral("export"), bundle, QStringLiteral("--all")},
+        work);
+    const QString bundleHome = MakeHome(dist, work, QStringLiteral("home-bundle"));
+    const Timed imported =
+        RunTimed(zelkor, {QStringLiteral("--home"), bundleHome, QStringLiteral("import"), bundle}, work);
+    if (exported.code != 0 || imported.code != 0) {
+        Fail(QStringLiteral("the bundle export or import failed"));
+    }
+    const Timed tarred = Shell(
+        QStringLiteral("tar -cf %1 -C %2 .").arg(Quoted(tarFile), Quoted(AppPaths(smallHome).dataDir())),
+        work);
+    QDir().mkpath(untarred);
+    const Timed untar =
+        Shell(QStringLiteral("tar -xf %1 -C %2").arg(Quoted(tarFile), Quoted(untarred)), work);
+    const qint64 bundleKb = QFileInfo(bundle).size() / 1024;
+    QDir(untarred).removeRecursively();
+    QFile::remove(tarFile);
+    QFile::remove(bundle);
+    const int bundleNotes = std::min(1000, count);
+    Row exportRow{QStringLiteral("export a %1-note bundle (`zelkor export --all`)").arg(bundleNotes),
+                  QStringLiteral("tar -cf of the data folder"),
+                  exported.ms,
+                  tarred.ms,
+                  {},
+                  QStringLiteral("bundle %1 KB").arg(bundleKb)};
+    Row importBundleRow{QStringLiteral("import a %1-note bundle (`zelkor import`)").arg(bundleNotes),
+                        QStringLiteral("tar -xf of the same"),
+                        imported.ms,
+                        untar.ms,
+                        {},
+                        QStringLiteral("note files flushed once, then the tree")};
+
     const QString notBuilt = QStringLiteral("not yet built");
     rows.push_back(warmRow);
     rows.push_back(coldRow);
@@ -345,8 +383,8 @@ int RunAll(const QString& dist, const QString& work, int count) {
     rows.push_back(save);
     rows.push_back(passwordRow);
     rows.push_back(largeRow);
-    rows.push_back({QStringLiteral("export a 1,000-note bundle"), {}, -1, -1, {}, notBuilt});
-    rows.push_back({QStringLiteral("import a 1,000-note bundle"), {}, -1, -1, {}, notBuilt});
+    rows.push_back(exportRow);
+    rows.push_back(importBundleRow);
     rows.push_back(memoryRow);
     rows.push_back({QStringLiteral("peak memory of the note program with the notebook open"),
                     {},
