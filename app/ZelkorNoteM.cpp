@@ -10,6 +10,8 @@
 #include "app/LinkSide.h"
 #include "app/MenuLayout.h"
 #include "app/NoteLibrary.h"
+#include "app/PictureSide.h"
+#include "app/PrintSide.h"
 #include "app/ScheduleSide.h"
 #include "app/SearchSide.h"
 #include "app/SharedKeys.h"
@@ -77,6 +79,8 @@ TZelkorNoteM::TZelkorNoteM(const MainWindowSetup& setup, QWidget* parent)
     createTreeCommands();
     editorSide_ = std::make_unique<EditorSide>(*this, *treeCommands_, language_);
     new UpdateSide(*this);
+    new PrintSide(*this, language_);
+    new PictureSide(*this, language_);
     searchSide_ = new SearchSide(*this, language_);
     new LinkSide(*this, language_);
     new ScheduleSide(*this);

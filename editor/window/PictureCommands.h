@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/window/TFSeeImg.h"
 #include "platform/Platform.h"
 
 #include <QDateTime>
@@ -13,7 +14,6 @@ namespace zk {
 class Dialogs;
 class EditorArea;
 class LanguageText;
-class TFSeeImg;
 class TTXT;
 
 // What the picture commands need from the main window. The callbacks that show dialogs can be replaced by

@@ -2,6 +2,7 @@
 
 #include "editor/window/EditorSettings.h"
 #include "editor/window/PrintingPages.h"
+#include "editor/window/TfrmPreview.h"
 
 #include <QObject>
 #include <QPointer>
@@ -19,7 +20,6 @@ class EditorArea;
 class LanguageText;
 class TFsetTxtMM;
 class TTXT;
-class TfrmPreview;
 
 // What the printing commands need from the main window. The three `show` callbacks run the modal windows;
 // tests replace them to answer without a person.

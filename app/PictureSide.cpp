@@ -1,0 +1,53 @@
+#include "app/PictureSide.h"
+
+#include "app/EditorSide.h"
+#include "app/ZelkorNoteM.h"
+#include "common/AppSettings.h"
+#include "common/Dialogs.h"
+#include "editor/window/PictureCommands.h"
+#include "editor/window/SavePicture.h"
+
+#include <QAction>
+#include <QTabWidget>
+
+namespace zk {
+
+PictureSide::PictureSide(TZelkorNoteM& window, const LanguageText& language) : QObject(&window) {
+    const AppPaths& paths = window.paths();
+    PictureSetup setup;
+    setup.area = &window.editorSide().area();
+    setup.language = &language;
+    setup.dialogs = &window.dialogs();
+    setup.platform = &window.platform();
+    setup.emoticonDir = paths.systemDir() + QStringLiteral("PhizList/");
+    setup.backgroundDir = paths.systemDir() + QStringLiteral("WallList/100User/");
+    setup.wallpaperFile = paths.systemDir() + QStringLiteral("ZelkorNoteBook_WallPaper.bmp");
+    setup.imageEditor = defaultImageEditor();
+    setup.applyBackground = [this, &window](const QString& picture) -> void {
+        const QWidget* page = window.clientArea().pages->currentWidget();
+        const QString shown = page ? page->objectName() : QString();
+        if (shown != QLatin1String("TabSheetBJ") && shown != QLatin1String("TabSheetRJ")) {
+            return;
+        }
+        const bool diary = shown == QLatin1String("TabSheetRJ");
+        const Status stored =
+            diary ? AppSettings::writeTreeBackground(window.settingsFile(), picture)
+                  : AppSettings::writeNoteBackground(window.settingsFile(), QString(), picture);
+        if (!stored) {
+            window.dialogs().ShowInfo(stored.error().text());
+        }
+        Q_EMIT backgroundChosen(diary, picture);
+    };
+    commands_ = std::make_unique<PictureCommands>(std::move(setup));
+
+    QAction* pictures = window.action(QStringLiteral("IImg2Ku"));
+    pictures->setEnabled(true);
+    connect(pictures, &QAction::triggered, commands_.get(), &PictureCommands::IImg2KuExecute);
+    QAction* emoticons = window.action(QStringLiteral("IImgXLF"));
+    emoticons->setEnabled(true);
+    connect(emoticons, &QAction::triggered, commands_.get(), &PictureCommands::IImgXLFExecute);
+}
+
+PictureSide::~PictureSide() = default;
+
+} // namespace zk

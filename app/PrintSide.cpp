@@ -1,0 +1,112 @@
+#include "app/PrintSide.h"
+
+#include "app/EditorSide.h"
+#include "app/ZelkorNoteM.h"
+#include "common/AppSettings.h"
+#include "common/Dialogs.h"
+#include "editor/window/PrintingCommands.h"
+
+#include <QAction>
+#include <QComboBox>
+
+namespace zk {
+
+PrintSide::PrintSide(TZelkorNoteM& window, const LanguageText& language) : QObject(&window) {
+    PrintingSetup setup;
+    setup.area = &window.editorSide().area();
+    setup.action = [&window](const QString& name) -> QAction* {
+        return window.action(name);
+    };
+    setup.language = &language;
+    setup.dialogs = &window.dialogs();
+    setup.jobTitle = [&window]() -> QString {
+        return window.windowTitle();
+    };
+    setup.fontSizes = [&window]() -> QStringList {
+        QStringList sizes;
+        if (const auto* box = window.findChild<QComboBox*>(QStringLiteral("cb_FontSize"))) {
+            for (int i = 0; i < box->count(); ++i) {
+                sizes.append(box->itemText(i));
+            }
+        }
+        return sizes;
+    };
+    setup.printDefaults = [&window]() -> PrintOptions {
+        const MainWindowState& state = window.state();
+        return PrintOptions{QMarginsF(state.printMargins), state.printBackground};
+    };
+    setup.storePrintDefaults = [&window](const PrintOptions& options) -> void {
+        MainWindowState& state = window.state();
+        state.printMargins = options.margins.toMargins();
+        state.printBackground = options.background;
+        const SettingsFile& file = window.settingsFile();
+        using N = AppSettings::Number;
+        for (const Status& written :
+             {AppSettings::writeNumber(file, N::PvMML, state.printMargins.left()),
+              AppSettings::writeNumber(file, N::PvMMR, state.printMargins.right()),
+              AppSettings::writeNumber(file, N::PvMMT, state.printMargins.top()),
+              AppSettings::writeNumber(file, N::PvMMB, state.printMargins.bottom()),
+              AppSettings::writeNumber(file, N::PvTouM, state.printBackground ? 1 : 0)}) {
+            if (!written) {
+                window.dialogs().ShowInfo(written.error().text());
+                return;
+            }
+        }
+    };
+    setup.textDefaults = [&window]() -> EditorSettings {
+        const MainWindowState& state = window.state();
+        EditorSettings settings;
+        settings.margins = state.textMargins;
+        settings.lineSpacing = state.lineSpacing;
+        settings.defaultFont = state.defaultFont;
+        settings.defaultFontSize = state.defaultFontSize;
+        return settings;
+    };
+    setup.storeTextDefaults = [&window](const EditorSettings& settings) -> void {
+        MainWindowState& state = window.state();
+        if (settings.defaultFont != state.defaultFont) {
+            state.defaultFontInstalled = true;
+        }
+        state.defaultFont = settings.defaultFont;
+        state.defaultFontSize = settings.defaultFontSize;
+        state.lineSpacing = settings.lineSpacing;
+        state.textMargins = settings.margins;
+        const SettingsFile& file = window.settingsFile();
+        using N = AppSettings::Number;
+        for (const Status& written :
+             {AppSettings::writeDefaultFont(file, state.defaultFont),
+              AppSettings::writeNumber(file, N::MoRnFonSize, state.defaultFontSize),
+              AppSettings::writeNumber(file, N::LineSpac, state.lineSpacing),
+              AppSettings::writeNumber(file, N::TxtMML, state.textMargins.left()),
+              AppSettings::writeNumber(file, N::TxtMMR, state.textMargins.right()),
+              AppSettings::writeNumber(file, N::TxtMMT, state.textMargins.top()),
+              AppSettings::writeNumber(file, N::TxtMMB, state.textMargins.bottom())}) {
+            if (!written) {
+                window.dialogs().ShowInfo(written.error().text());
+                return;
+            }
+        }
+    };
+    commands_ = std::make_unique<PrintingCommands>(std::move(setup));
+    connect(&window, &TZelkorNoteM::firstShown, this, [&window](const AppSettings& settings) -> void {
+        MainWindowState& state = window.state();
+        state.printMargins = QMargins(settings.pvMML, settings.pvMMT, settings.pvMMR, settings.pvMMB);
+        state.printBackground = settings.pvTouM == 1;
+    });
+
+    const struct {
+        const char* name;
+        void (PrintingCommands::*handler)();
+    } commands[] = {{"IPAGESETUP", &PrintingCommands::IPAGESETUPExecute},
+                    {"IPRINT", &PrintingCommands::IPRINTExecute},
+                    {"IPRINTPREVIEW", &PrintingCommands::IPRINTPREVIEWExecute}};
+    for (const auto& command : commands) {
+        QAction* action = window.action(QLatin1String(command.name));
+        action->setEnabled(true);
+        connect(action, &QAction::triggered, commands_.get(), command.handler);
+    }
+}
+
+PrintSide::~PrintSide() = default;
+
+} // namespace zk
