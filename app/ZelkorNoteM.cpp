@@ -1,6 +1,7 @@
 #include "app/ZelkorNoteM.h"
 
 #include "app/ActionIcons.h"
+#include "app/BundleSide.h"
 #include "app/CaptureSide.h"
 #include "app/CopyDataCommand.h"
 #include "app/EditorSide.h"
@@ -79,6 +80,7 @@ TZelkorNoteM::TZelkorNoteM(const MainWindowSetup& setup, QWidget* parent)
     createTreeCommands();
     editorSide_ = std::make_unique<EditorSide>(*this, *treeCommands_, language_);
     new UpdateSide(*this);
+    new BundleSide(*this, language_);
     new PrintSide(*this, language_);
     new PictureSide(*this, language_);
     searchSide_ = new SearchSide(*this, language_);

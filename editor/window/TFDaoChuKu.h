@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace zk {
+
+// The export dialog: where the bundle goes, the password that guards it, and which notes it takes. Its texts
+// come from the language file by component name; the two scope texts and the title are handed in.
+class TFDaoChuKu : public QDialog {
+    Q_OBJECT
+
+public:
+    enum class Scope { Selected = 0, Notebook = 1 };
+
+    TFDaoChuKu(const QString& title, const QString& selectedText, const QString& notebookText,
+               QWidget* parent = nullptr);
+
+    QString path() const;
+    // As typed; the exporter removes line breaks and trims it.
+    QString password() const;
+    Scope scope() const;
+
+    QLabel* LabelXZPH;
+    QLineEdit* EditPH;
+    QPushButton* ButtonXZPH;
+    QLabel* LabelDCMM;
+    QLineEdit* EditMM;
+    QLabel* LabelDCFW;
+    QComboBox* ComboBoxDCFW;
+    QPushButton* ButtonDaoChu;
+    QPushButton* FButtonClose;
+
+private:
+    void ButtonXZPHClick();
+    void ButtonDaoChuClick();
+};
+
+} // namespace zk

@@ -1,0 +1,138 @@
+#include "app/BundleSide.h"
+
+#include "TestProgramFolder.h"
+#include "app/NoteLibrary.h"
+#include "app/NotePages.h"
+#include "app/ZelkorNoteM.h"
+#include "editor/window/TFDaoChuKu.h"
+#include "platform/FakePlatform.h"
+#include "store/Lifecycle.h"
+#include "store/NoteTreeModel.h"
+#include "store/Notebook.h"
+#include "ui/ScriptedDialogs.h"
+#include "ui/tree/NoteTreeView.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+using namespace zk;
+
+class BundleSideTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void theSelectedBranchTravelsThroughAGuardedBundle();
+    void aBadBundleIsReportedAndChangesNothing();
+
+private:
+    QString add(const QString& caption, const QString& under = {});
+    QStringList shape() const;
+    BundleSide& side() const { return *window_->findChild<BundleSide*>(); }
+    QString programDir() const { return dir_->path() + QLatin1Char('/'); }
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<FakePlatform> platform_;
+    ScriptedDialogs dialogs_;
+    std::unique_ptr<TZelkorNoteM> window_;
+};
+
+void BundleSideTest::init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    QVERIFY(test::prepareProgramFolder(programDir(), dir_->filePath(QStringLiteral("run"))));
+    platform_ = std::make_unique<FakePlatform>();
+    platform_->runtime = dir_->filePath(QStringLiteral("run"));
+    dialogs_ = ScriptedDialogs();
+    MainWindowSetup setup;
+    setup.programDir = programDir();
+    setup.languagePath = programDir() + QStringLiteral("Language/ZelkorNoteBook_EN.SEK");
+    setup.platform = platform_.get();
+    setup.dialogs = &dialogs_;
+    window_ = std::make_unique<TZelkorNoteM>(setup);
+    QCOMPARE(window_->libraryStart(), LibraryCommands::Start::Opened);
+    window_->FormCreate();
+    QVERIFY(window_->findChild<BundleSide*>());
+}
+
+void BundleSideTest::cleanup() {
+    window_.reset();
+    platform_.reset();
+    dir_.reset();
+}
+
+QString BundleSideTest::add(const QString& caption, const QString& under) {
+    Notebook& notes = window_->library().notes();
+    const QModelIndex anchor = under.isEmpty() ? QModelIndex() : notes.tree().findById(under);
+    const Result<QString> id = window_->library().lifecycle().AddNote(1, caption, anchor, false);
+    return id ? id.value() : QString();
+}
+
+QStringList BundleSideTest::shape() const {
+    const NoteTreeModel& tree = window_->library().notes().tree();
+    QStringList lines;
+    for (const QModelIndex& index : tree.preOrder())
+        lines.append(QString(tree.depth(index), QLatin1Char(' ')) + tree.record(index).caption);
+    return lines;
+}
+
+void BundleSideTest::theSelectedBranchTravelsThroughAGuardedBundle() {
+    const QString parent = add(QStringLiteral("Parent"));
+    add(QStringLiteral("Child one"), parent);
+    add(QStringLiteral("Child two"), parent);
+    const QString target = add(QStringLiteral("Target"));
+    NoteTreeView* view = window_->notePages().notesView;
+    view->selectOnly(window_->library().notes().tree().findById(parent));
+
+    const QString bundle = dir_->filePath(QStringLiteral("branch.bbg"));
+    QString title;
+    side().setDialogAnswer([&](TFDaoChuKu& dialog) -> bool {
+        title = dialog.windowTitle();
+        // The dialog's texts come from the language file by component name.
+        if (dialog.LabelXZPH->text() != QStringLiteral("Backup file:") ||
+            dialog.ComboBoxDCFW->itemText(1) != QStringLiteral("Whole notebook"))
+            return false;
+        dialog.EditPH->setText(bundle);
+        dialog.EditMM->setText(QStringLiteral("sesame"));
+        return true;
+    });
+    window_->action(QStringLiteral("DaoCuBBK"))->trigger();
+    QVERIFY(QFile::exists(bundle));
+    QCOMPARE(title, window_->action(QStringLiteral("DaoCuBBK"))->text().remove(QLatin1Char('&')));
+
+    view->selectOnly(window_->library().notes().tree().findById(target));
+    dialogs_.typeText(QStringLiteral("wrong"));
+    QVERIFY(!side().ImportBundle(bundle));
+    dialogs_.typeText(QStringLiteral("sesame"));
+    const Status imported = side().ImportBundle(bundle);
+    QVERIFY2(imported.ok(), qPrintable(imported.ok() ? QString() : imported.error().text()));
+    QCOMPARE(shape(),
+             (QStringList{QStringLiteral("Parent"), QStringLiteral(" Child one"),
+                          QStringLiteral(" Child two"), QStringLiteral("Target"), QStringLiteral(" Parent"),
+                          QStringLiteral("  Child one"), QStringLiteral("  Child two")}));
+    QVERIFY(!window_->statusArea().gauge2->isVisible());
+}
+
+void BundleSideTest::aBadBundleIsReportedAndChangesNothing() {
+    add(QStringLiteral("Only note"));
+    const QString bundle = dir_->filePath(QStringLiteral("bad.bbg"));
+    QFile file(bundle);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("PK\x03\x04 not really a bundle");
+    file.close();
+    const Status imported = side().ImportBundle(bundle);
+    QVERIFY(!imported.ok());
+    QVERIFY(imported.error().text().contains(bundle));
+    QCOMPARE(shape(), QStringList{QStringLiteral("Only note")});
+}
+
+QTEST_MAIN(BundleSideTest)
+#include "BundleSideTest.moc"
