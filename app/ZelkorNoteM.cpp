@@ -4,7 +4,6 @@
 #include "app/BundleSide.h"
 #include "app/CaptureSide.h"
 #include "app/CopyDataCommand.h"
-#include "app/DocumentSide.h"
 #include "app/EditorSide.h"
 #include "app/FadeBanner.h"
 #include "app/FrameCommands.h"
@@ -17,6 +16,7 @@
 #include "app/ScheduleSide.h"
 #include "app/SearchSide.h"
 #include "app/SharedKeys.h"
+#include "app/SpeechSide.h"
 #include "app/ToolBars.h"
 #include "app/TrayController.h"
 #include "app/UpdateSide.h"
@@ -81,6 +81,7 @@ TZelkorNoteM::TZelkorNoteM(const MainWindowSetup& setup, QWidget* parent)
     createTreeCommands();
     editorSide_ = std::make_unique<EditorSide>(*this, *treeCommands_, language_);
     new UpdateSide(*this);
+    new SpeechSide(*this);
     new BundleSide(*this, language_);
     new PrintSide(*this, language_);
     new PictureSide(*this, language_);
@@ -88,7 +89,6 @@ TZelkorNoteM::TZelkorNoteM(const MainWindowSetup& setup, QWidget* parent)
     new LinkSide(*this, language_);
     new ScheduleSide(*this);
     connectCaptureCommands(*this);
-    new DocumentSide(*this, language_);
 
     // The library is opened between the language and the font list; its password prompt may end the
     // program before the window ever shows.

@@ -1,0 +1,203 @@
+#include "../speech/NullSink.h"
+#include "TestProgramFolder.h"
+#include "app/EditorSide.h"
+#include "app/NoteLibrary.h"
+#include "app/ZelkorNoteM.h"
+#include "editor/window/EditorArea.h"
+#include "editor/window/TTXT.h"
+#include "editor/window/TxtEdit.h"
+#include "platform/CopyDataChannel.h"
+#include "platform/FakePlatform.h"
+#include "store/Lifecycle.h"
+#include "store/NoteTreeModel.h"
+#include "store/Notebook.h"
+#include "ui/ScriptedDialogs.h"
+#include "ui/tree/NoteTreeCommands.h"
+#include "ui/tree/NoteTreeView.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+#include <signal.h>
+#include <unistd.h>
+
+using namespace zk;
+
+namespace {
+
+// Starts programs for real, as the desktop would, and remembers them so the test can end them.
+class StartingPlatform : public FakePlatform {
+public:
+    int OpenWithShell(const QString& file, const QString& parameters) override {
+        shellCalls.append({file, parameters});
+        qint64 pid = 0;
+        if (!QProcess::startDetached(file, {parameters}, QString(), &pid))
+            return ShellStartFailed;
+        started.append(pid);
+        return ShellOk;
+    }
+    QList<qint64> started;
+};
+
+QString companionServer() {
+    return QStringLiteral("TZelkorSpeechLDW");
+}
+
+} // namespace
+
+// The note program's read-aloud and pinyin commands with the real companion, which runs offscreen and
+// notes what it did in a trace file.
+class SpeechSideTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void withoutSelectionNothingIsStarted();
+    void pinyinCommandStartsTheCompanionWhichShowsThePinyin();
+    void readAloudCommandReachesTheSpeakingStateAndCodeZeroEndsIt();
+
+private:
+    void selectNoteText(const QString& body);
+    QString trace() const;
+    // The calls that started the companion; the main window may start other programs of its own.
+    QList<FakePlatform::ShellCall> companionStarts() const {
+        QList<FakePlatform::ShellCall> calls;
+        for (const FakePlatform::ShellCall& call : platform_->shellCalls) {
+            if (call.file.endsWith(QStringLiteral("/ZelkorSpeech.cmd")))
+                calls << call;
+        }
+        return calls;
+    }
+    QString firstQuestion() const {
+        return dialogs_.questions().isEmpty() ? QString() : dialogs_.questions().front().text;
+    }
+    QString programDir() const { return dir_->path() + QLatin1Char('/'); }
+
+    test::NullSink sink_;
+    bool sound_ = false;
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<StartingPlatform> platform_;
+    ScriptedDialogs dialogs_;
+    std::unique_ptr<TZelkorNoteM> window_;
+};
+
+void SpeechSideTest::initTestCase() {
+    sound_ = sink_.start();
+}
+
+void SpeechSideTest::init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    const QString run = dir_->filePath(QStringLiteral("run"));
+    QVERIFY(test::prepareProgramFolder(programDir(), run));
+    QVERIFY(QFile::setPermissions(run, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QVERIFY(test::copyFromDist(QStringLiteral("Language/ZelkorSpeech.cmd"), programDir()));
+    QVERIFY(test::copyFromDist(QStringLiteral("Language/ZelkorSystem/PinyinTable.txt"), programDir()));
+    // The companion finds the note program's socket folder and reports through the environment it inherits.
+    qputenv("XDG_RUNTIME_DIR", run.toUtf8());
+    qputenv("ZK_SPEECH_TRACE", dir_->filePath(QStringLiteral("trace.txt")).toUtf8());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    platform_ = std::make_unique<StartingPlatform>();
+    platform_->runtime = run;
+    platform_->user = QString::number(::getuid());
+    dialogs_ = ScriptedDialogs();
+
+    MainWindowSetup setup;
+    setup.programDir = programDir();
+    setup.languagePath = programDir() + QStringLiteral("Language/ZelkorNoteBook_EN.SEK");
+    setup.platform = platform_.get();
+    setup.dialogs = &dialogs_;
+    window_ = std::make_unique<TZelkorNoteM>(setup);
+    QCOMPARE(window_->libraryStart(), LibraryCommands::Start::Opened);
+    window_->FormCreate();
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+}
+
+void SpeechSideTest::cleanup() {
+    window_.reset();
+    if (platform_ != nullptr) {
+        for (const qint64 pid : platform_->started)
+            ::kill(static_cast<pid_t>(pid), SIGKILL);
+    }
+    platform_.reset();
+    dir_.reset();
+}
+
+void SpeechSideTest::selectNoteText(const QString& body) {
+    const Result<QString> id =
+        window_->library().lifecycle().AddNote(1, QStringLiteral("Read me"), QModelIndex(), true);
+    QVERIFY(id.ok());
+    NoteTreeView* tree = window_->notePages().notesView;
+    tree->selectOnly(window_->library().notes().tree().findById(id.value()));
+    window_->treeCommands().ListTreeClick();
+    TTXT* editor = window_->editorSide().area().activeEditor();
+    QVERIFY(editor != nullptr);
+    editor->editor()->setPlainText(body);
+    editor->editor()->selectAll();
+}
+
+QString SpeechSideTest::trace() const {
+    QFile file(dir_->filePath(QStringLiteral("trace.txt")));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+void SpeechSideTest::withoutSelectionNothingIsStarted() {
+    window_->action(QStringLiteral("BJSpeech"))->trigger();
+    selectNoteText(QStringLiteral("银行"));
+    TTXT* editor = window_->editorSide().area().activeEditor();
+    QTextCursor cursor = editor->editor()->textCursor();
+    cursor.clearSelection();
+    editor->editor()->setTextCursor(cursor);
+    window_->action(QStringLiteral("BJShowPY"))->trigger();
+    QVERIFY(companionStarts().isEmpty());
+    QVERIFY(dialogs_.questions().isEmpty());
+
+    // Without the companion's file nothing is started either, and nothing is said.
+    QVERIFY(QFile::remove(programDir() + QStringLiteral("Language/ZelkorSpeech.cmd")));
+    editor->editor()->selectAll();
+    window_->action(QStringLiteral("BJSpeech"))->trigger();
+    QVERIFY(companionStarts().isEmpty());
+    QVERIFY(dialogs_.questions().isEmpty());
+}
+
+void SpeechSideTest::pinyinCommandStartsTheCompanionWhichShowsThePinyin() {
+    selectNoteText(QStringLiteral("银行行长 Mr Li"));
+    window_->action(QStringLiteral("BJShowPY"))->trigger();
+    QVERIFY(!companionStarts().isEmpty());
+    QCOMPARE(companionStarts().front().parameters, QStringLiteral("1"));
+    QVERIFY2(dialogs_.questions().isEmpty(), qPrintable(firstQuestion()));
+    QTRY_VERIFY(trace().contains(QStringLiteral("text=银行行长 Mr Li\n")));
+    QTRY_VERIFY(trace().contains(QStringLiteral("pinyin=银行(yín háng) 行长(háng zhǎng)  Mr Li")));
+
+    // The running companion takes the next request without a second start.
+    const qsizetype starts = companionStarts().size();
+    selectNoteText(QStringLiteral("重庆"));
+    window_->action(QStringLiteral("BJShowPY"))->trigger();
+    QCOMPARE(companionStarts().size(), starts);
+    QTRY_VERIFY(trace().contains(QStringLiteral("pinyin=重庆(chóng qìng)")));
+}
+
+void SpeechSideTest::readAloudCommandReachesTheSpeakingStateAndCodeZeroEndsIt() {
+    if (!sound_)
+        QSKIP("PulseAudio cannot start a null sink here");
+    selectNoteText(QStringLiteral("长城很长，我们一起去。"));
+    window_->action(QStringLiteral("BJSpeech"))->trigger();
+    QVERIFY2(dialogs_.questions().isEmpty(), qPrintable(firstQuestion()));
+    QTRY_VERIFY(trace().contains(QStringLiteral("text=长城很长，我们一起去。\n")));
+    QTRY_VERIFY(trace().contains(QStringLiteral("state=1\n")));
+
+    QVERIFY(CopyDataChannel::sendCopyData(companionServer(), QStringLiteral("0000"), 5000, *platform_));
+    QTRY_VERIFY_WITH_TIMEOUT(!CopyDataChannel::isListening(companionServer(), *platform_), 10000);
+}
+
+QTEST_MAIN(SpeechSideTest)
+#include "SpeechSideTest.moc"
