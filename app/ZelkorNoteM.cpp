@@ -4,6 +4,7 @@
 #include "app/BundleSide.h"
 #include "app/CaptureSide.h"
 #include "app/CopyDataCommand.h"
+#include "app/DocumentSide.h"
 #include "app/EditorSide.h"
 #include "app/FadeBanner.h"
 #include "app/FrameCommands.h"
@@ -89,6 +90,7 @@ TZelkorNoteM::TZelkorNoteM(const MainWindowSetup& setup, QWidget* parent)
     new LinkSide(*this, language_);
     new ScheduleSide(*this);
     connectCaptureCommands(*this);
+    new DocumentSide(*this, language_);
 
     // The library is opened between the language and the font list; its password prompt may end the
     // program before the window ever shows.
