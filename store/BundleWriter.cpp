@@ -74,10 +74,21 @@ Result<BundleWriteReport> WriteBundle(const QString& path, const QStringList& no
         if (progress) {
             progress(done++, static_cast<int>(noteLines.size()));
         }
+        NodeRecord record;
+        int level = 0;
+        // An importer refuses a bundle with a line it cannot read, so such a line would spoil the whole
+        // export.
+        if (ParseNoteLine(line, record, level) != NoteLineStatus::Ok || !bundle::IsNoteId(record.id)) {
+            report.warnings.append(
+                Error{QStringLiteral("A line of the note index is not a note line and was left out: %1")
+                          .arg(line.left(80)),
+                      path});
+            continue;
+        }
         index.append(line);
         ++report.notes;
-        const QString id = ColumnText(line, 1, 18);
-        if (!bundle::IsNoteId(id) || stored.contains(id)) {
+        const QString id = record.id;
+        if (stored.contains(id)) {
             continue;
         }
         const QString file = dataDir + bundle::noteEntry(id);
@@ -99,6 +110,9 @@ Result<BundleWriteReport> WriteBundle(const QString& path, const QStringList& no
             return s.error();
         }
         ++report.noteFiles;
+    }
+    if (report.notes == 0) {
+        return Result<BundleWriteReport>::fail(QStringLiteral("There are no notes to export."), path);
     }
     if (Status s = archive->write(bundle::indexEntry(), linesText(index), kAttrHidden); !s) {
         return s.error();

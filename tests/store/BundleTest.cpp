@@ -256,6 +256,21 @@ TEST_F(BundleTest, NoteWithoutItsFileArrivesWithoutBodyAndIsReported) {
     EXPECT_FALSE(b.file(imported->newIds.at(1)).hasBody());
 }
 
+TEST_F(BundleTest, AnUnreadableIndexLineIsLeftOutOfTheExportWithAWarning) {
+    Library a;
+    a.add(QStringLiteral("Kept"));
+    QStringList lines = a.notes.indexLines();
+    lines.append(QStringLiteral("a line that is no note line"));
+    const Result<BundleWriteReport> written =
+        WriteBundle(bundlePath, lines, {}, a.dataDir(), a.keys, a.scrambler());
+    ASSERT_TRUE(written.ok()) << written.error().text().toStdString();
+    EXPECT_EQ(written->notes, 1);
+    ASSERT_EQ(written->warnings.size(), 1);
+    Library b;
+    ASSERT_TRUE(b.importFile(bundlePath, {}).ok());
+    EXPECT_EQ(b.shape(), QStringList{QStringLiteral("Kept")});
+}
+
 // A bundle made entry by entry, with a chosen comment and archive password.
 void WriteRawBundle(const QString& path, const QString& comment, const QString& password,
                     const QList<QPair<QString, QByteArray>>& entries) {
