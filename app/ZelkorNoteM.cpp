@@ -83,7 +83,7 @@ TZelkorNoteM::TZelkorNoteM(const MainWindowSetup& setup, QWidget* parent)
     editorSide_ = std::make_unique<EditorSide>(*this, *treeCommands_, language_);
     new UpdateSide(*this);
     new SpeechSide(*this);
-    new BundleSide(*this, language_);
+    auto* bundles = new BundleSide(*this, language_);
     new PrintSide(*this, language_);
     new PictureSide(*this, language_);
     searchSide_ = new SearchSide(*this, language_);
@@ -91,6 +91,8 @@ TZelkorNoteM::TZelkorNoteM(const MainWindowSetup& setup, QWidget* parent)
     new ScheduleSide(*this);
     connectCaptureCommands(*this);
     new DocumentSide(*this, language_);
+    findChild<DocumentSide*>(QString(), Qt::FindDirectChildrenOnly)
+        ->setBundleImporter([bundles](const QString& path) -> Status { return bundles->ImportBundle(path); });
 
     // The library is opened between the language and the font list; its password prompt may end the
     // program before the window ever shows.

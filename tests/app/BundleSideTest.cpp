@@ -119,6 +119,13 @@ void BundleSideTest::theSelectedBranchTravelsThroughAGuardedBundle() {
                           QStringLiteral(" Child two"), QStringLiteral("Target"), QStringLiteral(" Parent"),
                           QStringLiteral("  Child one"), QStringLiteral("  Child two")}));
     QVERIFY(!window_->statusArea().gauge2->isVisible());
+
+    // A dropped bundle goes the same way, under the selected note.
+    view->selectOnly(window_->library().notes().tree().findById(parent));
+    dialogs_.typeText(QStringLiteral("sesame"));
+    Q_EMIT window_->filesDropped({bundle});
+    QCOMPARE(shape().mid(0, 4), (QStringList{QStringLiteral("Parent"), QStringLiteral(" Parent"),
+                                             QStringLiteral("  Child one"), QStringLiteral("  Child two")}));
 }
 
 void BundleSideTest::aBadBundleIsReportedAndChangesNothing() {
