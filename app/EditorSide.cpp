@@ -7,7 +7,9 @@
 #include "editor/window/EditorArea.h"
 #include "editor/window/FormatCommands.h"
 #include "editor/window/TTXT.h"
+#include "ui/looks/BackgroundCommands.h"
 #include "ui/tree/NoteTreeCommands.h"
+#include "ui/tree/NoteTreeView.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -34,6 +36,12 @@ EditorSide::EditorSide(TZelkorNoteM& window, NoteTreeCommands& trees, const Lang
     setup.noteFile = [paths = window.paths(),
                       keys = window.library().archive().keyRing()](const QString& noteId) -> NoteFile {
         return NoteFile(paths.storeFile(noteId), noteId, keys);
+    };
+    // An editor shows the picture of the tree its note comes from.
+    setup.background = [&window](const QString& noteType) -> QPixmap {
+        const NotePages& pages = window.notePages();
+        return BackgroundCommands::treeBackground(noteType == QStringLiteral("02") ? *pages.diaryView
+                                                                                   : *pages.notesView);
     };
     setup.settings = [&window]() -> EditorSettings {
         const MainWindowState& state = window.state();

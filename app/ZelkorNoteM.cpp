@@ -1,6 +1,7 @@
 #include "app/ZelkorNoteM.h"
 
 #include "app/ActionIcons.h"
+#include "app/BookmarkSide.h"
 #include "app/BundleSide.h"
 #include "app/CaptureSide.h"
 #include "app/CopyDataCommand.h"
@@ -9,6 +10,7 @@
 #include "app/FadeBanner.h"
 #include "app/FrameCommands.h"
 #include "app/LanguageExtras.h"
+#include "app/LookSide.h"
 #include "app/LinkSide.h"
 #include "app/MenuLayout.h"
 #include "app/NoteLibrary.h"
@@ -79,6 +81,7 @@ TZelkorNoteM::TZelkorNoteM(const MainWindowSetup& setup, QWidget* parent)
     notePages_ = buildNotePages(*this);
     library_ = std::make_unique<NoteLibrary>(paths_);
     libraryCommands_ = new LibraryCommands(*this, *library_, *notePages_.notebookTabs, *dialogs_, language_);
+    bookmarkSide_ = new BookmarkSide(*this, language_);
     createTreeCommands();
     editorSide_ = std::make_unique<EditorSide>(*this, *treeCommands_, language_);
     new UpdateSide(*this);
@@ -89,6 +92,7 @@ TZelkorNoteM::TZelkorNoteM(const MainWindowSetup& setup, QWidget* parent)
     searchSide_ = new SearchSide(*this, language_);
     new LinkSide(*this, language_);
     new ScheduleSide(*this);
+    new LookSide(*this, language_);
     connectCaptureCommands(*this);
     new DocumentSide(*this, language_);
     findChild<DocumentSide*>(QString(), Qt::FindDirectChildrenOnly)
@@ -143,6 +147,7 @@ void TZelkorNoteM::createTreeCommands() {
     };
     setup.notesView = notePages_.notesView;
     setup.diaryView = notePages_.diaryView;
+    setup.bookmarkView = bookmarkSide_->view();
     setup.notes = &library_->notes();
     setup.diary = &library_->diary();
     setup.bookmarks = &library_->bookmarks();
@@ -251,11 +256,9 @@ void TZelkorNoteM::loadSideStores() {
     QList<Error> problems = libraryCommands_->startNotices();
     if (const Status diary = library_->loadDiary(); !diary)
         problems.append(diary.error());
-    const QString historyCaption = language_.LangText(QStringLiteral("CAP"), QStringLiteral("SQsys"));
-    if (const Status bookmarks = library_->loadBookmarks(historyCaption); bookmarks)
-        treeCommands_->BJQianJingExecute();
-    else
-        problems.append(bookmarks.error());
+    if (const QString bookmarks = bookmarkSide_->loadAtStart(); !bookmarks.isEmpty())
+        problems.append(Error{bookmarks, {}});
+    treeCommands_->BJQianJingExecute();
     if (problems.isEmpty())
         return;
     // Said once the window is up, so the message has the window to stand in front of.

@@ -18,6 +18,7 @@ class QMdiSubWindow;
 
 namespace zk {
 
+class BookmarkSide;
 class Dialogs;
 class EditorSide;
 class FadeBanner;
@@ -87,6 +88,8 @@ public:
     EditorSide& editorSide() const { return *editorSide_; }
     // The search page and the opening of its hits.
     SearchSide& searchSide() const { return *searchSide_; }
+    // The bookmark page.
+    BookmarkSide& bookmarkSide() const { return *bookmarkSide_; }
 
     // The application title: the language file's program name followed by the word list's edition text.
     // Dialogs take their titles from it.
@@ -162,6 +165,7 @@ private:
     std::unique_ptr<NoteTreeCommands> treeCommands_;
     std::unique_ptr<EditorSide> editorSide_;
     SearchSide* searchSide_ = nullptr;
+    BookmarkSide* bookmarkSide_ = nullptr;
     LibraryCommands::Start libraryStart_ = LibraryCommands::Start::Failed;
     QString applicationTitle_;
     bool firstShowDone_ = false;

@@ -12,6 +12,9 @@ namespace zk {
 
 namespace {
 
+// The file a tree's picture came from, kept on the view for the trees that copy it.
+constexpr const char* kPictureProperty = "zkBackgroundFile";
+
 // Text on a picture must stay readable: dark on a light picture, light on a dark one.
 QColor TextColourFor(const QPixmap& picture) {
     const QColor average =
@@ -95,9 +98,11 @@ QPixmap BackgroundCommands::loadPicture(const QString& file) {
         return {};
     }
     Result<QImage> picture = LoadBackgroundPicture(shown);
+    shownFile_ = shown;
     if (!picture && shown != backgrounds_.fallbackPicture()) {
         const Error problem = picture.error();
         picture = LoadBackgroundPicture(backgrounds_.fallbackPicture());
+        shownFile_ = backgrounds_.fallbackPicture();
         report(
             Status::fail(problem.message + (picture ? QStringLiteral(" The default picture is shown instead.")
                                                     : QStringLiteral(" The background stays as it was.")),
@@ -152,14 +157,14 @@ void BackgroundCommands::ApplyBackground(bool treesOnly, BackgroundScope scope, 
     switch (scope) {
     case BackgroundScope::Default:
         if (backgrounds_.notebookPicture(openNotebook).isEmpty()) {
-            showOnTree(*setup_.notesView, picture);
+            showOnTree(*setup_.notesView, picture, shownFile_);
         }
         break;
     case BackgroundScope::Diary:
-        showOnTree(*setup_.diaryView, picture);
+        showOnTree(*setup_.diaryView, picture, shownFile_);
         break;
     case BackgroundScope::Notebook:
-        showOnTree(*setup_.notesView, picture);
+        showOnTree(*setup_.notesView, picture, shownFile_);
         break;
     }
     copyToSideTrees();
@@ -177,7 +182,7 @@ void BackgroundCommands::copyToSideTrees() {
     }
     for (const QPointer<QAbstractItemView>& view : std::as_const(copies_)) {
         if (view) {
-            showOnTree(*view, picture);
+            showOnTree(*view, picture, setup_.notesView->property(kPictureProperty).toString());
         }
     }
 }
@@ -190,13 +195,20 @@ QPixmap BackgroundCommands::editorBackground(const QString& noteType) const {
     return treeBackground(noteType == QStringLiteral("02") ? *setup_.diaryView : *setup_.notesView);
 }
 
-void BackgroundCommands::showOnTree(QAbstractItemView& view, const QPixmap& picture) {
-    // The palette of the viewport, not of the view: a style sheet that colours the view leaves it alone.
+void BackgroundCommands::showOnTree(QAbstractItemView& view, const QPixmap& picture, const QString& file) {
+    // A look's style sheet takes over the painting of the view, and then only a sheet of the view's own shows
+    // a picture; the palette keeps it for the plain look and for whoever asks what the tree shows.
+    const QColor text = TextColourFor(picture);
+    QString url = file;
+    url.replace(QLatin1Char('\\'), QLatin1Char('/')).replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    view.setStyleSheet(QStringLiteral("QAbstractItemView { background-image: url(\"%1\"); color: %2; }")
+                           .arg(url, text.name()));
+    view.setProperty(kPictureProperty, file);
     QWidget* viewport = view.viewport();
     QPalette palette = viewport->palette();
     palette.setBrush(QPalette::Base, QBrush(picture));
     palette.setBrush(QPalette::Window, QBrush(picture));
-    palette.setColor(QPalette::Text, TextColourFor(picture));
+    palette.setColor(QPalette::Text, text);
     viewport->setPalette(palette);
     viewport->setAutoFillBackground(true);
     view.setPalette(palette);

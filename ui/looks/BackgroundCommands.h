@@ -72,13 +72,14 @@ public:
 
 private:
     QPixmap loadPicture(const QString& file);
-    static void showOnTree(QAbstractItemView& view, const QPixmap& picture);
+    static void showOnTree(QAbstractItemView& view, const QPixmap& picture, const QString& file);
     static void showInEditor(QTextDocument& document, const QPixmap& picture);
     void report(const Status& status) const;
 
     BackgroundSetup setup_;
     Backgrounds backgrounds_;
     QList<QPointer<QAbstractItemView>> copies_;
+    QString shownFile_; // the file the last loaded picture came from
 };
 
 } // namespace zk

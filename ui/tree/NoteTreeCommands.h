@@ -83,6 +83,8 @@ public:
     void BJQianJingExecute();
     // Opens the note of the n-th history entry (from 1) in the open note tree, adding no history entry.
     void OpenHistoryEntry(int n);
+    // Selects a note of the note tree alone and opens it, adding no history entry (a bookmark's open button).
+    void openWithoutHistory(const QModelIndex& note);
 
 Q_SIGNALS:
     // Show this note in an editor window. Emitted while the busy flag is set; the flag clears when the

@@ -122,4 +122,12 @@ void NoteTreeCommands::OpenHistoryEntry(int n) {
     openNavigated();
 }
 
+void NoteTreeCommands::openWithoutHistory(const QModelIndex& note) {
+    if (!note.isValid()) {
+        return;
+    }
+    setup_.notesView->selectOnly(note);
+    openNavigated();
+}
+
 } // namespace zk

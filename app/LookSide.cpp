@@ -1,0 +1,136 @@
+#include "app/LookSide.h"
+
+#include "app/EditorSide.h"
+#include "app/SearchSide.h"
+#include "app/ZelkorNoteM.h"
+#include "common/AppSettings.h"
+#include "common/Dialogs.h"
+#include "common/LanguageText.h"
+#include "editor/window/EditorArea.h"
+#include "editor/window/TTXT.h"
+#include "editor/window/TxtEdit.h"
+#include "ui/looks/BackgroundCommands.h"
+#include "ui/looks/LookFiles.h"
+#include "ui/looks/LookManager.h"
+#include "ui/tree/NoteTreeView.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace zk {
+
+namespace {
+
+SidePage PageOf(const TZelkorNoteM& window) {
+    const QWidget* current = window.clientArea().pages->currentWidget();
+    const QString name = current ? current->objectName() : QString();
+    if (name == QLatin1String("TabSheetBJ"))
+        return SidePage::Notes;
+    if (name == QLatin1String("TabSheetRJ"))
+        return SidePage::Diary;
+    if (name == QLatin1String("TabSheetSQ"))
+        return SidePage::Bookmarks;
+    return SidePage::Other;
+}
+
+} // namespace
+
+LookSide::LookSide(TZelkorNoteM& window, const LanguageText& language) : QObject(&window), window_(window) {
+    const AppPaths& paths = window.paths();
+    looks_ = std::make_unique<LookManager>(LookSetup{paths.systemDir() + QStringLiteral("WDList/"),
+                                                     &window.dialogs(), &language, &window.settingsFile()});
+    const AppSettings settings = AppSettings::readAll(window.settingsFile(), paths.backgroundDir());
+    startProblem_ = looks_->applyAtStart(settings.lookId, settings.acerC);
+
+    BackgroundSetup setup;
+    setup.activePage = [&window]() -> SidePage {
+        return PageOf(window);
+    };
+    setup.notebookId = [&window]() -> QString {
+        return window.state().openNotebookId;
+    };
+    setup.keyboardModifiers = &QGuiApplication::queryKeyboardModifiers;
+    setup.choosePicture = [&window](const QString& title, const QString& folder) -> QString {
+        return QFileDialog::getOpenFileName(&window, title, folder,
+                                            QStringLiteral("*.JPG,*.GIF,*.PNG,*.BMP,*.DIB "
+                                                           "(*.jpg *.jpeg *.gif *.png *.bmp *.dib)"));
+    };
+    setup.editors = [&window]() -> QList<EditorBackgroundTarget> {
+        QList<EditorBackgroundTarget> targets;
+        for (TTXT* editor : window.editorSide().area().editors())
+            targets.append(
+                {editor->notebookId(), editor->kind() == TTXT::Kind::Diary, editor->editor()->document()});
+        return targets;
+    };
+    setup.title = language.LangText(QStringLiteral("CAP"), QStringLiteral("ABJallT"));
+    setup.backgroundDir = paths.backgroundDir();
+    setup.wallListDir = paths.systemDir() + QStringLiteral("WallList/");
+    setup.notesView = window.notePages().notesView;
+    setup.diaryView = window.notePages().diaryView;
+    setup.settings = &window.settingsFile();
+    setup.dialogs = &window.dialogs();
+    backgrounds_ = std::make_unique<BackgroundCommands>(std::move(setup));
+
+    connectLookMenu();
+    connectBackgrounds();
+    connect(&window, &TZelkorNoteM::firstShown, this, [this]() -> void {
+        backgrounds_->ApplyNotebookBackground(true);
+        backgrounds_->applyDiaryBackground();
+        showStartProblem();
+    });
+}
+
+LookSide::~LookSide() = default;
+
+void LookSide::connectLookMenu() {
+    for (int look = kPlainLook; look <= kLastLook; ++look) {
+        QAction* item = window_.action(QStringLiteral("JM%1").arg(look));
+        item->setChecked(look == looks_->currentLook());
+        connect(item, &QAction::triggered, this, [this, item]() -> void {
+            looks_->JM1Click(item->objectName());
+            item->setChecked(true);
+        });
+        item->setEnabled(true);
+    }
+    connect(looks_.get(), &LookManager::lookChanged, this,
+            [this](int look) -> void { window_.action(QStringLiteral("JM%1").arg(look))->setChecked(true); });
+    QAction* borders = window_.action(QStringLiteral("AcerC"));
+    connect(borders, &QAction::triggered, looks_.get(), &LookManager::AcerCClick);
+    borders->setEnabled(true);
+}
+
+void LookSide::connectBackgrounds() {
+    const std::pair<const char*, void (BackgroundCommands::*)()> handlers[] = {
+        {"ABJall", &BackgroundCommands::ABJallExecute},
+        {"AResBJ", &BackgroundCommands::AResBJExecute},
+    };
+    for (const auto& [name, handler] : handlers) {
+        QAction* command = window_.action(QLatin1String(name));
+        connect(command, &QAction::triggered, backgrounds_.get(), handler);
+        command->setEnabled(true);
+    }
+    if (auto* bookmarks = window_.findChild<QAbstractItemView*>(QStringLiteral("TreeSQ")))
+        backgrounds_->addCopyingView(bookmarks);
+    if (auto* hits = window_.findChild<QAbstractItemView*>(QStringLiteral("TreeSS")))
+        backgrounds_->addCopyingView(hits);
+    connect(window_.clientArea().pages, &QTabWidget::currentChanged, backgrounds_.get(),
+            &BackgroundCommands::copyToSideTrees);
+    // Queued: the notebook is opened by the tab change itself, which must be done first.
+    connect(
+        window_.notePages().notebookTabs, &QTabBar::currentChanged, backgrounds_.get(),
+        [this]() -> void { backgrounds_->ApplyNotebookBackground(true); }, Qt::QueuedConnection);
+}
+
+void LookSide::showStartProblem() {
+    if (startProblem_.isEmpty())
+        return;
+    // Said once the window is up, so the message has the window to stand in front of.
+    QTimer::singleShot(0, this, [this, text = startProblem_]() -> void { window_.dialogs().ShowInfo(text); });
+    startProblem_.clear();
+}
+
+} // namespace zk

@@ -1,0 +1,212 @@
+#include "app/BookmarkSide.h"
+
+#include "TestProgramFolder.h"
+#include "app/EditorSide.h"
+#include "app/LookSide.h"
+#include "app/NoteLibrary.h"
+#include "app/ZelkorNoteM.h"
+#include "editor/window/EditorArea.h"
+#include "editor/window/TTXT.h"
+#include "editor/window/TxtEdit.h"
+#include "panels/bookmarks/window/BookmarkCommands.h"
+#include "panels/bookmarks/window/BookmarkTreeView.h"
+#include "platform/FakePlatform.h"
+#include "store/BookmarkStore.h"
+#include "store/Lifecycle.h"
+#include "store/Notebook.h"
+#include "ui/ScriptedDialogs.h"
+#include "ui/looks/BackgroundCommands.h"
+#include "ui/looks/LookManager.h"
+#include "ui/tree/NoteTreeCommands.h"
+#include "ui/tree/NoteTreeView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QMdiArea>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+using namespace zk;
+
+// The bookmark page and the looks inside the real main window. With ZK_SHOT_DIR set, the look test leaves a
+// picture of the window in each look, and of the bookmark page, in that folder.
+class BookmarkSideTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void theOpenButtonOpensTheNoteWithoutAHistoryEntry();
+    void deleteInTheBookmarkTreeDeletesBookmarksAndNoNotes();
+    void eachLookDressesTheWindowAtOnce();
+
+private:
+    QString plantNote(const QString& caption, const QModelIndex& parent = {});
+    void openNote(const QString& id);
+    void showPage(const char* name);
+    void shoot(const QString& name);
+    QString programDir() const { return dir_->path() + QLatin1Char('/'); }
+    BookmarkStore& bookmarks() const { return window_->library().bookmarks(); }
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<FakePlatform> platform_;
+    ScriptedDialogs dialogs_;
+    std::unique_ptr<TZelkorNoteM> window_;
+};
+
+void BookmarkSideTest::init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    QVERIFY(test::prepareProgramFolder(programDir(), dir_->filePath(QStringLiteral("run"))));
+    for (const char* file :
+         {"Language/ZelkorSystem/WDList/WD1.qss", "Language/ZelkorSystem/WDList/WD2.qss",
+          "Language/ZelkorSystem/WDList/WD3.qss", "Language/Background/bj.jpg",
+          "Language/ZelkorSystem/WallList/Frost.png", "Language/ZelkorSystem/WallList/Night.png"})
+        QVERIFY(test::copyFromDist(QLatin1String(file), programDir()));
+    platform_ = std::make_unique<FakePlatform>();
+    platform_->runtime = dir_->filePath(QStringLiteral("run"));
+    dialogs_ = ScriptedDialogs();
+
+    MainWindowSetup setup;
+    setup.programDir = programDir();
+    setup.languagePath = programDir() + QStringLiteral("Language/ZelkorNoteBook_EN.SEK");
+    setup.platform = platform_.get();
+    setup.dialogs = &dialogs_;
+    window_ = std::make_unique<TZelkorNoteM>(setup);
+    QCOMPARE(window_->libraryStart(), LibraryCommands::Start::Opened);
+    window_->FormCreate();
+    window_->resize(1280, 800);
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    window_->action(QStringLiteral("ShowSave"))->setChecked(false);
+}
+
+void BookmarkSideTest::cleanup() {
+    QCOMPARE(dialogs_.unansweredCount(), 0);
+    window_.reset();
+    platform_.reset();
+    dir_.reset();
+    qApp->setStyleSheet(QString());
+}
+
+QString BookmarkSideTest::plantNote(const QString& caption, const QModelIndex& parent) {
+    const Result<QString> id = window_->library().lifecycle().AddNote(1, caption, parent, false);
+    return id ? id.value() : QString();
+}
+
+void BookmarkSideTest::openNote(const QString& id) {
+    showPage("TabSheetBJ");
+    window_->notePages().notesView->selectOnly(window_->library().notes().tree().findById(id));
+    window_->treeCommands().ListTreeClick();
+}
+
+void BookmarkSideTest::showPage(const char* name) {
+    window_->clientArea().pages->setCurrentWidget(window_->findChild<QWidget*>(QLatin1String(name)));
+}
+
+void BookmarkSideTest::shoot(const QString& name) {
+    const QString folder = qEnvironmentVariable("ZK_SHOT_DIR");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    QTest::qWait(50);
+    QVERIFY(window_->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
+}
+
+void BookmarkSideTest::theOpenButtonOpensTheNoteWithoutAHistoryEntry() {
+    const QString alpha = plantNote(QStringLiteral("Alpha"));
+    const QString beta = plantNote(QStringLiteral("Beta"));
+    openNote(alpha);
+    dialogs_.typeText(QString());
+    window_->action(QStringLiteral("SQnew"))->trigger();
+    openNote(beta);
+    QCOMPARE(bookmarks().historyCount(), 2);
+
+    showPage("TabSheetSQ");
+    BookmarkTreeView* tree = window_->bookmarkSide().view();
+    const QModelIndex mark =
+        bookmarks().tree().findById(bookmarks().tree().record(bookmarks().tree().index(1, 0)).id);
+    QCOMPARE(bookmarks().tree().record(mark).caption, QStringLiteral("Alpha"));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->buttonRect(mark).center());
+    QCOMPARE(window_->editorSide().area().activeEditor()->noteId(), alpha);
+    QCOMPARE(bookmarks().historyCount(), 2);
+    QVERIFY(!window_->library().lifecycle().isBusy());
+}
+
+void BookmarkSideTest::deleteInTheBookmarkTreeDeletesBookmarksAndNoNotes() {
+    const QString alpha = plantNote(QStringLiteral("Alpha"));
+    openNote(alpha);
+    dialogs_.typeText(QStringLiteral("Mark"));
+    window_->action(QStringLiteral("SQnew"))->trigger();
+    const int notes = window_->library().notes().tree().nodeCount();
+
+    showPage("TabSheetSQ");
+    BookmarkTreeView* tree = window_->bookmarkSide().view();
+    tree->selectOnly(bookmarks().tree().index(1, 0));
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    tree->setFocus();
+    QTRY_VERIFY(tree->hasFocus());
+    dialogs_.answerYes();
+    QTest::keyClick(tree, Qt::Key_Delete);
+    QCOMPARE(bookmarks().tree().rowCount(), 1);
+    QCOMPARE(window_->library().notes().tree().nodeCount(), notes);
+}
+
+void BookmarkSideTest::eachLookDressesTheWindowAtOnce() {
+    const QString diary = plantNote(QStringLiteral("Travel diary"));
+    const QModelIndex folder = window_->library().notes().tree().findById(diary);
+    const QString day = plantNote(QStringLiteral("Day one: the harbour"), folder);
+    plantNote(QStringLiteral("Day two: the hills"), folder);
+    const QString recipes = plantNote(QStringLiteral("Recipes"));
+    plantNote(QStringLiteral("Dumplings"), window_->library().notes().tree().findById(recipes));
+    const QString ideas = plantNote(QStringLiteral("Ideas for the garden"));
+    window_->notePages().notesView->expandAll();
+    for (const QString& id : {recipes, ideas, day}) {
+        openNote(id);
+    }
+    TTXT* editor = window_->editorSide().area().activeEditor();
+    QVERIFY(editor);
+    editor->editor()->insertPlainText(
+        QStringLiteral("Left early; the ferry was late, the sea calm and grey.\n"
+                       "Lunch by the fish market, then up the old stairs."));
+    window_->clientArea().mdiArea->tileSubWindows();
+
+    // Nested bookmarks: a folder with a bookmark and a bookmark below that.
+    showPage("TabSheetSQ");
+    BookmarkTreeView* tree = window_->bookmarkSide().view();
+    tree->clearSelection();
+    for (const char* caption : {"Trips", "Harbour day", "Ferry times"}) {
+        dialogs_.typeText(QLatin1String(caption));
+        window_->action(QStringLiteral("SQnew"))->trigger();
+        tree->selectOnly(
+            bookmarks().tree().findById(bookmarks().tree().record(bookmarks().tree().preOrder().last()).id));
+    }
+    tree->expandAll();
+    tree->clearSelection();
+
+    const QString frost = programDir() + QStringLiteral("Language/ZelkorSystem/WallList/Frost.png");
+    const QString night = programDir() + QStringLiteral("Language/ZelkorSystem/WallList/Night.png");
+    for (const int look : {1, 2, 3, 4, 0}) {
+        window_->action(QStringLiteral("JM%1").arg(look))->trigger();
+        QTRY_COMPARE(window_->findChild<LookSide*>()->looks().currentLook(), look);
+        QCOMPARE(qApp->styleSheet().isEmpty(), look == 0);
+        QVERIFY(window_->action(QStringLiteral("JM%1").arg(look))->isChecked());
+        window_->findChild<LookSide*>()->backgrounds().ApplyBackground(false, BackgroundScope::Notebook,
+                                                                       look == 3 ? night : frost);
+        showPage("TabSheetBJ");
+        shoot(QStringLiteral("look-%1").arg(look));
+        if (look == 1) {
+            showPage("TabSheetSQ");
+            shoot(QStringLiteral("bookmarks"));
+        }
+    }
+    QCOMPARE(dialogs_.questions().size(), 3);
+}
+
+QTEST_MAIN(BookmarkSideTest)
+#include "BookmarkSideTest.moc"
