@@ -25,9 +25,4 @@ Status NoteLibrary::loadDiary() {
     return diary_.open(paths_.diaryPath());
 }
 
-Status NoteLibrary::loadBookmarks(const QString& historyCaption) {
-    bookmarks_.setHistoryCaption(historyCaption);
-    return bookmarks_.load(paths_.bookmarkPath());
-}
-
 } // namespace zk

@@ -38,10 +38,9 @@ public:
     Status OpenNotebook(const QString& caption);
     const QString& openNotebookId() const { return notes_.notebookId(); }
 
-    // The diary (a missing store starts empty and is written by its first entry) and the bookmarks (a missing
-    // store is created empty). An unreadable store is an error naming it and is never overwritten.
+    // The diary: a missing store starts empty and is written by its first entry; an unreadable one is an
+    // error naming it and is never overwritten.
     Status loadDiary();
-    Status loadBookmarks(const QString& historyCaption);
 
 private:
     AppPaths paths_;

@@ -64,8 +64,8 @@ void BookmarkSideTest::init() {
     QVERIFY(test::prepareProgramFolder(programDir(), dir_->filePath(QStringLiteral("run"))));
     for (const char* file :
          {"Language/ZelkorSystem/WDList/WD1.qss", "Language/ZelkorSystem/WDList/WD2.qss",
-          "Language/ZelkorSystem/WDList/WD3.qss", "Language/Background/bj.jpg",
-          "Language/ZelkorSystem/WallList/Frost.png", "Language/ZelkorSystem/WallList/Night.png"})
+          "Language/ZelkorSystem/WDList/WD3.qss", "Language/ZelkorSystem/WallList/Frost.png",
+          "Language/ZelkorSystem/WallList/Night.png"})
         QVERIFY(test::copyFromDist(QLatin1String(file), programDir()));
     platform_ = std::make_unique<FakePlatform>();
     platform_->runtime = dir_->filePath(QStringLiteral("run"));

@@ -94,6 +94,9 @@ void MainWindowTest::init() {
     const QString wordList = QStringLiteral("/Language/ZelkorSystem/WDList/WDls.sek");
     QVERIFY(QDir(dir_->path()).mkpath(QStringLiteral("Language/ZelkorSystem/WDList")));
     QVERIFY(QFile::copy(qEnvironmentVariable("ZK_DIST_DIR") + wordList, dir_->path() + wordList));
+    const QString background = QStringLiteral("/Language/Background/bj.jpg");
+    QVERIFY(QDir(dir_->path()).mkpath(QStringLiteral("Language/Background")));
+    QVERIFY(QFile::copy(qEnvironmentVariable("ZK_DIST_DIR") + background, dir_->path() + background));
     platform_ = std::make_unique<FakePlatform>();
     platform_->runtime = dir_->filePath(QStringLiteral("run"));
 }
@@ -164,10 +167,11 @@ void MainWindowTest::shortcutsAndEnablingAsDesigned() {
         QCOMPARE(window->action(QLatin1String(c.name))->shortcut(), c.keys);
 
     // Commands whose behaviour comes with later work must not look usable.
-    for (const QString& name : words("JM2 GKnew SQnew SQdel IPRINT"))
+    for (const QString& name : words("GKnew GKdel Gpx1 AHelp"))
         QVERIFY2(!window->action(name)->isEnabled(), qPrintable(name));
-    for (const QString& name :
-         words("ACloseCX TOP Windows1 ShowSave CWPLtit CWPLWindow RedMe BJLisAdd BJdel setPS IBOLD IPASTE"))
+    for (const QString& name : words("ACloseCX TOP Windows1 ShowSave CWPLtit CWPLWindow RedMe BJLisAdd BJdel "
+                                     "setPS IBOLD IPASTE JM2 SQnew "
+                                     "SQdel IPRINT"))
         QVERIFY2(window->action(name)->isEnabled(), qPrintable(name));
 }
 
@@ -392,6 +396,10 @@ void MainWindowTest::droppedPackageStartsTheUpdaterInLocalMode() {
     const auto window = makeWindow();
     const QString package = dir_->filePath(QStringLiteral("TMUP.SBG"));
     const QString note = dir_->filePath(QStringLiteral("a.txt"));
+    QFile noteFile(note);
+    QVERIFY(noteFile.open(QIODevice::WriteOnly));
+    noteFile.write("dropped before the package");
+    noteFile.close();
     auto* data = new QMimeData;
     data->setUrls({QUrl::fromLocalFile(note), QUrl::fromLocalFile(package)});
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);

@@ -15,7 +15,8 @@ bool copyFromDist(const QString& relative, const QString& programDir) {
 bool prepareProgramFolder(const QString& programDir, const QString& runDir) {
     return QDir().mkpath(runDir) &&
            copyFromDist(QStringLiteral("Language/ZelkorSystem/WDList/WDls.sek"), programDir) &&
-           copyFromDist(QStringLiteral("Language/ZelkorNoteBook_EN.SEK"), programDir);
+           copyFromDist(QStringLiteral("Language/ZelkorNoteBook_EN.SEK"), programDir) &&
+           copyFromDist(QStringLiteral("Language/Background/bj.jpg"), programDir);
 }
 
 } // namespace zk::test
