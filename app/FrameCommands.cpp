@@ -24,6 +24,8 @@ FrameCommands::FrameCommands(TZelkorNoteM& window) : QObject(&window), window_(w
     connectAction("CWPLtit", &FrameCommands::CWPLtitExecute);
     connectAction("CWPLWindow", &FrameCommands::CWPLWindowExecute);
     connectAction("RedMe", &FrameCommands::RedMeExecute);
+    connectAction("AHelp", &FrameCommands::AHelpExecute);
+    connectAction("AHpage", &FrameCommands::AHpageExecute);
     connect(window.banner(), &FadeBanner::clicked, this, &FrameCommands::FadeTextClick);
 }
 
@@ -106,6 +108,14 @@ void FrameCommands::Windows1Click(bool checked) {
 
 void FrameCommands::RedMeExecute() {
     openWithShell(window_.paths().programDir() + window_.readmeName());
+}
+
+void FrameCommands::AHelpExecute() {
+    openWithShell(QStringLiteral("https://zelkor.example/help/"));
+}
+
+void FrameCommands::AHpageExecute() {
+    openWithShell(QStringLiteral("https://zelkor.example/"));
 }
 
 void FrameCommands::FadeTextClick(const QString& target) {

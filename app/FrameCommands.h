@@ -8,7 +8,8 @@ class TZelkorNoteM;
 class Status;
 
 // The handlers of the frame's own commands: exit, stay on top, the save question and window-mode switches,
-// window mode, arranging the editor windows, start with the system, the read-me and the banner link.
+// window mode, arranging the editor windows, start with the system, the read-me, the maker's help and home
+// pages and the banner link.
 class FrameCommands : public QObject {
     Q_OBJECT
 
@@ -22,6 +23,8 @@ public:
     void CWPLWindowExecute();
     void Windows1Click(bool checked);
     void RedMeExecute();
+    void AHelpExecute();
+    void AHpageExecute();
     void FadeTextClick(const QString& target);
 
 private:

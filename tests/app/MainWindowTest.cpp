@@ -167,11 +167,11 @@ void MainWindowTest::shortcutsAndEnablingAsDesigned() {
         QCOMPARE(window->action(QLatin1String(c.name))->shortcut(), c.keys);
 
     // Commands whose behaviour comes with later work must not look usable.
-    for (const QString& name : words("GKnew GKdel Gpx1 AHelp"))
+    for (const QString& name : words("GKnew GKdel Gpx1"))
         QVERIFY2(!window->action(name)->isEnabled(), qPrintable(name));
     for (const QString& name : words("ACloseCX TOP Windows1 ShowSave CWPLtit CWPLWindow RedMe BJLisAdd BJdel "
                                      "setPS IBOLD IPASTE JM2 SQnew "
-                                     "SQdel IPRINT"))
+                                     "SQdel IPRINT AHelp AHpage"))
         QVERIFY2(window->action(name)->isEnabled(), qPrintable(name));
 }
 
