@@ -62,7 +62,8 @@ SearchSide::SearchSide(TZelkorNoteM& window, const LanguageText& language)
     connect(panel_, &SearchPanel::statusTextChanged, this, &SearchSide::showStatusText);
     QProgressBar* gauge = window.statusArea().gauge1;
     connect(panel_, &SearchPanel::progressChanged, gauge, [gauge](int value, int maximum) -> void {
-        gauge->setMaximum(maximum);
+        // A maximum of 0 would turn the gauge into a busy indicator that never stops after the search.
+        gauge->setMaximum(qMax(1, maximum));
         gauge->setValue(value);
     });
     connect(panel_, &SearchPanel::unreadableNotes, this, &SearchSide::reportUnreadable);
