@@ -90,14 +90,8 @@ void DocumentSideTest::init() {
     dialogs_ = ScriptedDialogs();
     files_ = ScriptedFileDialogs();
 
-    MainWindowSetup setup;
-    setup.programDir = programDir;
-    setup.languagePath = programDir + QStringLiteral("Language/ZelkorNoteBook_EN.SEK");
-    setup.platform = platform_.get();
-    setup.dialogs = &dialogs_;
-    window_ = std::make_unique<TZelkorNoteM>(setup);
-    QCOMPARE(window_->libraryStart(), LibraryCommands::Start::Opened);
-    window_->FormCreate();
+    window_ = test::startWindow(programDir, *platform_, dialogs_);
+    QVERIFY(window_);
     window_->show();
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
     window_->action(QStringLiteral("ShowSave"))->setChecked(false);

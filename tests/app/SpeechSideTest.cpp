@@ -110,14 +110,8 @@ void SpeechSideTest::init() {
     platform_->user = QString::number(::getuid());
     dialogs_ = ScriptedDialogs();
 
-    MainWindowSetup setup;
-    setup.programDir = programDir();
-    setup.languagePath = programDir() + QStringLiteral("Language/ZelkorNoteBook_EN.SEK");
-    setup.platform = platform_.get();
-    setup.dialogs = &dialogs_;
-    window_ = std::make_unique<TZelkorNoteM>(setup);
-    QCOMPARE(window_->libraryStart(), LibraryCommands::Start::Opened);
-    window_->FormCreate();
+    window_ = test::startWindow(programDir(), *platform_, dialogs_);
+    QVERIFY(window_);
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
 }

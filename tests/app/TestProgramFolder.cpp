@@ -1,5 +1,7 @@
 #include "TestProgramFolder.h"
 
+#include "app/ZelkorNoteM.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +19,19 @@ bool prepareProgramFolder(const QString& programDir, const QString& runDir) {
            copyFromDist(QStringLiteral("Language/ZelkorSystem/WDList/WDls.sek"), programDir) &&
            copyFromDist(QStringLiteral("Language/ZelkorNoteBook_EN.SEK"), programDir) &&
            copyFromDist(QStringLiteral("Language/Background/bj.jpg"), programDir);
+}
+
+std::unique_ptr<TZelkorNoteM> startWindow(const QString& programDir, Platform& platform, Dialogs& dialogs) {
+    MainWindowSetup setup;
+    setup.programDir = programDir;
+    setup.languagePath = programDir + QStringLiteral("Language/ZelkorNoteBook_EN.SEK");
+    setup.platform = &platform;
+    setup.dialogs = &dialogs;
+    auto window = std::make_unique<TZelkorNoteM>(setup);
+    if (window->libraryStart() != LibraryCommands::Start::Opened)
+        return nullptr;
+    window->FormCreate();
+    return window;
 }
 
 } // namespace zk::test
