@@ -1,0 +1,157 @@
+#include "store/NotebookEditing.h"
+
+#include "common/AppSettings.h"
+#include "common/SettingsFile.h"
+#include "store/Lifecycle.h"
+#include "store/NoteIds.h"
+#include "store/NoteLine.h"
+
+#include <QFileInfo>
+#include <QSet>
+#include <algorithm>
+
+namespace zk {
+
+namespace {
+
+QStringList captionsOf(const QList<NotebookEntry>& notebooks) {
+    QStringList captions;
+    for (const NotebookEntry& entry : notebooks)
+        captions.append(entry.caption);
+    return captions;
+}
+
+} // namespace
+
+NotebookEditing::NotebookEditing(const LibraryArchive& library) : library_(library) {}
+
+Result<QString> NotebookEditing::checkCaption(const QString& typed, const QList<NotebookEntry>& notebooks,
+                                              const QString& ownId) {
+    const QString caption = OneLineCaption(typed);
+    if (caption.isEmpty())
+        return Result<QString>::fail(QStringLiteral("A notebook needs a name."));
+    const bool taken = std::any_of(notebooks.begin(), notebooks.end(), [&](const NotebookEntry& entry) {
+        return entry.caption == caption && entry.id != ownId;
+    });
+    if (taken)
+        return Result<QString>::fail(
+            QStringLiteral("There is a notebook named \"%1\" already; choose another name.").arg(caption));
+    return caption;
+}
+
+Result<NotebookEntry> NotebookEditing::find(const QList<NotebookEntry>& notebooks, const QString& id) const {
+    const auto match = std::find_if(notebooks.begin(), notebooks.end(),
+                                    [&](const NotebookEntry& entry) { return entry.id == id; });
+    if (match == notebooks.end())
+        return Result<NotebookEntry>::fail(
+            QStringLiteral("The library has no notebook with the id %1.").arg(id), library_.path());
+    return *match;
+}
+
+Result<QString> NotebookEditing::create(const QString& typedCaption, IdIssuer& ids) const {
+    const Result<QList<NotebookEntry>> notebooks = library_.notebooks();
+    if (!notebooks)
+        return notebooks.error();
+    const Result<QString> caption = checkCaption(typedCaption, notebooks.value());
+    if (!caption)
+        return caption.error();
+    // The new notebook goes after every existing one, whichever order is shown.
+    return library_.LibraryOp(LibraryOpKind::CreateNotebook, caption.value(), captionsOf(notebooks.value()),
+                              ids);
+}
+
+Status NotebookEditing::rename(const QString& id, const QString& typedCaption) const {
+    Result<IniDocument> index = library_.readIndex();
+    if (!index)
+        return index.status();
+    const Result<QList<NotebookEntry>> notebooks = library_.notebooks();
+    if (!notebooks)
+        return notebooks.status();
+    if (const Result<NotebookEntry> found = find(notebooks.value(), id); !found)
+        return found.status();
+    const Result<QString> caption = checkCaption(typedCaption, notebooks.value(), id);
+    if (!caption)
+        return caption.status();
+    index->setValue(id, QStringLiteral("cap"), caption.value());
+    return library_.writeIndex(index.value());
+}
+
+Result<QStringList> NotebookEditing::noteIds(const QString& id) const {
+    if (!LibraryArchive::isValidId(id))
+        return Result<QStringList>::fail(QStringLiteral("\"%1\" is not a notebook id.").arg(id.left(40)),
+                                         library_.path());
+    const QString path = library_.paths().storeFile(id);
+    if (!QFileInfo::exists(path))
+        return QStringList();
+    const Result<ListContainer> container = ListContainer::load(path);
+    if (!container)
+        return container.error();
+    QStringList ids;
+    for (const QString& line : container->list(LibraryArchive::kNoteIndexList)) {
+        NodeRecord record;
+        int level = 0;
+        if (ParseNoteLine(line, record, level) == NoteLineStatus::Ok && LibraryArchive::isValidId(record.id))
+            ids.append(record.id);
+    }
+    return ids;
+}
+
+bool NotebookEditing::isDeletableNote(const QString& noteId, const QList<NotebookEntry>& notebooks) const {
+    const AppPaths& paths = library_.paths();
+    const QString file = paths.storeFile(noteId);
+    if (file == paths.libraryPath() || file == paths.diaryPath() || file == paths.bookmarkPath())
+        return false;
+    return std::none_of(notebooks.begin(), notebooks.end(),
+                        [&](const NotebookEntry& entry) { return entry.id == noteId; });
+}
+
+Result<NotebookRemoval> NotebookEditing::remove(const QString& id, const SettingsFile* settings) const {
+    Result<IniDocument> index = library_.readIndex();
+    if (!index)
+        return index.error();
+    const Result<QList<NotebookEntry>> notebooks = library_.notebooks();
+    if (!notebooks)
+        return notebooks.error();
+    const Result<NotebookEntry> found = find(notebooks.value(), id);
+    if (!found)
+        return found.error();
+    if (notebooks->size() < 2)
+        return Result<NotebookRemoval>::fail(
+            QStringLiteral("\"%1\" is the only notebook of the library and cannot be deleted.")
+                .arg(found->caption),
+            library_.path());
+    const Result<QStringList> notes = noteIds(id);
+    if (!notes)
+        return Result<NotebookRemoval>::fail(
+            QStringLiteral("The notebook \"%1\" was not deleted: its notes could not be listed (%2).")
+                .arg(found->caption, notes.error().message),
+            notes.error().path);
+
+    index->removeSection(id);
+    if (Status written = library_.writeIndex(index.value()); !written)
+        return written.error();
+
+    NotebookRemoval removal;
+    removal.caption = found->caption;
+    // A note listed twice, or a line naming a store file, must not cost more than the notebook's own notes.
+    QSet<QString> seen;
+    for (const QString& noteId : notes.value()) {
+        if (seen.contains(noteId) || !isDeletableNote(noteId, notebooks.value()))
+            continue;
+        seen.insert(noteId);
+        removal.noteIds.append(noteId);
+        if (Status deleted = DeleteFileHard(library_.paths().storeFile(noteId)); !deleted)
+            removal.leftBehind.append(deleted.error());
+    }
+    const QString notebookFile = library_.paths().storeFile(id);
+    if (Status deleted = DeleteFileHard(notebookFile); !deleted)
+        removal.leftBehind.append(
+            Error{QStringLiteral("The notebook file could not be deleted."), notebookFile});
+    if (settings) {
+        if (Status removed = AppSettings::removeNoteBackground(*settings, id); !removed)
+            removal.leftBehind.append(removed.error());
+    }
+    return removal;
+}
+
+} // namespace zk

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "common/Result.h"
+#include "store/LibraryArchive.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace zk {
+
+class IdIssuer;
+class SettingsFile;
+
+// What a notebook deletion did: the notes whose files went with it, and every file or setting that stayed
+// behind (the notebook is gone from the index all the same).
+struct NotebookRemoval {
+    QString caption;
+    QStringList noteIds;
+    QList<Error> leftBehind;
+};
+
+// Creating, renaming and deleting the notebooks of a library, with the checks a caption must pass. The main
+// window and the command-line tool both go through here, so they refuse the same captions and delete in the
+// same order.
+class NotebookEditing {
+public:
+    explicit NotebookEditing(const LibraryArchive& library);
+
+    // The caption as it will be stored (one line, trimmed). Refused when it is empty or when another notebook
+    // than `ownId` already has it: notebooks are opened by caption, so a second one of the same name could
+    // never be reached.
+    static Result<QString> checkCaption(const QString& typed, const QList<NotebookEntry>& notebooks,
+                                        const QString& ownId = {});
+
+    // Adds a notebook with an empty note index at the end of the order and returns its id.
+    Result<QString> create(const QString& typedCaption, IdIssuer& ids) const;
+    // Gives the notebook `id` a new caption.
+    Status rename(const QString& id, const QString& typedCaption) const;
+    // The ids of the notes listed in the notebook's note index, in tree order. A missing notebook file holds
+    // none; an unreadable one is an error naming it.
+    Result<QStringList> noteIds(const QString& id) const;
+
+    // Deletes the notebook `id`: first its section of the index, so that a failure later on never leaves the
+    // index pointing at deleted files, then the note files of its note index, its notebook file and, when
+    // `settings` is given, its background picture setting "JM"/"BJ" + id. The last notebook of a library is
+    // never deleted, and nothing is deleted when the notebook file cannot be read (its notes would be left
+    // unreachable). Files that could not be deleted are reported, not fatal.
+    Result<NotebookRemoval> remove(const QString& id, const SettingsFile* settings) const;
+
+private:
+    Result<NotebookEntry> find(const QList<NotebookEntry>& notebooks, const QString& id) const;
+    // Whether a note id read from a notebook file names a file this deletion may remove: never the library,
+    // the diary or bookmark store, or the file of a notebook.
+    bool isDeletableNote(const QString& noteId, const QList<NotebookEntry>& notebooks) const;
+
+    const LibraryArchive& library_;
+};
+
+} // namespace zk
