@@ -58,6 +58,17 @@ private:
     bool done_ = false;
 };
 
+// Exclusive creation: a file that appeared under the new id since it was issued belongs to someone else.
+Status ReserveEmptyNoteFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        return Status::fail(QStringLiteral("The note file could not be created: %1.").arg(file.errorString()),
+                            path);
+    }
+    file.close();
+    return SyncFolderOf(path);
+}
+
 Error nothingImported(const Error& error, const QString& bundlePath) {
     return Error{error.message + QStringLiteral(" Nothing was imported from the bundle."),
                  error.path.isEmpty() ? bundlePath : error.path};
@@ -92,21 +103,23 @@ Result<BundleImportReport> ImportBundle(const BundleReader& bundle, Notebook& no
                 return nothingImported(added.error(), bundle.path());
             }
             report.newIds.prepend(added.value());
-            if (!bundle.hasNoteFile(oldId)) {
+            const QString target = dataDir + bundle::noteEntry(added.value());
+            Result<QByteArray> file = QByteArray();
+            if (bundle.hasNoteFile(oldId)) {
+                file = bundle.noteFile(oldId);
+            } else {
                 report.withoutBody.prepend(caption);
-                continue;
             }
-            Result<QByteArray> file = bundle.noteFile(oldId);
             if (!file) {
                 return nothingImported(file.error(), bundle.path());
             }
-            if (file->isEmpty()) {
-                continue; // the note had no body yet
-            }
-            const QString target = dataDir + bundle::noteEntry(added.value());
-            if (Status placed = PlaceImportedNoteFile(file.value(), oldId, added.value(), target,
-                                                      bundle.notePassword(oldId), keys);
-                !placed) {
+            // A note without a body still owns its note file, empty, as every added note does; the note
+            // index must never name a file that is not there.
+            const Status placed = file->isEmpty()
+                                      ? ReserveEmptyNoteFile(target)
+                                      : PlaceImportedNoteFile(file.value(), oldId, added.value(), target,
+                                                              bundle.notePassword(oldId), keys);
+            if (!placed) {
                 return nothingImported(placed.error(), bundle.path());
             }
             undo.wrote(target);

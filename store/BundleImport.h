@@ -24,7 +24,7 @@ using BundleImportProgress = std::function<void(int done, int total, const QStri
 // Takes the notes of an unlocked `bundle` into `notes` through `lifecycle`'s import mode: as children of
 // `anchor` (before its other children) or, without one, at the end of the tree, with new ids and the shape
 // they had in the bundle. Their note files are written into `dataDir` with renamed entries and passwords
-// sealed by `keys`.
+// sealed by `keys`; a note that came without a body gets an empty note file, as an added note has.
 // Durability: the note files are written without a flush each, then flushed together, and only then is the
 // notebook file written, so the note index never names a note file that a crash could still lose. On any
 // error nothing stays imported: the written note files are deleted, the note index is left as it was, and the

@@ -81,6 +81,21 @@ TEST_F(CliBundleTest, ExportImportAndCatCarryABranchWithItsBodies) {
         << rtf.out.toStdString();
 }
 
+// A note that was added but never saved travels without a body; the library that takes it in must still
+// pass its check.
+TEST_F(CliBundleTest, ImportedNoteWithoutBodyPassesTheCheck) {
+    const QString empty = from.value({QStringLiteral("add"), QStringLiteral("Never saved 未存")});
+    const QString bundle = files.filePath(QStringLiteral("empty.bbg"));
+    ASSERT_EQ(from.run({QStringLiteral("export"), bundle, empty}).code, 0);
+    const ToolRun imported = to.run({QStringLiteral("import"), bundle});
+    ASSERT_EQ(imported.code, 0) << imported.err.toStdString();
+    const ToolRun check = to.run({QStringLiteral("check")});
+    EXPECT_EQ(check.code, 0) << check.err.toStdString() << check.out.toStdString();
+    const ToolRun cat = to.run({QStringLiteral("cat"), imported.out.trimmed()});
+    EXPECT_EQ(cat.code, 0) << cat.err.toStdString();
+    EXPECT_TRUE(cat.out.trimmed().isEmpty());
+}
+
 TEST_F(CliBundleTest, WrongUsageAndBadFilesAreReported) {
     const struct {
         QStringList args;

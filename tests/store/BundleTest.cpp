@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -241,10 +242,13 @@ TEST_F(BundleTest, TypedPasswordEncryptsAndOnlyTheRightOneImports) {
     EXPECT_EQ(b.bodyHtml(imported->newIds.at(2)), a.bodyHtml(source->second));
 }
 
-TEST_F(BundleTest, NoteWithoutItsFileArrivesWithoutBodyAndIsReported) {
+// One note lost its file before the export, another was added and never saved (its file is empty): both
+// arrive without a body, and each still gets its (empty) note file, as an added note has.
+TEST_F(BundleTest, NotesWithoutBodyArriveWithAnEmptyNoteFile) {
     auto source = makeSource();
     Library& a = source->library;
     QFile::remove(a.file(source->first).path());
+    a.add(QStringLiteral("Never saved"), source->parent);
     ASSERT_TRUE(
         WriteBundle(bundlePath, a.exportLines(source->parent), {}, a.dataDir(), a.keys, a.scrambler()).ok());
     Library b;
@@ -252,8 +256,13 @@ TEST_F(BundleTest, NoteWithoutItsFileArrivesWithoutBodyAndIsReported) {
     ASSERT_TRUE(imported.ok()) << imported.error().text().toStdString();
     EXPECT_EQ(imported->withoutBody, QStringList{QStringLiteral("Child one")});
     EXPECT_EQ(b.shape(), (QStringList{QStringLiteral("Parent 父"), QStringLiteral(" Child one"),
-                                      QStringLiteral(" Child two")}));
-    EXPECT_FALSE(b.file(imported->newIds.at(1)).hasBody());
+                                      QStringLiteral(" Child two"), QStringLiteral(" Never saved")}));
+    for (const int bodiless : {1, 3}) {
+        const NoteFile file = b.file(imported->newIds.at(bodiless));
+        ASSERT_TRUE(QFile::exists(file.path())) << bodiless;
+        EXPECT_EQ(QFileInfo(file.path()).size(), 0);
+        EXPECT_FALSE(file.hasBody());
+    }
 }
 
 TEST_F(BundleTest, AnUnreadableIndexLineIsLeftOutOfTheExportWithAWarning) {
