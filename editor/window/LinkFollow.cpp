@@ -43,9 +43,7 @@ void LinkFollow::TxtEditJump(TxtEdit& editor, const QString& target) {
         }
         return;
     }
-    const QString question =
-        language_ ? language_->LangText(QStringLiteral("Mess"), QStringLiteral("LinkOpen")) : QString();
-    if (!dialogs_.AskYesNo(question + QStringLiteral(":\n\n") + target)) {
+    if (!dialogs_.AskYesNo(withTarget("LinkOpen", QStringLiteral("要打开下面的链接吗"), target))) {
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -53,19 +51,28 @@ void LinkFollow::TxtEditJump(TxtEdit& editor, const QString& target) {
     QApplication::restoreOverrideCursor();
     switch (result) {
     case ShellFileNotFound:
-        dialogs_.ShowInfo(QStringLiteral("\"%1\" was not found: there is no such file, and it is no web or "
-                                         "mail address.")
-                              .arg(target));
+        dialogs_.ShowInfo(withTarget("LinkNotFound",
+                                     QStringLiteral("找不到链接的目标：没有这个文件，它也不是网址或邮件地址"),
+                                     target));
         break;
     case ShellNoAssociation:
-        dialogs_.ShowInfo(QStringLiteral("No program on this system opens \"%1\".").arg(target));
+        dialogs_.ShowInfo(
+            withTarget("LinkNoApp", QStringLiteral("这台电脑上没有能打开这个链接的程序"), target));
         break;
     case ShellStartFailed:
-        dialogs_.ShowInfo(QStringLiteral("The program that opens \"%1\" could not be started.").arg(target));
+        dialogs_.ShowInfo(withTarget("LinkNoRun", QStringLiteral("打开这个链接的程序无法启动"), target));
         break;
     default:
         break;
     }
+}
+
+// A message of the language file's "Mess" section followed by the link's target on a line of its own; the
+// designed Chinese text stands in when the file lacks the key.
+QString LinkFollow::withTarget(const char* key, const QString& designed, const QString& target) const {
+    const QString found =
+        language_ ? language_->LangText(QStringLiteral("Mess"), QLatin1String(key)) : QString();
+    return (found.isEmpty() ? designed : found) + QStringLiteral(":\n\n") + target;
 }
 
 } // namespace zk

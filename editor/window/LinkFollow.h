@@ -21,7 +21,7 @@ class LinkFollow : public QObject {
     Q_OBJECT
 
 public:
-    // `language` may be missing (texts are then empty).
+    // `language` may be missing (the designed texts are then shown).
     LinkFollow(Dialogs& dialogs, Platform& platform, const LanguageText* language, QObject* parent = nullptr);
 
     // Follows the links clicked in `editor` from now on; watching an editor twice changes nothing.
@@ -31,6 +31,7 @@ public:
 
 private:
     void linkClicked(const QString& target);
+    QString withTarget(const char* key, const QString& designed, const QString& target) const;
 
     Dialogs& dialogs_;
     Platform& platform_;

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDataStream>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -28,6 +30,8 @@ TxtEdit::TxtEdit(QWidget* parent) : QTextEdit(parent) {
     setObjectName(QStringLiteral("TxtEdit"));
     setAcceptRichText(true);
     setTextInteractionFlags(Qt::TextEditorInteraction | Qt::LinksAccessibleByMouse);
+    // Hovering without a button pressed must reach mouseMoveEvent, for the cursor over links.
+    viewport()->setMouseTracking(true);
 }
 
 // A plain click in a writable editor places the caret, as in any editor; Ctrl makes it follow the link.
@@ -47,6 +51,48 @@ void TxtEdit::mouseReleaseEvent(QMouseEvent* event) {
         anchorAt(event->position().toPoint()) == target) {
         Q_EMIT TxtEditJump(target);
     }
+}
+
+void TxtEdit::mouseMoveEvent(QMouseEvent* event) {
+    QTextEdit::mouseMoveEvent(event);
+    hover_ = event->position().toPoint();
+    showLinkCursor(event->modifiers().testFlag(Qt::ControlModifier));
+}
+
+// Ctrl pressed or released over a link changes what a click would do, so the cursor follows at once, without
+// waiting for the mouse to move.
+void TxtEdit::keyPressEvent(QKeyEvent* event) {
+    QTextEdit::keyPressEvent(event);
+    if (event->key() == Qt::Key_Control) {
+        showLinkCursor(true);
+    }
+}
+
+void TxtEdit::keyReleaseEvent(QKeyEvent* event) {
+    QTextEdit::keyReleaseEvent(event);
+    if (event->key() == Qt::Key_Control) {
+        showLinkCursor(false);
+    }
+}
+
+bool TxtEdit::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::Leave) {
+        hover_.reset();
+    }
+    return QTextEdit::viewportEvent(event);
+}
+
+void TxtEdit::changeEvent(QEvent* event) {
+    QTextEdit::changeEvent(event);
+    if (event->type() == QEvent::ReadOnlyChange) {
+        showLinkCursor(QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier));
+    }
+}
+
+void TxtEdit::showLinkCursor(bool controlHeld) {
+    const bool follows = isReadOnly() || controlHeld;
+    const bool onLink = hover_ && !anchorAt(*hover_).isEmpty();
+    viewport()->setCursor(follows && onLink ? Qt::PointingHandCursor : Qt::IBeamCursor);
 }
 
 void TxtEdit::setBody(StyleSheet styles, PictureMap pictures) {

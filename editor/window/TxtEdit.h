@@ -4,6 +4,7 @@
 #include "editor/StyleSheet.h"
 
 #include <QTextEdit>
+#include <optional>
 
 class QMimeData;
 
@@ -52,16 +53,24 @@ protected:
     QMimeData* createMimeDataFromSelection() const override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void takeCarriedPictures(const QMimeData& source);
     bool textFits(const QString& text);
     void insertParagraphsOf(const QString& html);
+    // The pointing hand over a link that a click would follow, the text cursor everywhere else.
+    void showLinkCursor(bool controlHeld);
 
     StyleSheet styles_ = StyleSheet::standardSheet();
     PictureMap pictures_;
     qint64 loadedSize_ = 0;
     QString pressedLink_;
+    std::optional<QPoint> hover_; // the pointer in the viewport, while it is there
 };
 
 } // namespace zk

@@ -106,6 +106,7 @@ private Q_SLOTS:
     void otherLinksAskBeforeTheDesktopOpensThem();
     void commandLineTargetsRunNothing();
     void ctrlClickOnALinkFollowsIt();
+    void linkCursorShowsWhereAClickFollows();
 
 private:
     QTemporaryDir dir_;
@@ -456,8 +457,21 @@ void LinkWindowTest::otherLinksAskBeforeTheDesktopOpensThem() {
     platform.shellResult = ShellNoAssociation;
     h.dialogs.answerYes();
     follow.TxtEditJump(*window->editor(), QStringLiteral("odd:thing"));
-    QVERIFY(h.dialogs.questions().last().text.contains(QStringLiteral("\"odd:thing\"")));
+    QCOMPARE(h.dialogs.questions().last().text,
+             QStringLiteral("No program on this system opens this link:\n\nodd:thing"));
     QCOMPARE(h.dialogs.questions().last().kind, ScriptedDialogs::Kind::Info);
+
+    // A language file without the texts still asks and reports in words, not with a bare target.
+    LanguageText bare(dir_.filePath(QStringLiteral("none.SEK")));
+    LinkFollow designed(h.dialogs, platform, &bare);
+    platform.shellResult = ShellFileNotFound;
+    h.dialogs.answerYes();
+    designed.TxtEditJump(*window->editor(), QStringLiteral("/no/such/file"));
+    const QList<ScriptedDialogs::Question> asked =
+        h.dialogs.questions().mid(h.dialogs.questions().size() - 2);
+    QCOMPARE(asked.at(0).text, QStringLiteral("要打开下面的链接吗:\n\n/no/such/file"));
+    QCOMPARE(asked.at(1).text,
+             QStringLiteral("找不到链接的目标：没有这个文件，它也不是网址或邮件地址:\n\n/no/such/file"));
 }
 
 void LinkWindowTest::commandLineTargetsRunNothing() {
@@ -502,6 +516,46 @@ void LinkWindowTest::ctrlClickOnALinkFollowsIt() {
     editor->setReadOnly(true);
     QTest::mouseClick(editor->viewport(), Qt::LeftButton, Qt::NoModifier, on);
     QCOMPARE(jumps.size(), 2);
+}
+
+// The hand shows where a click follows the link: with Ctrl in a writable editor, always in a read-only one.
+void LinkWindowTest::linkCursorShowsWhereAClickFollows() {
+    Harness h;
+    TTXT* window = openEmpty(h);
+    show(*window, {{run(QStringLiteral("Jump to the end"), StyleSheet::kJump, QStringLiteral("@01$1"))},
+                   {run(QStringLiteral("plain text here"))}});
+    TxtEdit* editor = window->editor();
+    QWidget* viewport = editor->viewport();
+    const QPoint onLink =
+        editor->cursorRect(QTextCursor(editor->document()->findBlockByNumber(0))).center() + QPoint(20, 0);
+    const QPoint onText =
+        editor->cursorRect(QTextCursor(editor->document()->findBlockByNumber(1))).center() + QPoint(20, 0);
+    QVERIFY(!editor->anchorAt(onLink).isEmpty());
+    QVERIFY(editor->anchorAt(onText).isEmpty());
+    const auto hover = [viewport](const QPoint& at, Qt::KeyboardModifiers modifiers) -> Qt::CursorShape {
+        QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         modifiers);
+        QApplication::sendEvent(viewport, &move);
+        return viewport->cursor().shape();
+    };
+
+    QCOMPARE(hover(onLink, Qt::NoModifier), Qt::IBeamCursor);
+    QCOMPARE(hover(onLink, Qt::ControlModifier), Qt::PointingHandCursor);
+    QCOMPARE(hover(onText, Qt::ControlModifier), Qt::IBeamCursor);
+
+    // Ctrl pressed and released while the mouse rests on the link.
+    hover(onLink, Qt::NoModifier);
+    QTest::keyPress(editor, Qt::Key_Control);
+    QCOMPARE(viewport->cursor().shape(), Qt::PointingHandCursor);
+    QTest::keyRelease(editor, Qt::Key_Control);
+    QCOMPARE(viewport->cursor().shape(), Qt::IBeamCursor);
+
+    editor->setReadOnly(true);
+    QCOMPARE(hover(onLink, Qt::NoModifier), Qt::PointingHandCursor);
+    QCOMPARE(hover(onText, Qt::NoModifier), Qt::IBeamCursor);
+    hover(onLink, Qt::NoModifier);
+    editor->setReadOnly(false);
+    QCOMPARE(viewport->cursor().shape(), Qt::IBeamCursor);
 }
 
 QTEST_MAIN(LinkWindowTest)
