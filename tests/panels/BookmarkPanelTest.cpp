@@ -8,10 +8,14 @@
 #include "store/ListContainer.h"
 #include "ui/ScriptedDialogs.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHelpEvent>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <memory>
 
 namespace zk {
@@ -93,6 +97,16 @@ class BookmarkPanelTest : public QObject {
             view_->selectionModel()->select(Find(store_->tree(), caption),
                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
         }
+    }
+
+    // With ZK_SHOT_DIR set, leaves a picture of the panel in that folder.
+    void shoot(const QString& name) {
+        const QString folder = qEnvironmentVariable("ZK_SHOT_DIR");
+        if (folder.isEmpty()) {
+            return;
+        }
+        QDir().mkpath(folder);
+        QVERIFY(window_->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
     }
 
     QStringList savedLines(int list) const {
@@ -317,6 +331,37 @@ private Q_SLOTS:
         QCOMPARE(view_->currentIndex().siblingAtColumn(0), row);
         QTest::mouseClick(view_->viewport(), Qt::LeftButton, {}, view_->visualRect(row).center());
         QCOMPARE(opened_.size(), 1);
+    }
+
+    // However narrow the panel, a caption ends before the open button of its row: it is cut short with an
+    // ellipsis, never painted under the button or pushed off to the side, and its tip shows it whole.
+    void longCaptionsEndBeforeTheOpenButton() {
+        recordOpened(1);
+        const QString caption = QStringLiteral("Harbour walk, ferry times and the fish market lunch");
+        addBookmark(1, QStringLiteral("Trips"));
+        selectOnly({QStringLiteral("Trips")});
+        addBookmark(2, caption);
+        view_->clearSelection();
+        view_->expandAll();
+        const QModelIndex longRow = Find(store_->tree(), caption);
+        for (const int width : {420, 150}) {
+            window_->resize(width, 300);
+            view_->resize(width, 300);
+            QApplication::processEvents();
+            for (const QModelIndex& node : store_->tree().preOrder()) {
+                const QRect cell = view_->visualRect(node);
+                QVERIFY2(
+                    cell.right() < view_->buttonRect(node).left(),
+                    qPrintable(
+                        QStringLiteral("%1 px: %2").arg(width).arg(store_->tree().record(node).caption)));
+            }
+            QCOMPARE(view_->horizontalScrollBar()->maximum(), 0);
+            shoot(QStringLiteral("bookmarks-%1px").arg(width));
+        }
+        const QPoint on = view_->visualRect(longRow).center();
+        QHelpEvent help(QEvent::ToolTip, on, view_->viewport()->mapToGlobal(on));
+        QApplication::sendEvent(view_->viewport(), &help);
+        QTRY_COMPARE(QToolTip::text(), caption);
     }
 
     // A bookmark that leads nowhere says why beside the button instead of doing nothing.

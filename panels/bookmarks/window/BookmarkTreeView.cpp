@@ -1,8 +1,12 @@
 #include "panels/bookmarks/window/BookmarkTreeView.h"
 
+#include <QHeaderView>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
+#include <algorithm>
 
 namespace zk {
 
@@ -36,7 +40,62 @@ void DrawOpenButton(QPainter& painter, const QRectF& box, const QPalette& palett
 
 } // namespace
 
-BookmarkTreeView::BookmarkTreeView(QWidget* parent) : NoteTreeView(QStringLiteral("TreeSQ"), parent) {}
+BookmarkTreeView::BookmarkTreeView(QWidget* parent) : NoteTreeView(QStringLiteral("TreeSQ"), parent) {
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTextElideMode(Qt::ElideRight);
+}
+
+void BookmarkTreeView::setModel(QAbstractItemModel* model) {
+    NoteTreeView::setModel(model);
+    // Connected after the base view's own column set-up, which sizes the caption column to its contents.
+    if (model != nullptr) {
+        connect(model, &QAbstractItemModel::modelReset, this, &BookmarkTreeView::fitCaptionColumn);
+        connect(model, &QAbstractItemModel::headerDataChanged, this, &BookmarkTreeView::fitCaptionColumn);
+    }
+    fitCaptionColumn();
+}
+
+void BookmarkTreeView::fitCaptionColumn() {
+    QHeaderView* columns = header();
+    if (columns->count() == 0) {
+        return;
+    }
+    int others = 0;
+    for (int section = 1; section < columns->count(); ++section) {
+        others += columns->isSectionHidden(section) ? 0 : columns->sectionSize(section);
+    }
+    const int width =
+        std::max(columns->minimumSectionSize(), viewport()->width() - ButtonColumnWidth - others);
+    columns->setSectionResizeMode(0, QHeaderView::Fixed);
+    if (columns->sectionSize(0) != width) {
+        columns->resizeSection(0, width);
+    }
+}
+
+void BookmarkTreeView::resizeEvent(QResizeEvent* event) {
+    NoteTreeView::resizeEvent(event);
+    fitCaptionColumn();
+}
+
+bool BookmarkTreeView::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = indexAt(help->pos());
+        if (index.isValid() && index.column() == 0) {
+            const QString caption = index.data(Qt::DisplayRole).toString();
+            const QRect cell = visualRect(index);
+            // The caption starts after the node's picture; a tip is only needed when it was cut short.
+            const int room = cell.width() - iconSize().width() - 8;
+            if (fontMetrics().horizontalAdvance(caption) > room) {
+                QToolTip::showText(help->globalPos(), caption, viewport(), cell);
+            } else {
+                QToolTip::hideText();
+            }
+            return true;
+        }
+    }
+    return NoteTreeView::viewportEvent(event);
+}
 
 QRect BookmarkTreeView::buttonRect(const QModelIndex& index) const {
     const QRect row = visualRect(index.siblingAtColumn(0));

@@ -6,6 +6,8 @@ namespace zk {
 
 // The bookmark tree `TreeSQ`: a note tree view with an open button at the right end of every row (the
 // button column). A press on a button selects its row alone; the release over the same button reports it.
+// The captions fill the width left of the buttons: a caption too long for it is cut short with an ellipsis
+// and shown whole in its tool tip, so no text ever lies under a button or off to the side.
 class BookmarkTreeView : public NoteTreeView {
     Q_OBJECT
 
@@ -13,6 +15,8 @@ public:
     static constexpr int ButtonColumnWidth = 20;
 
     explicit BookmarkTreeView(QWidget* parent = nullptr);
+
+    void setModel(QAbstractItemModel* model) override;
 
     // The row whose open button lies under `pos` (viewport coordinates); invalid when none does.
     QModelIndex buttonAt(const QPoint& pos) const;
@@ -28,8 +32,12 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
+    void fitCaptionColumn();
+
     QPersistentModelIndex pressedButton_;
 };
 
