@@ -1,42 +1,72 @@
 #include "../cli/ZelkorRunner.h"
 #include "CrashBodies.h"
+#include "CrashBundles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <map>
 #include <random>
 #include <sys/types.h>
 #include <unistd.h>
 
 using namespace zk;
+using test::CrashBundle;
 using test::GroupAlive;
+using test::ImportLedger;
+using test::MakeCrashBundle;
+using test::ParseTree;
 using test::ToolRun;
+using test::TreeRow;
 using test::ZelkorHome;
 
 namespace {
 
 const QString kPassword = QStringLiteral("geheim 密码");
 
-// Adds notes that stay ("kept", journaled once the tool has returned), moves them about under and around
-// short-lived ones, deletes those, and sets and removes the library password, until it is killed.
+// Four phases, each adding a note that stays ("kept", journaled once the tool has returned): a bundle
+// imported under the kept note (unguarded or guarded, by the id's last digit) and the kept note exported with
+// its branch; moves of the kept note under and around a short-lived one, which is then deleted; setting the
+// library password; removing it. Each run starts at the phase PHASE and goes round until it is killed, so
+// every phase is cut at every moment, not only the first one of the round.
 const QString kChangeLoop = QStringLiteral(R"(
 z() { "$ZELKOR" --home "$HOME_DIR" "$@"; }
+kept() { k=$(z add "kept note 保留") || exit 3; echo "kept $k" >> "$JOURNAL"; }
+phase=$PHASE
 while :; do
-  k=$(z add "kept note 保留") || exit 3
-  echo "kept $k" >> "$JOURNAL"
-  t=$(z add "short-lived 临时" --under "$k") || exit 3
-  z mv "$t" --top || exit 3
-  z mv "$k" --under "$t" || exit 3
-  z mv "$k" --top || exit 3
-  z rename "$t" "renamed 改名" || exit 3
-  z rm "$t" > /dev/null || exit 3
-  printf '%s\n%s\n' "$ZELKOR_PASSWORD" "$ZELKOR_PASSWORD" | z passwd > /dev/null || exit 3
-  z add "between 之间" --under "$k" > /dev/null || exit 3
-  printf '\n\n' | z passwd > /dev/null || exit 3
+  case $phase in
+  0)
+    kept
+    case $k in
+    *[02468]) ids=$(z import "$PLAIN_BUNDLE" --under "$k") || exit 3 ;;
+    *) ids=$(printf '%s\n' "$BUNDLE_PASSWORD" | z import "$GUARDED_BUNDLE" --under "$k" --password-stdin) ||
+         exit 3 ;;
+    esac
+    echo "import $k" $ids >> "$JOURNAL"
+    z export "$EXPORT" "$k" > /dev/null || exit 3
+    echo "export $k" >> "$JOURNAL" ;;
+  1)
+    kept
+    t=$(z add "short-lived 临时" --under "$k") || exit 3
+    z mv "$t" --top || exit 3
+    z mv "$k" --under "$t" || exit 3
+    z mv "$k" --top || exit 3
+    z rename "$t" "renamed 改名" || exit 3
+    z rm "$t" > /dev/null || exit 3 ;;
+  2)
+    printf '%s\n%s\n' "$ZELKOR_PASSWORD" "$ZELKOR_PASSWORD" | z passwd > /dev/null || exit 3
+    kept
+    z add "between 之间" --under "$k" > /dev/null || exit 3 ;;
+  3)
+    printf '\n\n' | z passwd > /dev/null || exit 3
+    kept ;;
+  esac
+  phase=$(( (phase + 1) % 4 ))
 done
 )");
 
@@ -133,9 +163,10 @@ private:
 } // namespace
 
 // Two writers run side by side and are killed together at random moments: `zelkor` changing the tree and
-// the password, and a program saving note bodies through the editor's save path. After every kill the
-// library must pass `zelkor check`, every note the tree showed as added must still be there, and every note
-// body holds the last body saved before the kill (or the one being saved, whole).
+// the password, importing and exporting bundles, and a program saving note bodies through the editor's save
+// path. After every kill the library must pass `zelkor check`, every note the tree showed as added must still
+// be there, every imported branch must be whole with its bodies, and every note body holds the last body
+// saved before the kill (or the one being saved, whole).
 TEST(CrashSafety, RandomKillsLoseNoSavedNote) {
     ZelkorHome home;
     QProcessEnvironment env = home.environment();
@@ -145,22 +176,34 @@ TEST(CrashSafety, RandomKillsLoseNoSavedNote) {
     for (int i = 0; i < 3; ++i) {
         bodyNotes.append(home.value({QStringLiteral("add"), QStringLiteral("body %1 正文").arg(i)}));
     }
+    ZelkorHome source;
+    ASSERT_EQ(source.run({QStringLiteral("init")}).code, 0);
+    const CrashBundle bundle = MakeCrashBundle(source, source.dir() + QStringLiteral("/bundles"));
+    ASSERT_FALSE(::testing::Test::HasFailure());
     const QString journal = home.dir() + QStringLiteral("/journal.txt");
+    const QString exported = home.dir() + QStringLiteral("/exported.bbg");
     env.insert(QStringLiteral("ZELKOR"), ZelkorHome::program());
     env.insert(QStringLiteral("HOME_DIR"), home.dir());
     env.insert(QStringLiteral("JOURNAL"), journal);
+    env.insert(QStringLiteral("PLAIN_BUNDLE"), bundle.plainPath);
+    env.insert(QStringLiteral("GUARDED_BUNDLE"), bundle.guardedPath);
+    env.insert(QStringLiteral("BUNDLE_PASSWORD"), bundle.password);
+    env.insert(QStringLiteral("EXPORT"), exported);
 
     BodyLedger ledger(bodyNotes);
+    ImportLedger imports(bundle, home, env);
     std::mt19937 random(20121203);
     const int kills = KillCount();
     for (int kill = 0; kill < kills; ++kill) {
         QProcess changes;
         QProcess bodies;
-        StartInGroup(changes, QStringLiteral("sh"), {QStringLiteral("-c"), kChangeLoop}, env);
+        QProcessEnvironment changeEnv = env;
+        changeEnv.insert(QStringLiteral("PHASE"), QString::number(kill % 4));
+        StartInGroup(changes, QStringLiteral("sh"), {QStringLiteral("-c"), kChangeLoop}, changeEnv);
         StartInGroup(bodies, BodyWriterProgram(), QStringList{home.dir(), QString::number(kill)} + bodyNotes,
                      env);
         ledger.startGeneration(kill);
-        QThread::msleep(60 + random() % 700);
+        QThread::msleep(60 + random() % 2000);
         ASSERT_EQ(changes.state(), QProcess::Running)
             << "the change loop stopped by itself: " << changes.readAllStandardError().toStdString();
         ASSERT_EQ(bodies.state(), QProcess::Running)
@@ -177,11 +220,17 @@ TEST(CrashSafety, RandomKillsLoseNoSavedNote) {
         QFile journalFile(journal);
         const QByteArray journaled =
             journalFile.open(QIODevice::ReadOnly) ? journalFile.readAll() : QByteArray();
-        for (const QString& line : CompleteLines(journaled)) {
-            const QString id = line.section(QLatin1Char(' '), 1);
-            EXPECT_TRUE(tree.out.contains(id + QLatin1Char('\t')))
-                << "kill " << kill << ": note " << id.toStdString() << " was added but is gone";
+        const QStringList journalLines = CompleteLines(journaled);
+        for (const QString& line : journalLines) {
+            if (line.startsWith(QLatin1String("kept "))) {
+                const QString id = line.section(QLatin1Char(' '), 1);
+                EXPECT_TRUE(tree.out.contains(id + QLatin1Char('\t')))
+                    << "kill " << kill << ": note " << id.toStdString() << " was added but is gone";
+            }
         }
+        const QList<TreeRow> rows = ParseTree(tree.out);
+        imports.expectWhole(rows, journalLines, kill);
+        imports.expectExportWhole(exported, rows, journalLines, kill);
         ledger.expectIntact(home.dir(), kill);
         if (::testing::Test::HasFailure()) {
             break;
@@ -189,6 +238,12 @@ TEST(CrashSafety, RandomKillsLoseNoSavedNote) {
     }
     QFile journalFile(journal);
     ASSERT_TRUE(journalFile.open(QIODevice::ReadOnly));
-    EXPECT_GT(CompleteLines(journalFile.readAll()).size(), 0) << "the change loop never added a note";
+    const QStringList journalLines = CompleteLines(journalFile.readAll());
+    EXPECT_GT(journalLines.size(), 0) << "the change loop never added a note";
+    EXPECT_GT(imports.branchesSeen(), 0) << "no bundle import ever finished";
+    std::cout << kills
+              << " kills: " << journalLines.filter(QRegularExpression(QStringLiteral("^kept "))).size()
+              << " kept notes, " << imports.branchesSeen() << " imported branches, "
+              << journalLines.filter(QRegularExpression(QStringLiteral("^export "))).size() << " exports\n";
     EXPECT_GT(ledger.acknowledged(), 0) << "the body writer never saved a body";
 }
