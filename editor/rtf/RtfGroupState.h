@@ -7,7 +7,22 @@
 namespace zk {
 
 // Where the characters of an RTF group go.
-enum class RtfDestination { Text, Skip, FontTable, ColorTable, Picture, FieldInstruction, Object };
+enum class RtfDestination {
+    Text,
+    Skip,
+    FontTable,
+    ColorTable,
+    Picture,
+    FieldInstruction,
+    Object,
+    ListText,          // \listtext, \pntext: a list item's marker, shown only when its list is not understood
+    ListTable,         // \listtable
+    LevelText,         // \leveltext of a list level
+    ListOverrideTable, // \listoverridetable
+    OldList,           // \pn: a paragraph's list in the form older writers use
+    Bookmark,          // \bkmkstart: the name of a place
+    AnchorTag,         // our own \zkanchortag: the tag of the check-point whose bookmark follows
+};
 
 struct RtfCharacterState {
     int font = -1;       // -1: the document's default font
@@ -36,6 +51,9 @@ struct RtfParagraphState {
     bool bottomBorder = false; // on an empty paragraph: a horizontal line
     int borderWidth = 15;
     int borderColor = 0;
+    int listOverride = 0;   // \lsN: 0 outside a list
+    int listLevel = 0;      // \ilvlN
+    bool oldBullet = false; // \pnlvlblt
 };
 
 // Everything a group restores when it ends.

@@ -3,6 +3,7 @@
 #include "editor/TextFormats.h"
 #include "editor/rtf/RtfCodePages.h"
 #include "editor/rtf/RtfGroupState.h"
+#include "editor/rtf/RtfLists.h"
 #include "editor/rtf/RtfTokenizer.h"
 
 #include <QBuffer>
@@ -13,6 +14,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextList>
 #include <QUrl>
 #include <vector>
 
@@ -24,7 +26,8 @@ namespace {
 constexpr qint64 kLargestRtfFile = 256 * 1024 * 1024;
 // Twips (1/1440 inch) per pixel at the 96 dots per inch documents are laid out with.
 constexpr double kTwipsPerPixel = 15.0;
-constexpr int kFurthestIndent = 10000; // pixels
+constexpr int kFurthestIndent = 10000;   // pixels
+constexpr qsizetype kLongestName = 1024; // of a bookmark or check-point tag
 
 int pixels(int twips) {
     return std::clamp(qRound(twips / kTwipsPerPixel), -kFurthestIndent, kFurthestIndent);
@@ -34,68 +37,17 @@ int pixels(int twips) {
 const QHash<QByteArray, bool>& skippedDestinations() {
     static const QHash<QByteArray, bool> names = [] {
         QHash<QByteArray, bool> set;
-        for (const char* name : {"info",
-                                 "stylesheet",
-                                 "header",
-                                 "headerl",
-                                 "headerr",
-                                 "headerf",
-                                 "footer",
-                                 "footerl",
-                                 "footerr",
-                                 "footerf",
-                                 "footnote",
-                                 "annotation",
-                                 "pn",
-                                 "pnseclvl",
-                                 "listtable",
-                                 "listoverridetable",
-                                 "revtbl",
-                                 "rsidtbl",
-                                 "generator",
-                                 "themedata",
-                                 "colorschememapping",
-                                 "latentstyles",
-                                 "datastore",
-                                 "xmlnstbl",
-                                 "filetbl",
-                                 "mmathPr",
-                                 "nonshppict",
-                                 "objdata",
-                                 "pgdsctbl",
-                                 "txe",
-                                 "xe",
-                                 "tc",
-                                 "template",
-                                 "private",
-                                 "userprops",
-                                 "docvar",
-                                 "ftnsep",
-                                 "ftnsepc",
-                                 "aftnsep",
-                                 "aftnsepc",
-                                 "fldtype",
-                                 "atnid",
-                                 "atnauthor",
-                                 "author",
-                                 "operator",
-                                 "title",
-                                 "subject",
-                                 "keywords",
-                                 "comment",
-                                 "doccomm",
-                                 "bkmkstart",
-                                 "bkmkend",
-                                 "shpinst",
-                                 "sp",
-                                 "sn",
-                                 "sv",
-                                 "do",
-                                 "pntxta",
-                                 "pntxtb",
-                                 "falt",
-                                 "panose",
-                                 "fname"}) {
+        for (const char* name :
+             {"info",         "stylesheet", "header",   "headerl",   "headerr",   "headerf",
+              "footer",       "footerl",    "footerr",  "footerf",   "footnote",  "annotation",
+              "pnseclvl",     "revtbl",     "rsidtbl",  "generator", "themedata", "colorschememapping",
+              "latentstyles", "datastore",  "xmlnstbl", "filetbl",   "mmathPr",   "nonshppict",
+              "objdata",      "pgdsctbl",   "txe",      "xe",        "tc",        "template",
+              "private",      "userprops",  "docvar",   "ftnsep",    "ftnsepc",   "aftnsep",
+              "aftnsepc",     "fldtype",    "atnid",    "atnauthor", "author",    "operator",
+              "title",        "subject",    "keywords", "comment",   "doccomm",   "bkmkend",
+              "shpinst",      "sp",         "sn",       "sv",        "do",        "pntxta",
+              "pntxtb",       "falt",       "panose",   "fname"}) {
             set.insert(QByteArray(name), true);
         }
         return set;
@@ -244,6 +196,10 @@ private:
         if (closed.destination == RtfDestination::Picture && !parentShowsPicture) {
             insertPicture();
         }
+        if (closed.destination == RtfDestination::Bookmark && !groups_.empty() &&
+            state().destination == RtfDestination::Text) {
+            insertCheckpoint();
+        }
         if (closed.destination == RtfDestination::FontTable && !groups_.empty() &&
             state().destination != RtfDestination::FontTable) {
             fontEntry_ = -1;
@@ -305,6 +261,28 @@ private:
         case RtfDestination::Picture:
             pictureWord(w, token);
             return;
+        case RtfDestination::ListTable:
+            if (w == "leveltext") {
+                group.destination = RtfDestination::LevelText;
+            } else if (w == "listname" || w == "levelnumbers") {
+                group.destination = RtfDestination::Skip;
+            } else {
+                lists_.tableWord(w, token.hasParam, token.param);
+            }
+            return;
+        case RtfDestination::ListOverrideTable:
+            lists_.overrideWord(w, token.hasParam, token.param);
+            return;
+        case RtfDestination::OldList:
+            // The group ends before the paragraph does: the mark belongs to the paragraph around it.
+            if (w == "pnlvlblt" && groups_.size() >= 2) {
+                groups_[groups_.size() - 2].paragraph.oldBullet = true;
+            }
+            return;
+        case RtfDestination::LevelText:
+        case RtfDestination::Bookmark:
+        case RtfDestination::AnchorTag:
+            return;
         default:
             break;
         }
@@ -345,8 +323,25 @@ private:
             group.destination = RtfDestination::Text;
         } else if (w == "object") {
             group.destination = RtfDestination::Object;
-        } else if (w == "shppict" || w == "shprslt" || w == "listtext" || w == "pntext") {
+        } else if (w == "shppict" || w == "shprslt") {
             group.destination = RtfDestination::Text;
+        } else if (w == "listtext" || w == "pntext") {
+            group.destination = RtfDestination::ListText;
+        } else if (w == "listtable") {
+            group.destination = RtfDestination::ListTable;
+        } else if (w == "listoverridetable") {
+            group.destination = RtfDestination::ListOverrideTable;
+        } else if (w == "pn") {
+            group.destination =
+                group.destination == RtfDestination::Text ? RtfDestination::OldList : RtfDestination::Skip;
+        } else if (w == "bkmkstart") {
+            group.destination =
+                group.destination == RtfDestination::Text ? RtfDestination::Bookmark : RtfDestination::Skip;
+            bookmarkName_.clear();
+        } else if (w == "zkanchortag") {
+            group.destination =
+                group.destination == RtfDestination::Text ? RtfDestination::AnchorTag : RtfDestination::Skip;
+            anchorTag_ = QString();
         } else {
             return false;
         }
@@ -448,6 +443,10 @@ private:
             paragraph.borderWidth = value;
         } else if (w == "brdrcf" && paragraph.bottomBorder) {
             paragraph.borderColor = value;
+        } else if (w == "ls") {
+            paragraph.listOverride = value;
+        } else if (w == "ilvl") {
+            paragraph.listLevel = std::clamp(value, 0, RtfListLayout::kDeepestLevel);
         } else {
             return false;
         }
@@ -569,6 +568,27 @@ private:
             if (!group.chars.hidden) {
                 cursor_.insertText(text, characterFormat(group));
                 paragraphState_ = group.paragraph;
+                anchorTag_.reset();
+            }
+            break;
+        case RtfDestination::ListText:
+            if (!group.chars.hidden) {
+                if (listTextFrom_ < 0) {
+                    listTextFrom_ = cursor_.position();
+                }
+                cursor_.insertText(text, characterFormat(group));
+                listTextTo_ = cursor_.position();
+            }
+            break;
+        case RtfDestination::LevelText:
+            lists_.levelText(text);
+            break;
+        case RtfDestination::Bookmark:
+            bookmarkName_ += text.left(kLongestName - bookmarkName_.size());
+            break;
+        case RtfDestination::AnchorTag:
+            if (anchorTag_) {
+                anchorTag_->append(text.left(kLongestName - anchorTag_->size()));
             }
             break;
         case RtfDestination::FontTable:
@@ -682,9 +702,103 @@ private:
                 }
             }
         }
-        cursor_.setBlockFormat(format);
+        setParagraphFormat(group.paragraph, format);
         cursor_.insertBlock();
         ++paragraphs_;
+    }
+
+    // Where a paragraph sits in a bulleted list the file defines: the list's key and the level.
+    struct ListPlace {
+        int key = 0; // the \ls number, or -1 for the older \pn form
+        int level = 0;
+        QTextListFormat::Style style = QTextListFormat::ListDisc;
+    };
+
+    std::optional<ListPlace> listPlace(const RtfParagraphState& paragraph) const {
+        if (paragraph.listOverride > 0) {
+            const std::optional<QTextListFormat::Style> style =
+                lists_.bulletStyle(paragraph.listOverride, paragraph.listLevel);
+            if (style) {
+                return ListPlace{paragraph.listOverride, paragraph.listLevel, *style};
+            }
+            return std::nullopt;
+        }
+        if (paragraph.oldBullet) {
+            return ListPlace{-1, 0, QTextListFormat::ListDisc};
+        }
+        return std::nullopt;
+    }
+
+    // Gives the paragraph at the cursor its format and, in a bulleted list, makes it an item of that list.
+    // Its marker text then goes, as the list draws the marker; numbered items keep their number as text,
+    // because a note's lists are bulleted only.
+    void setParagraphFormat(const RtfParagraphState& paragraph, QTextBlockFormat format) {
+        // A new block takes over the list of the block it was split from.
+        if (QTextList* inherited = cursor_.currentList()) {
+            inherited->remove(cursor_.block());
+        }
+        const std::optional<ListPlace> place = listPlace(paragraph);
+        if (!place) {
+            cursor_.setBlockFormat(format);
+            openLists_.clear();
+            listTextFrom_ = listTextTo_ = -1;
+            return;
+        }
+        // Writers of \ls lists (ours among them) add the list's indent and the marker's hang to the
+        // paragraph's own indents; the older form leaves them to the reader.
+        if (place->key > 0) {
+            const int levelIndent = (place->level + 1) * RtfListLayout::kLevelIndent;
+            format.setLeftMargin(std::max(0, pixels(paragraph.left - levelIndent)));
+            format.setTextIndent(pixels(paragraph.first + RtfListLayout::kMarkerHang));
+        }
+        cursor_.setBlockFormat(format);
+        if (listTextFrom_ >= 0 && listTextTo_ > listTextFrom_) {
+            QTextCursor marker(&document_);
+            marker.setPosition(listTextFrom_);
+            marker.setPosition(listTextTo_, QTextCursor::KeepAnchor);
+            marker.removeSelectedText();
+        }
+        listTextFrom_ = listTextTo_ = -1;
+        // Deeper levels end where a shallower item follows; the next deeper item starts a new list.
+        for (auto it = openLists_.begin(); it != openLists_.end();) {
+            it = it.key().first == place->key && it.key().second > place->level ? openLists_.erase(it)
+                                                                                : std::next(it);
+        }
+        const QPair<int, int> key(place->key, place->level);
+        if (QTextList* open = openLists_.value(key)) {
+            open->add(cursor_.block());
+            return;
+        }
+        QTextListFormat list;
+        list.setStyle(place->style);
+        list.setIndent(place->level + 1);
+        openLists_.insert(key, cursor_.createList(list));
+    }
+
+    // A bookmark becomes a check-point: with the tag our own writer put before it, or, for bookmarks of
+    // other writers, without one. Those writers' hidden bookmarks (names starting with "_") are no places
+    // a user made and are left out.
+    void insertCheckpoint() {
+        const std::optional<QString> tag = std::exchange(anchorTag_, std::nullopt);
+        const QString name = std::exchange(bookmarkName_, {}).trimmed();
+        if (!tag && (name.isEmpty() || name.startsWith(QLatin1Char('_')))) {
+            return;
+        }
+        const RtfGroupState& group = state();
+        if (group.chars.hidden) {
+            return;
+        }
+        QTextCharFormat format = characterFormat(group);
+        format.clearProperty(QTextFormat::AnchorHref);
+        format.setObjectType(kCheckpointObject);
+        format.setProperty(BodyProperty::Checkpoint, true);
+        format.setAnchor(true);
+        format.setAnchorNames({name});
+        if (tag && !tag->isEmpty()) {
+            format.setProperty(BodyProperty::ObjectTag, *tag);
+        }
+        cursor_.insertText(QString(QChar::ObjectReplacementCharacter), format);
+        paragraphState_ = group.paragraph;
     }
 
     void insertPicture() {
@@ -733,7 +847,7 @@ private:
         if (paragraphs_ > 0 && cursor_.block().length() <= 1) {
             cursor_.deletePreviousChar();
         } else {
-            cursor_.setBlockFormat(blockFormat(paragraphState_));
+            setParagraphFormat(paragraphState_, blockFormat(paragraphState_));
         }
         document_.setModified(false);
     }
@@ -762,6 +876,12 @@ private:
     int paragraphs_ = 0;
     bool pageBreakPending_ = false;
     RtfParagraphState paragraphState_;
+    RtfListTable lists_;
+    QHash<QPair<int, int>, QTextList*> openLists_; // by \ls number and level
+    int listTextFrom_ = -1;                        // the marker text of the paragraph being read
+    int listTextTo_ = -1;
+    QString bookmarkName_;
+    std::optional<QString> anchorTag_; // set from our tag group until the bookmark after it is read
 };
 
 } // namespace

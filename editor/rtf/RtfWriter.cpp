@@ -3,15 +3,20 @@
 #include "editor/BodyDocument.h"
 #include "editor/PictureKeys.h"
 #include "editor/TextFormats.h"
+#include "editor/rtf/RtfLists.h"
 
 #include <QBuffer>
+#include <QHash>
 #include <QImage>
 #include <QImageReader>
 #include <QPixmap>
 #include <QSaveFile>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextList>
 #include <QUrl>
+#include <array>
+#include <optional>
 
 namespace zk {
 
@@ -19,6 +24,8 @@ namespace {
 
 constexpr int kTwipsPerPixel = 15;
 constexpr qsizetype kHexLine = 128;
+// A level's text holds at most 255 characters; prefix and suffix of a number stay far below it.
+constexpr qsizetype kLongestAffix = 32;
 
 int twips(double pixels) {
     return qRound(pixels * kTwipsPerPixel);
@@ -62,6 +69,7 @@ public:
         out_.append("{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n");
         writeFontTable();
         writeColorTable();
+        writeListTables();
         out_.append("\\viewkind4\n");
         for (QTextBlock block = document_.begin(); block.isValid(); block = block.next()) {
             writeBlock(block);
@@ -105,6 +113,7 @@ private:
             for (auto it = block.begin(); !it.atEnd(); ++it) {
                 noteFormat(it.fragment().charFormat());
             }
+            noteList(block.textList());
             const QColor line = block.blockFormat().colorProperty(BodyProperty::LineColor);
             if (line.isValid() && !colors_.contains(line)) {
                 colors_.append(line);
@@ -135,7 +144,150 @@ private:
 
     int colorIndex(const QColor& color) const { return static_cast<int>(colors_.indexOf(color)) + 1; }
 
-    void writeParagraphFormat(const QTextBlockFormat& format) {
+    // Qt keeps a nested level as a list of its own inside its outer list; RTF keeps one list with levels.
+    // A list that starts deeper than the list around it joins that list at its level, so readers number the
+    // outer items on across the nested ones; a list that does not fit there starts a list of its own.
+    void noteList(const QTextList* list) {
+        if (!list) {
+            chain_ = -1;
+            return;
+        }
+        if (const auto known = listNumbers_.constFind(list); known != listNumbers_.constEnd()) {
+            chain_ = known.value();
+            return;
+        }
+        const int level = levelOf(*list);
+        if (chain_ >= 0) {
+            OutList& outer = lists_[chain_];
+            std::optional<QTextListFormat>& slot = outer.levels[level];
+            if (level > outer.firstLevel && (!slot || slot->style() == list->format().style())) {
+                slot = list->format();
+                listNumbers_.insert(list, chain_);
+                return;
+            }
+        }
+        OutList added;
+        added.firstLevel = level;
+        added.levels[level] = list->format();
+        lists_.append(added);
+        chain_ = static_cast<int>(lists_.size()) - 1;
+        listNumbers_.insert(list, chain_);
+    }
+
+    // Each list is written with one override, both numbered from 1 in the order the lists first appear; its
+    // items name it by \ls and their depth by \ilvl.
+    void writeListTables() {
+        if (lists_.isEmpty()) {
+            return;
+        }
+        out_.append("{\\*\\listtable\n");
+        for (qsizetype i = 0; i < lists_.size(); ++i) {
+            const OutList& list = lists_.at(i);
+            const QByteArray id = QByteArray::number(i + 1);
+            out_.append("{\\list\\listtemplateid").append(id);
+            for (int level = 0; level <= RtfListLayout::kDeepestLevel; ++level) {
+                // Levels no list of the document reaches look like the first one.
+                writeListLevel(list.levels[level].value_or(*list.levels[list.firstLevel]), level);
+            }
+            out_.append("{\\listname ;}\\listid").append(id).append("}\n");
+        }
+        out_.append("}\n{\\*\\listoverridetable");
+        for (qsizetype i = 0; i < lists_.size(); ++i) {
+            const QByteArray id = QByteArray::number(i + 1);
+            out_.append("{\\listoverride\\listid")
+                .append(id)
+                .append("\\listoverridecount0\\ls")
+                .append(id)
+                .append('}');
+        }
+        out_.append("}\n");
+    }
+
+    void writeListLevel(const QTextListFormat& format, int level) {
+        const int numbering = numberingOf(format.style());
+        out_.append("{\\listlevel\\levelnfc").append(QByteArray::number(numbering));
+        out_.append("\\levelnfcn").append(QByteArray::number(numbering));
+        out_.append(
+            "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat1\\levelspace0\\levelindent0{\\leveltext");
+        if (numbering == RtfNumbering::kBullet) {
+            out_.append("\\'01");
+            appendEscaped(out_, bulletOf(format.style()));
+            out_.append(";}{\\levelnumbers;}");
+        } else {
+            // The text is counted in characters, first as a hex byte; \'0N stands for level N's number.
+            const QString prefix = affix(format.numberPrefix());
+            const QString suffix = affix(suffixOf(format));
+            out_.append(hexByte(int(prefix.size() + 1 + suffix.size())));
+            appendEscaped(out_, prefix);
+            out_.append(hexByte(level));
+            appendEscaped(out_, suffix);
+            out_.append(";}{\\levelnumbers").append(hexByte(int(prefix.size()) + 1)).append(";}");
+        }
+        const int indent = (level + 1) * RtfListLayout::kLevelIndent;
+        out_.append("\\fi-").append(QByteArray::number(RtfListLayout::kMarkerHang));
+        out_.append("\\li").append(QByteArray::number(indent));
+        out_.append("\\lin").append(QByteArray::number(indent)).append("}\n");
+    }
+
+    static int numberingOf(QTextListFormat::Style style) {
+        switch (style) {
+        case QTextListFormat::ListDecimal:
+            return RtfNumbering::kDecimal;
+        case QTextListFormat::ListLowerAlpha:
+            return RtfNumbering::kLowerLetter;
+        case QTextListFormat::ListUpperAlpha:
+            return RtfNumbering::kUpperLetter;
+        case QTextListFormat::ListLowerRoman:
+            return RtfNumbering::kLowerRoman;
+        case QTextListFormat::ListUpperRoman:
+            return RtfNumbering::kUpperRoman;
+        default:
+            return RtfNumbering::kBullet;
+        }
+    }
+
+    static QString bulletOf(QTextListFormat::Style style) {
+        switch (style) {
+        case QTextListFormat::ListCircle:
+            return QStringLiteral("\u25E6");
+        case QTextListFormat::ListSquare:
+            return QStringLiteral("\u25AA");
+        default:
+            return QStringLiteral("\u2022");
+        }
+    }
+
+    // Qt's own default when a list names no suffix.
+    static QString suffixOf(const QTextListFormat& format) {
+        return format.hasProperty(QTextFormat::ListNumberSuffix) ? format.numberSuffix()
+                                                                 : QStringLiteral(".");
+    }
+
+    // A ";" would end the level's text early.
+    static QString affix(QString text) { return text.remove(QLatin1Char(';')).left(kLongestAffix); }
+
+    static QByteArray hexByte(int value) {
+        return QByteArray("\\'") + QByteArray::number(value & 0xFF, 16).rightJustified(2, '0');
+    }
+
+    static int levelOf(const QTextList& list) {
+        return std::clamp(list.format().indent() - 1, 0, RtfListLayout::kDeepestLevel);
+    }
+
+    // The marker a reader that knows no lists shows: the bullet, or the item's number, and a tab.
+    void writeListText(const QTextBlock& block, const QTextList& list) {
+        const QTextListFormat::Style style = list.format().style();
+        const QString marker =
+            numberingOf(style) == RtfNumbering::kBullet ? bulletOf(style) : list.itemText(block);
+        out_.append("{\\listtext\\pard\\plain");
+        writeCharacterFormat(block.charFormat());
+        appendEscaped(out_, marker);
+        out_.append("\\tab}");
+    }
+
+    void writeParagraphFormat(const QTextBlock& block) {
+        const QTextBlockFormat format = block.blockFormat();
+        const QTextList* list = block.textList();
         out_.append("\\pard");
         const Qt::Alignment alignment = format.alignment() & Qt::AlignHorizontal_Mask;
         if (alignment & Qt::AlignHCenter) {
@@ -152,9 +304,13 @@ private:
                 out_.append('\\').append(word).append(QByteArray::number(value));
             }
         };
-        number("li", twips(format.leftMargin()));
+        // In a list the marker hangs in the indent of the item's level, before the paragraph's own indents.
+        const int level = list ? levelOf(*list) : 0;
+        const int listIndent = list ? (level + 1) * RtfListLayout::kLevelIndent : 0;
+        const int hang = list ? RtfListLayout::kMarkerHang : 0;
+        number("li", twips(format.leftMargin()) + listIndent);
         number("ri", twips(format.rightMargin()));
-        number("fi", twips(format.textIndent()));
+        number("fi", twips(format.textIndent()) - hang);
         number("sb", twips(format.topMargin()));
         number("sa", twips(format.bottomMargin()));
         switch (format.lineHeightType()) {
@@ -173,6 +329,10 @@ private:
         }
         if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) {
             out_.append("\\pagebb");
+        }
+        if (list) {
+            out_.append("\\ls").append(QByteArray::number(listNumbers_.value(list) + 1));
+            out_.append("\\ilvl").append(QByteArray::number(level));
         }
     }
 
@@ -214,7 +374,10 @@ private:
 
     void writeBlock(const QTextBlock& block) {
         const QTextBlockFormat format = block.blockFormat();
-        writeParagraphFormat(format);
+        if (const QTextList* list = block.textList()) {
+            writeListText(block, *list);
+        }
+        writeParagraphFormat(block);
         if (format.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth)) {
             const int width = qBound(1, format.intProperty(BodyProperty::LineWidth), 100);
             const QColor color = format.colorProperty(BodyProperty::LineColor);
@@ -248,7 +411,19 @@ private:
             }
             return wrote;
         }
+        // A check-point is a bookmark, the named place word processors know; its tag, which in-note links
+        // name, goes before it in a group of ours that other readers skip. It holds no text.
         if (format.objectType() == kCheckpointObject) {
+            const QString name = format.anchorNames().value(0);
+            for (int i = 0; i < fragment.length(); ++i) {
+                out_.append("{\\*\\zkanchortag ");
+                appendEscaped(out_, format.stringProperty(BodyProperty::ObjectTag));
+                out_.append("}{\\*\\bkmkstart ");
+                appendEscaped(out_, name);
+                out_.append("}{\\*\\bkmkend ");
+                appendEscaped(out_, name);
+                out_.append('}');
+            }
             return false;
         }
         QString text = fragment.text();
@@ -335,6 +510,13 @@ private:
     QByteArray out_;
     QStringList fonts_;
     QList<QColor> colors_;
+    struct OutList {
+        int firstLevel = 0;
+        std::array<std::optional<QTextListFormat>, RtfListLayout::kDeepestLevel + 1> levels;
+    };
+    QList<OutList> lists_;
+    QHash<const QTextList*, int> listNumbers_; // index into lists_
+    int chain_ = -1;                           // the list the last paragraph belonged to
 };
 
 } // namespace

@@ -14,8 +14,9 @@ namespace zk {
 // \uN with a "?" stand-in): fonts, colours, bold, italic, underline, strike-out, sizes, super- and
 // subscript, background colours, paragraphs with alignment, indents, spacing, line spacing and page breaks,
 // horizontal lines (an empty paragraph with a bottom border), PNG and JPEG pictures with their shown size,
-// and links as HYPERLINK fields whose target is the link's tag. Lists are written as plain paragraphs and
-// check-points are left out. docs/formats.md lists the words written.
+// links as HYPERLINK fields whose target is the link's tag, lists (bulleted and numbered, nested by the
+// list's indent) as RTF lists with their marker also written as text for readers that know no lists, and
+// check-points as bookmarks. docs/formats.md lists the words written.
 class RtfWriter {
 public:
     // The RTF of `document`. A picture whose resource names one of our picture keys is written with its bytes

@@ -1,11 +1,14 @@
 #include "editor/rtf/RtfReader.h"
 
+#include "editor/TextFormats.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTextList>
 #include <gtest/gtest.h>
 
 namespace zk {
@@ -74,8 +77,8 @@ TEST(RtfReader, ReadsEveryFileOfTheCorpusWithItsText) {
         {"RtfPipe__Hyperlink.rtf",
          {QStringLiteral("Include www link http://www.cnn.com/"), QStringLiteral("Hyperlink within doc")}},
         {"RtfPipe__Issue42.rtf", {QStringLiteral("Overview of Policy/Claims")}},
-        {"RtfPipe__Issue53.rtf", {QStringLiteral("\u2022\tA"), QStringLiteral("1)\tD")}},
-        {"RtfPipe__ListWord.rtf", {QStringLiteral("\u2022\tBullet 2"), QStringLiteral("2.\tList 2")}},
+        {"RtfPipe__Issue53.rtf", {QStringLiteral("1)\tD")}},
+        {"RtfPipe__ListWord.rtf", {QStringLiteral("Bullet 2"), QStringLiteral("2.\tList 2")}},
         {"striprtf__Example_text.rtf", {}},
         {"striprtf__Speiseplan_KW_32-33_Eybl.rtf", {}},
         {"striprtf__ansicpg1250.rtf", {}},
@@ -227,6 +230,92 @@ TEST(RtfReader, TurnsHyperlinkFieldsIntoLinks) {
                     .ok());
     EXPECT_EQ(formatOf(document, QStringLiteral("inside")).anchorHref(), QStringLiteral("#mark"));
     EXPECT_FALSE(formatOf(document, QStringLiteral("3")).isAnchor());
+}
+
+QTextBlock blockHolding(const QTextDocument& document, const QString& text) {
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block.text().contains(text)) {
+            return block;
+        }
+    }
+    ADD_FAILURE() << "no paragraph holds " << text.toStdString();
+    return {};
+}
+
+TEST(RtfReader, ReadsBulletedListsAsListsAndKeepsNumbersAsText) {
+    // Word's \ls lists and the older \pn form of simpler writers.
+    QTextDocument word;
+    ASSERT_TRUE(RtfReader::readFile(corpusDir() + QStringLiteral("/RtfPipe__ListWord.rtf"), word).ok());
+    const QTextBlock bullet = blockHolding(word, QStringLiteral("Bullet 2"));
+    ASSERT_NE(bullet.textList(), nullptr);
+    EXPECT_EQ(bullet.textList()->format().style(), QTextListFormat::ListDisc);
+    EXPECT_EQ(bullet.text(), QStringLiteral("Bullet 2")); // the list draws the marker
+    const QTextBlock numbered = blockHolding(word, QStringLiteral("List 2"));
+    EXPECT_EQ(numbered.textList(), nullptr);
+    EXPECT_EQ(numbered.text(), QStringLiteral("2.\tList 2"));
+
+    QTextDocument old;
+    ASSERT_TRUE(RtfReader::readFile(corpusDir() + QStringLiteral("/RtfPipe__Issue53.rtf"), old).ok());
+    const QTextBlock first = blockHolding(old, QStringLiteral("A"));
+    ASSERT_NE(first.textList(), nullptr);
+    EXPECT_EQ(first.textList(), blockHolding(old, QStringLiteral("C")).textList());
+    EXPECT_EQ(first.text(), QStringLiteral("A"));
+
+    struct Case {
+        const char* name;
+        QByteArray rtf;
+        QString text; // of the paragraph holding "item"
+        bool listed;
+    };
+    const QByteArray circles = "{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc23{\\leveltext\\'01o;}}"
+                               "{\\listlevel\\levelnfc0{\\leveltext\\'02\\'01.;}}\\listid7}}"
+                               "{\\*\\listoverridetable{\\listoverride\\listid7\\ls3}}";
+    const QList<Case> cases = {
+        {"a list the file does not define keeps its marker",
+         "{\\rtf1{\\listtext \\'95\\tab}\\pard\\ls9 item\\par}", QStringLiteral("\u2022\titem"), false},
+        {"a bulleted level", circles + "{\\listtext o\\tab}\\pard\\ls3\\ilvl0 item\\par}",
+         QStringLiteral("item"), true},
+        {"a numbered level of the same list", circles + "{\\listtext 1.\\tab}\\pard\\ls3\\ilvl1 item\\par}",
+         QStringLiteral("1.\titem"), false},
+        {"a level deeper than the list has shows its deepest",
+         circles + "{\\listtext 1.\\tab}\\pard\\ls3\\ilvl8 item\\par}", QStringLiteral("1.\titem"), false},
+        {"a paragraph after \\pard leaves the list", circles + "\\pard\\ls3 one\\par\\pard item\\par}",
+         QStringLiteral("item"), false},
+        {"the last paragraph needs no mark", circles + "\\pard\\ls3 item}", QStringLiteral("item"), true},
+    };
+    for (const Case& c : cases) {
+        QTextDocument document;
+        ASSERT_TRUE(RtfReader::read(c.rtf, document).ok()) << c.name;
+        const QTextBlock block = blockHolding(document, QStringLiteral("item"));
+        EXPECT_EQ(block.text(), c.text) << c.name;
+        EXPECT_EQ(block.textList() != nullptr, c.listed) << c.name;
+    }
+    QTextDocument circle;
+    ASSERT_TRUE(RtfReader::read(circles + "\\pard\\ls3 item}", circle).ok());
+    EXPECT_EQ(blockHolding(circle, QStringLiteral("item")).textList()->format().style(),
+              QTextListFormat::ListCircle);
+}
+
+TEST(RtfReader, ReadsBookmarksAsCheckpoints) {
+    QTextDocument document;
+    // Word marks the last edit and headings with hidden bookmarks no user made.
+    ASSERT_TRUE(
+        RtfReader::read("{\\rtf1 A{\\*\\bkmkstart _GoBack}{\\*\\bkmkend _GoBack}B"
+                        "{\\*\\bkmkstart Place \\'e9}{\\*\\bkmkend Place \\'e9}C{\\v{\\*\\bkmkstart Hid}}}",
+                        document)
+            .ok());
+    QStringList names;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (format.objectType() == kCheckpointObject) {
+                names.append(format.anchorNames());
+                EXPECT_FALSE(format.hasProperty(BodyProperty::ObjectTag));
+            }
+        }
+    }
+    EXPECT_EQ(names, QStringList{QStringLiteral("Place é")});
+    EXPECT_EQ(document.toPlainText().remove(QChar::ObjectReplacementCharacter), QStringLiteral("ABC"));
 }
 
 TEST(RtfReader, RefusesWhatIsNotRtfAndSurvivesHostileNesting) {

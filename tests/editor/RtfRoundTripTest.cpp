@@ -4,8 +4,14 @@
 #include "editor/rtf/RtfReader.h"
 #include "editor/rtf/RtfWriter.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextList>
 #include <gtest/gtest.h>
 
 namespace zk {
@@ -164,6 +170,142 @@ TEST(RtfRoundTrip, BodyThroughRtfKeepsTextAndFormatting) {
             expectSameLook(body.styles.text.at(a.style), back.styles.text.at(b.style), where);
         }
     }
+}
+
+BodyItem checkpoint(const QString& name, const QString& tag) {
+    BodyItem item;
+    item.kind = BodyItem::Kind::Checkpoint;
+    item.name = name;
+    item.tag = tag;
+    return item;
+}
+
+TEST(RtfRoundTrip, ListsAndCheckpointsComeBackAsSuch) {
+    Body body;
+    const auto listed = [](int style, QList<BodyItem> items) {
+        BodyParagraph p = paragraph(style, std::move(items));
+        p.list = 0;
+        return p;
+    };
+    body.paragraphs = {
+        paragraph(0, {run(0, QStringLiteral("Before the list"))}),
+        listed(0, {run(0, QStringLiteral("first item"))}),
+        listed(0, {run(0, QStringLiteral("second ")),
+                   checkpoint(QStringLiteral("Mark one"), QStringLiteral("2612131")),
+                   run(0, QStringLiteral("item"))}),
+        // Its own indents (left 50) and first-line indent (30) must not be taken for the list's.
+        listed(1, {run(0, QStringLiteral("indented item"))}),
+        listed(4, {run(0, QStringLiteral("justified item"))}),
+        paragraph(
+            0, {run(StyleSheet::kJump, QStringLiteral("back to the mark"), QStringLiteral("@01$2612131"))}),
+        paragraph(0, {checkpoint(QStringLiteral("标记 {a}\\ b"), QString())}),
+        listed(0, {run(0, QStringLiteral("a list after a paragraph"))}),
+    };
+    PictureMap none;
+    PictureMap readPictures;
+    QByteArray rtf;
+    const Body back = roundTrip(body, none, readPictures, &rtf);
+    ASSERT_EQ(back.paragraphs.size(), body.paragraphs.size()) << rtf.toStdString();
+    for (qsizetype p = 0; p < body.paragraphs.size(); ++p) {
+        const BodyParagraph& want = body.paragraphs.at(p);
+        const BodyParagraph& got = back.paragraphs.at(p);
+        EXPECT_EQ(got.list, want.list) << "paragraph " << p;
+        expectSameLayout(body.styles.paragraph.at(want.style), back.styles.paragraph.at(got.style), int(p));
+        ASSERT_EQ(got.items.size(), want.items.size()) << "paragraph " << p;
+        for (qsizetype i = 0; i < want.items.size(); ++i) {
+            EXPECT_EQ(got.items.at(i).kind, want.items.at(i).kind) << "paragraph " << p << " item " << i;
+            EXPECT_EQ(got.items.at(i).text, want.items.at(i).text) << "paragraph " << p << " item " << i;
+            EXPECT_EQ(got.items.at(i).name, want.items.at(i).name) << "paragraph " << p << " item " << i;
+            EXPECT_EQ(got.items.at(i).tag, want.items.at(i).tag) << "paragraph " << p << " item " << i;
+        }
+    }
+}
+
+// The list kind and depth of each paragraph as pandoc reads the file: "-" bulleted, "1" numbered, one
+// character per level; "" outside lists.
+void collectPandocItems(const QJsonValue& value, const QString& depth, QMap<QString, QString>& items) {
+    if (value.isArray()) {
+        for (const QJsonValue& child : value.toArray()) {
+            collectPandocItems(child, depth, items);
+        }
+        return;
+    }
+    const QJsonObject node = value.toObject();
+    const QString type = node.value(QStringLiteral("t")).toString();
+    if (type == QLatin1String("BulletList")) {
+        collectPandocItems(node.value(QStringLiteral("c")), depth + QLatin1Char('-'), items);
+    } else if (type == QLatin1String("OrderedList")) {
+        collectPandocItems(node.value(QStringLiteral("c")).toArray().at(1), depth + QLatin1Char('1'), items);
+    } else if (type == QLatin1String("Para") || type == QLatin1String("Plain")) {
+        QString text;
+        for (const QJsonValue& inline_ : node.value(QStringLiteral("c")).toArray()) {
+            const QJsonObject piece = inline_.toObject();
+            text += piece.value(QStringLiteral("t")).toString() == QLatin1String("Space")
+                        ? QStringLiteral(" ")
+                        : piece.value(QStringLiteral("c")).toString();
+        }
+        items.insert(text, depth);
+    } else if (node.contains(QStringLiteral("blocks"))) {
+        collectPandocItems(node.value(QStringLiteral("blocks")), depth, items);
+    }
+}
+
+TEST(RtfRoundTrip, NestedAndNumberedListsAreListsToOtherReaders) {
+    QTextDocument document;
+    document.setHtml(QStringLiteral(
+        "<p>Intro</p><ul><li>Apple</li><li>Pear<ul type=circle><li>Inner one</li><li>Inner two</li></ul></li>"
+        "<li>Plum</li></ul><p>Between</p><ol><li>First</li><li>Second<ol type=a><li>Sub a</li>"
+        "<li>Sub b</li></ol></li><li>Third</li></ol><p>End</p>"));
+    const QByteArray rtf = RtfWriter::write(document);
+
+    // Ours: bulleted levels are lists again; numbered items keep their numbers as text.
+    QTextDocument back;
+    ASSERT_TRUE(RtfReader::read(rtf, back).ok());
+    QStringList shown;
+    for (QTextBlock block = back.begin(); block.isValid(); block = block.next()) {
+        const QTextList* list = block.textList();
+        shown.append(list ? QStringLiteral("%1:%2").arg(list->format().indent()).arg(block.text())
+                          : block.text());
+    }
+    EXPECT_EQ(shown,
+              (QStringList{QStringLiteral("Intro"), QStringLiteral("1:Apple"), QStringLiteral("1:Pear"),
+                           QStringLiteral("2:Inner one"), QStringLiteral("2:Inner two"),
+                           QStringLiteral("1:Plum"), QStringLiteral("Between"), QStringLiteral("1.\tFirst"),
+                           QStringLiteral("2.\tSecond"), QStringLiteral("a.\tSub a"),
+                           QStringLiteral("b.\tSub b"), QStringLiteral("3.\tThird"), QStringLiteral("End")}))
+        << rtf.toStdString();
+    EXPECT_EQ(back.begin().next().next().next().textList()->format().style(), QTextListFormat::ListCircle);
+
+    if (QStandardPaths::findExecutable(QStringLiteral("pandoc")).isEmpty()) {
+        GTEST_SKIP() << "pandoc is not installed";
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lists.rtf"));
+    test::writeAll(path, rtf);
+    int code = -1;
+    const QByteArray json = test::run(
+        QStringLiteral("pandoc"),
+        {QStringLiteral("-f"), QStringLiteral("rtf"), QStringLiteral("-t"), QStringLiteral("json"), path},
+        &code);
+    if (code != 0) {
+        GTEST_SKIP() << "this pandoc does not read RTF";
+    }
+    QMap<QString, QString> items;
+    collectPandocItems(QJsonDocument::fromJson(json).object().value(QStringLiteral("blocks")), {}, items);
+    const QMap<QString, QString> expected = {{QStringLiteral("Intro"), QString()},
+                                             {QStringLiteral("Apple"), QStringLiteral("-")},
+                                             {QStringLiteral("Pear"), QStringLiteral("-")},
+                                             {QStringLiteral("Inner one"), QStringLiteral("--")},
+                                             {QStringLiteral("Inner two"), QStringLiteral("--")},
+                                             {QStringLiteral("Plum"), QStringLiteral("-")},
+                                             {QStringLiteral("Between"), QString()},
+                                             {QStringLiteral("First"), QStringLiteral("1")},
+                                             {QStringLiteral("Second"), QStringLiteral("1")},
+                                             {QStringLiteral("Sub a"), QStringLiteral("11")},
+                                             {QStringLiteral("Sub b"), QStringLiteral("11")},
+                                             {QStringLiteral("Third"), QStringLiteral("1")},
+                                             {QStringLiteral("End"), QString()}};
+    EXPECT_EQ(items, expected) << json.toStdString();
 }
 
 TEST(RtfRoundTrip, WritesTheFileWholeAndNamesItOnError) {
