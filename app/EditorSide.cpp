@@ -40,8 +40,8 @@ EditorSide::EditorSide(TZelkorNoteM& window, NoteTreeCommands& trees, const Lang
     // An editor shows the picture of the tree its note comes from.
     setup.background = [&window](const QString& noteType) -> QPixmap {
         const NotePages& pages = window.notePages();
-        return BackgroundCommands::treeBackground(noteType == QStringLiteral("02") ? *pages.diaryView
-                                                                                   : *pages.notesView);
+        return BackgroundCommands::editorBackground(noteType == QStringLiteral("02") ? *pages.diaryView
+                                                                                     : *pages.notesView);
     };
     setup.settings = [&window]() -> EditorSettings {
         const MainWindowState& state = window.state();

@@ -9,10 +9,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QTextFrame>
 #include <QTreeView>
 #include <memory>
@@ -46,6 +48,10 @@ QString WritePicture(const QString& path, QColor colour) {
     image.save(path);
     return path;
 }
+
+// Light enough to be shown behind note text as they are, so a tree and its editors show the same colour.
+const QColor kRed(255, 200, 200);
+const QColor kBlue(205, 205, 255);
 
 QRgb ShownColour(const QPixmap& picture) {
     return picture.isNull() ? 0 : picture.toImage().pixel(0, 0);
@@ -235,8 +241,8 @@ private Q_SLOTS:
         const QString backgroundDir = dir_->filePath(QStringLiteral("Background/"));
         QDir().mkpath(backgroundDir);
         fallback_ = WritePicture(backgroundDir + QStringLiteral("bj.jpg"), Qt::white);
-        red_ = WritePicture(dir_->filePath(QStringLiteral("red.png")), Qt::red);
-        blue_ = WritePicture(dir_->filePath(QStringLiteral("blue.png")), Qt::blue);
+        red_ = WritePicture(dir_->filePath(QStringLiteral("red.png")), kRed);
+        blue_ = WritePicture(dir_->filePath(QStringLiteral("blue.png")), kBlue);
         notes_ = std::make_unique<QTreeView>();
         diary_ = std::make_unique<QTreeView>();
         bookmarks_ = std::make_unique<QTreeView>();
@@ -281,9 +287,9 @@ private Q_SLOTS:
     void aPictureWithoutShiftIsOnlyTheOpenNotebooks() {
         chosen_ = red_;
         commands_->ABJallExecute();
-        QCOMPARE(treeColour(*notes_), QColor(Qt::red).rgb());
-        QCOMPARE(treeColour(*bookmarks_), QColor(Qt::red).rgb());
-        QCOMPARE(editorColour(*editorA_), QColor(Qt::red).rgb());
+        QCOMPARE(treeColour(*notes_), kRed.rgb());
+        QCOMPARE(treeColour(*bookmarks_), kRed.rgb());
+        QCOMPARE(editorColour(*editorA_), kRed.rgb());
         QCOMPARE(editorColour(*editorB_), QColor(Qt::white).rgb());
         openNotebook_ = kBookB;
         commands_->ApplyNotebookBackground(true);
@@ -297,12 +303,12 @@ private Q_SLOTS:
         modifiers_ = Qt::ShiftModifier;
         chosen_ = blue_;
         commands_->ABJallExecute();
-        QCOMPARE(treeColour(*notes_), QColor(Qt::red).rgb());
-        QCOMPARE(editorColour(*editorA_), QColor(Qt::red).rgb());
-        QCOMPARE(editorColour(*editorB_), QColor(Qt::blue).rgb());
+        QCOMPARE(treeColour(*notes_), kRed.rgb());
+        QCOMPARE(editorColour(*editorA_), kRed.rgb());
+        QCOMPARE(editorColour(*editorB_), kBlue.rgb());
         openNotebook_ = kBookB;
         commands_->ApplyNotebookBackground(true);
-        QCOMPARE(treeColour(*notes_), QColor(Qt::blue).rgb());
+        QCOMPARE(treeColour(*notes_), kBlue.rgb());
     }
 
     void returningToThePreviousBackgroundRemovesTheOwnPictureFirstThenTheDefault() {
@@ -313,7 +319,7 @@ private Q_SLOTS:
         chosen_ = red_;
         commands_->ABJallExecute();
         commands_->AResBJExecute();
-        QCOMPARE(treeColour(*notes_), QColor(Qt::blue).rgb());
+        QCOMPARE(treeColour(*notes_), kBlue.rgb());
         commands_->AResBJExecute();
         QCOMPARE(treeColour(*notes_), QColor(Qt::white).rgb());
         QCOMPARE(settings_->read(QStringLiteral("JM"), QStringLiteral("BJ")).value(), QString());
@@ -323,7 +329,7 @@ private Q_SLOTS:
         page_ = SidePage::Diary;
         chosen_ = red_;
         commands_->ABJallExecute();
-        QCOMPARE(treeColour(*diary_), QColor(Qt::red).rgb());
+        QCOMPARE(treeColour(*diary_), kRed.rgb());
         QCOMPARE(treeColour(*notes_), QColor(Qt::white).rgb());
         QCOMPARE(settings_->read(QStringLiteral("JM"), QStringLiteral("BJrj")).value(), red_);
         commands_->AResBJExecute();
@@ -352,13 +358,67 @@ private Q_SLOTS:
                  qPrintable(dialogs_.questions().first().text));
     }
 
+    // Black note text on a dark picture: the editors lighten the picture behind the text, keeping its hue,
+    // while the tree (whose text colour follows its picture) shows the picture as it is.
+    void aDarkPictureIsLightenedBehindNoteTextOnly() {
+        const QColor navy(16, 24, 48);
+        chosen_ = WritePicture(dir_->filePath(QStringLiteral("navy.png")), navy);
+        commands_->ABJallExecute();
+        QCOMPARE(treeColour(*notes_), navy.rgb());
+        const QColor behindText = QColor::fromRgb(editorColour(*editorA_));
+        QImage shown(1, 1, QImage::Format_RGB32);
+        shown.fill(behindText);
+        QVERIFY2(MeanLuminance(shown) >= kLeastLuminanceBehindText, qPrintable(behindText.name()));
+        QVERIFY2(MeanLuminance(shown) < kLeastLuminanceBehindText + 0.02, qPrintable(behindText.name()));
+        QVERIFY(behindText.blue() > behindText.red());
+        QCOMPARE(editorColour(*editorB_), QColor(Qt::white).rgb());
+    }
+
+    // Every picture that comes with the program, behind a paragraph of black text. With ZK_SHOT_DIR set, each
+    // is left there as a picture of an editor.
+    void everyShippedPictureReadsBehindBlackText_data() {
+        QTest::addColumn<QString>("file");
+        const QString data = SourceDir() + QStringLiteral("/data/Language/");
+        QTest::newRow("bj.jpg") << data + QStringLiteral("Background/bj.jpg");
+        for (const QString& name : QDir(data + QStringLiteral("ZelkorSystem/WallList"))
+                                       .entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name)) {
+            QTest::newRow(qPrintable(name)) << data + QStringLiteral("ZelkorSystem/WallList/") + name;
+        }
+    }
+
+    void everyShippedPictureReadsBehindBlackText() {
+        QFETCH(QString, file);
+        QTextEdit editor;
+        editor.setDocument(editorA_.get());
+        editor.setHtml(QStringLiteral(
+            "<p style=\"color:#000000\">笔记的文字在背景上要清楚易读。Black note text must read "
+            "well on every background picture, dark or light, at any size.</p>"));
+        commands_->ApplyBackground(false, BackgroundScope::Notebook, file);
+        const QImage picture = BackgroundCommands::treeBackground(*notes_).toImage();
+        const QImage behindText = editorA_->rootFrame()->frameFormat().background().texture().toImage();
+        QVERIFY(!behindText.isNull());
+        QVERIFY(MeanLuminance(behindText) >= kLeastLuminanceBehindText);
+        if (MeanLuminance(picture) >= kLeastLuminanceBehindText) {
+            QCOMPARE(behindText, picture.convertToFormat(behindText.format()));
+        }
+        QVERIFY(dialogs_.questions().isEmpty());
+        const QString folder = qEnvironmentVariable("ZK_SHOT_DIR");
+        if (!folder.isEmpty()) {
+            editor.resize(420, 140);
+            QDir().mkpath(folder);
+            QVERIFY(editor.grab().save(folder + QStringLiteral("/behind-text-") + QFileInfo(file).baseName() +
+                                       QStringLiteral(".png")));
+        }
+        editor.setDocument(nullptr);
+    }
+
     void withoutEvenTheDefaultPictureTheBackgroundStays() {
         chosen_ = red_;
         commands_->ABJallExecute();
         QFile::remove(fallback_);
         QFile::remove(red_);
         commands_->ApplyNotebookBackground(false);
-        QCOMPARE(treeColour(*notes_), QColor(Qt::red).rgb());
+        QCOMPARE(treeColour(*notes_), kRed.rgb());
         QCOMPARE(dialogs_.questions().size(), 1);
     }
 };

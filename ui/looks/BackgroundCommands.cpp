@@ -130,6 +130,7 @@ void BackgroundCommands::ApplyBackground(bool treesOnly, BackgroundScope scope, 
     }
     const QString openNotebook = setup_.notebookId();
     if (!treesOnly) {
+        const QPixmap behindText = QPixmap::fromImage(LegibleBehindText(picture.toImage()));
         for (const EditorBackgroundTarget& editor : setup_.editors()) {
             if (editor.document == nullptr) {
                 continue;
@@ -151,7 +152,7 @@ void BackgroundCommands::ApplyBackground(bool treesOnly, BackgroundScope scope, 
                 }
                 break;
             }
-            showInEditor(*editor.document, picture);
+            showInEditor(*editor.document, behindText);
         }
     }
     switch (scope) {
@@ -191,8 +192,9 @@ QPixmap BackgroundCommands::treeBackground(const QAbstractItemView& view) {
     return view.viewport()->palette().brush(QPalette::Base).texture();
 }
 
-QPixmap BackgroundCommands::editorBackground(const QString& noteType) const {
-    return treeBackground(noteType == QStringLiteral("02") ? *setup_.diaryView : *setup_.notesView);
+QPixmap BackgroundCommands::editorBackground(const QAbstractItemView& tree) {
+    const QPixmap picture = treeBackground(tree);
+    return picture.isNull() ? picture : QPixmap::fromImage(LegibleBehindText(picture.toImage()));
 }
 
 void BackgroundCommands::showOnTree(QAbstractItemView& view, const QPixmap& picture, const QString& file) {

@@ -44,7 +44,8 @@ struct BackgroundSetup {
 
 // The background pictures of the note tree, the diary tree and the editor windows: choosing one, returning to
 // the previous one, and showing the one that applies. Pictures tile behind the trees and behind the text of
-// editors. A picture that is missing or cannot be read is reported and the default picture shown instead.
+// editors; a dark picture is lightened behind note text, whose colours are the note's own. A picture that is
+// missing or cannot be read is reported and the default picture shown instead.
 class BackgroundCommands : public QObject {
     Q_OBJECT
 
@@ -65,8 +66,9 @@ public:
 
     // The background shown behind a tree; null when it has none.
     static QPixmap treeBackground(const QAbstractItemView& view);
-    // The picture editors of a note type ("01" notes, "02" diary) get when they open.
-    QPixmap editorBackground(const QString& noteType) const;
+    // The picture an editor of a note from `tree` shows behind its text: the tree's own, made legible behind
+    // black text (LegibleBehindText); null when the tree has none.
+    static QPixmap editorBackground(const QAbstractItemView& tree);
 
     const Backgrounds& backgrounds() const { return backgrounds_; }
 

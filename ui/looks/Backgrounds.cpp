@@ -4,6 +4,8 @@
 
 #include <QFileInfo>
 #include <QImageReader>
+#include <QPainter>
+#include <cmath>
 
 namespace zk {
 
@@ -15,6 +17,25 @@ const QString kDiaryKey = QStringLiteral("BJrj");
 
 bool IsFile(const QString& path) {
     return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+double LinearLight(int channel) {
+    const double c = channel / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double Luminance(QRgb colour) {
+    return 0.2126 * LinearLight(qRed(colour)) + 0.7152 * LinearLight(qGreen(colour)) +
+           0.0722 * LinearLight(qBlue(colour));
+}
+
+// The picture's colours with white laid over them at `strength` (0 none, 1 all white).
+QImage Washed(const QImage& picture, double strength) {
+    QImage washed = picture.convertToFormat(QImage::Format_RGB32);
+    QPainter painter(&washed);
+    painter.setOpacity(strength);
+    painter.fillRect(washed.rect(), Qt::white);
+    return washed;
 }
 
 } // namespace
@@ -95,6 +116,42 @@ Result<QImage> LoadBackgroundPicture(const QString& path) {
             QStringLiteral("The background picture cannot be shown: %1.").arg(reader.errorString()), path);
     }
     return image;
+}
+
+double MeanLuminance(const QImage& picture) {
+    if (picture.isNull()) {
+        return 0;
+    }
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            sum += Luminance(line[x]);
+        }
+    }
+    return sum / (double(image.width()) * image.height());
+}
+
+QImage LegibleBehindText(const QImage& picture) {
+    if (picture.isNull()) {
+        return picture;
+    }
+    // Measured on a small copy: the mean of a large picture is the same, and a wallpaper may be huge.
+    const QImage sample = picture.width() * picture.height() > 128 * 128
+                              ? picture.scaled(128, 128, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                              : picture;
+    if (MeanLuminance(sample) >= kLeastLuminanceBehindText) {
+        return picture;
+    }
+    // Luminance is not linear in the wash, so the least strength that suffices is searched for.
+    double weak = 0;
+    double strong = 1;
+    for (int step = 0; step < 12; ++step) {
+        const double middle = (weak + strong) / 2;
+        (MeanLuminance(Washed(sample, middle)) >= kLeastLuminanceBehindText ? strong : weak) = middle;
+    }
+    return Washed(picture, strong);
 }
 
 } // namespace zk
