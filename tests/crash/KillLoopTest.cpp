@@ -3,10 +3,12 @@
 #include "CrashBundles.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
+#include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -60,10 +62,12 @@ while :; do
     z rm "$t" > /dev/null || exit 3 ;;
   2)
     printf '%s\n%s\n' "$ZELKOR_PASSWORD" "$ZELKOR_PASSWORD" | z passwd > /dev/null || exit 3
+    echo "password set" >> "$JOURNAL"
     kept
     z add "between 之间" --under "$k" > /dev/null || exit 3 ;;
   3)
     printf '\n\n' | z passwd > /dev/null || exit 3
+    echo "password removed" >> "$JOURNAL"
     kept ;;
   esac
   phase=$(( (phase + 1) % 4 ))
@@ -74,6 +78,12 @@ int KillCount() {
     bool ok = false;
     const int count = qEnvironmentVariableIntValue("ZK_CRASH_KILLS", &ok);
     return ok && count > 0 ? count : 30;
+}
+
+// How long after the start a kill may come: a few runs of the tool, so that on a loaded machine, where every
+// run takes longer, the change loop still gets past its first steps.
+int KillWindowMs(qint64 toolMs) {
+    return static_cast<int>(std::clamp<qint64>(6 * toolMs, 2000, 5000));
 }
 
 QString BodyWriterProgram() {
@@ -194,6 +204,7 @@ TEST(CrashSafety, RandomKillsLoseNoSavedNote) {
     ImportLedger imports(bundle, home, env);
     std::mt19937 random(20121203);
     const int kills = KillCount();
+    qint64 toolMs = 0;
     for (int kill = 0; kill < kills; ++kill) {
         QProcess changes;
         QProcess bodies;
@@ -203,7 +214,7 @@ TEST(CrashSafety, RandomKillsLoseNoSavedNote) {
         StartInGroup(bodies, BodyWriterProgram(), QStringList{home.dir(), QString::number(kill)} + bodyNotes,
                      env);
         ledger.startGeneration(kill);
-        QThread::msleep(60 + random() % 2000);
+        QThread::msleep(60 + random() % KillWindowMs(toolMs));
         ASSERT_EQ(changes.state(), QProcess::Running)
             << "the change loop stopped by itself: " << changes.readAllStandardError().toStdString();
         ASSERT_EQ(bodies.state(), QProcess::Running)
@@ -212,7 +223,10 @@ TEST(CrashSafety, RandomKillsLoseNoSavedNote) {
         KillGroup(bodies);
         ledger.acknowledge(CompleteLines(bodies.readAllStandardOutput()));
 
+        QElapsedTimer toolTime;
+        toolTime.start();
         const ToolRun check = home.run({QStringLiteral("check")}, {}, env);
+        toolMs = toolTime.elapsed();
         ASSERT_EQ(check.code, 0) << "kill " << kill << ": " << check.err.toStdString()
                                  << check.out.toStdString();
         const ToolRun tree = home.run({QStringLiteral("tree")}, {}, env);
@@ -241,9 +255,12 @@ TEST(CrashSafety, RandomKillsLoseNoSavedNote) {
     const QStringList journalLines = CompleteLines(journalFile.readAll());
     EXPECT_GT(journalLines.size(), 0) << "the change loop never added a note";
     EXPECT_GT(imports.branchesSeen(), 0) << "no bundle import ever finished";
-    std::cout << kills
-              << " kills: " << journalLines.filter(QRegularExpression(QStringLiteral("^kept "))).size()
-              << " kept notes, " << imports.branchesSeen() << " imported branches, "
-              << journalLines.filter(QRegularExpression(QStringLiteral("^export "))).size() << " exports\n";
+    const auto linesLike = [&](const char* pattern) {
+        return journalLines.filter(QRegularExpression(QString::fromUtf8(pattern))).size();
+    };
+    std::cout << kills << " kills: " << linesLike("^kept ") << " kept notes, " << imports.branchesSeen()
+              << " imported branches, " << linesLike("^export ") << " exports, " << linesLike("^password ")
+              << " password changes, " << ledger.acknowledged() << " of " << bodyNotes.size()
+              << " bodies saved\n";
     EXPECT_GT(ledger.acknowledged(), 0) << "the body writer never saved a body";
 }
