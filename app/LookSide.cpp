@@ -1,6 +1,7 @@
 #include "app/LookSide.h"
 
 #include "app/EditorSide.h"
+#include "app/PictureSide.h"
 #include "app/SearchSide.h"
 #include "app/ZelkorNoteM.h"
 #include "common/AppSettings.h"
@@ -112,6 +113,14 @@ void LookSide::connectBackgrounds() {
         QAction* command = window_.action(QLatin1String(name));
         connect(command, &QAction::triggered, backgrounds_.get(), handler);
         command->setEnabled(true);
+    }
+    // The picture viewer's "use as background" is built before the looks and only stores the picture.
+    if (auto* pictures = window_.findChild<PictureSide*>()) {
+        connect(pictures, &PictureSide::backgroundChosen, backgrounds_.get(),
+                [this](bool diary, const QString& picture) -> void {
+                    backgrounds_->ApplyBackground(
+                        false, diary ? BackgroundScope::Diary : BackgroundScope::Notebook, picture);
+                });
     }
     if (auto* bookmarks = window_.findChild<QAbstractItemView*>(QStringLiteral("TreeSQ")))
         backgrounds_->addCopyingView(bookmarks);

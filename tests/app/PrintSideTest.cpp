@@ -1,13 +1,35 @@
 #include "TestProgramFolder.h"
+#include "app/EditorSide.h"
+#include "app/NoteLibrary.h"
+#include "app/PictureSide.h"
 #include "app/ZelkorNoteM.h"
 #include "common/AppPaths.h"
 #include "common/SettingsFile.h"
+#include "editor/window/EditorArea.h"
+#include "editor/window/PictureCommands.h"
+#include "editor/window/TFSeeImg.h"
+#include "editor/window/TFsetTxtMM.h"
+#include "editor/window/TTXT.h"
+#include "editor/window/TxtEdit.h"
 #include "platform/FakePlatform.h"
+#include "store/Lifecycle.h"
+#include "store/Notebook.h"
 #include "ui/ScriptedDialogs.h"
+#include "ui/looks/BackgroundCommands.h"
+#include "ui/tree/NoteTreeCommands.h"
+#include "ui/tree/NoteTreeView.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFontComboBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTimer>
 #include <memory>
 
 using namespace zk;
@@ -17,7 +39,108 @@ class PrintSideTest : public QObject {
 
 private Q_SLOTS:
     void pictureAndPrintCommandsNeedAnEditor();
+    void textSetUpShowsTheNewFontInTheToolBar();
+    void aViewerPictureBecomesTheBackgroundOfTheTreeAndItsNotes();
 };
+
+namespace {
+
+// A main window of its own program folder with one note open in an editor.
+struct OpenNote {
+    QTemporaryDir dir;
+    FakePlatform platform;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<TZelkorNoteM> window;
+    TTXT* editor = nullptr;
+
+    bool start() {
+        const QString programDir = dir.path() + QLatin1Char('/');
+        platform.runtime = dir.filePath(QStringLiteral("run"));
+        if (!test::prepareProgramFolder(programDir, platform.runtime))
+            return false;
+        window = test::startWindow(programDir, platform, dialogs);
+        if (!window)
+            return false;
+        window->resize(1000, 700);
+        window->show();
+        window->action(QStringLiteral("ShowSave"))->setChecked(false);
+        const Result<QString> id =
+            window->library().lifecycle().AddNote(1, QStringLiteral("Harbour"), QModelIndex(), false);
+        if (!id)
+            return false;
+        window->notePages().notesView->selectOnly(window->library().notes().tree().findById(id.value()));
+        window->treeCommands().ListTreeClick();
+        editor = window->editorSide().area().activeEditor();
+        return editor && QTest::qWaitForWindowExposed(window.get());
+    }
+};
+
+} // namespace
+
+// The formatting tool bar shows the style at the caret, also once the text set-up has changed its font.
+void PrintSideTest::textSetUpShowsTheNewFontInTheToolBar() {
+    OpenNote note;
+    QVERIFY(note.start());
+    QTest::keyClicks(note.editor->editor(), QStringLiteral("Left early; the ferry was late."));
+    const auto* fontBox = note.window->findChild<QComboBox*>(QStringLiteral("cb_Font"));
+    const auto* sizeBox = note.window->findChild<QComboBox*>(QStringLiteral("cb_FontSize"));
+    QString chosenFont;
+    bool shown = false;
+    QTimer::singleShot(0, note.window.get(), [&]() -> void {
+        auto* dialog = qobject_cast<TFsetTxtMM*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        shown = true;
+        QFontComboBox* fonts = dialog->fontBox();
+        for (int i = 0; i < fonts->count() && chosenFont.isEmpty(); ++i) {
+            if (fonts->itemText(i) != fontBox->currentText() && fontBox->findText(fonts->itemText(i)) >= 0)
+                chosenFont = fonts->itemText(i);
+        }
+        fonts->setCurrentText(chosenFont);
+        dialog->fontSizeBox()->setCurrentText(QStringLiteral("14"));
+        dialog->currentBox()->setChecked(true);
+        dialog->defaultBox()->setChecked(false);
+        dialog->accept();
+    });
+    note.window->action(QStringLiteral("IPAGESETUP"))->trigger();
+    QVERIFY(shown);
+    QVERIFY(!chosenFont.isEmpty());
+    QCOMPARE(fontBox->currentText(), chosenFont);
+    QCOMPARE(sizeBox->currentText(), QStringLiteral("14"));
+}
+
+// "Use as background" in the picture viewer shows the picture behind the note tree and the open notebook's
+// notes at once, and keeps it for the next start.
+void PrintSideTest::aViewerPictureBecomesTheBackgroundOfTheTreeAndItsNotes() {
+    OpenNote note;
+    QVERIFY(note.start());
+    const QString picture = note.dir.filePath(QStringLiteral("sea.png"));
+    QImage sea(40, 30, QImage::Format_RGB32);
+    sea.fill(QColor(200, 230, 250));
+    QVERIFY(sea.save(picture));
+    PictureCommands& pictures = note.window->findChild<PictureSide*>()->commands();
+    pictures.insertFiles({picture}, false);
+    QTimer::singleShot(0, note.window.get(), [&pictures]() -> void {
+        QVERIFY(pictures.viewer());
+        pictures.viewer()->menuAction(QStringLiteral("SetBJ"))->trigger();
+        pictures.viewer()->reject();
+    });
+    QVERIFY(pictures.TxtEditRVDblClick(*note.editor, 0));
+
+    const QString stored = SettingsFile(note.window->paths().settingsPath())
+                               .read(QStringLiteral("JM"), QStringLiteral("BJ"))
+                               .value();
+    QVERIFY2(stored.contains(QStringLiteral("WallList/100User/")), qPrintable(stored));
+    const QRgb shown =
+        BackgroundCommands::treeBackground(*note.window->notePages().notesView).toImage().pixel(0, 0);
+    QCOMPARE(QColor(shown), QColor(200, 230, 250));
+    const QTextFrameFormat frame = note.editor->editor()->document()->rootFrame()->frameFormat();
+    QCOMPARE(QColor(frame.background().texture().toImage().pixel(0, 0)), QColor(200, 230, 250));
+    QVERIFY(note.dialogs.questions().isEmpty());
+    if (const QString folder = qEnvironmentVariable("ZK_SHOT_DIR"); !folder.isEmpty()) {
+        QDir().mkpath(folder);
+        QVERIFY(note.window->grab().save(folder + QStringLiteral("/viewer-background.png")));
+    }
+}
 
 void PrintSideTest::pictureAndPrintCommandsNeedAnEditor() {
     QTemporaryDir dir;
