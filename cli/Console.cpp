@@ -1,6 +1,9 @@
 #include "cli/Console.h"
 
+#include "cli/TerminalPassword.h"
+
 #include <cstdio>
+#include <unistd.h>
 
 namespace zk::cli {
 
@@ -24,7 +27,18 @@ void Console::warning(const Error& warning) {
     error(QStringLiteral("warning: ") + warning.text());
 }
 
-std::optional<QString> Console::readLine() {
+std::optional<QString> Console::readLine(const QString& prompt) {
+    // Lines of a terminal are read straight from it: the stream's buffer must not hold any of them.
+    if (TerminalPassword::isTerminal(STDIN_FILENO)) {
+        out_.flush();
+        err_.flush();
+        const std::optional<QByteArray> typed =
+            TerminalPassword::readLine(STDIN_FILENO, STDERR_FILENO, prompt.toUtf8());
+        if (!typed) {
+            return std::nullopt;
+        }
+        return QString::fromUtf8(*typed);
+    }
     QString line;
     if (!in_.readLineInto(&line)) {
         return std::nullopt;

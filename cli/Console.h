@@ -18,8 +18,10 @@ public:
     void error(const Error& error);
     void warning(const Error& warning);
 
-    // The next line of standard input without its line end, or nothing at the end of the input.
-    std::optional<QString> readLine();
+    // The next line of standard input without its line end, or nothing at the end of the input. Every line
+    // the tool reads is a password: from a terminal it is typed unseen after `prompt` (on standard error);
+    // from a pipe or a file it is read as it stands, without a prompt.
+    std::optional<QString> readLine(const QString& prompt = QStringLiteral("Password: "));
 
 private:
     QTextStream out_;

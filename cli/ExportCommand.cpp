@@ -34,7 +34,7 @@ int RunExport(Session& session, const Arguments& args) {
     }
     QString password;
     if (args.passwordStdin) {
-        const std::optional<QString> line = session.console().readLine();
+        const std::optional<QString> line = session.console().readLine(QStringLiteral("Bundle password: "));
         if (!line || line->trimmed().isEmpty()) {
             return Failure(session.console(),
                            Error{QStringLiteral("--password-stdin was given, but standard input holds no "

@@ -61,8 +61,8 @@ int RunPasswd(Session& session, const Arguments& args) {
                             QStringLiteral("passwd takes no operands; it reads the new password twice from "
                                            "standard input."));
     }
-    const std::optional<QString> typed = session.console().readLine();
-    const std::optional<QString> repeated = session.console().readLine();
+    const std::optional<QString> typed = session.console().readLine(QStringLiteral("New library password: "));
+    const std::optional<QString> repeated = session.console().readLine(QStringLiteral("Type it again: "));
     if (!typed || !repeated) {
         return UsageFailure(
             session.console(),

@@ -35,7 +35,7 @@ bool Session::unlock() {
     if (qEnvironmentVariableIsSet("ZELKOR_PASSWORD")) {
         answer = qEnvironmentVariable("ZELKOR_PASSWORD");
     } else {
-        answer = console_.readLine();
+        answer = console_.readLine(QStringLiteral("Library password: "));
     }
     if (!answer || answer->isEmpty()) {
         console_.error(
