@@ -64,20 +64,25 @@ struct OpenNote {
         window->resize(1000, 700);
         window->show();
         window->action(QStringLiteral("ShowSave"))->setChecked(false);
-        const Result<QString> id =
-            window->library().lifecycle().AddNote(1, QStringLiteral("Harbour"), QModelIndex(), false);
+        return open(QStringLiteral("Harbour")) && QTest::qWaitForWindowExposed(window.get());
+    }
+
+    // Adds a note and opens it from the note tree.
+    bool open(const QString& caption) {
+        const Result<QString> id = window->library().lifecycle().AddNote(1, caption, QModelIndex(), false);
         if (!id)
             return false;
         window->notePages().notesView->selectOnly(window->library().notes().tree().findById(id.value()));
         window->treeCommands().ListTreeClick();
         editor = window->editorSide().area().activeEditor();
-        return editor && QTest::qWaitForWindowExposed(window.get());
+        return editor != nullptr;
     }
 };
 
 } // namespace
 
-// The formatting tool bar shows the style at the caret, also once the text set-up has changed its font.
+// The formatting tool bar shows the style at the caret, also once the text set-up has changed its font, and
+// in a note opened afterwards with that font as the default.
 void PrintSideTest::textSetUpShowsTheNewFontInTheToolBar() {
     OpenNote note;
     QVERIFY(note.start());
@@ -98,12 +103,18 @@ void PrintSideTest::textSetUpShowsTheNewFontInTheToolBar() {
         fonts->setCurrentText(chosenFont);
         dialog->fontSizeBox()->setCurrentText(QStringLiteral("14"));
         dialog->currentBox()->setChecked(true);
-        dialog->defaultBox()->setChecked(false);
+        dialog->defaultBox()->setChecked(true);
         dialog->accept();
     });
     note.window->action(QStringLiteral("IPAGESETUP"))->trigger();
     QVERIFY(shown);
     QVERIFY(!chosenFont.isEmpty());
+    QCOMPARE(fontBox->currentText(), chosenFont);
+    QCOMPARE(sizeBox->currentText(), QStringLiteral("14"));
+
+    // A new note starts in the font just made the default.
+    QVERIFY(note.open(QStringLiteral("Ferry")));
+    QCOMPARE(note.window->editorSide().area().activeEditor()->caption(), QStringLiteral("Ferry"));
     QCOMPARE(fontBox->currentText(), chosenFont);
     QCOMPARE(sizeBox->currentText(), QStringLiteral("14"));
 }
