@@ -57,7 +57,7 @@ LibraryCommands::Start LibraryCommands::StartLibrary() {
     return Start::Opened;
 }
 
-Status LibraryCommands::fillNotebookList() {
+Status LibraryCommands::fillNotebookList(const QString& selectCaption) {
     const QSignalBlocker blocker(&tabs_);
     while (tabs_.count() > 0)
         tabs_.removeTab(0);
@@ -72,7 +72,7 @@ Status LibraryCommands::fillNotebookList() {
         firstCaption =
             pages->tabText(pages->indexOf(window_.findChild<QWidget*>(QStringLiteral("TabSheetBJ"))));
     }
-    const Result<QList<NotebookEntry>> notebooks = library_.RefreshNotebookTabs(firstCaption);
+    const Result<QList<NotebookEntry>> notebooks = library_.RefreshNotebookTabs(firstCaption, order_);
     if (!notebooks)
         return notebooks.status();
     for (const NotebookEntry& notebook : notebooks.value()) {
@@ -81,12 +81,19 @@ Status LibraryCommands::fillNotebookList() {
         item->setCheckable(true);
         notebookItems_->addAction(item);
     }
-    tabs_.setCurrentIndex(0);
+    int selected = 0;
+    for (int i = 0; i < tabs_.count(); ++i) {
+        if (tabs_.tabText(i) == selectCaption) {
+            selected = i;
+            break;
+        }
+    }
+    tabs_.setCurrentIndex(selected);
     return {};
 }
 
-Status LibraryCommands::RefreshNotebookTabs() {
-    if (Status listed = fillNotebookList(); !listed)
+Status LibraryCommands::RefreshNotebookTabs(const QString& selectCaption) {
+    if (Status listed = fillNotebookList(selectCaption); !listed)
         return listed;
     if (tabs_.count() == 0)
         return {};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Result.h"
+#include "store/LibraryArchive.h"
 
 #include <QList>
 #include <QObject>
@@ -38,8 +39,12 @@ public:
     const Error& startError() const { return startError_; }
     const QList<Error>& startNotices() const { return startNotices_; }
 
-    // Rebuilds the notebook list and opens its first notebook.
-    Status RefreshNotebookTabs();
+    // Rebuilds the notebook list and opens the notebook captioned `selectCaption`, or the first one when no
+    // tab has that caption.
+    Status RefreshNotebookTabs(const QString& selectCaption = {});
+    // The order of the notebook list from the next refresh on.
+    void setOrder(NotebookOrder order) { order_ = order; }
+    NotebookOrder order() const { return order_; }
     // Opens the notebook of the selected tab into the note tree.
     Status OpenNotebook();
     // The caption of the selected notebook tab.
@@ -50,7 +55,7 @@ public:
     void setPSExecute();
 
 private:
-    Status fillNotebookList();
+    Status fillNotebookList(const QString& selectCaption = {});
     void report(const Status& status) const;
 
     TZelkorNoteM& window_;
@@ -59,6 +64,7 @@ private:
     Dialogs& dialogs_;
     const LanguageText& language_;
     QActionGroup* notebookItems_;
+    NotebookOrder order_ = NotebookOrder::Index;
     Error startError_;
     QList<Error> startNotices_;
 };

@@ -8,8 +8,9 @@ NoteLibrary::NoteLibrary(const AppPaths& paths)
     : paths_(paths), archive_(LibraryArchive::forProgram(paths)), ids_(paths.dataDir()),
       lifecycle_(notes_, diary_, ids_, paths.dataDir()) {}
 
-Result<QList<NotebookEntry>> NoteLibrary::RefreshNotebookTabs(const QString& firstCaption) {
-    return archive_.RefreshNotebookTabs(firstCaption, ids_);
+Result<QList<NotebookEntry>> NoteLibrary::RefreshNotebookTabs(const QString& firstCaption,
+                                                              NotebookOrder order) {
+    return archive_.RefreshNotebookTabs(firstCaption, ids_, order);
 }
 
 Status NoteLibrary::OpenNotebook(const QString& caption) {

@@ -27,10 +27,11 @@ public:
     BookmarkStore& bookmarks() { return bookmarks_; }
     Lifecycle& lifecycle() { return lifecycle_; }
 
-    // The notebooks in index order; a missing library is created first with one notebook captioned
+    // The notebooks in the given order; a missing library is created first with one notebook captioned
     // `firstCaption`. An archive that cannot be read (foreign, damaged, wrong key) is an error naming it and
     // is left as it is.
-    Result<QList<NotebookEntry>> RefreshNotebookTabs(const QString& firstCaption);
+    Result<QList<NotebookEntry>> RefreshNotebookTabs(const QString& firstCaption,
+                                                     NotebookOrder order = NotebookOrder::Index);
 
     // Opens the first notebook captioned `caption` into the note tree. With no such notebook the open one
     // stays. A missing notebook file opens an empty tree; an unreadable one is an error naming it, the tree

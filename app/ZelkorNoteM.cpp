@@ -14,6 +14,7 @@
 #include "app/LinkSide.h"
 #include "app/MenuLayout.h"
 #include "app/NoteLibrary.h"
+#include "app/NotebookSide.h"
 #include "app/PictureSide.h"
 #include "app/PrintSide.h"
 #include "app/ScheduleSide.h"
@@ -92,6 +93,7 @@ TZelkorNoteM::TZelkorNoteM(const MainWindowSetup& setup, QWidget* parent)
     searchSide_ = new SearchSide(*this, language_);
     new LinkSide(*this, language_);
     new ScheduleSide(*this);
+    new NotebookSide(*this, language_);
     new LookSide(*this, language_);
     connectCaptureCommands(*this);
     new DocumentSide(*this, language_);

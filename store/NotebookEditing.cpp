@@ -7,7 +7,6 @@
 #include "store/NoteLine.h"
 
 #include <QFileInfo>
-#include <QSet>
 #include <algorithm>
 
 namespace zk {
@@ -105,10 +104,7 @@ bool NotebookEditing::isDeletableNote(const QString& noteId, const QList<Noteboo
                         [&](const NotebookEntry& entry) { return entry.id == noteId; });
 }
 
-Result<NotebookRemoval> NotebookEditing::remove(const QString& id, const SettingsFile* settings) const {
-    Result<IniDocument> index = library_.readIndex();
-    if (!index)
-        return index.error();
+Result<NotebookEditing::Plan> NotebookEditing::plan(const QString& id) const {
     const Result<QList<NotebookEntry>> notebooks = library_.notebooks();
     if (!notebooks)
         return notebooks.error();
@@ -116,30 +112,46 @@ Result<NotebookRemoval> NotebookEditing::remove(const QString& id, const Setting
     if (!found)
         return found.error();
     if (notebooks->size() < 2)
-        return Result<NotebookRemoval>::fail(
+        return Result<Plan>::fail(
             QStringLiteral("\"%1\" is the only notebook of the library and cannot be deleted.")
                 .arg(found->caption),
             library_.path());
-    const Result<QStringList> notes = noteIds(id);
-    if (!notes)
-        return Result<NotebookRemoval>::fail(
+    const Result<QStringList> listed = noteIds(id);
+    if (!listed)
+        return Result<Plan>::fail(
             QStringLiteral("The notebook \"%1\" was not deleted: its notes could not be listed (%2).")
-                .arg(found->caption, notes.error().message),
-            notes.error().path);
+                .arg(found->caption, listed.error().message),
+            listed.error().path);
+    Plan plan{found.value(), {}};
+    // A note listed twice, or a damaged line naming a store file, must not cost more than the notebook's own
+    // notes.
+    for (const QString& noteId : listed.value()) {
+        if (!plan.notes.contains(noteId) && isDeletableNote(noteId, notebooks.value()))
+            plan.notes.append(noteId);
+    }
+    return plan;
+}
 
+Result<QStringList> NotebookEditing::notesToRemove(const QString& id) const {
+    const Result<Plan> planned = plan(id);
+    if (!planned)
+        return planned.error();
+    return planned->notes;
+}
+
+Result<NotebookRemoval> NotebookEditing::remove(const QString& id, const SettingsFile* settings) const {
+    const Result<Plan> planned = plan(id);
+    if (!planned)
+        return planned.error();
+    Result<IniDocument> index = library_.readIndex();
+    if (!index)
+        return index.error();
     index->removeSection(id);
     if (Status written = library_.writeIndex(index.value()); !written)
         return written.error();
 
-    NotebookRemoval removal;
-    removal.caption = found->caption;
-    // A note listed twice, or a line naming a store file, must not cost more than the notebook's own notes.
-    QSet<QString> seen;
-    for (const QString& noteId : notes.value()) {
-        if (seen.contains(noteId) || !isDeletableNote(noteId, notebooks.value()))
-            continue;
-        seen.insert(noteId);
-        removal.noteIds.append(noteId);
+    NotebookRemoval removal{planned->notebook.caption, planned->notes, {}};
+    for (const QString& noteId : removal.noteIds) {
         if (Status deleted = DeleteFileHard(library_.paths().storeFile(noteId)); !deleted)
             removal.leftBehind.append(deleted.error());
     }

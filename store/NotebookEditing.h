@@ -41,6 +41,10 @@ public:
     // none; an unreadable one is an error naming it.
     Result<QStringList> noteIds(const QString& id) const;
 
+    // The notes that would go with the notebook `id`, without duplicates or ids of store files. Refused, as
+    // remove() refuses, for the last notebook and for a notebook file that cannot be read.
+    Result<QStringList> notesToRemove(const QString& id) const;
+
     // Deletes the notebook `id`: first its section of the index, so that a failure later on never leaves the
     // index pointing at deleted files, then the note files of its note index, its notebook file and, when
     // `settings` is given, its background picture setting "JM"/"BJ" + id. The last notebook of a library is
@@ -49,6 +53,11 @@ public:
     Result<NotebookRemoval> remove(const QString& id, const SettingsFile* settings) const;
 
 private:
+    struct Plan {
+        NotebookEntry notebook;
+        QStringList notes;
+    };
+    Result<Plan> plan(const QString& id) const;
     Result<NotebookEntry> find(const QList<NotebookEntry>& notebooks, const QString& id) const;
     // Whether a note id read from a notebook file names a file this deletion may remove: never the library,
     // the diary or bookmark store, or the file of a notebook.

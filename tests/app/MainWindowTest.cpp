@@ -166,12 +166,12 @@ void MainWindowTest::shortcutsAndEnablingAsDesigned() {
     for (const auto& c : shortcuts)
         QCOMPARE(window->action(QLatin1String(c.name))->shortcut(), c.keys);
 
-    // Commands whose behaviour comes with later work must not look usable.
-    for (const QString& name : words("GKnew GKdel Gpx1"))
+    // Hidden commands have nothing to do and must not look usable.
+    for (const QString& name : words("GKshow BJShowXKu"))
         QVERIFY2(!window->action(name)->isEnabled(), qPrintable(name));
     for (const QString& name : words("ACloseCX TOP Windows1 ShowSave CWPLtit CWPLWindow RedMe BJLisAdd BJdel "
                                      "setPS IBOLD IPASTE JM2 SQnew "
-                                     "SQdel IPRINT AHelp AHpage"))
+                                     "SQdel IPRINT AHelp AHpage GKnew GKChMM GKdel GKMax Gpx1"))
         QVERIFY2(window->action(name)->isEnabled(), qPrintable(name));
 }
 

@@ -1,0 +1,334 @@
+#include "app/NotebookSide.h"
+
+#include "TestProgramFolder.h"
+#include "app/EditorSide.h"
+#include "app/NoteLibrary.h"
+#include "app/ZelkorNoteM.h"
+#include "common/AppPaths.h"
+#include "common/SettingsFile.h"
+#include "editor/window/EditorArea.h"
+#include "editor/window/TTXT.h"
+#include "editor/window/TxtEdit.h"
+#include "platform/FakePlatform.h"
+#include "store/Lifecycle.h"
+#include "store/Notebook.h"
+#include "ui/ScriptedDialogs.h"
+#include "ui/tree/NoteTreeCommands.h"
+#include "ui/tree/NoteTreeView.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMenu>
+#include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+using namespace zk;
+
+// The notebook commands in the real main window, with scripted answers. With ZK_SHOT_DIR set (under Xvfb),
+// the menu test leaves a picture of the tab bar with its pop-up menu open in that folder.
+class NotebookSideTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void aNewNotebookGetsATabAFileAndASection();
+    void emptyOrTakenCaptionsAreRefused_data();
+    void emptyOrTakenCaptionsAreRefused();
+    void aRenameSurvivesARestart();
+    void deletingRemovesTheNotebookWithItsNotesAndClosesTheirEditors();
+    void theLastNotebookIsNotDeleted();
+    void theOrderModeSurvivesARestart();
+    void shiftDraggingATabRenumbersTheNotebooks();
+    void theEnlargedPageIsStoredAndGivesWayToAnOpenedNote();
+    void theTabBarMenuHoldsTheCommandsAndTheNotebooks();
+
+private:
+    void start();
+    void restart();
+    QString create(const QString& caption);
+    QString plantNote(const QString& caption);
+    void openNote(const QString& id);
+    QStringList tabCaptions() const;
+    QString programDir() const { return dir_->path() + QLatin1Char('/'); }
+    AppPaths paths() const { return AppPaths(programDir()); }
+    SettingsFile settings() const { return SettingsFile(paths().settingsPath()); }
+    IniDocument index() const { return window_->library().archive().readIndex().value(); }
+    void trigger(const char* name) { window_->action(QLatin1String(name))->trigger(); }
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<FakePlatform> platform_;
+    ScriptedDialogs dialogs_;
+    std::unique_ptr<TZelkorNoteM> window_;
+};
+
+void NotebookSideTest::init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    QVERIFY(test::prepareProgramFolder(programDir(), dir_->filePath(QStringLiteral("run"))));
+    platform_ = std::make_unique<FakePlatform>();
+    platform_->runtime = dir_->filePath(QStringLiteral("run"));
+    dialogs_ = ScriptedDialogs();
+    start();
+}
+
+void NotebookSideTest::cleanup() {
+    QCOMPARE(dialogs_.unansweredCount(), 0);
+    window_.reset();
+    platform_.reset();
+    dir_.reset();
+}
+
+void NotebookSideTest::start() {
+    window_ = test::startWindow(programDir(), *platform_, dialogs_);
+    QVERIFY(window_);
+    window_->resize(1280, 800);
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    window_->action(QStringLiteral("ShowSave"))->setChecked(false);
+}
+
+void NotebookSideTest::restart() {
+    window_.reset();
+    start();
+}
+
+QString NotebookSideTest::create(const QString& caption) {
+    dialogs_.typeText(caption);
+    trigger("GKnew");
+    return window_->library().openNotebookId();
+}
+
+QString NotebookSideTest::plantNote(const QString& caption) {
+    const Result<QString> id = window_->library().lifecycle().AddNote(1, caption, {}, false);
+    return id ? id.value() : QString();
+}
+
+void NotebookSideTest::openNote(const QString& id) {
+    window_->notePages().notesView->selectOnly(window_->library().notes().tree().findById(id));
+    window_->treeCommands().ListTreeClick();
+}
+
+QStringList NotebookSideTest::tabCaptions() const {
+    QStringList captions;
+    const QTabBar* tabs = window_->notePages().notebookTabs;
+    for (int i = 0; i < tabs->count(); ++i)
+        captions << tabs->tabText(i);
+    return captions;
+}
+
+void NotebookSideTest::aNewNotebookGetsATabAFileAndASection() {
+    const QString first = window_->library().openNotebookId();
+    const QString id = create(QStringLiteral(" 旅行 "));
+    QVERIFY(id != first);
+    QCOMPARE(tabCaptions(), (QStringList{QStringLiteral("My notebook"), QStringLiteral("旅行")}));
+    QCOMPARE(window_->notePages().notebookTabs->currentIndex(), 1);
+    QCOMPARE(window_->state().openNotebookId, id);
+    QCOMPARE(index().value(id, QStringLiteral("cap")), QStringLiteral("旅行"));
+    QCOMPARE(index().value(id, QStringLiteral("px")), QStringLiteral("00000001"));
+    QVERIFY(QFileInfo::exists(paths().storeFile(id)));
+    QCOMPARE(window_->library().notes().tree().rowCount(), 0);
+    QCOMPARE(dialogs_.questions().first().text, QStringLiteral("New notebook"));
+
+    // The new notebook takes notes of its own.
+    const QString note = plantNote(QStringLiteral("packing list"));
+    QVERIFY(!note.isEmpty());
+    QVERIFY(window_->library().notes().indexLines().first().startsWith(note));
+}
+
+void NotebookSideTest::emptyOrTakenCaptionsAreRefused_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("new, empty") << "GKnew"
+                                << "  ";
+    QTest::newRow("new, taken") << "GKnew"
+                                << "Home";
+    QTest::newRow("new, the first notebook's") << "GKnew"
+                                               << "My notebook";
+    QTest::newRow("rename to a taken name") << "GKChMM"
+                                            << "My notebook";
+}
+
+void NotebookSideTest::emptyOrTakenCaptionsAreRefused() {
+    QFETCH(QString, command);
+    QFETCH(QString, typed);
+    const QString home = create(QStringLiteral("Home"));
+    const QByteArray before = index().toText();
+
+    dialogs_.typeText(typed);
+    window_->action(command)->trigger();
+    QCOMPARE(dialogs_.questions().last().kind, ScriptedDialogs::Kind::Info);
+    QCOMPARE(tabCaptions(), (QStringList{QStringLiteral("My notebook"), QStringLiteral("Home")}));
+    QCOMPARE(index().toText(), before);
+    QCOMPARE(window_->library().openNotebookId(), home);
+}
+
+void NotebookSideTest::aRenameSurvivesARestart() {
+    const QString id = create(QStringLiteral("Home"));
+    dialogs_.typeText(QStringLiteral("Family"));
+    trigger("GKChMM");
+    QCOMPARE(dialogs_.questions().last().defaultText, QStringLiteral("Home"));
+    QCOMPARE(tabCaptions(), (QStringList{QStringLiteral("My notebook"), QStringLiteral("Family")}));
+    QCOMPARE(window_->library().openNotebookId(), id);
+
+    // A name left as it was changes nothing.
+    dialogs_.typeText(QStringLiteral("Family"));
+    trigger("GKChMM");
+    QCOMPARE(dialogs_.questions().last().kind, ScriptedDialogs::Kind::Text);
+
+    restart();
+    QCOMPARE(tabCaptions(), (QStringList{QStringLiteral("My notebook"), QStringLiteral("Family")}));
+    QCOMPARE(index().value(id, QStringLiteral("cap")), QStringLiteral("Family"));
+}
+
+void NotebookSideTest::deletingRemovesTheNotebookWithItsNotesAndClosesTheirEditors() {
+    window_->action(QStringLiteral("BJWindowsM"))->setChecked(true); // one editor window per note
+    const QString first = window_->library().openNotebookId();
+    const QString kept = plantNote(QStringLiteral("kept"));
+    openNote(kept);
+    const QString travel = create(QStringLiteral("Travel"));
+    const QStringList notes = {plantNote(QStringLiteral("tickets")), plantNote(QStringLiteral("hotels"))};
+    for (const QString& note : notes)
+        openNote(note);
+    EditorArea& editors = window_->editorSide().area();
+    QCOMPARE(editors.editors().size(), 3);
+    editors.editorOfNote(notes.first())->editor()->insertPlainText(QStringLiteral("typed, not yet saved"));
+    QVERIFY(settings().write(QStringLiteral("JM"), QStringLiteral("BJ") + travel, QStringLiteral("sea.jpg")));
+
+    dialogs_.answerYes();
+    trigger("GKdel");
+    const QString question = dialogs_.questions().last().text;
+    QVERIFY2(question.contains(QStringLiteral("\"Travel\"")) && question.contains(QStringLiteral(": 2")),
+             qPrintable(question));
+
+    QCOMPARE(tabCaptions(), QStringList{QStringLiteral("My notebook")});
+    QCOMPARE(window_->library().openNotebookId(), first);
+    QVERIFY(!index().hasSection(travel));
+    for (const QString& id : notes + QStringList{travel})
+        QVERIFY2(!QFileInfo::exists(paths().storeFile(id)), qPrintable(id));
+    QVERIFY(settings().read(QStringLiteral("JM"), QStringLiteral("BJ") + travel).value().isEmpty());
+    QCOMPARE(editors.editors().size(), 1);
+    QVERIFY(editors.editorOfNote(kept));
+    QVERIFY(QFileInfo::exists(paths().storeFile(kept)));
+
+    // Nothing writes the deleted notebook's file again once another notebook is open.
+    plantNote(QStringLiteral("later"));
+    QVERIFY(!QFileInfo::exists(paths().storeFile(travel)));
+}
+
+void NotebookSideTest::theLastNotebookIsNotDeleted() {
+    const QString id = window_->library().openNotebookId();
+    const QString note = plantNote(QStringLiteral("only"));
+    trigger("GKdel");
+    QCOMPARE(dialogs_.questions().size(), 1);
+    QCOMPARE(dialogs_.questions().first().kind, ScriptedDialogs::Kind::Info);
+    QVERIFY(dialogs_.questions().first().text.contains(QStringLiteral("My notebook")));
+    QVERIFY(QFileInfo::exists(paths().storeFile(id)));
+    QVERIFY(QFileInfo::exists(paths().storeFile(note)));
+    QCOMPARE(tabCaptions(), QStringList{QStringLiteral("My notebook")});
+}
+
+void NotebookSideTest::theOrderModeSurvivesARestart() {
+    create(QStringLiteral("Zeta"));
+    create(QStringLiteral("Alpha"));
+    trigger("Gpx2");
+    const QStringList byCaption = {QStringLiteral("Alpha"), QStringLiteral("My notebook"),
+                                   QStringLiteral("Zeta")};
+    QCOMPARE(tabCaptions(), byCaption);
+    QCOMPARE(window_->libraryCommands().notebookCaption(), QStringLiteral("Alpha"));
+    QCOMPARE(settings().read(QStringLiteral("SET"), QStringLiteral("Gpx")).value(), QStringLiteral("2"));
+
+    restart();
+    QCOMPARE(tabCaptions(), byCaption);
+    QVERIFY(window_->action(QStringLiteral("Gpx2"))->isChecked());
+    QCOMPARE(window_->libraryCommands().notebookCaption(), QStringLiteral("Alpha"));
+
+    trigger("Gpx1");
+    QCOMPARE(tabCaptions(),
+             (QStringList{QStringLiteral("My notebook"), QStringLiteral("Zeta"), QStringLiteral("Alpha")}));
+    QVERIFY(settings().read(QStringLiteral("SET"), QStringLiteral("Gpx")).value().isEmpty());
+}
+
+void NotebookSideTest::shiftDraggingATabRenumbersTheNotebooks() {
+    const QString zeta = create(QStringLiteral("Zeta"));
+    QTabBar* tabs = window_->notePages().notebookTabs;
+    const QPoint from = tabs->tabRect(1).center();
+    const int toX = tabs->tabRect(0).left() + 2;
+    QTest::mousePress(tabs, Qt::LeftButton, Qt::ShiftModifier, from);
+    for (int x = from.x(); x >= toX; x -= 5)
+        QTest::mouseMove(tabs, QPoint(x, from.y()));
+    QTest::mouseRelease(tabs, Qt::LeftButton, Qt::ShiftModifier, QPoint(toX, from.y()));
+    QTRY_COMPARE(tabCaptions(), (QStringList{QStringLiteral("Zeta"), QStringLiteral("My notebook")}));
+    QTRY_COMPARE(index().value(zeta, QStringLiteral("px")), QStringLiteral("00000000"));
+    QVERIFY(window_->action(QStringLiteral("Gpx3"))->isChecked());
+    QCOMPARE(settings().read(QStringLiteral("SET"), QStringLiteral("Gpx")).value(), QStringLiteral("3"));
+
+    restart();
+    QCOMPARE(tabCaptions(), (QStringList{QStringLiteral("Zeta"), QStringLiteral("My notebook")}));
+}
+
+void NotebookSideTest::theEnlargedPageIsStoredAndGivesWayToAnOpenedNote() {
+    const QString note = plantNote(QStringLiteral("note"));
+    const ClientArea& client = window_->clientArea();
+    trigger("GKMax");
+    QVERIFY(client.mdiArea->isHidden());
+    QTRY_VERIFY(client.pages->width() > window_->width() / 2);
+    QCOMPARE(settings().read(QStringLiteral("JM"), QStringLiteral("GKMax")).value(), QStringLiteral("1"));
+
+    restart();
+    const ClientArea& again = window_->clientArea();
+    QVERIFY(window_->action(QStringLiteral("GKMax"))->isChecked());
+    QVERIFY(again.mdiArea->isHidden());
+    openNote(note);
+    QVERIFY(!again.mdiArea->isHidden());
+    QCOMPARE(again.pages->width(), 220);
+    QVERIFY(!window_->action(QStringLiteral("GKMax"))->isChecked());
+    QCOMPARE(settings().read(QStringLiteral("JM"), QStringLiteral("GKMax")).value(), QStringLiteral("0"));
+}
+
+void NotebookSideTest::theTabBarMenuHoldsTheCommandsAndTheNotebooks() {
+    create(QStringLiteral("Travel"));
+    create(QStringLiteral("Recipes"));
+    QMenu* menu = window_->menu(QStringLiteral("PopupMenuGK"));
+    QStringList items;
+    for (const QAction* item : menu->actions())
+        items << (item->isSeparator() ? QStringLiteral("|")
+                  : item->menu()      ? item->menu()->objectName()
+                                      : item->text());
+    QCOMPARE(items, (QStringList{QStringLiteral("New notebook"), QStringLiteral("Rename notebook"),
+                                 QStringLiteral("Delete notebook"), QStringLiteral("|"),
+                                 QStringLiteral("Refresh notebooks"), QStringLiteral("Enlarge notebooks"),
+                                 QStringLiteral("|"), QStringLiteral("Gop"), QStringLiteral("|"),
+                                 QStringLiteral("My notebook"), QStringLiteral("Travel"),
+                                 QStringLiteral("Recipes")}));
+    for (const QAction* item : menu->actions())
+        QVERIFY2(item->isSeparator() || item->isEnabled(), qPrintable(item->text()));
+    QVERIFY(menu->actions().last()->isChecked());
+
+    // Choosing a notebook in the menu opens it.
+    menu->actions().at(menu->actions().size() - 2)->trigger();
+    QCOMPARE(window_->libraryCommands().notebookCaption(), QStringLiteral("Travel"));
+
+    QTabBar* tabs = window_->notePages().notebookTabs;
+    Q_EMIT tabs->customContextMenuRequested(tabs->tabRect(1).center());
+    QTRY_VERIFY(menu->isVisible());
+    const QString folder = qEnvironmentVariable("ZK_SHOT_DIR");
+    if (!folder.isEmpty()) {
+        QDir().mkpath(folder);
+        QTest::qWait(200);
+        QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(folder +
+                                                                     QStringLiteral("/notebook-menu.png")));
+    }
+    menu->hide();
+}
+
+QTEST_MAIN(NotebookSideTest)
+#include "NotebookSideTest.moc"
