@@ -9,6 +9,8 @@ namespace zk::cli {
 // runs.
 int RunInit(Session& session, const Arguments& args);
 int RunNotebooks(Session& session, const Arguments& args);
+// notebooks add CAPTION | rename ID CAPTION | rm ID; RunNotebooks hands these over.
+int RunNotebookChange(Session& session, const Arguments& args);
 int RunTree(Session& session, const Arguments& args);
 int RunAdd(Session& session, const Arguments& args);
 int RunRename(Session& session, const Arguments& args);

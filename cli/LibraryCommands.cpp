@@ -42,8 +42,11 @@ int RunInit(Session& session, const Arguments& args) {
 }
 
 int RunNotebooks(Session& session, const Arguments& args) {
-    if (!args.operands.isEmpty() || HasTreeOptions(args)) {
-        return UsageFailure(session.console(), QStringLiteral("notebooks takes no operands."));
+    if (HasTreeOptions(args)) {
+        return UsageFailure(session.console(), QStringLiteral("notebooks takes no options."));
+    }
+    if (!args.operands.isEmpty()) {
+        return RunNotebookChange(session, args);
     }
     const Result<QList<NotebookEntry>> notebooks = session.library().notebooks();
     if (!notebooks) {
