@@ -6,6 +6,7 @@
 #include "common/Dialogs.h"
 #include "editor/window/PictureCommands.h"
 #include "editor/window/SavePicture.h"
+#include "ui/looks/Backgrounds.h"
 
 #include <QAction>
 #include <QTabWidget>
@@ -30,9 +31,14 @@ PictureSide::PictureSide(TZelkorNoteM& window, const LanguageText& language) : Q
             return;
         }
         const bool diary = shown == QLatin1String("TabSheetRJ");
-        const Status stored =
-            diary ? AppSettings::writeTreeBackground(window.settingsFile(), picture)
-                  : AppSettings::writeNoteBackground(window.settingsFile(), QString(), picture);
+        // Shown for the open notebook, the picture is kept where that notebook finds it again when it next
+        // opens: as the default picture, unless the notebook has one of its own, which it then replaces.
+        const QString notebookId = window.state().openNotebookId;
+        const Backgrounds kept(window.settingsFile(), window.paths().backgroundDir());
+        const QString keptFor = kept.notebookPicture(notebookId).isEmpty() ? QString() : notebookId;
+        const Status stored = diary
+                                  ? AppSettings::writeTreeBackground(window.settingsFile(), picture)
+                                  : AppSettings::writeNoteBackground(window.settingsFile(), keptFor, picture);
         if (!stored) {
             window.dialogs().ShowInfo(stored.error().text());
         }

@@ -147,6 +147,20 @@ void PrintSideTest::aViewerPictureBecomesTheBackgroundOfTheTreeAndItsNotes() {
     const QTextFrameFormat frame = note.editor->editor()->document()->rootFrame()->frameFormat();
     QCOMPARE(QColor(frame.background().texture().toImage().pixel(0, 0)), QColor(200, 230, 250));
     QVERIFY(note.dialogs.questions().isEmpty());
+
+    // A notebook with a picture of its own keeps the new one as its own, so it shows again when the notebook
+    // next opens; the default stays.
+    const SettingsFile settings(note.window->paths().settingsPath());
+    const QString ownKey = QStringLiteral("BJ") + note.window->state().openNotebookId;
+    QVERIFY(settings.write(QStringLiteral("JM"), ownKey, picture).ok());
+    QTimer::singleShot(0, note.window.get(), [&pictures]() -> void {
+        pictures.viewer()->menuAction(QStringLiteral("SetBJ"))->trigger();
+        pictures.viewer()->reject();
+    });
+    QVERIFY(pictures.TxtEditRVDblClick(*note.editor, 0));
+    const QString own = settings.read(QStringLiteral("JM"), ownKey).value();
+    QVERIFY2(own.contains(QStringLiteral("WallList/100User/")) && own != stored, qPrintable(own));
+    QCOMPARE(settings.read(QStringLiteral("JM"), QStringLiteral("BJ")).value(), stored);
     if (const QString folder = qEnvironmentVariable("ZK_SHOT_DIR"); !folder.isEmpty()) {
         QDir().mkpath(folder);
         QVERIFY(note.window->grab().save(folder + QStringLiteral("/viewer-background.png")));
