@@ -96,7 +96,7 @@ QString UsageText() {
         "  cat NOTE_ID [--format txt|rtf]         print a note's body as text (default) or rich text\n"
         "\n"
         "With a library password set, every command reads it from ZELKOR_PASSWORD or, when that is not set,\n"
-        "from the first line of standard input.\n"
+        "from the first line of standard input. Passwords typed at a terminal are not shown.\n"
         "Exit status: 0 success, 1 failure, 2 wrong usage.");
 }
 
