@@ -76,7 +76,7 @@ Status LibraryCommands::fillNotebookList(const QString& selectCaption) {
     if (!notebooks)
         return notebooks.status();
     for (const NotebookEntry& notebook : notebooks.value()) {
-        tabs_.addTab(notebook.caption);
+        tabs_.setTabToolTip(tabs_.addTab(notebook.caption), notebook.caption);
         QAction* item = menu->addAction(notebook.caption);
         item->setCheckable(true);
         notebookItems_->addAction(item);

@@ -36,6 +36,9 @@ NotePages buildNotePages(TZelkorNoteM& window) {
     pages.notebookTabs->setObjectName(QStringLiteral("TabGKu"));
     pages.notebookTabs->setExpanding(false);
     pages.notebookTabs->setUsesScrollButtons(true);
+    // Long captions shrink before the tabs scroll, so every notebook keeps a readable start in the narrow
+    // panel.
+    pages.notebookTabs->setElideMode(Qt::ElideRight);
     pages.notebookTabs->setDocumentMode(true);
     pages.notebookTabs->setContextMenuPolicy(Qt::CustomContextMenu);
     notes->addWidget(pages.notebookTabs);

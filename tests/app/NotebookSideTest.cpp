@@ -318,7 +318,7 @@ void NotebookSideTest::theTabBarMenuHoldsTheCommandsAndTheNotebooks() {
     QCOMPARE(window_->libraryCommands().notebookCaption(), QStringLiteral("Travel"));
 
     QTabBar* tabs = window_->notePages().notebookTabs;
-    Q_EMIT tabs->customContextMenuRequested(tabs->tabRect(1).center());
+    Q_EMIT tabs->customContextMenuRequested(QPoint(tabs->tabRect(1).center().x(), tabs->height()));
     QTRY_VERIFY(menu->isVisible());
     const QString folder = qEnvironmentVariable("ZK_SHOT_DIR");
     if (!folder.isEmpty()) {
