@@ -203,11 +203,18 @@ void NotebookSideTest::deletingRemovesTheNotebookWithItsNotesAndClosesTheirEdito
     editors.editorOfNote(notes.first())->editor()->insertPlainText(QStringLiteral("typed, not yet saved"));
     QVERIFY(settings().write(QStringLiteral("JM"), QStringLiteral("BJ") + travel, QStringLiteral("sea.jpg")));
 
+    // The changed note is closed the way closing does it: with the save question when that is asked for.
+    window_->action(QStringLiteral("ShowSave"))->setChecked(true);
+    dialogs_.answerYes();
     dialogs_.answerYes();
     trigger("GKdel");
-    const QString question = dialogs_.questions().last().text;
+    QVERIFY(dialogs_.allAnswersUsed());
+    const QList<ScriptedDialogs::Question>& asked = dialogs_.questions();
+    const QString question = asked.at(asked.size() - 2).text;
     QVERIFY2(question.contains(QStringLiteral("\"Travel\"")) && question.contains(QStringLiteral(": 2")),
              qPrintable(question));
+    QVERIFY2(asked.last().text.endsWith(QStringLiteral("The note has changed. Save it?")),
+             qPrintable(asked.last().text));
 
     QCOMPARE(tabCaptions(), QStringList{QStringLiteral("My notebook")});
     QCOMPARE(window_->library().openNotebookId(), first);
