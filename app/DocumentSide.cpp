@@ -77,9 +77,13 @@ void DocumentSide::buildCommands() {
 
 ImportSteps DocumentSide::stepsFor(int kind, NoteTreeView& view) {
     ImportSteps steps;
-    const QModelIndex anchor = view.firstSelected();
-    steps.addNote = [this, kind, anchor](const QString& caption) -> Result<QString> {
-        return window_.library().lifecycle().AddNote(kind, caption, anchor, false);
+    // A bundle taken in on the way adds nodes; the anchor follows them.
+    const QPersistentModelIndex anchor(view.firstSelected());
+    steps.reserveNoteId = [this]() -> Result<QString> {
+        return window_.library().lifecycle().ReserveNoteId();
+    };
+    steps.addNotes = [this, kind, anchor](const QList<PreparedNote>& notes) -> Status {
+        return window_.library().lifecycle().AddPreparedNotes(kind, notes, anchor);
     };
     steps.noteFile = [paths = window_.paths(),
                       keys = window_.library().archive().keyRing()](const QString& noteId) -> NoteFile {

@@ -1,4 +1,5 @@
 #include "app/NoteProgram.h"
+#include "platform/AllocatorTuning.h"
 #include "platform/Platform.h"
 #include "platform/TerminationSignals.h"
 
@@ -7,6 +8,7 @@
 #include <exception>
 
 int main(int argc, char* argv[]) {
+    zk::TuneAllocatorForNoteFiles();
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ZelkorNoteBook"));
     try {

@@ -6,9 +6,11 @@
 #include "editor/BodyDocument.h"
 #include "editor/NoteBody.h"
 #include "editor/NoteFile.h"
+#include "editor/NoteFileWriters.h"
+#include "editor/documents/DocumentConverters.h"
+#include "editor/documents/DocumentImport.h"
 #include "panels/search/NoteBodies.h"
 #include "panels/search/NoteSearch.h"
-#include "store/FileSync.h"
 #include "store/KeyRing.h"
 #include "store/LibraryArchive.h"
 #include "store/LibraryPassword.h"
@@ -16,6 +18,7 @@
 #include "store/Notebook.h"
 #include "store/Scrambler.h"
 #include "store/WordList.h"
+#include "store/ZipArchive.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -25,9 +28,11 @@
 #include <QPersistentModelIndex>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QThread>
 #include <algorithm>
 #include <atomic>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace zk::bench {
@@ -49,14 +54,6 @@ public:
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0 : values[values.size() / 2];
-}
-
-Status SaveText(const NoteFile& file, const QString& text) {
-    QTextDocument document;
-    document.setPlainText(text);
-    StyleSheet styles = StyleSheet::standardSheet();
-    PictureMap pictures;
-    return SaveNoteBody(file, document, styles, pictures);
 }
 
 } // namespace
@@ -86,12 +83,16 @@ Status ImportCorpus(const QString& home, const Corpus& corpus, const QString& fo
     }
     IdIssuer ids(paths.dataDir());
     const KeyRing keys = KeysOf(paths);
-    std::vector<QPersistentModelIndex> placed;
-    placed.reserve(corpus.notes().size());
-    SyncBatch batch;
-    for (size_t i = 0; i < corpus.notes().size(); ++i) {
-        const CorpusNote& note = corpus.notes()[i];
-        const Result<QString> id = ids.issue(true);
+    std::vector<NodeRecord> records;
+    records.reserve(corpus.notes().size());
+    NoteFileWriters writers;
+    for (const CorpusNote& note : corpus.notes()) {
+        const QString path = folder + QLatin1Char('/') + note.relativePath;
+        Result<ImportedDocument> document = LoadDocument(path, DocumentConverters());
+        if (!document) {
+            return document.status();
+        }
+        const Result<QString> id = ids.issue(false);
         if (!id) {
             return id.status();
         }
@@ -99,24 +100,26 @@ Status ImportCorpus(const QString& home, const Corpus& corpus, const QString& fo
         record.id = id.value();
         record.caption = note.title;
         record.notebookId = notebookId.value();
-        const QModelIndex parent = note.parent < 0 ? QModelIndex() : QModelIndex(placed.at(note.parent));
-        const Result<QModelIndex> node = notebook.tree().appendNode(parent, record);
+        records.push_back(record);
+        writers.write(NoteFile(ids.fileOf(id.value()), id.value(), keys), std::move(document->body),
+                      std::move(document->pictures));
+    }
+    // The nodes join the tree only once their files are written and flushed.
+    for (const Status& written : writers.finish()) {
+        if (!written) {
+            return written;
+        }
+    }
+    std::vector<QPersistentModelIndex> placed;
+    placed.reserve(records.size());
+    for (size_t i = 0; i < records.size(); ++i) {
+        const int parent = corpus.notes()[i].parent;
+        const Result<QModelIndex> node = notebook.tree().appendNode(
+            parent < 0 ? QModelIndex() : QModelIndex(placed.at(parent)), records[i]);
         if (!node) {
             return node.status();
         }
         placed.emplace_back(node.value());
-        QFile file(folder + QLatin1Char('/') + note.relativePath);
-        if (!file.open(QIODevice::ReadOnly)) {
-            return Status::fail(QStringLiteral("The text file cannot be read."), file.fileName());
-        }
-        const NoteFile noteFile(ids.fileOf(id.value()), id.value(), keys);
-        if (Status saved = SaveText(noteFile, QString::fromUtf8(file.readAll())); !saved) {
-            return saved;
-        }
-    }
-    // The note files were written without a flush each; they are flushed together before the tree names them.
-    if (Status flushed = batch.finish(); !flushed) {
-        return flushed;
     }
     return notebook.save();
 }
@@ -255,6 +258,55 @@ Result<int> OpenNote(const QString& home, const QString& id) {
         return loaded.problems.first();
     }
     return static_cast<int>(loaded.pictures.size());
+}
+
+Result<double> KeyDerivationFloorMs(const QString& work, int notes) {
+    const QString path = work + QStringLiteral("/key-derivation.zip");
+    const QString password = RandomPassword();
+    {
+        Result<ZipArchive> archive = ZipArchive::open(path, ZipArchive::Mode::Create);
+        if (!archive) {
+            return archive.error();
+        }
+        archive->setCipher(ZipCipher::Aes128);
+        archive->setPassword(password);
+        if (Status written = archive->write(QStringLiteral("x"), QByteArray("x"), kAttrArchive); !written) {
+            return written.error();
+        }
+        if (Status committed = archive->commit(); !committed) {
+            return committed.error();
+        }
+    }
+    std::atomic<int> next{0};
+    std::atomic<bool> failed{false};
+    const auto openAll = [&]() {
+        while (next.fetch_add(1) < notes) {
+            Result<ZipArchive> archive = ZipArchive::open(path, ZipArchive::Mode::Read);
+            if (!archive) {
+                failed = true;
+                return;
+            }
+            archive->setPassword(password);
+            if (!archive->read(QStringLiteral("x"))) {
+                failed = true;
+            }
+        }
+    };
+    QElapsedTimer timer;
+    timer.start();
+    std::vector<std::thread> threads;
+    for (int i = 0; i < std::max(1, QThread::idealThreadCount()); ++i) {
+        threads.emplace_back(openAll);
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    QFile::remove(path);
+    if (failed) {
+        return Result<double>::fail(QStringLiteral("The test archive did not open."), path);
+    }
+    return ms;
 }
 
 qint64 PeakMemoryKb() {

@@ -42,6 +42,11 @@ Result<QString> MakeLargeNote(const QString& home, int megabytes, int pictures);
 // Opens note `id` of `home` into a text document as the editor does; the number of pictures shown.
 Result<int> OpenNote(const QString& home, const QString& id);
 
+// Milliseconds to open `notes` encrypted entries as note files are encrypted (one key derivation each),
+// spread over one thread per core: the least the first search of that many notes can cost. Writes a small
+// archive under `work`.
+Result<double> KeyDerivationFloorMs(const QString& work, int notes);
+
 // Peak resident memory of this process in kilobytes (VmHWM).
 qint64 PeakMemoryKb();
 

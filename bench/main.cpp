@@ -2,11 +2,13 @@
 //   zk_bench run DIST_DIR WORK_DIR [NOTES]   the whole run (the corpus is generated under WORK_DIR)
 //   zk_bench memory HOME                     peak memory of a process holding the first notebook's tree
 //   zk_bench open-note HOME NOTE_ID          opens one note as the editor does
+//   zk_bench import HOME CORPUS_DIR NOTES    imports a written corpus into HOME (for profiling one step)
 #include "BenchLibrary.h"
 #include "Corpus.h"
 #include "Table.h"
 #include "common/AppPaths.h"
 #include "panels/search/BodyTextCache.h"
+#include "platform/AllocatorTuning.h"
 #include "store/Notebook.h"
 
 #include <QDir>
@@ -17,6 +19,7 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTextStream>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -119,18 +122,85 @@ QString CorpusFolder(const Corpus& corpus, const QString& work) {
     return root;
 }
 
+qint64 StatusKb(qint64 pid, const char* field) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field)) {
+            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong();
+        }
+    }
+    return -1;
+}
+
+// Peak resident memory (MB) of the note program started on the library of `home`, once it has settled: the
+// program takes its program folder from where it lies, so it is copied into `home` for the run and ended the
+// way a desktop session ends it.
+double NoteProgramPeakMb(const QString& dist, const QString& home, const QString& work) {
+    const QString program = home + QStringLiteral("/ZelkorNoteBook");
+    QFile::remove(program);
+    if (!QFile::copy(dist + QStringLiteral("/ZelkorNoteBook"), program)) {
+        Fail(QStringLiteral("the note program cannot be copied into %1").arg(home));
+    }
+    QProcess process;
+    process.setProcessEnvironment(ToolEnvironment(work));
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(program, {});
+    if (!process.waitForStarted()) {
+        Fail(QStringLiteral("the note program did not start"));
+    }
+    // Settled: at least three seconds up and resident memory unchanged for the last two.
+    QElapsedTimer up;
+    up.start();
+    qint64 last = -1;
+    QElapsedTimer steady;
+    steady.start();
+    while (up.elapsed() < 90000 && process.state() == QProcess::Running) {
+        process.waitForFinished(250);
+        const qint64 rss = StatusKb(process.processId(), "VmRSS:");
+        if (rss != last) {
+            last = rss;
+            steady.restart();
+        } else if (up.elapsed() > 3000 && steady.elapsed() > 2000) {
+            break;
+        }
+    }
+    const qint64 peak = StatusKb(process.processId(), "VmHWM:");
+    process.terminate();
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+    }
+    QFile::remove(program);
+    if (peak < 0) {
+        Fail(QStringLiteral("the note program ended before its memory could be read"));
+    }
+    return static_cast<double>(peak) / 1024;
+}
+
+// Times `zelkor import` of the corpus's text files (a flat list, as a user selects them) into a new library,
+// then builds the nested library of the same notes that the later rows use.
 Row ImportRow(const QString& dist, const QString& work, int count, QString* homeOut) {
     const Corpus corpus(count);
     const QString root = CorpusFolder(corpus, work);
-    const QString home = MakeHome(dist, work, QStringLiteral("home-%1").arg(count));
-    Progress(QStringLiteral("importing %1 notes").arg(count));
+    QStringList files;
+    for (const CorpusNote& note : corpus.notes()) {
+        files.append(root + QStringLiteral("/notes/") + note.relativePath);
+    }
+    const QString flatHome = MakeHome(dist, work, QStringLiteral("import-%1").arg(count));
+    Progress(QStringLiteral("importing %1 text files with zelkor import").arg(count));
+    const Timed imported =
+        RunTimed(dist + QStringLiteral("/zelkor"),
+                 QStringList{QStringLiteral("--home"), flatHome, QStringLiteral("import")} + files, work);
+    if (imported.code != 0) {
+        Fail(QStringLiteral("zelkor import of %1 files failed").arg(count));
+    }
+    QDir(flatHome).removeRecursively();
     Row row;
-    row.what = QStringLiteral("import %1 text files as notes (one thread)").arg(count);
-    row.ms = TimeMs([&]() {
-        if (Status imported = ImportCorpus(home, corpus, root + QStringLiteral("/notes")); !imported) {
-            Fail(imported.error().text());
-        }
-    });
+    row.what = QStringLiteral("import %1 text files as notes (`zelkor import`, fresh process)").arg(count);
+    row.ms = imported.ms;
     const QString copy = work + QStringLiteral("/copy-%1").arg(count);
     QDir(copy).removeRecursively();
     row.baselineName = QStringLiteral("cp -r");
@@ -139,6 +209,14 @@ Row ImportRow(const QString& dist, const QString& work, int count, QString* home
             .ms;
     QDir(copy).removeRecursively();
     row.target = QStringLiteral("≤ 10×");
+    row.note =
+        QStringLiteral("%1 notes listed").arg(QString::fromUtf8(imported.out).count(QLatin1Char('\n')));
+
+    const QString home = MakeHome(dist, work, QStringLiteral("home-%1").arg(count));
+    Progress(QStringLiteral("building the nested library of %1 notes").arg(count));
+    if (Status built = ImportCorpus(home, corpus, root + QStringLiteral("/notes")); !built) {
+        Fail(built.error().text());
+    }
     *homeOut = home;
     return row;
 }
@@ -169,15 +247,23 @@ int RunAll(const QString& dist, const QString& work, int count) {
                                 {QStringLiteral("--home"), home, QStringLiteral("search"),
                                  PlantedWords::bodyWord(), QStringLiteral("--body")},
                                 work);
-    Row coldRow{QStringLiteral("body search of %1 notes, fresh process (`zelkor search --body`)").arg(count),
-                QStringLiteral("grep -rl"),
-                cold.ms,
-                grep.ms,
-                QStringLiteral("first search: key derivation on 2 cores; later: ≤ 3×"),
-                QStringLiteral("%1 hits of %2 planted; %3")
-                    .arg(hitCount(cold.out))
-                    .arg(planted.bodyCount)
-                    .arg(grepNote)};
+    const Result<double> floor = KeyDerivationFloorMs(work, count);
+    if (!floor) {
+        Fail(floor.error().text());
+    }
+    Row coldRow{
+        QStringLiteral("first body search of %1 notes, fresh process (`zelkor search --body`)").arg(count),
+        QStringLiteral("open %1 encrypted entries, one key derivation each, on %2 cores")
+            .arg(count)
+            .arg(QThread::idealThreadCount()),
+        cold.ms,
+        floor.value(),
+        QStringLiteral("bounded by the key derivations"),
+        QStringLiteral("%1 hits of %2 planted; %3; %4× grep -rl")
+            .arg(hitCount(cold.out))
+            .arg(planted.bodyCount)
+            .arg(grepNote)
+            .arg(cold.ms / grep.ms, 0, 'f', 1)};
     // The first fresh process left the encrypted search cache behind; the next one reads it instead of every
     // note file.
     const Timed later = RunTimed(zelkor,
@@ -371,7 +457,6 @@ int RunAll(const QString& dist, const QString& work, int count) {
                         {},
                         QStringLiteral("note files flushed once, then the tree")};
 
-    const QString notBuilt = QStringLiteral("not yet built");
     rows.push_back(warmRow);
     rows.push_back(coldRow);
     rows.push_back(laterRow);
@@ -386,12 +471,17 @@ int RunAll(const QString& dist, const QString& work, int count) {
     rows.push_back(exportRow);
     rows.push_back(importBundleRow);
     rows.push_back(memoryRow);
-    rows.push_back({QStringLiteral("peak memory of the note program with the notebook open"),
-                    {},
-                    -1,
-                    -1,
-                    QStringLiteral("< 150 MB"),
-                    notBuilt});
+    Progress(QStringLiteral("measuring the note program's memory"));
+    const QString emptyHome = MakeHome(dist, work, QStringLiteral("home-empty"));
+    const double programMb = NoteProgramPeakMb(dist, home, work);
+    const double emptyProgramMb = NoteProgramPeakMb(dist, emptyHome, work);
+    rows.push_back(
+        {QStringLiteral("peak memory of the note program with the notebook of %1 notes open").arg(count),
+         QStringLiteral("same with an empty library"), -1, -1, QStringLiteral("< 150 MB"),
+         QStringLiteral("%1 MB against %2 MB (+%3 MB)")
+             .arg(programMb, 0, 'f', 1)
+             .arg(emptyProgramMb, 0, 'f', 1)
+             .arg(programMb - emptyProgramMb, 0, 'f', 1)});
 
     QTextStream out(stdout);
     out << FormatTable(rows);
@@ -401,6 +491,7 @@ int RunAll(const QString& dist, const QString& work, int count) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    TuneAllocatorForNoteFiles();
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
@@ -430,7 +521,17 @@ int main(int argc, char* argv[]) {
         std::printf("%d\n", opened.value());
         return 0;
     }
-    std::fputs("usage: zk_bench run DIST_DIR WORK_DIR [NOTES] | memory HOME | open-note HOME NOTE_ID\n",
-               stderr);
+    if (command == QLatin1String("import") && args.size() == 5) {
+        const Status imported = ImportCorpus(args.at(2), Corpus(args.at(4).toInt()), args.at(3));
+        if (!imported) {
+            std::fprintf(stderr, "%s\n", qPrintable(imported.error().text()));
+            return 1;
+        }
+        return 0;
+    }
+    std::fputs(
+        "usage: zk_bench run DIST_DIR WORK_DIR [NOTES] | memory HOME | open-note HOME NOTE_ID | import HOME "
+        "CORPUS_DIR NOTES\n",
+        stderr);
     return 2;
 }

@@ -5,6 +5,6 @@
 set -eu
 build=${1:-build}
 notes=${ZK_BENCH_NOTES:-10000}
-cmake --build "$build" --target zk_bench zelkor
+cmake --build "$build" --target zk_bench zelkor ZelkorNoteBook
 echo "Machine: $(nproc) cores, $(uname -sr), $(date -u +%Y-%m-%d)"
 exec "$build/bench/zk_bench" run "$build/dist" "$build/bench-work" "$notes"

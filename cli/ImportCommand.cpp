@@ -35,16 +35,21 @@ int RunImport(Session& session, const Arguments& args) {
     QStringList added;
 
     ImportSteps steps;
-    steps.addNote = [&](const QString& caption) -> Result<QString> {
+    steps.reserveNoteId = [&]() -> Result<QString> {
+        return workspace.lifecycle().ReserveNoteId();
+    };
+    steps.addNotes = [&](const QList<PreparedNote>& notes) -> Status {
         const Result<QModelIndex> under = anchor();
         if (!under) {
-            return under.error();
+            return under.status();
         }
-        Result<QString> id = workspace.lifecycle().AddNote(1, caption, under.value(), false);
-        if (id) {
-            added.append(id.value());
+        if (Status joined = workspace.lifecycle().AddPreparedNotes(1, notes, under.value()); !joined) {
+            return joined;
         }
-        return id;
+        for (const PreparedNote& note : notes) {
+            added.append(note.id);
+        }
+        return {};
     };
     steps.noteFile = [&](const QString& id) -> NoteFile {
         return NoteFile(dataDir + id + QStringLiteral(".SKK"), id, keys);

@@ -4,6 +4,7 @@
 #include "cli/Console.h"
 #include "cli/Session.h"
 #include "cli/WriterLock.h"
+#include "platform/AllocatorTuning.h"
 
 #include <QCoreApplication>
 #include <map>
@@ -11,6 +12,7 @@
 using namespace zk::cli;
 
 int main(int argc, char* argv[]) {
+    zk::TuneAllocatorForNoteFiles();
     const std::unique_ptr<QCoreApplication> app = MakeApplication(argc, argv);
     Console console;
 

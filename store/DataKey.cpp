@@ -34,7 +34,7 @@ Result<std::shared_ptr<const DataKey>> DataKey::generate() {
         return Result<std::shared_ptr<const DataKey>>::fail(
             QStringLiteral("The cryptography library could not be started."));
     }
-    auto* bytes = static_cast<unsigned char*>(sodium_malloc(kSize));
+    auto* bytes = static_cast<unsigned char*>(sodium_malloc(kHeld));
     if (bytes == nullptr) {
         return noMemory();
     }
@@ -51,12 +51,16 @@ Result<std::shared_ptr<const DataKey>> DataKey::fromBytes(const unsigned char* s
         return Result<std::shared_ptr<const DataKey>>::fail(
             QStringLiteral("The cryptography library could not be started."));
     }
-    auto* bytes = static_cast<unsigned char*>(sodium_malloc(kSize));
+    auto* bytes = static_cast<unsigned char*>(sodium_malloc(kHeld));
     if (bytes == nullptr) {
         return noMemory();
     }
     std::copy(source, source + kSize, bytes);
     return std::shared_ptr<const DataKey>(new DataKey(bytes));
+}
+
+DataKey::DataKey(unsigned char* bytes) : bytes_(bytes) {
+    derive(Purpose::NotePasswords, bytes_ + kSize);
 }
 
 DataKey::~DataKey() {

@@ -36,9 +36,15 @@ public:
     // A key of kSize bytes for one purpose, written to `out` (kSize bytes); the data key itself is never used
     // directly, so a fault in one use cannot expose another.
     void derive(Purpose purpose, unsigned char* out) const;
+    // The key of Purpose::NotePasswords (kSize bytes), derived once: every note file opened or saved needs
+    // it, and locked memory is too costly to take and give back once per note.
+    const unsigned char* notePasswordKey() const { return bytes_ + kSize; }
 
 private:
-    explicit DataKey(unsigned char* bytes) : bytes_(bytes) {}
+    // The data key, then the note password key, in one locked block.
+    static constexpr std::size_t kHeld = 2 * kSize;
+
+    explicit DataKey(unsigned char* bytes);
 
     unsigned char* bytes_;
 };

@@ -66,19 +66,13 @@ Result<QString> KeyRing::sealPassword(const QString& password) const {
     if (key.value() == nullptr) {
         return Result<QString>::fail(QStringLiteral("The library has no data key to seal a note with."));
     }
-    SecretBytes boxKey(DataKey::kSize);
-    if (!boxKey.ok()) {
-        return Result<QString>::fail(
-            QStringLiteral("No protected memory is left for the library's data key."));
-    }
-    key.value()->derive(DataKey::Purpose::NotePasswords, boxKey.data());
     const QByteArray plain = password.toUtf8();
     QByteArray sealed(qsizetype(kBoxOverhead) + plain.size(), Qt::Uninitialized);
     auto* out = reinterpret_cast<unsigned char*>(sealed.data());
     randombytes_buf(out, crypto_secretbox_NONCEBYTES);
     crypto_secretbox_easy(out + crypto_secretbox_NONCEBYTES,
                           reinterpret_cast<const unsigned char*>(plain.constData()),
-                          std::size_t(plain.size()), out, boxKey.data());
+                          std::size_t(plain.size()), out, key.value()->notePasswordKey());
     return dataKeyTag() + QString::fromLatin1(sealed.toBase64(base64Options()));
 }
 
@@ -114,22 +108,20 @@ Result<QString> KeyRing::openPassword(const QString& sealed) const {
             QStringLiteral("The archive password is sealed with another library's data key: the file was "
                            "copied in from another library."));
     }
-    SecretBytes boxKey(DataKey::kSize);
-    SecretBytes plain(std::size_t(decoded.decoded.size()) - kBoxOverhead);
-    if (!boxKey.ok() || !plain.ok()) {
-        return Result<QString>::fail(
-            QStringLiteral("No protected memory is left for the library's data key."));
-    }
-    key.value()->derive(DataKey::Purpose::NotePasswords, boxKey.data());
+    // The password ends up in an ordinary string anyway; its buffer here is only wiped.
+    QByteArray plain(decoded.decoded.size() - qsizetype(kBoxOverhead), Qt::Uninitialized);
     const auto* in = reinterpret_cast<const unsigned char*>(decoded.decoded.constData());
-    if (crypto_secretbox_open_easy(plain.data(), in + crypto_secretbox_NONCEBYTES,
+    auto* opened = reinterpret_cast<unsigned char*>(plain.data());
+    if (crypto_secretbox_open_easy(opened, in + crypto_secretbox_NONCEBYTES,
                                    std::size_t(decoded.decoded.size()) - crypto_secretbox_NONCEBYTES, in,
-                                   boxKey.data()) != 0) {
+                                   key.value()->notePasswordKey()) != 0) {
         return Result<QString>::fail(
             QStringLiteral("The archive password is sealed with another library's data key (the file was "
                            "copied in from another library) or its comment was changed."));
     }
-    return QString::fromUtf8(reinterpret_cast<const char*>(plain.data()), qsizetype(plain.size()));
+    const QString password = QString::fromUtf8(plain);
+    sodium_memzero(opened, std::size_t(plain.size()));
+    return password;
 }
 
 } // namespace zk

@@ -107,17 +107,34 @@ QString Lifecycle::diaryCaption(const QModelIndex& anchor) const {
     return now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+Status Lifecycle::checkOpen(int kind, const Notebook* store) const {
+    if (store == nullptr) {
+        return Status::fail(QStringLiteral("Unknown kind of note: %1.").arg(kind));
+    }
+    if (busy_) {
+        return Status::fail(QStringLiteral("A note is being opened; try again when it is open."));
+    }
+    if (kind == 1 && !store->isLoaded()) {
+        return Status::fail(QStringLiteral("No notebook is open."), store->path());
+    }
+    return {};
+}
+
+Status Lifecycle::checkDepth(const Notebook& store, const QModelIndex& anchor, const QString& caption) const {
+    if (store.tree().depth(anchor) + 1 > kMaxLevel) {
+        return Status::fail(QStringLiteral("\"%1\" cannot be added: the tree would be deeper than %2 levels.")
+                                .arg(caption)
+                                .arg(kMaxLevel + 1),
+                            store.path());
+    }
+    return {};
+}
+
 Result<QString> Lifecycle::AddNote(int kind, const QString& text, const QModelIndex& anchorIn,
                                    bool shiftHeld) {
     Notebook* store = storeOf(kind);
-    if (store == nullptr) {
-        return Result<QString>::fail(QStringLiteral("Unknown kind of note: %1.").arg(kind));
-    }
-    if (busy_) {
-        return Result<QString>::fail(QStringLiteral("A note is being opened; try again when it is open."));
-    }
-    if (kind == 1 && !store->isLoaded()) {
-        return Result<QString>::fail(QStringLiteral("No notebook is open."), store->path());
+    if (Status open = checkOpen(kind, store); !open) {
+        return open.error();
     }
     const QModelIndex anchor = shiftHeld ? QModelIndex() : anchorIn.sibling(anchorIn.row(), 0);
     if (importMode_ && kind == 1) {
@@ -131,13 +148,8 @@ Result<QString> Lifecycle::AddNote(int kind, const QString& text, const QModelIn
         }
         record.caption = diaryCaption(anchor);
     }
-    NoteTreeModel& tree = store->tree();
-    if (tree.depth(anchor) + 1 > kMaxLevel) {
-        return Result<QString>::fail(
-            QStringLiteral("\"%1\" cannot be added: the tree would be deeper than %2 levels.")
-                .arg(record.caption)
-                .arg(kMaxLevel + 1),
-            store->path());
+    if (Status deep = checkDepth(*store, anchor, record.caption); !deep) {
+        return deep.error();
     }
     Result<QString> id = ids_.issue(false);
     if (!id) {
@@ -146,6 +158,7 @@ Result<QString> Lifecycle::AddNote(int kind, const QString& text, const QModelIn
     record.id = id.value();
     record.notebookId = notes_.notebookId();
     record.type = kind == 1 ? QStringLiteral("01") : QStringLiteral("02");
+    NoteTreeModel& tree = store->tree();
     Result<QModelIndex> added = tree.appendNode(anchor, record);
     if (!added) {
         return added.error();
@@ -156,6 +169,57 @@ Result<QString> Lifecycle::AddNote(int kind, const QString& text, const QModelIn
         return saved.error();
     }
     return record.id;
+}
+
+Result<QString> Lifecycle::ReserveNoteId() {
+    return ids_.issue(false);
+}
+
+Status Lifecycle::AddPreparedNotes(int kind, const QList<PreparedNote>& prepared,
+                                   const QModelIndex& anchorIn) {
+    Notebook* store = storeOf(kind);
+    if (Status open = checkOpen(kind, store); !open) {
+        return open;
+    }
+    const QModelIndex anchor = anchorIn.sibling(anchorIn.row(), 0);
+    if (Status deep = checkDepth(*store, anchor, prepared.isEmpty() ? QString() : prepared.first().caption);
+        !deep) {
+        return deep;
+    }
+    NoteTreeModel& tree = store->tree();
+    QList<QPersistentModelIndex> added;
+    const auto undo = [&]() {
+        QModelIndexList nodes;
+        for (const QPersistentModelIndex& node : std::as_const(added)) {
+            nodes.append(node);
+        }
+        tree.removeNodes(nodes);
+    };
+    for (const PreparedNote& note : prepared) {
+        NodeRecord record;
+        record.caption = OneLineCaption(note.caption);
+        if (record.caption.isEmpty()) {
+            if (kind == 1) {
+                undo();
+                return Status::fail(QStringLiteral("A note needs a caption."), store->path());
+            }
+            record.caption = diaryCaption(anchor);
+        }
+        record.id = note.id;
+        record.notebookId = notes_.notebookId();
+        record.type = kind == 1 ? QStringLiteral("01") : QStringLiteral("02");
+        Result<QModelIndex> node = tree.appendNode(anchor, record);
+        if (!node) {
+            undo();
+            return node.status();
+        }
+        added.append(node.value());
+    }
+    if (Status saved = store->save(); !saved) {
+        undo();
+        return saved;
+    }
+    return {};
 }
 
 Result<QString> Lifecycle::importLine(const QString& line, const QModelIndex& anchor) {

@@ -40,6 +40,12 @@ struct DeletionReport {
 
 // Creation and deletion of notes and diary entries. The busy flag and import mode are this object's state,
 // set by the window layer.
+// A note whose file is written before it joins the tree (bulk imports).
+struct PreparedNote {
+    QString caption;
+    QString id;
+};
+
 class Lifecycle {
 public:
     using Clock = std::function<QDateTime()>;
@@ -66,12 +72,22 @@ public:
     // with no notebook open, with an empty caption for a note, or beyond the deepest level.
     Result<QString> AddNote(int kind, const QString& text, const QModelIndex& anchor, bool shiftHeld);
 
+    // Reserves the id of a note whose file is written before the note joins the tree (AddPreparedNotes). An
+    // id that never joins should have its file deleted.
+    Result<QString> ReserveNoteId();
+    // Adds notes whose files are written and flushed, in order, as last children of `anchor` (or at the top
+    // level), and saves the store once. All or nothing: refused for the reasons AddNote gives, and when the
+    // save fails no node stays. Import mode does not apply.
+    Status AddPreparedNotes(int kind, const QList<PreparedNote>& prepared, const QModelIndex& anchor);
+
     // Deletes the selected notes with their descendants: the tree is saved without them first, then their
     // note files are deleted. Fails, changing nothing, when the store cannot be saved.
     Result<DeletionReport> DeleteNotes(int kind, const QModelIndexList& selection);
 
 private:
     Notebook* storeOf(int kind) const;
+    Status checkOpen(int kind, const Notebook* store) const;
+    Status checkDepth(const Notebook& store, const QModelIndex& anchor, const QString& caption) const;
     Result<QString> importLine(const QString& line, const QModelIndex& anchor);
     QString diaryCaption(const QModelIndex& anchor) const;
 

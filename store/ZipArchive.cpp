@@ -209,9 +209,10 @@ Result<ZipEntryInfo> ZipArchive::info(const QString& name) const {
     return entry;
 }
 
-Status ZipArchive::finishEntry(qint64 index, quint8 attributes, const QDateTime& when, const QString& name) {
+Status ZipArchive::finishEntry(qint64 index, quint8 attributes, const QDateTime& when, const QString& name,
+                               bool store) {
     const auto i = static_cast<zip_uint64_t>(index);
-    const bool stored = isStoredUncompressed(name);
+    const bool stored = store || isStoredUncompressed(name);
     if (zip_set_file_compression(handle_, i, stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
                                  stored ? 0 : static_cast<zip_uint32_t>(level_)) != 0) {
         return fail(QStringLiteral("The compression of \"%1\" could not be set").arg(name));
@@ -236,7 +237,8 @@ Status ZipArchive::finishEntry(qint64 index, quint8 attributes, const QDateTime&
     return {};
 }
 
-Status ZipArchive::put(const QString& name, zip_source_t* source, quint8 attributes, const QDateTime& when) {
+Status ZipArchive::put(const QString& name, zip_source_t* source, quint8 attributes, const QDateTime& when,
+                       bool store) {
     if (!source) {
         return fail(QStringLiteral("The entry \"%1\" could not be prepared").arg(name));
     }
@@ -254,7 +256,7 @@ Status ZipArchive::put(const QString& name, zip_source_t* source, quint8 attribu
             return fail(QStringLiteral("The entry \"%1\" could not be added").arg(name));
         }
     }
-    return finishEntry(index, attributes, when, name);
+    return finishEntry(index, attributes, when, name, store);
 }
 
 Status ZipArchive::write(const QString& name, const QByteArray& data, quint8 attributes,
@@ -272,7 +274,9 @@ Status ZipArchive::write(const QString& name, const QByteArray& data, quint8 att
     if (!source) {
         ::free(copy);
     }
-    return put(name, source, attributes, when);
+    // Deflate cannot shrink a few bytes, and setting it up for them costs more than encrypting them.
+    constexpr qsizetype kSmallestWorthDeflating = 64;
+    return put(name, source, attributes, when, data.size() < kSmallestWorthDeflating);
 }
 
 Status ZipArchive::writeFile(const QString& name, const QString& sourcePath, quint8 attributes,

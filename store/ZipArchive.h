@@ -83,8 +83,10 @@ private:
     Status fail(const QString& what) const;
     Result<qint64> indexOf(const QString& name) const;
     Result<qint64> statOf(const QString& name, zip_stat* stat) const;
-    Status finishEntry(qint64 index, quint8 attributes, const QDateTime& when, const QString& name);
-    Status put(const QString& name, ::zip_source* source, quint8 attributes, const QDateTime& when);
+    Status finishEntry(qint64 index, quint8 attributes, const QDateTime& when, const QString& name,
+                       bool store);
+    Status put(const QString& name, ::zip_source* source, quint8 attributes, const QDateTime& when,
+               bool store);
 
     zip* handle_ = nullptr;
     QString path_;

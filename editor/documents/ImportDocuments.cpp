@@ -2,15 +2,81 @@
 
 #include "editor/BodyFormat.h"
 #include "editor/NoteFile.h"
+#include "editor/NoteFileWriters.h"
 #include "editor/documents/DocumentImport.h"
+#include "store/NoteLine.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace zk {
 
+namespace {
+
+// The notes of an import whose files are being written, joined to the tree together by settle().
+class PendingNotes {
+public:
+    PendingNotes(const ImportSteps& steps, QList<ImportedFile>& results) : steps_(steps), results_(results) {}
+
+    void write(qsizetype result, const QString& caption, ImportedDocument document) {
+        const QString& id = results_[result].noteId;
+        writers_.write(steps_.noteFile(id), std::move(document.body), std::move(document.pictures));
+        waiting_.append({result, caption});
+    }
+
+    void settle() {
+        if (waiting_.isEmpty()) {
+            return;
+        }
+        const std::vector<Status> written = writers_.finish();
+        QList<PreparedNote> notes;
+        QList<qsizetype> joining;
+        for (qsizetype i = 0; i < waiting_.size(); ++i) {
+            ImportedFile& file = results_[waiting_.at(i).result];
+            const Status& status = written.at(static_cast<size_t>(i));
+            if (!status) {
+                drop(file, status.error());
+                continue;
+            }
+            notes.append({waiting_.at(i).caption, file.noteId});
+            joining.append(waiting_.at(i).result);
+        }
+        waiting_.clear();
+        if (notes.isEmpty()) {
+            return;
+        }
+        if (const Status added = steps_.addNotes(notes); !added) {
+            for (const qsizetype result : std::as_const(joining)) {
+                ImportedFile& file = results_[result];
+                drop(file, Error{added.error().message, file.path});
+            }
+        }
+    }
+
+    void drop(ImportedFile& file, const Error& error) {
+        QFile::remove(steps_.noteFile(file.noteId).path());
+        file.noteId.clear();
+        file.error = error;
+    }
+
+private:
+    struct Waiting {
+        qsizetype result = 0;
+        QString caption;
+    };
+
+    const ImportSteps& steps_;
+    QList<ImportedFile>& results_;
+    NoteFileWriters writers_;
+    QList<Waiting> waiting_;
+};
+
+} // namespace
+
 QList<ImportedFile> ImportDocuments(const QStringList& paths, const ImportSteps& steps,
                                     const DocumentConverters& converters) {
     QList<ImportedFile> results;
+    PendingNotes pending(steps, results);
     const int count = static_cast<int>(paths.size());
     for (int i = 0; i < count; ++i) {
         const QString& path = paths.at(i);
@@ -18,37 +84,37 @@ QList<ImportedFile> ImportDocuments(const QStringList& paths, const ImportSteps&
         if (steps.progress) {
             steps.progress(i, count, info.completeBaseName());
         }
-        ImportedFile file{path, {}, std::nullopt};
+        results.append(ImportedFile{path, {}, std::nullopt});
+        ImportedFile& file = results.last();
         if (info.suffix().toLower() == QStringLiteral("bbg")) {
+            // A bundle adds to the tree itself: the notes before it join first, so the order stays.
+            pending.settle();
             const Status bundle =
                 steps.importBundle ? steps.importBundle(path)
                                    : Status::fail(QStringLiteral("Bundles cannot be taken in here."), path);
             if (!bundle) {
-                file.error = bundle.error();
+                results.last().error = bundle.error();
             }
-            results.append(file);
             continue;
         }
-        const Result<ImportedDocument> document = LoadDocument(path, converters);
+        if (OneLineCaption(info.completeBaseName()).isEmpty()) {
+            file.error = Error{QStringLiteral("A note needs a caption: the file name gives none."), path};
+            continue;
+        }
+        Result<ImportedDocument> document = LoadDocument(path, converters);
         if (!document) {
             file.error = document.error();
-            results.append(file);
             continue;
         }
-        const Result<QString> added = steps.addNote(info.completeBaseName());
-        if (!added) {
-            file.error = Error{added.error().message, path};
-            results.append(file);
+        const Result<QString> id = steps.reserveNoteId();
+        if (!id) {
+            file.error = Error{id.error().message, path};
             continue;
         }
-        file.noteId = added.value();
-        const Status saved =
-            steps.noteFile(file.noteId).write(BodyFormat::write(document->body), document->pictures);
-        if (!saved) {
-            file.error = saved.error();
-        }
-        results.append(file);
+        file.noteId = id.value();
+        pending.write(results.size() - 1, info.completeBaseName(), std::move(document.value()));
     }
+    pending.settle();
     return results;
 }
 

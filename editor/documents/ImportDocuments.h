@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Result.h"
+#include "store/Lifecycle.h"
 
 #include <QList>
 #include <QString>
@@ -23,8 +24,11 @@ struct ImportedFile {
 // The steps of an import command that belong to the window and the store, handed in so the walk itself runs
 // without either.
 struct ImportSteps {
-    // Adds a note with this caption where the command adds notes and returns its id.
-    std::function<Result<QString>(const QString& caption)> addNote;
+    // Reserves the id of a new note; its file is written before the note joins the tree.
+    std::function<Result<QString>()> reserveNoteId;
+    // Adds notes whose files are written and flushed, in order, where the command adds notes, with one save
+    // of the tree; all or nothing.
+    std::function<Status(const QList<PreparedNote>& notes)> addNotes;
     // The note file of a note id.
     std::function<NoteFile(const QString& noteId)> noteFile;
     // Takes in an export bundle (".bbg"); unset: bundles are refused with an error.
@@ -34,8 +38,10 @@ struct ImportSteps {
 };
 
 // Takes `paths` in, in their order: a bundle through importBundle; any other file as a new note whose caption
-// is the file name without folder and extension, added only after the document was read. A file that cannot
-// be read is skipped and reported; a note whose body could not be saved stays (empty) and is reported too.
+// is the file name without folder and extension. The documents are read one by one while their note files are
+// written on every core; the notes join the tree together once their files are on disk (before each bundle
+// and at the end), so the tree is saved once, not once per file, and never names a note whose file is
+// missing. A file that cannot be read, or whose note file cannot be written, is skipped and reported.
 QList<ImportedFile> ImportDocuments(const QStringList& paths, const ImportSteps& steps,
                                     const DocumentConverters& converters);
 

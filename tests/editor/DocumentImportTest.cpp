@@ -9,6 +9,7 @@
 #include "editor/documents/ImportDocuments.h"
 #include "editor/rtf/RtfReader.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QStringEncoder>
@@ -80,9 +81,14 @@ TEST(ImportDocuments, TakesFilesInTheirOrderAndReportsThoseItCannotRead) {
     QStringList progress;
     int next = 0;
     ImportSteps steps;
-    steps.addNote = [&](const QString& caption) -> Result<QString> {
-        captions.append(caption);
+    steps.reserveNoteId = [&]() -> Result<QString> {
         return QStringLiteral("10000000000000000%1").arg(++next);
+    };
+    steps.addNotes = [&](const QList<PreparedNote>& notes) -> Status {
+        for (const PreparedNote& note : notes) {
+            captions.append(note.caption);
+        }
+        return {};
     };
     steps.noteFile = [&](const QString& id) {
         return NoteFile(folder.noteFile(id), id, folder.keys());
@@ -120,6 +126,47 @@ TEST(ImportDocuments, TakesFilesInTheirOrderAndReportsThoseItCannotRead) {
     const Result<NoteFileContent> content = second.read();
     ASSERT_TRUE(content.ok());
     EXPECT_EQ(content->pictures.values(), QList<QByteArray>{png});
+}
+
+TEST(ImportDocuments, ANoteWhoseFileCannotBeWrittenNeverJoinsTheTree) {
+    test::NoteFolder folder;
+    QTemporaryDir docs;
+    QStringList paths;
+    for (const char* name : {"one.txt", "two.txt", "three.txt", ".txt"}) {
+        paths.append(write(docs, QString::fromLatin1(name), "some text"));
+    }
+    int next = 0;
+    QList<PreparedNote> joined;
+    ImportSteps steps;
+    steps.reserveNoteId = [&]() -> Result<QString> {
+        return QStringLiteral("20000000000000000%1").arg(++next);
+    };
+    steps.addNotes = [&](const QList<PreparedNote>& notes) -> Status {
+        joined += notes;
+        return {};
+    };
+    steps.noteFile = [&](const QString& id) {
+        // A folder where the second note file should go: nothing can be renamed over it.
+        if (id.endsWith(QLatin1Char('2'))) {
+            QDir().mkpath(folder.noteFile(id));
+        }
+        return NoteFile(folder.noteFile(id), id, folder.keys());
+    };
+
+    const QList<ImportedFile> files = ImportDocuments(paths, steps, DocumentConverters());
+
+    ASSERT_EQ(files.size(), 4);
+    ASSERT_EQ(joined.size(), 2);
+    EXPECT_EQ(joined.at(0).caption, QStringLiteral("one"));
+    EXPECT_EQ(joined.at(1).caption, QStringLiteral("three"));
+    EXPECT_FALSE(files.at(0).error);
+    ASSERT_TRUE(files.at(1).error);
+    EXPECT_TRUE(files.at(1).noteId.isEmpty());
+    EXPECT_FALSE(files.at(2).error);
+    // A file name that gives no caption is refused before any id is taken for it.
+    ASSERT_TRUE(files.at(3).error);
+    EXPECT_EQ(files.at(3).error->path, paths.at(3));
+    EXPECT_EQ(next, 3);
 }
 
 TEST(DocumentConverters, TryASecondConverterOnlyForOldWordFilesAndStopOneThatHangs) {

@@ -115,6 +115,28 @@ TEST_F(LifecycleTest, AddIsRefusedWhenItCannotBeKept) {
     EXPECT_EQ(QDir(dataDir).entryList(QDir::Files).size(), 1);
 }
 
+TEST_F(LifecycleTest, PreparedNotesJoinTogetherOrNotAtAll) {
+    add(QStringLiteral("first"));
+    const QString a = life.ReserveNoteId().value();
+    const QString b = life.ReserveNoteId().value();
+    ASSERT_NE(a, b);
+    ASSERT_TRUE(
+        life.AddPreparedNotes(1, {{QStringLiteral("alpha"), a}, {QStringLiteral("beta"), b}}, note("first"))
+            .ok());
+    EXPECT_EQ(Shape(notes.tree()), QStringLiteral("first(alpha,beta)"));
+    EXPECT_EQ(reloadedOutline(), Outline(notes.tree()));
+
+    // One caption that cannot be kept refuses the whole batch; nothing of it stays, in memory or on disk.
+    const QString c = life.ReserveNoteId().value();
+    const QString d = life.ReserveNoteId().value();
+    EXPECT_FALSE(
+        life.AddPreparedNotes(1, {{QStringLiteral("gamma"), c}, {QStringLiteral(" \n"), d}}, {}).ok());
+    EXPECT_EQ(Shape(notes.tree()), QStringLiteral("first(alpha,beta)"));
+    EXPECT_EQ(reloadedOutline(), Outline(notes.tree()));
+    life.setBusy(true);
+    EXPECT_FALSE(life.AddPreparedNotes(1, {{QStringLiteral("gamma"), c}}, {}).ok());
+}
+
 TEST_F(LifecycleTest, DiaryCaptionsBuildYearMonthAndEntry) {
     ASSERT_TRUE(life.AddNote(2, QString(), {}, false).ok());
     const QModelIndex year = Find(diary.tree(), QStringLiteral("2026"));
