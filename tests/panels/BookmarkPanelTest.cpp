@@ -336,7 +336,10 @@ private Q_SLOTS:
     // However narrow the panel, a caption ends before the open button of its row: it is cut short with an
     // ellipsis, never painted under the button or pushed off to the side, and its tip shows it whole.
     void longCaptionsEndBeforeTheOpenButton() {
-        recordOpened(1);
+        // Enough rows for a vertical scroll bar, which narrows the room left for the captions.
+        for (int n = 1; n <= 16; ++n) {
+            recordOpened(n);
+        }
         const QString caption = QStringLiteral("Harbour walk, ferry times and the fish market lunch");
         addBookmark(1, QStringLiteral("Trips"));
         selectOnly({QStringLiteral("Trips")});
@@ -356,6 +359,7 @@ private Q_SLOTS:
                         QStringLiteral("%1 px: %2").arg(width).arg(store_->tree().record(node).caption)));
             }
             QCOMPARE(view_->horizontalScrollBar()->maximum(), 0);
+            QVERIFY(view_->verticalScrollBar()->isVisible());
             shoot(QStringLiteral("bookmarks-%1px").arg(width));
         }
         const QPoint on = view_->visualRect(longRow).center();
