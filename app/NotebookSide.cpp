@@ -13,7 +13,6 @@
 #include "ui/tree/NoteTreeCommands.h"
 
 #include <QAction>
-#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
