@@ -11,7 +11,8 @@ namespace {
 
 constexpr char kMagic[] = "ZKSC";
 constexpr qsizetype kMagicLength = 4;
-constexpr char kVersion = 1;
+// 2: each text is UTF-8 compressed on its own, so a load never holds the whole plain cache in one buffer.
+constexpr char kVersion = 2;
 constexpr qsizetype kHeaderLength = kMagicLength + 1 + qsizetype(crypto_secretbox_NONCEBYTES);
 // The cache holds at most its capacity of text; a file far beyond it is not ours.
 constexpr qint64 kMaxFileSize = qint64(1) << 30;
@@ -58,14 +59,12 @@ int BodyTextCacheFile::load(BodyTextCache& cache) const {
     }
     const auto* nonce = reinterpret_cast<const unsigned char*>(stored.constData()) + kMagicLength + 1;
     const qsizetype boxLength = stored.size() - kHeaderLength;
-    QByteArray packed(boxLength - qsizetype(crypto_secretbox_MACBYTES), Qt::Uninitialized);
-    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(packed.data()),
+    QByteArray payload(boxLength - qsizetype(crypto_secretbox_MACBYTES), Qt::Uninitialized);
+    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(payload.data()),
                                    reinterpret_cast<const unsigned char*>(stored.constData()) + kHeaderLength,
                                    std::size_t(boxLength), nonce, key->data()) != 0) {
         return 0;
     }
-    QByteArray payload = qUncompress(packed);
-    wipe(packed);
     QDataStream in(payload);
     in.setVersion(QDataStream::Qt_6_4);
     quint32 count = 0;
@@ -74,12 +73,18 @@ int BodyTextCacheFile::load(BodyTextCache& cache) const {
     for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
         QString noteId;
         BodyTextCache::Stamp stamp;
-        QString text;
-        in >> noteId >> stamp.size >> stamp.modified >> text;
-        if (in.status() == QDataStream::Ok) {
-            cache.insert(noteId, stamp, text);
-            ++loaded;
+        QByteArray packed;
+        in >> noteId >> stamp.size >> stamp.modified >> packed;
+        if (in.status() != QDataStream::Ok) {
+            break;
         }
+        QByteArray text = qUncompress(packed);
+        if (text.isNull() && !packed.isEmpty()) {
+            continue;
+        }
+        cache.insert(noteId, stamp, QString::fromUtf8(text));
+        wipe(text);
+        ++loaded;
     }
     wipe(payload);
     return loaded;
@@ -97,21 +102,21 @@ Status BodyTextCacheFile::save(const BodyTextCache& cache) const {
         out.setVersion(QDataStream::Qt_6_4);
         out << quint32(items.size());
         for (const BodyTextCache::Item& item : items) {
-            out << item.noteId << item.stamp.size << item.stamp.modified << item.text;
+            QByteArray text = item.text.toUtf8();
+            out << item.noteId << item.stamp.size << item.stamp.modified << qCompress(text, 1);
+            wipe(text);
         }
     }
-    QByteArray packed = qCompress(payload, 1);
-    wipe(payload);
-    QByteArray stored(kHeaderLength + qsizetype(crypto_secretbox_MACBYTES) + packed.size(),
+    QByteArray stored(kHeaderLength + qsizetype(crypto_secretbox_MACBYTES) + payload.size(),
                       Qt::Uninitialized);
     std::copy(kMagic, kMagic + kMagicLength, stored.data());
     stored[kMagicLength] = kVersion;
     auto* nonce = reinterpret_cast<unsigned char*>(stored.data()) + kMagicLength + 1;
     randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
     crypto_secretbox_easy(reinterpret_cast<unsigned char*>(stored.data()) + kHeaderLength,
-                          reinterpret_cast<const unsigned char*>(packed.constData()),
-                          std::size_t(packed.size()), nonce, key->data());
-    wipe(packed);
+                          reinterpret_cast<const unsigned char*>(payload.constData()),
+                          std::size_t(payload.size()), nonce, key->data());
+    wipe(payload);
     QSaveFile file(path_);
     if (!file.open(QIODevice::WriteOnly) || file.write(stored) != stored.size() || !file.commit()) {
         return Status::fail(
