@@ -209,8 +209,21 @@ Row ImportRow(const QString& dist, const QString& work, int count, QString* home
             .ms;
     QDir(copy).removeRecursively();
     row.target = QStringLiteral("≤ 10×");
+    // Every new note file encrypts its four entries, each with a key derivation of its own: a sample of them
+    // on every core, scaled to the import, is the least the import can cost.
+    constexpr int kDerivationsPerNote = 4;
+    constexpr int kSample = 2000;
+    const Result<double> sample = KeyDerivationFloorMs(work, kSample);
+    if (!sample) {
+        Fail(sample.error().text());
+    }
+    const double floorMs = sample.value() * kDerivationsPerNote * count / kSample;
     row.note =
-        QStringLiteral("%1 notes listed").arg(QString::fromUtf8(imported.out).count(QLatin1Char('\n')));
+        QStringLiteral("%1 notes listed; key derivations alone (%2 a note, all cores): %3 ms, %4× of them")
+            .arg(QString::fromUtf8(imported.out).count(QLatin1Char('\n')))
+            .arg(kDerivationsPerNote)
+            .arg(floorMs, 0, 'f', 0)
+            .arg(imported.ms / floorMs, 0, 'f', 2);
 
     const QString home = MakeHome(dist, work, QStringLiteral("home-%1").arg(count));
     Progress(QStringLiteral("building the nested library of %1 notes").arg(count));
