@@ -6,7 +6,7 @@ namespace zk {
 
 BodyTextCache::BodyTextCache(qsizetype capacity) : capacity_(capacity) {}
 
-std::optional<QString> BodyTextCache::find(const QString& noteId, const Stamp& stamp) const {
+std::optional<QByteArray> BodyTextCache::find(const QString& noteId, const Stamp& stamp) const {
     const QMutexLocker lock(&mutex_);
     const auto found = entries_.constFind(noteId);
     if (found == entries_.constEnd() || !(found->stamp == stamp)) {
@@ -15,23 +15,23 @@ std::optional<QString> BodyTextCache::find(const QString& noteId, const Stamp& s
     return found->text;
 }
 
-void BodyTextCache::insert(const QString& noteId, const Stamp& stamp, const QString& foldedText) {
+void BodyTextCache::insert(const QString& noteId, const Stamp& stamp, const QByteArray& foldedText) {
     if (foldedText.size() > capacity_) {
         return;
     }
     const QMutexLocker lock(&mutex_);
     if (const auto old = entries_.constFind(noteId); old != entries_.constEnd()) {
-        characters_ -= old->text.size();
+        bytes_ -= old->text.size();
         entries_.erase(old);
         std::erase(order_, noteId);
     }
-    while (characters_ + foldedText.size() > capacity_ && !order_.empty()) {
-        characters_ -= entries_.take(order_.front()).text.size();
+    while (bytes_ + foldedText.size() > capacity_ && !order_.empty()) {
+        bytes_ -= entries_.take(order_.front()).text.size();
         order_.pop_front();
     }
     entries_.insert(noteId, Entry{stamp, foldedText});
     order_.push_back(noteId);
-    characters_ += foldedText.size();
+    bytes_ += foldedText.size();
     ++revision_;
 }
 
@@ -39,7 +39,7 @@ void BodyTextCache::clear() {
     const QMutexLocker lock(&mutex_);
     entries_.clear();
     order_.clear();
-    characters_ = 0;
+    bytes_ = 0;
     ++revision_;
 }
 

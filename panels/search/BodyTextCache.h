@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QMutex>
@@ -9,10 +10,11 @@
 
 namespace zk {
 
-// Case-folded plain text of note bodies, kept in memory (and, encrypted, in BodyTextCacheFile), each entry
-// valid for the note file size and modification time it was read at: a saved note has another time or size
-// and is read again. Safe to use from several threads. Bounded: beyond `capacity` characters the oldest
-// entries are dropped.
+// Case-folded plain text of note bodies as UTF-8, kept in memory (and, encrypted, in BodyTextCacheFile), each
+// entry valid for the note file size and modification time it was read at: a saved note has another time or
+// size and is read again. UTF-8 halves the memory of Latin text and is searched as it is (a UTF-8 word found
+// in UTF-8 text always starts on a character). Safe to use from several threads. Bounded: beyond `capacity`
+// bytes the oldest entries are dropped.
 class BodyTextCache {
 public:
     struct Stamp {
@@ -24,13 +26,13 @@ public:
     struct Item {
         QString noteId;
         Stamp stamp;
-        QString text;
+        QByteArray text;
     };
 
-    explicit BodyTextCache(qsizetype capacity = 32 * 1024 * 1024);
+    explicit BodyTextCache(qsizetype capacity = 64 * 1024 * 1024);
 
-    std::optional<QString> find(const QString& noteId, const Stamp& stamp) const;
-    void insert(const QString& noteId, const Stamp& stamp, const QString& foldedText);
+    std::optional<QByteArray> find(const QString& noteId, const Stamp& stamp) const;
+    void insert(const QString& noteId, const Stamp& stamp, const QByteArray& foldedText);
     void clear();
     qsizetype size() const;
     // Every entry, oldest first.
@@ -41,13 +43,13 @@ public:
 private:
     struct Entry {
         Stamp stamp;
-        QString text;
+        QByteArray text;
     };
 
     mutable QMutex mutex_;
     QHash<QString, Entry> entries_;
     std::deque<QString> order_; // note ids, oldest first
-    qsizetype characters_ = 0;
+    qsizetype bytes_ = 0;
     qsizetype capacity_;
     quint64 revision_ = 0;
 };

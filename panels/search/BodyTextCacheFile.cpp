@@ -3,7 +3,9 @@
 #include <QDataStream>
 #include <QFile>
 #include <QSaveFile>
+#include <memory>
 #include <sodium.h>
+#include <zstd.h>
 
 namespace zk {
 
@@ -11,8 +13,11 @@ namespace {
 
 constexpr char kMagic[] = "ZKSC";
 constexpr qsizetype kMagicLength = 4;
-// 2: each text is UTF-8 compressed on its own, so a load never holds the whole plain cache in one buffer.
-constexpr char kVersion = 2;
+// 3: each text is UTF-8 compressed on its own with zstd, so a load inflates every text straight into the
+// memory it is searched in.
+constexpr char kVersion = 3;
+// zstd's fastest levels already shrink text about threefold; a higher level would slow every save.
+constexpr int kCompressionLevel = 1;
 constexpr qsizetype kHeaderLength = kMagicLength + 1 + qsizetype(crypto_secretbox_NONCEBYTES);
 // The cache holds at most its capacity of text; a file far beyond it is not ours.
 constexpr qint64 kMaxFileSize = qint64(1) << 30;
@@ -52,41 +57,47 @@ int BodyTextCacheFile::load(BodyTextCache& cache) const {
     if (key == nullptr || !file.open(QIODevice::ReadOnly) || file.size() > kMaxFileSize) {
         return 0;
     }
-    const QByteArray stored = file.readAll();
+    QByteArray stored = file.readAll();
     if (stored.size() < kHeaderLength + qsizetype(crypto_secretbox_MACBYTES) ||
         !stored.startsWith(QByteArray(kMagic)) || stored.at(kMagicLength) != kVersion) {
         return 0;
     }
+    // The box opens in place: its plain text lands where the cipher text was, and no second copy is made.
     const auto* nonce = reinterpret_cast<const unsigned char*>(stored.constData()) + kMagicLength + 1;
     const qsizetype boxLength = stored.size() - kHeaderLength;
-    QByteArray payload(boxLength - qsizetype(crypto_secretbox_MACBYTES), Qt::Uninitialized);
-    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(payload.data()),
-                                   reinterpret_cast<const unsigned char*>(stored.constData()) + kHeaderLength,
-                                   std::size_t(boxLength), nonce, key->data()) != 0) {
+    auto* box = reinterpret_cast<unsigned char*>(stored.data()) + kHeaderLength;
+    if (crypto_secretbox_open_easy(box, box, std::size_t(boxLength), nonce, key->data()) != 0) {
         return 0;
     }
+    QByteArray payload = QByteArray::fromRawData(reinterpret_cast<const char*>(box),
+                                                 boxLength - qsizetype(crypto_secretbox_MACBYTES));
     QDataStream in(payload);
     in.setVersion(QDataStream::Qt_6_4);
     quint32 count = 0;
     in >> count;
+    const std::unique_ptr<ZSTD_DCtx, decltype(&ZSTD_freeDCtx)> inflater(ZSTD_createDCtx(), &ZSTD_freeDCtx);
     int loaded = 0;
-    for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+    for (quint32 i = 0; i < count && in.status() == QDataStream::Ok && inflater; ++i) {
         QString noteId;
         BodyTextCache::Stamp stamp;
+        quint32 textSize = 0;
         QByteArray packed;
-        in >> noteId >> stamp.size >> stamp.modified >> packed;
-        if (in.status() != QDataStream::Ok) {
+        in >> noteId >> stamp.size >> stamp.modified >> textSize >> packed;
+        if (in.status() != QDataStream::Ok || textSize > kMaxFileSize) {
             break;
         }
-        QByteArray text = qUncompress(packed);
-        if (text.isNull() && !packed.isEmpty()) {
+        QByteArray text(qsizetype(textSize), Qt::Uninitialized);
+        const std::size_t inflated =
+            ZSTD_decompressDCtx(inflater.get(), text.data(), std::size_t(text.size()), packed.constData(),
+                                std::size_t(packed.size()));
+        wipe(packed);
+        if (ZSTD_isError(inflated) || inflated != textSize) {
             continue;
         }
-        cache.insert(noteId, stamp, QString::fromUtf8(text));
-        wipe(text);
+        cache.insert(noteId, stamp, text);
         ++loaded;
     }
-    wipe(payload);
+    sodium_memzero(box, std::size_t(boxLength));
     return loaded;
 }
 
@@ -101,10 +112,24 @@ Status BodyTextCacheFile::save(const BodyTextCache& cache) const {
         QDataStream out(&payload, QIODevice::WriteOnly);
         out.setVersion(QDataStream::Qt_6_4);
         out << quint32(items.size());
+        const std::unique_ptr<ZSTD_CCtx, decltype(&ZSTD_freeCCtx)> deflater(ZSTD_createCCtx(),
+                                                                            &ZSTD_freeCCtx);
+        if (!deflater) {
+            return Status::fail(QStringLiteral("No memory is left to compress the search cache."), path_);
+        }
         for (const BodyTextCache::Item& item : items) {
-            QByteArray text = item.text.toUtf8();
-            out << item.noteId << item.stamp.size << item.stamp.modified << qCompress(text, 1);
-            wipe(text);
+            QByteArray packed(qsizetype(ZSTD_compressBound(std::size_t(item.text.size()))),
+                              Qt::Uninitialized);
+            const std::size_t size =
+                ZSTD_compressCCtx(deflater.get(), packed.data(), std::size_t(packed.size()),
+                                  item.text.constData(), std::size_t(item.text.size()), kCompressionLevel);
+            if (ZSTD_isError(size)) {
+                return Status::fail(QStringLiteral("The search cache could not be compressed."), path_);
+            }
+            packed.truncate(qsizetype(size));
+            out << item.noteId << item.stamp.size << item.stamp.modified << quint32(item.text.size())
+                << packed;
+            wipe(packed);
         }
     }
     QByteArray stored(kHeaderLength + qsizetype(crypto_secretbox_MACBYTES) + payload.size(),

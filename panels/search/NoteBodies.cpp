@@ -23,14 +23,14 @@ QString PlainText(const Body& body) {
 NoteBodies::NoteBodies(QString dataDir, KeyRing keys, BodyTextCache* cache)
     : dataDir_(std::move(dataDir)), keys_(std::move(keys)), cache_(cache) {}
 
-Result<QString> NoteBodies::foldedText(const QString& noteId) const {
+Result<QByteArray> NoteBodies::foldedText(const QString& noteId) const {
     const QString path = noteFile(noteId);
     // The stamp is taken before reading: a save during the read then leaves an entry that no longer fits the
     // file, instead of old text filed under the new stamp.
     const QFileInfo info(path);
     const BodyTextCache::Stamp stamp{info.size(), info.lastModified().toMSecsSinceEpoch()};
     if (cache_ != nullptr && info.exists()) {
-        if (std::optional<QString> cached = cache_->find(noteId, stamp)) {
+        if (std::optional<QByteArray> cached = cache_->find(noteId, stamp)) {
             return std::move(*cached);
         }
     }
@@ -39,16 +39,16 @@ Result<QString> NoteBodies::foldedText(const QString& noteId) const {
         return stored.error();
     }
     if (stored->isEmpty()) {
-        return QString();
+        return QByteArray();
     }
     const BodyReadResult read = BodyFormat::read(stored.value());
     if (!read.recognised) {
-        return Result<QString>::fail(
+        return Result<QByteArray>::fail(
             QStringLiteral("The body of the note %1 is not in this program's format and cannot be searched.")
                 .arg(noteId),
             path);
     }
-    QString folded = FoldCase(PlainText(read.body));
+    QByteArray folded = FoldCase(PlainText(read.body)).toUtf8();
     if (cache_ != nullptr) {
         cache_->insert(noteId, stamp, folded);
     }
@@ -60,14 +60,19 @@ bool NoteBodies::NoteBodyHasWords(SearchMode mode, const QString& noteId, const 
     if (foldedWords.isEmpty()) {
         return true;
     }
-    const Result<QString> text = foldedText(noteId);
+    const Result<QByteArray> text = foldedText(noteId);
     if (!text) {
         if (problem != nullptr) {
             *problem = text.error();
         }
         return false;
     }
-    return MatchFoldedWords(mode, text.value(), foldedWords);
+    QByteArrayList words;
+    words.reserve(foldedWords.size());
+    for (const QString& word : foldedWords) {
+        words.append(word.toUtf8());
+    }
+    return MatchFoldedWords(mode, text.value(), words);
 }
 
 } // namespace zk

@@ -23,7 +23,7 @@ public:
     // The case-folded plain text of the note's body; empty for a note that has no body yet. Errors, each
     // naming the note file: it cannot be opened or decrypted, or its body is not of this program's format.
     // A body damaged in part gives the text that could be read.
-    Result<QString> foldedText(const QString& noteId) const;
+    Result<QByteArray> foldedText(const QString& noteId) const;
 
     // Whether the note's body holds the words as `mode` asks (see MatchWords, except that an empty list
     // matches in every mode). A body that cannot be read does not match; the reason goes to `problem`.

@@ -21,6 +21,24 @@ QStringList Pieces(const QString& text, const QList<QChar>& separators) {
     return words;
 }
 
+template <typename Text, typename Words>
+bool MatchIn(SearchMode mode, const Text& foldedText, const Words& foldedWords) {
+    if (mode == SearchMode::AnyWord) {
+        for (const auto& word : foldedWords) {
+            if (foldedText.contains(word)) {
+                return true;
+            }
+        }
+        return false;
+    }
+    for (const auto& word : foldedWords) {
+        if (!foldedText.contains(word)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 QString FoldCase(const QString& text) {
@@ -46,20 +64,11 @@ SearchWords ParseSearchWords(const QString& text) {
 }
 
 bool MatchFoldedWords(SearchMode mode, const QString& foldedText, const QStringList& foldedWords) {
-    if (mode == SearchMode::AnyWord) {
-        for (const QString& word : foldedWords) {
-            if (foldedText.contains(word)) {
-                return true;
-            }
-        }
-        return false;
-    }
-    for (const QString& word : foldedWords) {
-        if (!foldedText.contains(word)) {
-            return false;
-        }
-    }
-    return true;
+    return MatchIn(mode, foldedText, foldedWords);
+}
+
+bool MatchFoldedWords(SearchMode mode, const QByteArray& foldedText, const QByteArrayList& foldedWords) {
+    return MatchIn(mode, foldedText, foldedWords);
 }
 
 bool MatchWords(SearchMode mode, const QString& text, const QStringList& foldedWords) {

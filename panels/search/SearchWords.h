@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayList>
 #include <QString>
 #include <QStringList>
 
@@ -34,5 +35,7 @@ SearchWords ParseSearchWords(const QString& text);
 bool MatchWords(SearchMode mode, const QString& text, const QStringList& foldedWords);
 // The same test on a text that is already case-folded.
 bool MatchFoldedWords(SearchMode mode, const QString& foldedText, const QStringList& foldedWords);
+// The same over UTF-8 text and words.
+bool MatchFoldedWords(SearchMode mode, const QByteArray& foldedText, const QByteArrayList& foldedWords);
 
 } // namespace zk

@@ -28,8 +28,9 @@ TEST(BodyTextCacheFile, KeepsTextEncryptedBetweenRuns) {
     const QString path = dir.filePath(BodyTextCacheFile::fileName());
     const auto keys = slotWith(DataKey::generate().value());
     BodyTextCache cache;
-    cache.insert(QStringLiteral("100000000000000001"), kStamp, QStringLiteral("plain words 苹果派 zebra"));
-    cache.insert(QStringLiteral("100000000000000002"), {9, 9}, QStringLiteral("second note"));
+    cache.insert(QStringLiteral("100000000000000001"), kStamp,
+                 QStringLiteral("plain words 苹果派 zebra").toUtf8());
+    cache.insert(QStringLiteral("100000000000000002"), {9, 9}, QByteArray("second note"));
     ASSERT_TRUE(BodyTextCacheFile(path, keys).save(cache));
 
     const QByteArray stored = bytesOf(path);
@@ -40,7 +41,7 @@ TEST(BodyTextCacheFile, KeepsTextEncryptedBetweenRuns) {
     BodyTextCache loaded;
     EXPECT_EQ(BodyTextCacheFile(path, keys).load(loaded), 2);
     EXPECT_EQ(loaded.find(QStringLiteral("100000000000000001"), kStamp).value(),
-              QStringLiteral("plain words 苹果派 zebra"));
+              QStringLiteral("plain words 苹果派 zebra").toUtf8());
     // An entry is good only for the note file as it was.
     EXPECT_FALSE(loaded.find(QStringLiteral("100000000000000001"), {1235, kStamp.modified}));
 }
@@ -51,7 +52,7 @@ TEST(BodyTextCacheFile, ForeignDamagedOrLockedCachesAreIgnored) {
     const QString path = dir.filePath(BodyTextCacheFile::fileName());
     const auto keys = slotWith(DataKey::generate().value());
     BodyTextCache cache;
-    cache.insert(QStringLiteral("100000000000000001"), kStamp, QStringLiteral("text"));
+    cache.insert(QStringLiteral("100000000000000001"), kStamp, QByteArray("text"));
     ASSERT_TRUE(BodyTextCacheFile(path, keys).save(cache));
     const QByteArray good = bytesOf(path);
 
