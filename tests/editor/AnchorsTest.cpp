@@ -1,5 +1,6 @@
 #include "editor/Anchors.h"
 
+#include "EditorFixture.h"
 #include "editor/BodyDocument.h"
 #include "editor/TextFormats.h"
 
@@ -10,20 +11,14 @@
 namespace zk {
 namespace {
 
+using test::checkpoint;
+
 const QDate kToday(2026, 12, 13);
 
 BodyItem text(const QString& characters, int style = StyleSheet::kNormal, const QString& tag = {}) {
     BodyItem item;
     item.style = style;
     item.text = characters;
-    item.tag = tag;
-    return item;
-}
-
-BodyItem checkpoint(const QString& name, const QString& tag) {
-    BodyItem item;
-    item.kind = BodyItem::Kind::Checkpoint;
-    item.name = name;
     item.tag = tag;
     return item;
 }

@@ -82,6 +82,14 @@ QByteArray pictureBytes(const char* format, const QColor& color) {
     return bytes;
 }
 
+BodyItem checkpoint(const QString& name, const QString& tag) {
+    BodyItem item;
+    item.kind = BodyItem::Kind::Checkpoint;
+    item.name = name;
+    item.tag = tag;
+    return item;
+}
+
 Body fullBody(PictureMap& pictures) {
     Body body;
     TextStyle bigRed = body.styles.text.at(0);

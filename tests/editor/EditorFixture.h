@@ -34,6 +34,9 @@ QByteArray run(const QString& program, const QStringList& args, int* code = null
 // A small picture in the given format ("png", "jpg", "bmp").
 QByteArray pictureBytes(const char* format, const QColor& color = QColor(200, 30, 30));
 
+// A check-point (named anchor) item.
+BodyItem checkpoint(const QString& name, const QString& tag);
+
 // A body that uses every fixed style, an appended style, a list, a link, a check-point, a picture, a
 // horizontal line and a page break. The picture's key is put in `pictures`.
 Body fullBody(PictureMap& pictures);

@@ -13,7 +13,8 @@
 namespace zk {
 namespace {
 
-const QByteArray kBody = QByteArrayLiteral("{\"body\":\"first\"}\n");
+const QByteArray kBody =
+    QByteArrayLiteral("{\"body\":\"first\",\"text\":\"a paragraph long enough to be compressed\"}\n");
 
 QString entry(const QString& suffix) {
     return test::kNoteId + suffix;
@@ -106,8 +107,11 @@ TEST(NoteFile, FirstSaveCreatesAnArchiveThatOutsideReadersOpen) {
         EXPECT_TRUE(info.contains(QLatin1String("encrypted"))) << info.toStdString();
         EXPECT_LE(qAbs(infoOf(path, e.name).modified.secsTo(QDateTime::currentDateTime())), 60);
     }
-    // The AES extra field names the real method: AE-2, AES-128, then 0 (stored) for pictures, 8 for the body.
+    // The AES extra field names the real method: AE-2, AES-128, then 0 (stored) for pictures and for the
+    // reserved entries of a few bytes, 8 for the body.
     EXPECT_TRUE(zipinfo(path, pictureEntry).contains(QLatin1String("02 00 41 45 01 00 00.")));
+    EXPECT_TRUE(
+        zipinfo(path, entry(QStringLiteral("$set.txt"))).contains(QLatin1String("02 00 41 45 01 00 00.")));
     EXPECT_TRUE(
         zipinfo(path, entry(QStringLiteral("A1.rtt"))).contains(QLatin1String("02 00 41 45 01 08 00.")));
 

@@ -17,6 +17,8 @@
 namespace zk {
 namespace {
 
+using test::checkpoint;
+
 BodyItem run(int style, const QString& text, const QString& tag = {}) {
     BodyItem item;
     item.style = style;
@@ -170,14 +172,6 @@ TEST(RtfRoundTrip, BodyThroughRtfKeepsTextAndFormatting) {
             expectSameLook(body.styles.text.at(a.style), back.styles.text.at(b.style), where);
         }
     }
-}
-
-BodyItem checkpoint(const QString& name, const QString& tag) {
-    BodyItem item;
-    item.kind = BodyItem::Kind::Checkpoint;
-    item.name = name;
-    item.tag = tag;
-    return item;
 }
 
 TEST(RtfRoundTrip, ListsAndCheckpointsComeBackAsSuch) {

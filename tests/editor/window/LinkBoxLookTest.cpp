@@ -20,6 +20,7 @@
 #include <QTextCursor>
 
 using namespace zk;
+using zk::test::checkpoint;
 using zk::test::Harness;
 
 namespace {
@@ -30,14 +31,6 @@ BodyItem run(const QString& text, int style = StyleSheet::kNormal, const QString
     BodyItem item;
     item.style = style;
     item.text = text;
-    item.tag = tag;
-    return item;
-}
-
-BodyItem checkpoint(const QString& name, const QString& tag) {
-    BodyItem item;
-    item.kind = BodyItem::Kind::Checkpoint;
-    item.name = name;
     item.tag = tag;
     return item;
 }

@@ -28,6 +28,7 @@
 #include <QTextBlock>
 
 using namespace zk;
+using zk::test::checkpoint;
 using zk::test::Harness;
 using zk::test::select;
 using zk::test::type;
@@ -49,14 +50,6 @@ BodyItem run(const QString& text, int style = StyleSheet::kNormal, const QString
     BodyItem item;
     item.style = style;
     item.text = text;
-    item.tag = tag;
-    return item;
-}
-
-BodyItem checkpoint(const QString& name, const QString& tag) {
-    BodyItem item;
-    item.kind = BodyItem::Kind::Checkpoint;
-    item.name = name;
     item.tag = tag;
     return item;
 }
