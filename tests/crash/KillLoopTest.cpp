@@ -181,6 +181,8 @@ TEST(CrashSafety, RandomKillsLoseNoSavedNote) {
     ZelkorHome home;
     QProcessEnvironment env = home.environment();
     env.insert(QStringLiteral("ZELKOR_PASSWORD"), kPassword);
+    // This process reads the bodies too, and the first kill can leave the library with its password set.
+    qputenv("ZELKOR_PASSWORD", kPassword.toUtf8());
     ASSERT_EQ(home.run({QStringLiteral("init")}).code, 0);
     QStringList bodyNotes;
     for (int i = 0; i < 3; ++i) {
