@@ -32,15 +32,7 @@ BookmarkSide::BookmarkSide(TZelkorNoteM& window, const LanguageText& language)
 
     BookmarkSetup setup;
     setup.activePage = [&window]() -> SidePage {
-        const QWidget* current = window.clientArea().pages->currentWidget();
-        const QString name = current ? current->objectName() : QString();
-        if (name == QLatin1String("TabSheetBJ"))
-            return SidePage::Notes;
-        if (name == QLatin1String("TabSheetRJ"))
-            return SidePage::Diary;
-        if (name == QLatin1String("TabSheetSQ"))
-            return SidePage::Bookmarks;
-        return SidePage::Other;
+        return CurrentSidePage(*window.clientArea().pages);
     };
     setup.notebookId = [&window]() -> QString {
         return window.state().openNotebookId;

@@ -24,22 +24,6 @@
 
 namespace zk {
 
-namespace {
-
-SidePage PageOf(const TZelkorNoteM& window) {
-    const QWidget* current = window.clientArea().pages->currentWidget();
-    const QString name = current ? current->objectName() : QString();
-    if (name == QLatin1String("TabSheetBJ"))
-        return SidePage::Notes;
-    if (name == QLatin1String("TabSheetRJ"))
-        return SidePage::Diary;
-    if (name == QLatin1String("TabSheetSQ"))
-        return SidePage::Bookmarks;
-    return SidePage::Other;
-}
-
-} // namespace
-
 LookSide::LookSide(TZelkorNoteM& window, const LanguageText& language) : QObject(&window), window_(window) {
     const AppPaths& paths = window.paths();
     looks_ = std::make_unique<LookManager>(LookSetup{paths.systemDir() + QStringLiteral("WDList/"),
@@ -49,7 +33,7 @@ LookSide::LookSide(TZelkorNoteM& window, const LanguageText& language) : QObject
 
     BackgroundSetup setup;
     setup.activePage = [&window]() -> SidePage {
-        return PageOf(window);
+        return CurrentSidePage(*window.clientArea().pages);
     };
     setup.notebookId = [&window]() -> QString {
         return window.state().openNotebookId;

@@ -114,4 +114,16 @@ ClientArea buildClientArea(QMainWindow& window) {
     return area;
 }
 
+SidePage CurrentSidePage(const QTabWidget& pages) {
+    const QWidget* current = pages.currentWidget();
+    const QString name = current ? current->objectName() : QString();
+    if (name == QLatin1String("TabSheetBJ"))
+        return SidePage::Notes;
+    if (name == QLatin1String("TabSheetRJ"))
+        return SidePage::Diary;
+    if (name == QLatin1String("TabSheetSQ"))
+        return SidePage::Bookmarks;
+    return SidePage::Other;
+}
+
 } // namespace zk

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/tree/SidePage.h"
+
 #include <QLabel>
 
 class QMainWindow;
@@ -48,5 +50,8 @@ struct ClientArea {
 };
 
 ClientArea buildClientArea(QMainWindow& window);
+
+// Which of the pages that hold trees is shown in `pages` (by the page's object name).
+SidePage CurrentSidePage(const QTabWidget& pages);
 
 } // namespace zk
