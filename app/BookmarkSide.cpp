@@ -1,11 +1,11 @@
 #include "app/BookmarkSide.h"
 
 #include "app/EditorSide.h"
+#include "app/MainWindow.h"
 #include "app/NoteLibrary.h"
-#include "app/ZelkorNoteM.h"
 #include "editor/window/EditorArea.h"
-#include "editor/window/TTXT.h"
-#include "editor/window/TxtEdit.h"
+#include "editor/window/NoteEditorWindow.h"
+#include "editor/window/NoteTextEdit.h"
 #include "panels/bookmarks/window/BookmarkCommands.h"
 #include "panels/bookmarks/window/BookmarkTreeView.h"
 #include "store/Notebook.h"
@@ -18,7 +18,7 @@
 
 namespace zk {
 
-BookmarkSide::BookmarkSide(TZelkorNoteM& window, const LanguageText& language)
+BookmarkSide::BookmarkSide(MainWindow& window, const LanguageText& language)
     : QObject(&window), window_(window) {
     auto* page = window.findChild<QWidget*>(QStringLiteral("TabSheetSQ"));
     auto* layout = new QVBoxLayout(page);
@@ -32,13 +32,13 @@ BookmarkSide::BookmarkSide(TZelkorNoteM& window, const LanguageText& language)
 
     BookmarkSetup setup;
     setup.activePage = [&window]() -> SidePage {
-        return CurrentSidePage(*window.clientArea().pages);
+        return currentSidePage(*window.clientArea().pages);
     };
     setup.notebookId = [&window]() -> QString {
         return window.state().openNotebookId;
     };
     setup.currentSource = [&window]() -> BookmarkSource {
-        if (const TTXT* editor = window.editorSide().area().activeEditor()) {
+        if (const NoteEditorWindow* editor = window.editorSide().area().activeEditor()) {
             const QString selected = editor->editor()->textCursor().selectedText();
             return {editor->noteId(), selected.isEmpty() ? editor->caption() : selected};
         }
@@ -63,8 +63,8 @@ BookmarkSide::BookmarkSide(TZelkorNoteM& window, const LanguageText& language)
     commands_ = std::make_unique<BookmarkCommands>(std::move(setup));
 
     const std::pair<const char*, void (BookmarkCommands::*)()> handlers[] = {
-        {"SQnew", &BookmarkCommands::SQnewExecute},
-        {"SQdel", &BookmarkCommands::SQdelExecute},
+        {"SQnew", &BookmarkCommands::addBookmark},
+        {"SQdel", &BookmarkCommands::deleteBookmark},
     };
     for (const auto& [name, handler] : handlers) {
         QAction* command = window.action(QLatin1String(name));

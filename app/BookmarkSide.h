@@ -9,7 +9,7 @@ namespace zk {
 
 class BookmarkCommands;
 class LanguageText;
-class TZelkorNoteM;
+class MainWindow;
 
 // The bookmark page of the side panel as the main window holds it: the tree `TreeSQ` with its pop-up menu
 // and keys, and the bookmark commands. A bookmark opens its note through the note tree without adding a
@@ -18,7 +18,7 @@ class BookmarkSide : public QObject {
     Q_OBJECT
 
 public:
-    BookmarkSide(TZelkorNoteM& window, const LanguageText& language);
+    BookmarkSide(MainWindow& window, const LanguageText& language);
     ~BookmarkSide() override;
 
     BookmarkTreeView* view() const { return view_; }
@@ -31,7 +31,7 @@ private:
     bool openNote(const QString& notebookId, const QString& noteId);
     bool notebookExists(const QString& notebookId) const;
 
-    TZelkorNoteM& window_;
+    MainWindow& window_;
     BookmarkTreeView* view_ = nullptr;
     std::unique_ptr<BookmarkCommands> commands_;
 };

@@ -1,12 +1,12 @@
 #include "app/BundleSide.h"
 
+#include "app/MainWindow.h"
 #include "app/NoteLibrary.h"
 #include "app/NotePages.h"
 #include "app/StatusArea.h"
-#include "app/ZelkorNoteM.h"
 #include "common/Dialogs.h"
 #include "common/LanguageText.h"
-#include "editor/window/TFDaoChuKu.h"
+#include "editor/window/BundleExportDialog.h"
 #include "store/BundleImport.h"
 #include "store/BundleReader.h"
 #include "store/BundleWriter.h"
@@ -42,7 +42,7 @@ public:
 
 } // namespace
 
-BundleSide::BundleSide(TZelkorNoteM& window, const LanguageText& language)
+BundleSide::BundleSide(MainWindow& window, const LanguageText& language)
     : QObject(&window), window_(window), language_(language) {
     for (const QString& name : {QStringLiteral("DaoChuBJku1"), QStringLiteral("DaoCuBBK")}) {
         QAction* action = window.action(name);
@@ -69,35 +69,35 @@ void BundleSide::showProgress(int value, int maximum, const QString& status) {
 }
 
 void BundleSide::DaoChuBJku1Click() {
-    NoteTreeView* view = window_.treeCommands().CurrentTree(false);
+    NoteTreeView* view = window_.treeCommands().currentTree(false);
     if (busy_ || !view || view != window_.notePages().notesView) {
         return;
     }
     QAction* source = qobject_cast<QAction*>(sender());
-    TFDaoChuKu dialog(captionOf(source ? source : window_.action(QStringLiteral("DaoChuBJku1"))),
-                      language_.LangText(QStringLiteral("CAP"), QStringLiteral("DCFW1")),
-                      language_.LangText(QStringLiteral("CAP"), QStringLiteral("DCFW2")), &window_);
-    ApplyLanguage(&dialog, window_.languagePath());
+    BundleExportDialog dialog(captionOf(source ? source : window_.action(QStringLiteral("DaoChuBJku1"))),
+                              language_.text(QStringLiteral("CAP"), QStringLiteral("DCFW1")),
+                              language_.text(QStringLiteral("CAP"), QStringLiteral("DCFW2")), &window_);
+    applyLanguage(&dialog, window_.languagePath());
     const bool accepted = answer_ ? answer_(dialog) : dialog.exec() == QDialog::Accepted;
     if (!accepted || dialog.path().isEmpty()) {
         return;
     }
     Notebook& notes = window_.library().notes();
-    const QStringList lines = dialog.scope() == TFDaoChuKu::Scope::Notebook
+    const QStringList lines = dialog.scope() == BundleExportDialog::Scope::Notebook
                                   ? notes.indexLines()
-                                  : CollectSelection(2, notes.tree(), view->selectedNodes()).first;
+                                  : collectSelection(2, notes.tree(), view->selectedNodes()).first;
     if (lines.isEmpty()) {
         return;
     }
     busy_ = true;
     Result<BundleWriteReport> written = [&]() {
         const BusyCursor hourglass;
-        return WriteBundle(dialog.path(), lines, dialog.password(), window_.paths().dataDir(), noteKeys(),
+        return writeBundle(dialog.path(), lines, dialog.password(), window_.paths().dataDir(), noteKeys(),
                            scrambler());
     }();
     busy_ = false;
     if (!written) {
-        window_.dialogs().ShowInfo(written.error().text());
+        window_.dialogs().showInfo(written.error().text());
         return;
     }
     if (!written->warnings.isEmpty()) {
@@ -105,11 +105,11 @@ void BundleSide::DaoChuBJku1Click() {
         for (const Error& warning : written->warnings) {
             texts.append(warning.text());
         }
-        window_.dialogs().ShowInfo(texts.join(QLatin1Char('\n')));
+        window_.dialogs().showInfo(texts.join(QLatin1Char('\n')));
     }
 }
 
-Status BundleSide::ImportBundle(const QString& path) {
+Status BundleSide::importBundle(const QString& path) {
     if (busy_) {
         return Status::fail(
             QStringLiteral("Another bundle is being written or read; try again when it is done."), path);
@@ -119,8 +119,8 @@ Status BundleSide::ImportBundle(const QString& path) {
         return bundle.status();
     }
     if (bundle->needsPassword()) {
-        const QString answer = window_.dialogs().AskText(
-            'm', language_.LangText(QStringLiteral("Mess"), QStringLiteral("psOP")), {});
+        const QString answer = window_.dialogs().askText(
+            'm', language_.text(QStringLiteral("Mess"), QStringLiteral("psOP")), {});
         if (Status unlocked = bundle->unlock(answer); !unlocked) {
             return unlocked;
         }
@@ -131,7 +131,7 @@ Status BundleSide::ImportBundle(const QString& path) {
     busy_ = true;
     Result<BundleImportReport> report = [&]() {
         const BusyCursor hourglass;
-        return zk::ImportBundle(bundle.value(), window_.library().notes(), window_.library().lifecycle(),
+        return zk::importBundle(bundle.value(), window_.library().notes(), window_.library().lifecycle(),
                                 anchor, window_.paths().dataDir(), noteKeys(),
                                 [&](int done, int total, const QString& caption) -> void {
                                     showProgress(done, total, remembered + QStringLiteral("<< ") + caption);
@@ -143,7 +143,7 @@ Status BundleSide::ImportBundle(const QString& path) {
         return report.status();
     }
     if (!report->withoutBody.isEmpty()) {
-        window_.dialogs().ShowInfo(
+        window_.dialogs().showInfo(
             QStringLiteral(
                 "These notes were imported without a body: the bundle holds no note file for them.\n") +
             report->withoutBody.join(QLatin1Char('\n')));

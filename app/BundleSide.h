@@ -10,8 +10,8 @@ namespace zk {
 class KeyRing;
 class LanguageText;
 class Scrambler;
-class TFDaoChuKu;
-class TZelkorNoteM;
+class BundleExportDialog;
+class MainWindow;
 
 // Export bundles of the main window: the export command (file menu and note tree menu) with its dialog, and
 // the import of a bundle chosen or dropped, under the selected note of the notes page.
@@ -19,25 +19,25 @@ class BundleSide : public QObject {
     Q_OBJECT
 
 public:
-    BundleSide(TZelkorNoteM& window, const LanguageText& language);
+    BundleSide(MainWindow& window, const LanguageText& language);
 
     // Tests fill the dialog instead of a user; returning false stands for Close.
-    void setDialogAnswer(std::function<bool(TFDaoChuKu&)> answer) { answer_ = std::move(answer); }
+    void setDialogAnswer(std::function<bool(BundleExportDialog&)> answer) { answer_ = std::move(answer); }
 
     // Exports on the notes page only; every failure is shown naming the bundle.
     void DaoChuBJku1Click();
     // Takes the bundle at `path` in under the selected note. Asks its password when it has one. An error
     // when nothing was imported; notes imported without a body are shown at the end.
-    Status ImportBundle(const QString& path);
+    Status importBundle(const QString& path);
 
 private:
     Scrambler scrambler() const;
     KeyRing noteKeys() const;
     void showProgress(int value, int maximum, const QString& status);
 
-    TZelkorNoteM& window_;
+    MainWindow& window_;
     const LanguageText& language_;
-    std::function<bool(TFDaoChuKu&)> answer_;
+    std::function<bool(BundleExportDialog&)> answer_;
     bool busy_ = false;
 };
 

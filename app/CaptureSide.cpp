@@ -1,6 +1,6 @@
 #include "app/CaptureSide.h"
 
-#include "app/ZelkorNoteM.h"
+#include "app/MainWindow.h"
 #include "capture/handoff/CaptureHandoff.h"
 
 #include <QAction>
@@ -8,7 +8,7 @@
 
 namespace zk {
 
-void connectCaptureCommands(TZelkorNoteM& window) {
+void connectCaptureCommands(MainWindow& window) {
     const auto handoff = std::make_shared<CaptureHandoff>(window.platform(), window.paths().programDir());
     for (const QString& name : CaptureHandoff::actionNames()) {
         CaptureCommand command{};

@@ -2,9 +2,9 @@
 
 namespace zk {
 
-class TZelkorNoteM;
+class MainWindow;
 
 // Connects the five capture commands (Tools menu and tray menu share the actions) to the capture tool.
-void connectCaptureCommands(TZelkorNoteM& window);
+void connectCaptureCommands(MainWindow& window);
 
 } // namespace zk

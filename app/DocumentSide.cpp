@@ -1,8 +1,8 @@
 #include "app/DocumentSide.h"
 
 #include "app/EditorSide.h"
+#include "app/MainWindow.h"
 #include "app/NoteLibrary.h"
-#include "app/ZelkorNoteM.h"
 #include "common/Dialogs.h"
 #include "common/LanguageText.h"
 #include "editor/NoteFile.h"
@@ -11,8 +11,8 @@
 #include "editor/documents/window/DocumentCommands.h"
 #include "editor/documents/window/WidgetFileDialogs.h"
 #include "editor/window/EditorArea.h"
-#include "editor/window/TTXT.h"
-#include "editor/window/TxtEdit.h"
+#include "editor/window/NoteEditorWindow.h"
+#include "editor/window/NoteTextEdit.h"
 #include "ui/tree/NoteTreeCommands.h"
 #include "ui/tree/NoteTreeView.h"
 
@@ -33,19 +33,19 @@ QString extensionOf(const QString& path) {
 
 } // namespace
 
-DocumentSide::DocumentSide(TZelkorNoteM& window, const LanguageText& language)
+DocumentSide::DocumentSide(MainWindow& window, const LanguageText& language)
     : QObject(&window), window_(window), language_(language),
       ownFiles_(std::make_unique<WidgetFileDialogs>(&window)), files_(ownFiles_.get()) {
     buildCommands();
 
     QAction* import = window.action(QStringLiteral("BJImport"));
     import->setEnabled(true);
-    connect(import, &QAction::triggered, this, &DocumentSide::BJImportExecute);
+    connect(import, &QAction::triggered, this, &DocumentSide::importDocuments);
     QAction* saveAs = window.action(QStringLiteral("BJSaveAs"));
     saveAs->setEnabled(true);
-    connect(saveAs, &QAction::triggered, this, &DocumentSide::BJSaveAsExecute);
-    connect(&window, &TZelkorNoteM::filesDropped, this, &DocumentSide::takeInDropped);
-    connect(&window, &TZelkorNoteM::fileHandedOver, this, &DocumentSide::takeInHandedOver);
+    connect(saveAs, &QAction::triggered, this, &DocumentSide::saveNoteAsDocument);
+    connect(&window, &MainWindow::filesDropped, this, &DocumentSide::takeInDropped);
+    connect(&window, &MainWindow::fileHandedOver, this, &DocumentSide::takeInHandedOver);
 }
 
 DocumentSide::~DocumentSide() = default;
@@ -80,10 +80,10 @@ ImportSteps DocumentSide::stepsFor(int kind, NoteTreeView& view) {
     // A bundle taken in on the way adds nodes; the anchor follows them.
     const QPersistentModelIndex anchor(view.firstSelected());
     steps.reserveNoteId = [this]() -> Result<QString> {
-        return window_.library().lifecycle().ReserveNoteId();
+        return window_.library().lifecycle().reserveNoteId();
     };
     steps.addNotes = [this, kind, anchor](const QList<PreparedNote>& notes) -> Status {
-        return window_.library().lifecycle().AddPreparedNotes(kind, notes, anchor);
+        return window_.library().lifecycle().addPreparedNotes(kind, notes, anchor);
     };
     steps.noteFile = [paths = window_.paths(),
                       keys = window_.library().archive().keyRing()](const QString& noteId) -> NoteFile {
@@ -107,24 +107,24 @@ void DocumentSide::showProgress(int value, int maximum, const QString& status) {
     panel->setAlignment(maximum > 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
 }
 
-void DocumentSide::BJImportExecute() {
-    NoteTreeView* view = window_.treeCommands().CurrentTree(false);
+void DocumentSide::importDocuments() {
+    NoteTreeView* view = window_.treeCommands().currentTree(false);
     if (!view) {
         return;
     }
     const int kind = view == window_.notePages().notesView ? 1 : 2;
-    commands_->BJImportExecute(captionOf(window_.action(QStringLiteral("BJImport"))),
-                               language_.LangText(QStringLiteral("CAP"), QStringLiteral("BBG")),
+    commands_->importDocuments(captionOf(window_.action(QStringLiteral("BJImport"))),
+                               language_.text(QStringLiteral("CAP"), QStringLiteral("BBG")),
                                stepsFor(kind, *view));
 }
 
-void DocumentSide::BJSaveAsExecute() {
-    TTXT* editor = window_.editorSide().area().activeEditor();
+void DocumentSide::saveNoteAsDocument() {
+    NoteEditorWindow* editor = window_.editorSide().area().activeEditor();
     if (!editor) {
         return;
     }
-    commands_->BJSaveAsExecute(captionOf(window_.action(QStringLiteral("BJSaveAs"))), editor->caption(),
-                               *editor->editor()->document(), editor->editor()->pictures());
+    commands_->saveNoteAsDocument(captionOf(window_.action(QStringLiteral("BJSaveAs"))), editor->caption(),
+                                  *editor->editor()->document(), editor->editor()->pictures());
 }
 
 void DocumentSide::takeInDropped(const QStringList& files) {
@@ -138,7 +138,7 @@ void DocumentSide::takeInDropped(const QStringList& files) {
             break;
         }
     }
-    NoteTreeView* view = window_.treeCommands().CurrentTree(false);
+    NoteTreeView* view = window_.treeCommands().currentTree(false);
     if (taken.isEmpty() || !view) {
         return;
     }

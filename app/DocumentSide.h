@@ -13,7 +13,7 @@ class DocumentCommands;
 class FileDialogs;
 class LanguageText;
 class NoteTreeView;
-class TZelkorNoteM;
+class MainWindow;
 struct ImportSteps;
 
 // Documents in and out of the main window: the import command BJImport, the save-as command BJSaveAs, files
@@ -22,7 +22,7 @@ class DocumentSide : public QObject {
     Q_OBJECT
 
 public:
-    DocumentSide(TZelkorNoteM& window, const LanguageText& language);
+    DocumentSide(MainWindow& window, const LanguageText& language);
     ~DocumentSide() override;
 
     // Where bundles (".bbg") among the chosen or dropped files go. Without one they are reported as not
@@ -31,8 +31,8 @@ public:
     // Tests answer the file dialogs themselves; nullptr restores the real ones.
     void setFileDialogs(FileDialogs* files);
 
-    void BJImportExecute();
-    void BJSaveAsExecute();
+    void importDocuments();
+    void saveNoteAsDocument();
     // Dropped files, in the desktop's order: notes on the notes page, diary entries on the diary page,
     // nothing elsewhere. An update package ends the walk (the updater takes it); a bundle is the last file
     // taken.
@@ -46,7 +46,7 @@ private:
     ImportSteps stepsFor(int kind, NoteTreeView& view);
     void showProgress(int value, int maximum, const QString& status);
 
-    TZelkorNoteM& window_;
+    MainWindow& window_;
     const LanguageText& language_;
     std::unique_ptr<FileDialogs> ownFiles_;
     FileDialogs* files_;

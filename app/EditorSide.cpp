@@ -1,12 +1,12 @@
 #include "app/EditorSide.h"
 
 #include "app/ColorPickerButton.h"
+#include "app/MainWindow.h"
 #include "app/NoteLibrary.h"
-#include "app/ZelkorNoteM.h"
 #include "editor/window/ClipboardCommands.h"
 #include "editor/window/EditorArea.h"
 #include "editor/window/FormatCommands.h"
-#include "editor/window/TTXT.h"
+#include "editor/window/NoteEditorWindow.h"
 #include "ui/looks/BackgroundCommands.h"
 #include "ui/tree/NoteTreeCommands.h"
 #include "ui/tree/NoteTreeView.h"
@@ -20,7 +20,7 @@
 
 namespace zk {
 
-EditorSide::EditorSide(TZelkorNoteM& window, NoteTreeCommands& trees, const LanguageText& language)
+EditorSide::EditorSide(MainWindow& window, NoteTreeCommands& trees, const LanguageText& language)
     : window_(window) {
     EditorSetup setup;
     setup.mdiArea = window.clientArea().mdiArea;
@@ -72,19 +72,18 @@ EditorSide::EditorSide(TZelkorNoteM& window, NoteTreeCommands& trees, const Lang
 
     EditorArea* area = area_.get();
     connect(&trees, &NoteTreeCommands::openNoteRequested, area,
-            [area, &trees]() -> void { area->OpenNoteInEditor(trees.currentNote()); });
+            [area, &trees]() -> void { area->openNoteInEditor(trees.currentNote()); });
     connect(&trees, &NoteTreeCommands::noteRenamed, area, &EditorArea::renameNote);
     connect(&trees, &NoteTreeCommands::closeEditorsRequested, area, &EditorArea::closeNoteEditors);
     connect(&trees, &NoteTreeCommands::editModeChanged, area, &EditorArea::setEditable);
-    connect(&window, &TZelkorNoteM::saveEditorRequested, area, [this](QMdiSubWindow* frame) -> void {
-        if (TTXT* editor = EditorArea::editorOf(frame))
-            area_->SaveNoteBody(*editor, window_.state().explicitSave);
+    connect(&window, &MainWindow::saveEditorRequested, area, [this](QMdiSubWindow* frame) -> void {
+        if (NoteEditorWindow* editor = EditorArea::editorOf(frame))
+            area_->saveNoteBody(*editor, window_.state().explicitSave);
     });
     const StatusArea& status = window.statusArea();
     connect(area, &EditorArea::bodySizeTextChanged, status.panels[3], &QLabel::setText);
     connect(area, &EditorArea::selectionTextChanged, status.panels[2], &QLabel::setText);
-    connect(window.action(QStringLiteral("ISaveDoc")), &QAction::triggered, this,
-            &EditorSide::ISaveDocExecute);
+    connect(window.action(QStringLiteral("ISaveDoc")), &QAction::triggered, this, &EditorSide::saveNotes);
     connectToolBar();
 }
 
@@ -103,9 +102,9 @@ void EditorSide::connectToolBar() {
             });
 }
 
-void EditorSide::ISaveDocExecute() {
+void EditorSide::saveNotes() {
     if (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) {
-        window_.SaveAllEditors();
+        window_.saveAllEditors();
         return;
     }
     window_.state().explicitSave = true;

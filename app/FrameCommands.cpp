@@ -1,7 +1,7 @@
 #include "app/FrameCommands.h"
 
 #include "app/FadeBanner.h"
-#include "app/ZelkorNoteM.h"
+#include "app/MainWindow.h"
 #include "common/AppSettings.h"
 #include "platform/Platform.h"
 
@@ -14,18 +14,18 @@
 
 namespace zk {
 
-FrameCommands::FrameCommands(TZelkorNoteM& window) : QObject(&window), window_(window) {
+FrameCommands::FrameCommands(MainWindow& window) : QObject(&window), window_(window) {
     connect(window.action(QStringLiteral("ACloseCX")), &QAction::triggered, &window,
-            &TZelkorNoteM::ACloseCXExecute);
-    connectToggle("TOP", &FrameCommands::TOPExecute);
+            &MainWindow::exitProgram);
+    connectToggle("TOP", &FrameCommands::setStayOnTop);
     connectToggle("ShowSave", &FrameCommands::ShowSaveClick);
-    connectToggle("BJWindowsM", &FrameCommands::BJWindowsMExecute);
+    connectToggle("BJWindowsM", &FrameCommands::setMultipleWindows);
     connectToggle("Windows1", &FrameCommands::Windows1Click);
-    connectAction("CWPLtit", &FrameCommands::CWPLtitExecute);
-    connectAction("CWPLWindow", &FrameCommands::CWPLWindowExecute);
-    connectAction("RedMe", &FrameCommands::RedMeExecute);
-    connectAction("AHelp", &FrameCommands::AHelpExecute);
-    connectAction("AHpage", &FrameCommands::AHpageExecute);
+    connectAction("CWPLtit", &FrameCommands::cascadeEditors);
+    connectAction("CWPLWindow", &FrameCommands::tileEditors);
+    connectAction("RedMe", &FrameCommands::openReadme);
+    connectAction("AHelp", &FrameCommands::openHelp);
+    connectAction("AHpage", &FrameCommands::openHomePage);
     connect(window.banner(), &FadeBanner::clicked, this, &FrameCommands::FadeTextClick);
 }
 
@@ -45,31 +45,31 @@ void FrameCommands::report(const Status& status) {
 
 void FrameCommands::openWithShell(const QString& file) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    window_.platform().OpenWithShell(file, QString());
+    window_.platform().openWithShell(file, QString());
     QApplication::restoreOverrideCursor();
 }
 
-void FrameCommands::TOPExecute(bool checked) {
+void FrameCommands::setStayOnTop(bool checked) {
     const bool wasVisible = window_.isVisible();
     window_.setWindowFlag(Qt::WindowStaysOnTopHint, checked);
     // Changing a window flag hides the window; show it again where it was.
     if (wasVisible)
         window_.show();
-    report(AppSettings::writeFlag(window_.settingsFile(), AppSettings::Flag::OnTop, checked));
+    report(AppSettings::writeFlag(window_.settingsFile(), AppSettings::Flag::StayOnTop, checked));
 }
 
 void FrameCommands::ShowSaveClick(bool checked) {
-    report(AppSettings::writeFlag(window_.settingsFile(), AppSettings::Flag::ShowSave, checked));
+    report(AppSettings::writeFlag(window_.settingsFile(), AppSettings::Flag::AskBeforeSaving, checked));
 }
 
-void FrameCommands::BJWindowsMExecute(bool checked) {
-    report(AppSettings::writeFlag(window_.settingsFile(), AppSettings::Flag::WindowM, checked));
+void FrameCommands::setMultipleWindows(bool checked) {
+    report(AppSettings::writeFlag(window_.settingsFile(), AppSettings::Flag::MultipleWindows, checked));
 }
 
-void FrameCommands::CWPLtitExecute() {
+void FrameCommands::cascadeEditors() {
     QMdiArea* area = window_.clientArea().mdiArea;
     if (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) {
-        window_.SaveAllEditors();
+        window_.saveAllEditors();
         area->closeAllSubWindows();
         return;
     }
@@ -78,7 +78,7 @@ void FrameCommands::CWPLtitExecute() {
     QApplication::restoreOverrideCursor();
 }
 
-void FrameCommands::CWPLWindowExecute() {
+void FrameCommands::tileEditors() {
     QMdiArea* area = window_.clientArea().mdiArea;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) {
@@ -106,15 +106,15 @@ void FrameCommands::Windows1Click(bool checked) {
     report(status);
 }
 
-void FrameCommands::RedMeExecute() {
+void FrameCommands::openReadme() {
     openWithShell(window_.paths().programDir() + window_.readmeName());
 }
 
-void FrameCommands::AHelpExecute() {
+void FrameCommands::openHelp() {
     openWithShell(QStringLiteral("https://zelkor.example/help/"));
 }
 
-void FrameCommands::AHpageExecute() {
+void FrameCommands::openHomePage() {
     openWithShell(QStringLiteral("https://zelkor.example/"));
 }
 

@@ -4,7 +4,7 @@
 
 namespace zk {
 
-class TZelkorNoteM;
+class MainWindow;
 class Status;
 
 // The handlers of the frame's own commands: exit, stay on top, the save question and window-mode switches,
@@ -14,17 +14,17 @@ class FrameCommands : public QObject {
     Q_OBJECT
 
 public:
-    explicit FrameCommands(TZelkorNoteM& window);
+    explicit FrameCommands(MainWindow& window);
 
-    void TOPExecute(bool checked);
+    void setStayOnTop(bool checked);
     void ShowSaveClick(bool checked);
-    void BJWindowsMExecute(bool checked);
-    void CWPLtitExecute();
-    void CWPLWindowExecute();
+    void setMultipleWindows(bool checked);
+    void cascadeEditors();
+    void tileEditors();
     void Windows1Click(bool checked);
-    void RedMeExecute();
-    void AHelpExecute();
-    void AHpageExecute();
+    void openReadme();
+    void openHelp();
+    void openHomePage();
     void FadeTextClick(const QString& target);
 
 private:
@@ -33,7 +33,7 @@ private:
     void report(const Status& status);
     void openWithShell(const QString& file);
 
-    TZelkorNoteM& window_;
+    MainWindow& window_;
 };
 
 } // namespace zk

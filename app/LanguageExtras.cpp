@@ -2,7 +2,7 @@
 
 #include "app/ColorPickerButton.h"
 #include "app/FadeBanner.h"
-#include "app/ZelkorNoteM.h"
+#include "app/MainWindow.h"
 #include "common/LanguageText.h"
 #include "ui/Banner.h"
 
@@ -14,22 +14,22 @@ namespace zk {
 
 namespace {
 
-void setSlot(TZelkorNoteM& window, const char* name, const QString& text) {
+void setSlot(MainWindow& window, const char* name, const QString& text) {
     auto* slot = window.findChild<QAction*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
     Q_ASSERT(slot);
     slot->setStatusTip(text);
 }
 
-QString tabCaption(const TZelkorNoteM& window, const char* pageName) {
+QString tabCaption(const MainWindow& window, const char* pageName) {
     const QTabWidget* pages = window.clientArea().pages;
     return pages->tabText(pages->indexOf(window.findChild<QWidget*>(QLatin1String(pageName))));
 }
 
 } // namespace
 
-void applyMainWindowTexts(TZelkorNoteM& window, const LanguageText& language) {
+void applyMainWindowTexts(MainWindow& window, const LanguageText& language) {
     const auto cap = [&language](const char* key) {
-        return language.LangText(QStringLiteral("CAP"), QLatin1String(key));
+        return language.text(QStringLiteral("CAP"), QLatin1String(key));
     };
     window.findChild<QComboBox*>(QStringLiteral("cb_Font"))->setToolTip(cap("SelFont"));
     window.findChild<QComboBox*>(QStringLiteral("cb_FontSize"))->setToolTip(cap("SelFontSize"));
@@ -41,7 +41,7 @@ void applyMainWindowTexts(TZelkorNoteM& window, const LanguageText& language) {
     backColor->setCaption(cap("SelFontBkColorCap"));
     setSlot(window, "SSmz", cap("SSmz"));
 
-    window.statusArea().panels[0]->setText(language.LangText(QStringLiteral("Mess"), QStringLiteral("Styc")));
+    window.statusArea().panels[0]->setText(language.text(QStringLiteral("Mess"), QStringLiteral("Styc")));
 
     const Banner banner = readBanner(language.bannerPath());
     window.banner()->setLines(banner.lines);

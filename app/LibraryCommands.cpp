@@ -1,7 +1,7 @@
 #include "app/LibraryCommands.h"
 
+#include "app/MainWindow.h"
 #include "app/NoteLibrary.h"
-#include "app/ZelkorNoteM.h"
 #include "common/Dialogs.h"
 #include "common/LanguageText.h"
 #include "store/LibraryPassword.h"
@@ -15,7 +15,7 @@
 
 namespace zk {
 
-LibraryCommands::LibraryCommands(TZelkorNoteM& window, NoteLibrary& library, QTabBar& notebookTabs,
+LibraryCommands::LibraryCommands(MainWindow& window, NoteLibrary& library, QTabBar& notebookTabs,
                                  Dialogs& dialogs, const LanguageText& language)
     : QObject(&window), window_(window), library_(library), tabs_(notebookTabs), dialogs_(dialogs),
       language_(language), notebookItems_(new QActionGroup(this)) {
@@ -28,12 +28,13 @@ LibraryCommands::LibraryCommands(TZelkorNoteM& window, NoteLibrary& library, QTa
     });
     for (const char* name : {"GKup", "setPS"})
         window_.action(QLatin1String(name))->setEnabled(true);
-    connect(window_.action(QStringLiteral("GKup")), &QAction::triggered, this, &LibraryCommands::GKupExecute);
+    connect(window_.action(QStringLiteral("GKup")), &QAction::triggered, this,
+            &LibraryCommands::refreshLibrary);
     connect(window_.action(QStringLiteral("setPS")), &QAction::triggered, this,
-            &LibraryCommands::setPSExecute);
+            &LibraryCommands::changeLibraryPassword);
 }
 
-LibraryCommands::Start LibraryCommands::StartLibrary() {
+LibraryCommands::Start LibraryCommands::startLibrary() {
     if (Status listed = fillNotebookList(); !listed) {
         startError_ = listed.error();
         return Start::Failed;
@@ -51,7 +52,7 @@ LibraryCommands::Start LibraryCommands::StartLibrary() {
     window_.action(QStringLiteral("setPS"))
         ->setChecked(check.value() == LibraryPassword::StartupCheck::Unlocked);
     if (tabs_.count() > 0) {
-        if (Status opened = OpenNotebook(); !opened)
+        if (Status opened = openNotebook(); !opened)
             startNotices_.append(opened.error());
     }
     return Start::Opened;
@@ -65,14 +66,14 @@ Status LibraryCommands::fillNotebookList(const QString& selectCaption) {
     for (QAction* item : notebookItems_->actions())
         delete item;
 
-    QString firstCaption = language_.LangText(QStringLiteral("CAP"), QStringLiteral("BZBJ"));
+    QString firstCaption = language_.text(QStringLiteral("CAP"), QStringLiteral("BZBJ"));
     if (firstCaption.isEmpty()) {
         // A notebook without a caption would never be listed, and its notes could never be reached.
         const QTabWidget* pages = window_.clientArea().pages;
         firstCaption =
             pages->tabText(pages->indexOf(window_.findChild<QWidget*>(QStringLiteral("TabSheetBJ"))));
     }
-    const Result<QList<NotebookEntry>> notebooks = library_.RefreshNotebookTabs(firstCaption, order_);
+    const Result<QList<NotebookEntry>> notebooks = library_.refreshNotebookTabs(firstCaption, order_);
     if (!notebooks)
         return notebooks.status();
     for (const NotebookEntry& notebook : notebooks.value()) {
@@ -92,18 +93,18 @@ Status LibraryCommands::fillNotebookList(const QString& selectCaption) {
     return {};
 }
 
-Status LibraryCommands::RefreshNotebookTabs(const QString& selectCaption) {
+Status LibraryCommands::refreshNotebookTabs(const QString& selectCaption) {
     if (Status listed = fillNotebookList(selectCaption); !listed)
         return listed;
     if (tabs_.count() == 0)
         return {};
-    return OpenNotebook();
+    return openNotebook();
 }
 
-Status LibraryCommands::OpenNotebook() {
+Status LibraryCommands::openNotebook() {
     QTabWidget* pages = window_.clientArea().pages;
     pages->setCurrentWidget(window_.findChild<QWidget*>(QStringLiteral("TabSheetBJ")));
-    const Status opened = library_.OpenNotebook(notebookCaption());
+    const Status opened = library_.openNotebook(notebookCaption());
     const QList<QAction*> items = notebookItems_->actions();
     if (opened && tabs_.currentIndex() >= 0 && tabs_.currentIndex() < items.size())
         items.at(tabs_.currentIndex())->setChecked(true);
@@ -116,15 +117,15 @@ QString LibraryCommands::notebookCaption() const {
     return tabs_.tabText(tabs_.currentIndex());
 }
 
-void LibraryCommands::GKupExecute() {
-    report(RefreshNotebookTabs());
+void LibraryCommands::refreshLibrary() {
+    report(refreshNotebookTabs());
 }
 
 void LibraryCommands::TabGKuChange() {
-    report(OpenNotebook());
+    report(openNotebook());
 }
 
-void LibraryCommands::setPSExecute() {
+void LibraryCommands::changeLibraryPassword() {
     QAction* command = window_.action(QStringLiteral("setPS"));
     const LibraryPassword password(library_.archive(), language_, dialogs_);
     const Result<LibraryPassword::Change> change = password.setPS();
@@ -137,7 +138,7 @@ void LibraryCommands::setPSExecute() {
 
 void LibraryCommands::report(const Status& status) const {
     if (!status)
-        dialogs_.ShowInfo(status.error().text());
+        dialogs_.showInfo(status.error().text());
 }
 
 } // namespace zk

@@ -14,7 +14,7 @@ namespace zk {
 class Dialogs;
 class LanguageText;
 class NoteLibrary;
-class TZelkorNoteM;
+class MainWindow;
 
 // The library as the main window shows it: the notebook tabs `TabGKu` and their items in `PopupMenuGK`,
 // opening the selected notebook into the note tree, the start-up password question and the password command
@@ -29,36 +29,36 @@ public:
         Failed,  // the library could not be opened (startError() says why): the program ends
     };
 
-    LibraryCommands(TZelkorNoteM& window, NoteLibrary& library, QTabBar& notebookTabs, Dialogs& dialogs,
+    LibraryCommands(MainWindow& window, NoteLibrary& library, QTabBar& notebookTabs, Dialogs& dialogs,
                     const LanguageText& language);
 
     // Lists the notebooks (a fresh program folder gets a library with its first notebook), asks the library
     // password when one is set, and opens the first notebook. Nothing is shown here: the program decides what
     // to say about a failure, and problems that did not stop the start wait in startNotices().
-    Start StartLibrary();
+    Start startLibrary();
     const Error& startError() const { return startError_; }
     const QList<Error>& startNotices() const { return startNotices_; }
 
     // Rebuilds the notebook list and opens the notebook captioned `selectCaption`, or the first one when no
     // tab has that caption.
-    Status RefreshNotebookTabs(const QString& selectCaption = {});
+    Status refreshNotebookTabs(const QString& selectCaption = {});
     // The order of the notebook list from the next refresh on.
     void setOrder(NotebookOrder order) { order_ = order; }
     NotebookOrder order() const { return order_; }
     // Opens the notebook of the selected tab into the note tree.
-    Status OpenNotebook();
+    Status openNotebook();
     // The caption of the selected notebook tab.
     QString notebookCaption() const;
 
-    void GKupExecute();
+    void refreshLibrary();
     void TabGKuChange();
-    void setPSExecute();
+    void changeLibraryPassword();
 
 private:
     Status fillNotebookList(const QString& selectCaption = {});
     void report(const Status& status) const;
 
-    TZelkorNoteM& window_;
+    MainWindow& window_;
     NoteLibrary& library_;
     QTabBar& tabs_;
     Dialogs& dialogs_;

@@ -1,15 +1,15 @@
 #include "app/LookSide.h"
 
 #include "app/EditorSide.h"
+#include "app/MainWindow.h"
 #include "app/PictureSide.h"
 #include "app/SearchSide.h"
-#include "app/ZelkorNoteM.h"
 #include "common/AppSettings.h"
 #include "common/Dialogs.h"
 #include "common/LanguageText.h"
 #include "editor/window/EditorArea.h"
-#include "editor/window/TTXT.h"
-#include "editor/window/TxtEdit.h"
+#include "editor/window/NoteEditorWindow.h"
+#include "editor/window/NoteTextEdit.h"
 #include "ui/looks/BackgroundCommands.h"
 #include "ui/looks/LookFiles.h"
 #include "ui/looks/LookManager.h"
@@ -24,16 +24,16 @@
 
 namespace zk {
 
-LookSide::LookSide(TZelkorNoteM& window, const LanguageText& language) : QObject(&window), window_(window) {
+LookSide::LookSide(MainWindow& window, const LanguageText& language) : QObject(&window), window_(window) {
     const AppPaths& paths = window.paths();
     looks_ = std::make_unique<LookManager>(LookSetup{paths.systemDir() + QStringLiteral("WDList/"),
                                                      &window.dialogs(), &language, &window.settingsFile()});
     const AppSettings settings = AppSettings::readAll(window.settingsFile(), paths.backgroundDir());
-    startProblem_ = looks_->applyAtStart(settings.lookId, settings.acerC);
+    startProblem_ = looks_->applyAtStart(settings.lookId, settings.plainFrame);
 
     BackgroundSetup setup;
     setup.activePage = [&window]() -> SidePage {
-        return CurrentSidePage(*window.clientArea().pages);
+        return currentSidePage(*window.clientArea().pages);
     };
     setup.notebookId = [&window]() -> QString {
         return window.state().openNotebookId;
@@ -46,12 +46,12 @@ LookSide::LookSide(TZelkorNoteM& window, const LanguageText& language) : QObject
     };
     setup.editors = [&window]() -> QList<EditorBackgroundTarget> {
         QList<EditorBackgroundTarget> targets;
-        for (TTXT* editor : window.editorSide().area().editors())
-            targets.append(
-                {editor->notebookId(), editor->kind() == TTXT::Kind::Diary, editor->editor()->document()});
+        for (NoteEditorWindow* editor : window.editorSide().area().editors())
+            targets.append({editor->notebookId(), editor->kind() == NoteEditorWindow::Kind::Diary,
+                            editor->editor()->document()});
         return targets;
     };
-    setup.title = language.LangText(QStringLiteral("CAP"), QStringLiteral("ABJallT"));
+    setup.title = language.text(QStringLiteral("CAP"), QStringLiteral("ABJallT"));
     setup.backgroundDir = paths.backgroundDir();
     setup.wallListDir = paths.systemDir() + QStringLiteral("WallList/");
     setup.notesView = window.notePages().notesView;
@@ -62,8 +62,8 @@ LookSide::LookSide(TZelkorNoteM& window, const LanguageText& language) : QObject
 
     connectLookMenu();
     connectBackgrounds();
-    connect(&window, &TZelkorNoteM::firstShown, this, [this]() -> void {
-        backgrounds_->ApplyNotebookBackground(true);
+    connect(&window, &MainWindow::firstShown, this, [this]() -> void {
+        backgrounds_->applyNotebookBackground(true);
         backgrounds_->applyDiaryBackground();
         showStartProblem();
     });
@@ -90,8 +90,8 @@ void LookSide::connectLookMenu() {
 
 void LookSide::connectBackgrounds() {
     const std::pair<const char*, void (BackgroundCommands::*)()> handlers[] = {
-        {"ABJall", &BackgroundCommands::ABJallExecute},
-        {"AResBJ", &BackgroundCommands::AResBJExecute},
+        {"ABJall", &BackgroundCommands::chooseBackground},
+        {"AResBJ", &BackgroundCommands::restoreDefaultBackground},
     };
     for (const auto& [name, handler] : handlers) {
         QAction* command = window_.action(QLatin1String(name));
@@ -102,7 +102,7 @@ void LookSide::connectBackgrounds() {
     if (auto* pictures = window_.findChild<PictureSide*>()) {
         connect(pictures, &PictureSide::backgroundChosen, backgrounds_.get(),
                 [this](bool diary, const QString& picture) -> void {
-                    backgrounds_->ApplyBackground(
+                    backgrounds_->applyBackground(
                         false, diary ? BackgroundScope::Diary : BackgroundScope::Notebook, picture);
                 });
     }
@@ -115,14 +115,14 @@ void LookSide::connectBackgrounds() {
     // Queued: the notebook is opened by the tab change itself, which must be done first.
     connect(
         window_.notePages().notebookTabs, &QTabBar::currentChanged, backgrounds_.get(),
-        [this]() -> void { backgrounds_->ApplyNotebookBackground(true); }, Qt::QueuedConnection);
+        [this]() -> void { backgrounds_->applyNotebookBackground(true); }, Qt::QueuedConnection);
 }
 
 void LookSide::showStartProblem() {
     if (startProblem_.isEmpty())
         return;
     // Said once the window is up, so the message has the window to stand in front of.
-    QTimer::singleShot(0, this, [this, text = startProblem_]() -> void { window_.dialogs().ShowInfo(text); });
+    QTimer::singleShot(0, this, [this, text = startProblem_]() -> void { window_.dialogs().showInfo(text); });
     startProblem_.clear();
 }
 

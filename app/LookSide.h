@@ -8,7 +8,7 @@ namespace zk {
 class BackgroundCommands;
 class LanguageText;
 class LookManager;
-class TZelkorNoteM;
+class MainWindow;
 
 // The look menu and the background pictures as the main window holds them: the five look items, the border
 // option, the background commands, the pictures of the note and diary trees and of the editors, and the
@@ -18,7 +18,7 @@ class LookSide : public QObject {
     Q_OBJECT
 
 public:
-    LookSide(TZelkorNoteM& window, const LanguageText& language);
+    LookSide(MainWindow& window, const LanguageText& language);
     ~LookSide() override;
 
     LookManager& looks() const { return *looks_; }
@@ -29,7 +29,7 @@ private:
     void connectBackgrounds();
     void showStartProblem();
 
-    TZelkorNoteM& window_;
+    MainWindow& window_;
     std::unique_ptr<LookManager> looks_;
     std::unique_ptr<BackgroundCommands> backgrounds_;
     QString startProblem_;

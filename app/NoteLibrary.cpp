@@ -8,14 +8,14 @@ NoteLibrary::NoteLibrary(const AppPaths& paths)
     : paths_(paths), archive_(LibraryArchive::forProgram(paths)), ids_(paths.dataDir()),
       lifecycle_(notes_, diary_, ids_, paths.dataDir()) {}
 
-Result<QList<NotebookEntry>> NoteLibrary::RefreshNotebookTabs(const QString& firstCaption,
+Result<QList<NotebookEntry>> NoteLibrary::refreshNotebookTabs(const QString& firstCaption,
                                                               NotebookOrder order) {
-    return archive_.RefreshNotebookTabs(firstCaption, ids_, order);
+    return archive_.refreshNotebookTabs(firstCaption, ids_, order);
 }
 
-Status NoteLibrary::OpenNotebook(const QString& caption) {
+Status NoteLibrary::openNotebook(const QString& caption) {
     // Only the notebook's id is taken from here: the notebook store reads its own file.
-    const Result<OpenedNotebook> opened = archive_.OpenNotebook(caption, notes_.notebookId());
+    const Result<OpenedNotebook> opened = archive_.openNotebook(caption, notes_.notebookId());
     if (!opened) {
         return opened.status();
     }

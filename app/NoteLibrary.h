@@ -30,13 +30,13 @@ public:
     // The notebooks in the given order; a missing library is created first with one notebook captioned
     // `firstCaption`. An archive that cannot be read (foreign, damaged, wrong key) is an error naming it and
     // is left as it is.
-    Result<QList<NotebookEntry>> RefreshNotebookTabs(const QString& firstCaption,
+    Result<QList<NotebookEntry>> refreshNotebookTabs(const QString& firstCaption,
                                                      NotebookOrder order = NotebookOrder::Index);
 
     // Opens the first notebook captioned `caption` into the note tree. With no such notebook the open one
     // stays. A missing notebook file opens an empty tree; an unreadable one is an error naming it, the tree
     // stays empty and the file is never written.
-    Status OpenNotebook(const QString& caption);
+    Status openNotebook(const QString& caption);
     const QString& openNotebookId() const { return notes_.notebookId(); }
 
     // The diary: a missing store starts empty and is written by its first entry; an unreadable one is an

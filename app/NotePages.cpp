@@ -1,7 +1,7 @@
 #include "app/NotePages.h"
 
+#include "app/MainWindow.h"
 #include "app/SharedKeys.h"
-#include "app/ZelkorNoteM.h"
 #include "ui/tree/NoteTreeView.h"
 
 #include <QTabBar>
@@ -11,7 +11,7 @@ namespace zk {
 
 namespace {
 
-QVBoxLayout* pageLayout(TZelkorNoteM& window, const char* pageName) {
+QVBoxLayout* pageLayout(MainWindow& window, const char* pageName) {
     auto* page = window.findChild<QWidget*>(QLatin1String(pageName));
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -19,7 +19,7 @@ QVBoxLayout* pageLayout(TZelkorNoteM& window, const char* pageName) {
     return layout;
 }
 
-NoteTreeView* addTree(TZelkorNoteM& window, QVBoxLayout& layout, const char* name, const char* menuName) {
+NoteTreeView* addTree(MainWindow& window, QVBoxLayout& layout, const char* name, const char* menuName) {
     auto* tree = new NoteTreeView(QLatin1String(name), layout.parentWidget());
     tree->setPopupMenu(window.menu(QLatin1String(menuName)));
     giveTreeKeys(*tree, window.actions());
@@ -29,7 +29,7 @@ NoteTreeView* addTree(TZelkorNoteM& window, QVBoxLayout& layout, const char* nam
 
 } // namespace
 
-NotePages buildNotePages(TZelkorNoteM& window) {
+NotePages buildNotePages(MainWindow& window) {
     NotePages pages;
     QVBoxLayout* notes = pageLayout(window, "TabSheetBJ");
     pages.notebookTabs = new QTabBar(notes->parentWidget());

@@ -5,7 +5,7 @@ class QTabBar;
 namespace zk {
 
 class NoteTreeView;
-class TZelkorNoteM;
+class MainWindow;
 
 // The controls of the notes and diary pages of the side panel.
 struct NotePages {
@@ -16,6 +16,6 @@ struct NotePages {
 
 // Puts the notebook tabs and the note tree on the notes page and the diary tree on the diary page, each tree
 // with its pop-up menu and the keys of the tree commands.
-NotePages buildNotePages(TZelkorNoteM& window);
+NotePages buildNotePages(MainWindow& window);
 
 } // namespace zk

@@ -1,9 +1,9 @@
 #include "app/NoteProgram.h"
 
 #include "app/CopyDataCommand.h"
+#include "app/MainWindow.h"
 #include "app/ProgramLanguage.h"
 #include "app/UpdaterReplacement.h"
-#include "app/ZelkorNoteM.h"
 #include "common/AppPaths.h"
 #include "common/Dialogs.h"
 #include "platform/Platform.h"
@@ -40,7 +40,7 @@ bool NoteProgram::start(const QStringList& arguments) {
     setup.readmeName = language.readmeName;
     setup.platform = &platform_;
     setup.dialogs = dialogs_;
-    window_ = std::make_unique<TZelkorNoteM>(setup);
+    window_ = std::make_unique<MainWindow>(setup);
     switch (window_->libraryStart()) {
     case LibraryCommands::Start::Opened:
         break;
@@ -48,15 +48,15 @@ bool NoteProgram::start(const QStringList& arguments) {
         window_.reset();
         return false;
     case LibraryCommands::Start::Failed:
-        window_->dialogs().ShowInfo(window_->libraryError().text());
+        window_->dialogs().showInfo(window_->libraryError().text());
         window_.reset();
         exitCode_ = 1;
         return false;
     }
     window_->FormCreate();
 
-    connect(&instance_, &SingleInstance::messageReceived, window_.get(), &TZelkorNoteM::handleCopyData);
-    connect(window_.get(), &TZelkorNoteM::closed, this, [this] {
+    connect(&instance_, &SingleInstance::messageReceived, window_.get(), &MainWindow::handleCopyData);
+    connect(window_.get(), &MainWindow::closed, this, [this] {
         closed_ = true;
         Q_EMIT finished();
     });

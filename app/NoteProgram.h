@@ -10,7 +10,7 @@ namespace zk {
 
 class Dialogs;
 class Platform;
-class TZelkorNoteM;
+class MainWindow;
 
 // The life of the note program from its start to its end: the single-instance rule, the waiting updater,
 // the language, the main window, how it first shows, and what happens when the window closes or the
@@ -36,7 +36,7 @@ public:
     void terminate();
 
     // The main window, once start() has built it.
-    TZelkorNoteM* window() const { return window_.get(); }
+    MainWindow* window() const { return window_.get(); }
 
 Q_SIGNALS:
     // The main window accepted its close; the program ends.
@@ -50,7 +50,7 @@ private:
     QString programDir_;
     Dialogs* dialogs_;
     SingleInstance instance_;
-    std::unique_ptr<TZelkorNoteM> window_;
+    std::unique_ptr<MainWindow> window_;
     bool closed_ = false;
     int exitCode_ = 0;
 };

@@ -1,13 +1,13 @@
 #include "app/NotebookSide.h"
 
 #include "app/EditorSide.h"
+#include "app/MainWindow.h"
 #include "app/NoteLibrary.h"
-#include "app/ZelkorNoteM.h"
 #include "common/AppSettings.h"
 #include "common/Dialogs.h"
 #include "common/LanguageText.h"
 #include "editor/window/EditorArea.h"
-#include "editor/window/TTXT.h"
+#include "editor/window/NoteEditorWindow.h"
 #include "store/NoteLine.h"
 #include "store/NotebookEditing.h"
 #include "ui/tree/NoteTreeCommands.h"
@@ -38,24 +38,24 @@ NotebookOrder orderOf(int mode) {
 
 } // namespace
 
-NotebookSide::NotebookSide(TZelkorNoteM& window, const LanguageText& language)
+NotebookSide::NotebookSide(MainWindow& window, const LanguageText& language)
     : QObject(&window), window_(window), language_(language) {
     const auto connectCommand = [this](const char* name, void (NotebookSide::*handler)()) -> void {
         QAction* command = window_.action(QLatin1String(name));
         command->setEnabled(true);
         connect(command, &QAction::triggered, this, handler);
     };
-    connectCommand("GKnew", &NotebookSide::GKnewExecute);
-    connectCommand("GKChMM", &NotebookSide::GKChMMExecute);
-    connectCommand("GKdel", &NotebookSide::GKdelExecute);
+    connectCommand("GKnew", &NotebookSide::addNotebook);
+    connectCommand("GKChMM", &NotebookSide::renameNotebook);
+    connectCommand("GKdel", &NotebookSide::deleteNotebook);
     for (int mode = 1; mode <= 3; ++mode) {
         QAction* item = window_.action(QStringLiteral("Gpx%1").arg(mode));
         item->setEnabled(true);
-        connect(item, &QAction::triggered, this, [this, mode]() -> void { GpxExecute(mode); });
+        connect(item, &QAction::triggered, this, [this, mode]() -> void { setNotebookOrder(mode); });
     }
     QAction* enlarge = window_.action(QStringLiteral("GKMax"));
     enlarge->setEnabled(true);
-    connect(enlarge, &QAction::triggered, this, &NotebookSide::GKMaxExecute);
+    connect(enlarge, &QAction::triggered, this, &NotebookSide::setLibraryEnlarged);
     // The first show checks it from the settings without a click: only the layout follows then.
     connect(enlarge, &QAction::toggled, this, &NotebookSide::applyEnlarged);
     // Leaving the schedule page gives the editor area back; an enlarged notes page takes it again.
@@ -63,7 +63,7 @@ NotebookSide::NotebookSide(TZelkorNoteM& window, const LanguageText& language)
     // A note opened from the enlarged page must be seen, so the page gives way to the editor.
     connect(&window_.treeCommands(), &NoteTreeCommands::openNoteRequested, this, [this]() -> void {
         if (window_.action(QStringLiteral("GKMax"))->isChecked())
-            GKMaxExecute(false);
+            setLibraryEnlarged(false);
     });
 
     QMenu* menu = window_.menu(QStringLiteral("PopupMenuGK"));
@@ -91,11 +91,11 @@ QString NotebookSide::commandText(const char* name) const {
 }
 
 bool NotebookSide::askCaption(const char* command, const QString& current, QString& typed) const {
-    typed = window_.dialogs().AskText('s', commandText(command), current);
+    typed = window_.dialogs().askText('s', commandText(command), current);
     return typed != QLatin1String("[]");
 }
 
-void NotebookSide::GKnewExecute() {
+void NotebookSide::addNotebook() {
     QString typed;
     if (!askCaption("GKnew", {}, typed))
         return;
@@ -105,10 +105,10 @@ void NotebookSide::GKnewExecute() {
         report(created.status());
         return;
     }
-    report(window_.libraryCommands().RefreshNotebookTabs(OneLineCaption(typed)));
+    report(window_.libraryCommands().refreshNotebookTabs(oneLineCaption(typed)));
 }
 
-void NotebookSide::GKChMMExecute() {
+void NotebookSide::renameNotebook() {
     const QString id = window_.library().openNotebookId();
     if (id.isEmpty())
         return;
@@ -121,10 +121,10 @@ void NotebookSide::GKChMMExecute() {
         report(renamed);
         return;
     }
-    report(window_.libraryCommands().RefreshNotebookTabs(OneLineCaption(typed)));
+    report(window_.libraryCommands().refreshNotebookTabs(oneLineCaption(typed)));
 }
 
-void NotebookSide::GKdelExecute() {
+void NotebookSide::deleteNotebook() {
     NoteLibrary& library = window_.library();
     const QString id = library.openNotebookId();
     if (id.isEmpty())
@@ -139,9 +139,9 @@ void NotebookSide::GKdelExecute() {
         QStringLiteral("%1 \"%2\"\n%3%4\n%5")
             .arg(commandText("GKdel"), window_.libraryCommands().notebookCaption(),
                  window_.textSlot(QStringLiteral("BJqz")), QString::number(notes->size()),
-                 language_.LangText(QStringLiteral("Mess"), QStringLiteral("ShowDel")))
+                 language_.text(QStringLiteral("Mess"), QStringLiteral("ShowDel")))
             .trimmed();
-    if (!window_.dialogs().AskYesNo(question) || !closeEditorsOf(notes.value()))
+    if (!window_.dialogs().askYesNo(question) || !closeEditorsOf(notes.value()))
         return;
     const Result<NotebookRemoval> removal = editing.remove(id, &window_.settingsFile());
     if (!removal) {
@@ -149,18 +149,18 @@ void NotebookSide::GKdelExecute() {
         return;
     }
     // Another notebook opens at once, so nothing writes the deleted notebook's file again.
-    report(window_.libraryCommands().RefreshNotebookTabs());
+    report(window_.libraryCommands().refreshNotebookTabs());
     if (removal->leftBehind.isEmpty())
         return;
     QStringList lines;
     for (const Error& problem : removal->leftBehind)
         lines.append(problem.text());
-    window_.dialogs().ShowInfo(lines.join(QLatin1Char('\n')));
+    window_.dialogs().showInfo(lines.join(QLatin1Char('\n')));
 }
 
 bool NotebookSide::closeEditorsOf(const QStringList& noteIds) const {
     // They are saved the way closing saves them, so a deletion that fails later loses no typing.
-    for (TTXT* editor : window_.editorSide().area().editors()) {
+    for (NoteEditorWindow* editor : window_.editorSide().area().editors()) {
         if (!noteIds.contains(editor->noteId()))
             continue;
         auto* frame = qobject_cast<QMdiSubWindow*>(editor->parentWidget());
@@ -170,21 +170,21 @@ bool NotebookSide::closeEditorsOf(const QStringList& noteIds) const {
     return true;
 }
 
-void NotebookSide::GpxExecute(int mode) {
+void NotebookSide::setNotebookOrder(int mode) {
     report(AppSettings::writeNotebookOrder(window_.settingsFile(), mode));
     window_.libraryCommands().setOrder(orderOf(mode));
     checkOrderItem(mode);
     LibraryCommands& commands = window_.libraryCommands();
-    report(commands.RefreshNotebookTabs(commands.notebookCaption()));
+    report(commands.refreshNotebookTabs(commands.notebookCaption()));
 }
 
 void NotebookSide::checkOrderItem(int mode) const {
     window_.action(QStringLiteral("Gpx%1").arg(mode))->setChecked(true);
 }
 
-void NotebookSide::GKMaxExecute(bool on) {
+void NotebookSide::setLibraryEnlarged(bool on) {
     window_.action(QStringLiteral("GKMax"))->setChecked(on);
-    report(AppSettings::writeFlag(window_.settingsFile(), AppSettings::Flag::GKMax, on));
+    report(AppSettings::writeFlag(window_.settingsFile(), AppSettings::Flag::LibraryEnlarged, on));
 }
 
 void NotebookSide::applyEnlarged() {
@@ -230,17 +230,17 @@ void NotebookSide::reorderFromTabs() {
         captions.append(tabs->tabText(i));
     NoteLibrary& library = window_.library();
     const Result<QString> renumbered =
-        library.archive().LibraryOp(LibraryOpKind::Reorder, {}, captions, library.ids());
+        library.archive().libraryOp(LibraryOpKind::Reorder, {}, captions, library.ids());
     if (!renumbered) {
         report(renumbered.status());
         return;
     }
-    GpxExecute(3);
+    setNotebookOrder(3);
 }
 
 void NotebookSide::report(const Status& status) const {
     if (!status)
-        window_.dialogs().ShowInfo(status.error().text());
+        window_.dialogs().showInfo(status.error().text());
 }
 
 } // namespace zk

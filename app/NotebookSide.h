@@ -7,7 +7,7 @@
 namespace zk {
 
 class LanguageText;
-class TZelkorNoteM;
+class MainWindow;
 
 // The notebook commands of the main window: new, rename and delete (`GKnew`, `GKChMM`, `GKdel`), the order of
 // the notebook tabs (`Gpx1` to `Gpx3`, also by Shift+dragging a tab), and the enlarged notebook page
@@ -17,14 +17,14 @@ class NotebookSide : public QObject {
     Q_OBJECT
 
 public:
-    NotebookSide(TZelkorNoteM& window, const LanguageText& language);
+    NotebookSide(MainWindow& window, const LanguageText& language);
 
-    void GKnewExecute();
-    void GKChMMExecute();
-    void GKdelExecute();
+    void addNotebook();
+    void renameNotebook();
+    void deleteNotebook();
     // `mode` 1 index order, 2 by caption, 3 by order number; stored in "SET"/"Gpx".
-    void GpxExecute(int mode);
-    void GKMaxExecute(bool on);
+    void setNotebookOrder(int mode);
+    void setLibraryEnlarged(bool on);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -40,7 +40,7 @@ private:
     void applyEnlarged();
     void report(const Status& status) const;
 
-    TZelkorNoteM& window_;
+    MainWindow& window_;
     const LanguageText& language_;
     bool tabMoved_ = false;
     bool enlarged_ = false;

@@ -1,7 +1,7 @@
 #include "app/PictureSide.h"
 
 #include "app/EditorSide.h"
-#include "app/ZelkorNoteM.h"
+#include "app/MainWindow.h"
 #include "common/AppSettings.h"
 #include "common/Dialogs.h"
 #include "editor/window/PictureCommands.h"
@@ -13,7 +13,7 @@
 
 namespace zk {
 
-PictureSide::PictureSide(TZelkorNoteM& window, const LanguageText& language) : QObject(&window) {
+PictureSide::PictureSide(MainWindow& window, const LanguageText& language) : QObject(&window) {
     const AppPaths& paths = window.paths();
     PictureSetup setup;
     setup.area = &window.editorSide().area();
@@ -40,7 +40,7 @@ PictureSide::PictureSide(TZelkorNoteM& window, const LanguageText& language) : Q
                                   ? AppSettings::writeTreeBackground(window.settingsFile(), picture)
                                   : AppSettings::writeNoteBackground(window.settingsFile(), keptFor, picture);
         if (!stored) {
-            window.dialogs().ShowInfo(stored.error().text());
+            window.dialogs().showInfo(stored.error().text());
         }
         Q_EMIT backgroundChosen(diary, picture);
     };
@@ -48,10 +48,10 @@ PictureSide::PictureSide(TZelkorNoteM& window, const LanguageText& language) : Q
 
     QAction* pictures = window.action(QStringLiteral("IImg2Ku"));
     pictures->setEnabled(true);
-    connect(pictures, &QAction::triggered, commands_.get(), &PictureCommands::IImg2KuExecute);
+    connect(pictures, &QAction::triggered, commands_.get(), &PictureCommands::insertPicture);
     QAction* emoticons = window.action(QStringLiteral("IImgXLF"));
     emoticons->setEnabled(true);
-    connect(emoticons, &QAction::triggered, commands_.get(), &PictureCommands::IImgXLFExecute);
+    connect(emoticons, &QAction::triggered, commands_.get(), &PictureCommands::insertEmoticon);
 }
 
 PictureSide::~PictureSide() = default;

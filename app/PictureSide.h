@@ -7,7 +7,7 @@ namespace zk {
 
 class LanguageText;
 class PictureCommands;
-class TZelkorNoteM;
+class MainWindow;
 
 // Pictures as the main window holds them: the commands IImg2Ku and IImgXLF on the active editor window and
 // the picture viewer of double-clicked pictures, whose backgrounds are kept for the tree shown.
@@ -15,7 +15,7 @@ class PictureSide : public QObject {
     Q_OBJECT
 
 public:
-    PictureSide(TZelkorNoteM& window, const LanguageText& language);
+    PictureSide(MainWindow& window, const LanguageText& language);
     ~PictureSide() override;
 
     PictureCommands& commands() const { return *commands_; }

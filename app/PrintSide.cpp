@@ -1,7 +1,7 @@
 #include "app/PrintSide.h"
 
 #include "app/EditorSide.h"
-#include "app/ZelkorNoteM.h"
+#include "app/MainWindow.h"
 #include "common/AppSettings.h"
 #include "common/Dialogs.h"
 #include "editor/window/PrintingCommands.h"
@@ -11,7 +11,7 @@
 
 namespace zk {
 
-PrintSide::PrintSide(TZelkorNoteM& window, const LanguageText& language) : QObject(&window) {
+PrintSide::PrintSide(MainWindow& window, const LanguageText& language) : QObject(&window) {
     PrintingSetup setup;
     setup.area = &window.editorSide().area();
     setup.action = [&window](const QString& name) -> QAction* {
@@ -48,7 +48,7 @@ PrintSide::PrintSide(TZelkorNoteM& window, const LanguageText& language) : QObje
               AppSettings::writeNumber(file, N::PvMMB, state.printMargins.bottom()),
               AppSettings::writeNumber(file, N::PvTouM, state.printBackground ? 1 : 0)}) {
             if (!written) {
-                window.dialogs().ShowInfo(written.error().text());
+                window.dialogs().showInfo(written.error().text());
                 return;
             }
         }
@@ -82,24 +82,25 @@ PrintSide::PrintSide(TZelkorNoteM& window, const LanguageText& language) : QObje
               AppSettings::writeNumber(file, N::TxtMMT, state.textMargins.top()),
               AppSettings::writeNumber(file, N::TxtMMB, state.textMargins.bottom())}) {
             if (!written) {
-                window.dialogs().ShowInfo(written.error().text());
+                window.dialogs().showInfo(written.error().text());
                 return;
             }
         }
     };
     commands_ = std::make_unique<PrintingCommands>(std::move(setup));
-    connect(&window, &TZelkorNoteM::firstShown, this, [&window](const AppSettings& settings) -> void {
+    connect(&window, &MainWindow::firstShown, this, [&window](const AppSettings& settings) -> void {
         MainWindowState& state = window.state();
-        state.printMargins = QMargins(settings.pvMML, settings.pvMMT, settings.pvMMR, settings.pvMMB);
-        state.printBackground = settings.pvTouM == 1;
+        state.printMargins = QMargins(settings.printMarginLeft, settings.printMarginTop,
+                                      settings.printMarginRight, settings.printMarginBottom);
+        state.printBackground = settings.printBackground == 1;
     });
 
     const struct {
         const char* name;
         void (PrintingCommands::*handler)();
-    } commands[] = {{"IPAGESETUP", &PrintingCommands::IPAGESETUPExecute},
-                    {"IPRINT", &PrintingCommands::IPRINTExecute},
-                    {"IPRINTPREVIEW", &PrintingCommands::IPRINTPREVIEWExecute}};
+    } commands[] = {{"IPAGESETUP", &PrintingCommands::setUpPage},
+                    {"IPRINT", &PrintingCommands::printNote},
+                    {"IPRINTPREVIEW", &PrintingCommands::showPrintPreview}};
     for (const auto& command : commands) {
         QAction* action = window.action(QLatin1String(command.name));
         action->setEnabled(true);

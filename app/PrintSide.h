@@ -7,7 +7,7 @@ namespace zk {
 
 class LanguageText;
 class PrintingCommands;
-class TZelkorNoteM;
+class MainWindow;
 
 // Page set-up, printing and the print preview as the main window holds them: the commands IPAGESETUP,
 // IPRINT and IPRINTPREVIEW on the active editor window, with the margins and fonts of the settings file.
@@ -15,7 +15,7 @@ class PrintSide : public QObject {
     Q_OBJECT
 
 public:
-    PrintSide(TZelkorNoteM& window, const LanguageText& language);
+    PrintSide(MainWindow& window, const LanguageText& language);
     ~PrintSide() override;
 
     PrintingCommands& commands() const { return *commands_; }

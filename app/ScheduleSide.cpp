@@ -1,6 +1,6 @@
 #include "app/ScheduleSide.h"
 
-#include "app/ZelkorNoteM.h"
+#include "app/MainWindow.h"
 #include "common/Dialogs.h"
 #include "panels/schedule/LunarCalendar.h"
 #include "panels/schedule/window/CalendarPanel.h"
@@ -24,7 +24,7 @@ QLocale calendarLocale(const QString& languagePath) {
 
 } // namespace
 
-ScheduleSide::ScheduleSide(TZelkorNoteM& window) : QObject(&window), window_(window) {
+ScheduleSide::ScheduleSide(MainWindow& window) : QObject(&window), window_(window) {
     Result<LunarCalendar> table = LunarCalendar::load(LunarCalendar::tablePath(window.paths()));
     if (!table)
         tableProblem_ = table.error();
@@ -48,7 +48,7 @@ void ScheduleSide::PageLisChange(int index) {
     if (tableProblem_) {
         const Error problem = *tableProblem_;
         tableProblem_.reset();
-        window_.dialogs().ShowInfo(problem.text());
+        window_.dialogs().showInfo(problem.text());
     }
 }
 

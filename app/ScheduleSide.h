@@ -9,7 +9,7 @@ namespace zk {
 
 class CalendarPanel;
 class SchedulePage;
-class TZelkorNoteM;
+class MainWindow;
 
 // The schedule tab `TabSheetRL` of the side panel: choosing it covers the editor area with the month
 // calendar and narrows the side panel to its tab strip; choosing any other tab puts both back.
@@ -17,7 +17,7 @@ class ScheduleSide : public QObject {
     Q_OBJECT
 
 public:
-    explicit ScheduleSide(TZelkorNoteM& window);
+    explicit ScheduleSide(MainWindow& window);
     ~ScheduleSide() override;
 
     CalendarPanel& calendar() const { return *calendar_; }
@@ -27,7 +27,7 @@ private:
     // The schedule's share of the side panel's tab change.
     void PageLisChange(int index);
 
-    TZelkorNoteM& window_;
+    MainWindow& window_;
     CalendarPanel* calendar_ = nullptr;
     SchedulePage* page_ = nullptr;
     // Why the lunar table could not be read; told once, when the schedule is first shown.

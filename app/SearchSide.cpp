@@ -1,13 +1,13 @@
 #include "app/SearchSide.h"
 
 #include "app/EditorSide.h"
+#include "app/MainWindow.h"
 #include "app/NoteLibrary.h"
-#include "app/ZelkorNoteM.h"
 #include "common/Dialogs.h"
 #include "common/LanguageText.h"
 #include "editor/window/EditorArea.h"
-#include "editor/window/TTXT.h"
-#include "editor/window/TxtEdit.h"
+#include "editor/window/NoteEditorWindow.h"
+#include "editor/window/NoteTextEdit.h"
 #include "panels/search/BodyTextCacheFile.h"
 #include "panels/search/NoteBodies.h"
 #include "panels/search/window/HighlightWords.h"
@@ -27,8 +27,7 @@
 
 namespace zk {
 
-SearchSide::SearchSide(TZelkorNoteM& window, const LanguageText& language)
-    : QObject(&window), window_(window) {
+SearchSide::SearchSide(MainWindow& window, const LanguageText& language) : QObject(&window), window_(window) {
     auto* page = window.findChild<QWidget*>(QStringLiteral("TabSheetSS"));
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -36,9 +35,9 @@ SearchSide::SearchSide(TZelkorNoteM& window, const LanguageText& language)
     layout->addWidget(panel_);
 
     const QString section = QStringLiteral("CAP");
-    panel_->setTexts(language.LangText(section, QStringLiteral("SSmz")),
-                     language.LangText(section, QStringLiteral("SSfw1")),
-                     language.LangText(section, QStringLiteral("SSfw2")));
+    panel_->setTexts(language.text(section, QStringLiteral("SSmz")),
+                     language.text(section, QStringLiteral("SSfw1")),
+                     language.text(section, QStringLiteral("SSfw2")));
     NoteTreeView* notesView = window.notePages().notesView;
     panel_->setNoteSource({[&window]() -> const NoteTreeModel* { return &window.library().notes().tree(); },
                            [notesView]() -> QModelIndexList {
@@ -50,7 +49,7 @@ SearchSide::SearchSide(TZelkorNoteM& window, const LanguageText& language)
 
     connect(
         panel_, &SearchPanel::openNoteRequested, this,
-        [this](const QString& notebookId, const QString& noteId) -> void { GoToNote(notebookId, noteId); });
+        [this](const QString& notebookId, const QString& noteId) -> void { goToNote(notebookId, noteId); });
     connect(panel_, &SearchPanel::highlightRequested, this, &SearchSide::highlightHit);
     connect(panel_, &SearchPanel::findRequested, this,
             [this](const QString& notebookId, const QString& noteId, const QString&) -> void {
@@ -71,7 +70,7 @@ SearchSide::SearchSide(TZelkorNoteM& window, const LanguageText& language)
 
 SearchSide::~SearchSide() = default;
 
-bool SearchSide::GoToNote(const QString& notebookId, const QString& noteId) {
+bool SearchSide::goToNote(const QString& notebookId, const QString& noteId) {
     Q_UNUSED(notebookId);
     const QModelIndex note = window_.library().notes().tree().findById(noteId);
     if (!note.isValid())
@@ -85,9 +84,9 @@ bool SearchSide::GoToNote(const QString& notebookId, const QString& noteId) {
 
 bool SearchSide::showInActiveEditor(const QString& notebookId, const QString& noteId) {
     const EditorArea& area = window_.editorSide().area();
-    const TTXT* active = area.activeEditor();
+    const NoteEditorWindow* active = area.activeEditor();
     if (!active || active->noteId() != noteId)
-        GoToNote(notebookId, noteId);
+        goToNote(notebookId, noteId);
     active = area.activeEditor();
     return active && active->noteId() == noteId;
 }
@@ -95,9 +94,9 @@ bool SearchSide::showInActiveEditor(const QString& notebookId, const QString& no
 void SearchSide::highlightHit(const QString& notebookId, const QString& noteId, const QString& searchText) {
     if (!showInActiveEditor(notebookId, noteId))
         return;
-    TxtEdit* editor = window_.editorSide().area().activeEditor()->editor();
+    NoteTextEdit* editor = window_.editorSide().area().activeEditor()->editor();
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    HighlightWords(*editor->document(), editor->styles(), searchText);
+    highlightWords(*editor->document(), editor->styles(), searchText);
     editor->moveCursor(QTextCursor::Start);
     QGuiApplication::restoreOverrideCursor();
     // The marks alone are no change of the note: they are kept only if the user edits and saves it.
@@ -119,7 +118,7 @@ void SearchSide::keepCache(const QString& statusText) {
     } else if (statusText.isEmpty() && cache_.revision() != savedRevision_) {
         savedRevision_ = cache_.revision();
         if (Status saved = cacheFile_->save(cache_); !saved)
-            window_.dialogs().ShowInfo(saved.error().text());
+            window_.dialogs().showInfo(saved.error().text());
     }
 }
 
@@ -127,7 +126,7 @@ void SearchSide::reportUnreadable(const QList<Error>& problems) {
     QStringList lines;
     for (const Error& problem : problems)
         lines.append(problem.text());
-    window_.dialogs().ShowInfo(lines.join(QLatin1Char('\n')));
+    window_.dialogs().showInfo(lines.join(QLatin1Char('\n')));
 }
 
 } // namespace zk

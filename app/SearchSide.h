@@ -12,7 +12,7 @@ namespace zk {
 class BodyTextCacheFile;
 class LanguageText;
 class SearchPanel;
-class TZelkorNoteM;
+class MainWindow;
 
 // The search page of the side panel as the main window holds it: the panel searches the open notebook's
 // tree, reports to the status bar and the first gauge, and its hits open through the note tree, so that the
@@ -21,14 +21,14 @@ class SearchSide : public QObject {
     Q_OBJECT
 
 public:
-    SearchSide(TZelkorNoteM& window, const LanguageText& language);
+    SearchSide(MainWindow& window, const LanguageText& language);
     ~SearchSide() override;
 
     SearchPanel& panel() const { return *panel_; }
 
     // Selects the note alone in the note tree of the open notebook and opens it in an editor. A note that is
     // not in the open notebook opens nothing and gives false; the notebook id does not switch notebooks.
-    bool GoToNote(const QString& notebookId, const QString& noteId);
+    bool goToNote(const QString& notebookId, const QString& noteId);
     // True while a hit is being opened: the note tree then opens its focused note whichever page is shown.
     bool openingHit() const { return openingHit_; }
 
@@ -42,7 +42,7 @@ private:
     // writes it when a search that read new bodies ends.
     void keepCache(const QString& statusText);
 
-    TZelkorNoteM& window_;
+    MainWindow& window_;
     BodyTextCache cache_;
     std::unique_ptr<BodyTextCacheFile> cacheFile_;
     bool cacheLoaded_ = false;

@@ -114,7 +114,7 @@ ClientArea buildClientArea(QMainWindow& window) {
     return area;
 }
 
-SidePage CurrentSidePage(const QTabWidget& pages) {
+SidePage currentSidePage(const QTabWidget& pages) {
     const QWidget* current = pages.currentWidget();
     const QString name = current ? current->objectName() : QString();
     if (name == QLatin1String("TabSheetBJ"))

@@ -52,6 +52,6 @@ struct ClientArea {
 ClientArea buildClientArea(QMainWindow& window);
 
 // Which of the pages that hold trees is shown in `pages` (by the page's object name).
-SidePage CurrentSidePage(const QTabWidget& pages);
+SidePage currentSidePage(const QTabWidget& pages);
 
 } // namespace zk

@@ -1,17 +1,17 @@
 #include "app/SpeechSide.h"
 
 #include "app/EditorSide.h"
-#include "app/ZelkorNoteM.h"
+#include "app/MainWindow.h"
 #include "common/Dialogs.h"
 #include "editor/window/EditorArea.h"
-#include "editor/window/TTXT.h"
-#include "editor/window/TxtEdit.h"
+#include "editor/window/NoteEditorWindow.h"
+#include "editor/window/NoteTextEdit.h"
 
 #include <QAction>
 
 namespace zk {
 
-SpeechSide::SpeechSide(TZelkorNoteM& window)
+SpeechSide::SpeechSide(MainWindow& window)
     : QObject(&window), window_(window), handoff_(window.platform(), window.paths().programDir()) {
     const struct {
         const char* action;
@@ -22,12 +22,12 @@ SpeechSide::SpeechSide(TZelkorNoteM& window)
         QAction* action = window.action(QLatin1String(c.action));
         action->setEnabled(true);
         const SpeechHandoff::Command command = c.command;
-        connect(action, &QAction::triggered, this, [this, command]() -> void { BJSpeechExecute(command); });
+        connect(action, &QAction::triggered, this, [this, command]() -> void { readAloud(command); });
     }
 }
 
-void SpeechSide::BJSpeechExecute(SpeechHandoff::Command command) {
-    const TTXT* active = window_.editorSide().area().activeEditor();
+void SpeechSide::readAloud(SpeechHandoff::Command command) {
+    const NoteEditorWindow* active = window_.editorSide().area().activeEditor();
     if (active == nullptr)
         return;
     QString text = active->editor()->textCursor().selectedText();
@@ -37,7 +37,7 @@ void SpeechSide::BJSpeechExecute(SpeechHandoff::Command command) {
     const SpeechHandoff::Outcome outcome = handoff_.send(command, text);
     const QString problem = handoff_.describe(outcome);
     if (!problem.isEmpty())
-        window_.dialogs().ShowInfo(problem);
+        window_.dialogs().showInfo(problem);
 }
 
 } // namespace zk

@@ -6,7 +6,7 @@
 
 namespace zk {
 
-class TZelkorNoteM;
+class MainWindow;
 
 // The read-aloud and pinyin commands of the main window (BJSpeech, BJShowPY): the selected text of the
 // active note goes to the read-aloud companion.
@@ -14,17 +14,17 @@ class SpeechSide : public QObject {
     Q_OBJECT
 
 public:
-    explicit SpeechSide(TZelkorNoteM& window);
+    explicit SpeechSide(MainWindow& window);
 
     SpeechHandoff& handoff() { return handoff_; }
 
     // The shared handler of both commands. Nothing happens without an active note, without a selection, or
     // when the companion is not installed; a companion that cannot be started or does not answer is named in
     // a message.
-    void BJSpeechExecute(SpeechHandoff::Command command);
+    void readAloud(SpeechHandoff::Command command);
 
 private:
-    TZelkorNoteM& window_;
+    MainWindow& window_;
     SpeechHandoff handoff_;
 };
 

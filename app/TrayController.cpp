@@ -1,13 +1,13 @@
 #include "app/TrayController.h"
 
 #include "app/ActionIcons.h"
-#include "app/ZelkorNoteM.h"
+#include "app/MainWindow.h"
 
 #include <QMenu>
 
 namespace zk {
 
-TrayController::TrayController(TZelkorNoteM& window)
+TrayController::TrayController(MainWindow& window)
     : QObject(&window), window_(window), icon_(new QSystemTrayIcon(programIcon(), this)) {
     icon_->setObjectName(QStringLiteral("TrayIcon1"));
     icon_->setContextMenu(window.menu(QStringLiteral("PopupMenuTR")));

@@ -5,7 +5,7 @@
 
 namespace zk {
 
-class TZelkorNoteM;
+class MainWindow;
 
 // The tray icon of the note program: its menu `PopupMenuTR` on the right button, and a left click that
 // restores the window from the tray, brings a hidden-behind window to the front, or puts a window in front
@@ -14,7 +14,7 @@ class TrayController : public QObject {
     Q_OBJECT
 
 public:
-    explicit TrayController(TZelkorNoteM& window);
+    explicit TrayController(MainWindow& window);
 
     // Whether the desktop shows tray icons at all; without one the window is minimised instead of hidden.
     bool isAvailable() const;
@@ -24,7 +24,7 @@ public:
     void TrayIcon1Click();
 
 private:
-    TZelkorNoteM& window_;
+    MainWindow& window_;
     QSystemTrayIcon* icon_;
 };
 

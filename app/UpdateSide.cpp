@@ -1,6 +1,6 @@
 #include "app/UpdateSide.h"
 
-#include "app/ZelkorNoteM.h"
+#include "app/MainWindow.h"
 #include "common/Dialogs.h"
 #include "updater/UpdateLauncher.h"
 
@@ -10,33 +10,33 @@
 
 namespace zk {
 
-UpdateSide::UpdateSide(TZelkorNoteM& window)
+UpdateSide::UpdateSide(MainWindow& window)
     : QObject(&window), window_(window),
-      launcher_(std::make_unique<UpdateLauncher>(
-          window.languagePath(), QCoreApplication::applicationFilePath(),
-          QString::fromLatin1(TZelkorNoteM::VersionText), window.platform())) {
+      launcher_(
+          std::make_unique<UpdateLauncher>(window.languagePath(), QCoreApplication::applicationFilePath(),
+                                           QString::fromLatin1(MainWindow::VersionText), window.platform())) {
     QAction* update = window.action(QStringLiteral("AUP"));
     update->setEnabled(true);
-    connect(update, &QAction::triggered, this, &UpdateSide::AUPExecute);
+    connect(update, &QAction::triggered, this, &UpdateSide::checkForUpdate);
     // The window decides at its first show whether a week has passed; the check itself is the update command.
-    connect(&window, &TZelkorNoteM::updateCheckDue, this, &UpdateSide::runWeeklyCheck);
+    connect(&window, &MainWindow::updateCheckDue, this, &UpdateSide::runWeeklyCheck);
     // A dropped update package starts the updater in local mode; the files dropped with it are not taken in.
-    connect(&window, &TZelkorNoteM::filesDropped, this,
+    connect(&window, &MainWindow::filesDropped, this,
             [this](const QStringList& files) { launcher_->openDroppedPackage(files); });
 }
 
 UpdateSide::~UpdateSide() = default;
 
-void UpdateSide::AUPExecute() {
-    const Status started =
-        launcher_->AUPExecute(window_.settingsFile(), window_.windowTitle(), QDateTime::currentDateTime());
+void UpdateSide::checkForUpdate() {
+    const Status started = launcher_->checkForUpdate(window_.settingsFile(), window_.windowTitle(),
+                                                     QDateTime::currentDateTime());
     if (!started)
-        window_.dialogs().ShowInfo(started.error().text());
+        window_.dialogs().showInfo(started.error().text());
 }
 
 void UpdateSide::runWeeklyCheck() {
-    const Status started =
-        launcher_->AUPExecute(window_.settingsFile(), window_.windowTitle(), QDateTime::currentDateTime());
+    const Status started = launcher_->checkForUpdate(window_.settingsFile(), window_.windowTitle(),
+                                                     QDateTime::currentDateTime());
     if (!started)
         qWarning("%s", qPrintable(started.error().text()));
 }

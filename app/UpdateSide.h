@@ -5,7 +5,7 @@
 
 namespace zk {
 
-class TZelkorNoteM;
+class MainWindow;
 class UpdateLauncher;
 
 // The update command of the main window and the weekly check at the first show, both handing the work to the
@@ -14,19 +14,19 @@ class UpdateSide : public QObject {
     Q_OBJECT
 
 public:
-    explicit UpdateSide(TZelkorNoteM& window);
+    explicit UpdateSide(MainWindow& window);
     ~UpdateSide() override;
 
     UpdateLauncher& launcher() const { return *launcher_; }
 
     // The update command AUP; a failure to start the updater is shown naming it.
-    void AUPExecute();
+    void checkForUpdate();
 
 private:
     // The weekly check runs unasked, so a missing updater is only logged.
     void runWeeklyCheck();
 
-    TZelkorNoteM& window_;
+    MainWindow& window_;
     std::unique_ptr<UpdateLauncher> launcher_;
 };
 

@@ -8,7 +8,7 @@
 #include <exception>
 
 int main(int argc, char* argv[]) {
-    zk::TuneAllocatorForNoteFiles();
+    zk::tuneAllocatorForNoteFiles();
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ZelkorNoteBook"));
     try {

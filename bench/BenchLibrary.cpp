@@ -46,9 +46,9 @@ KeyRing KeysOf(const AppPaths& paths) {
 // The bench asks nothing.
 class SilentDialogs : public Dialogs {
 public:
-    void ShowInfo(const QString&) override {}
-    bool AskYesNo(const QString&) override { return false; }
-    QString AskText(char, const QString&, const QString&) override { return QStringLiteral("[]"); }
+    void showInfo(const QString&) override {}
+    bool askYesNo(const QString&) override { return false; }
+    QString askText(char, const QString&, const QString&) override { return QStringLiteral("[]"); }
 };
 
 double Median(std::vector<double> values) {
@@ -58,7 +58,7 @@ double Median(std::vector<double> values) {
 
 } // namespace
 
-Result<QString> FirstNotebookId(const QString& home) {
+Result<QString> firstNotebookId(const QString& home) {
     const AppPaths paths(home);
     const LibraryArchive library(paths, Scrambler(WordList::forProgram(paths)));
     const Result<QList<NotebookEntry>> notebooks = library.notebooks();
@@ -71,9 +71,9 @@ Result<QString> FirstNotebookId(const QString& home) {
     return notebooks->first().id;
 }
 
-Status ImportCorpus(const QString& home, const Corpus& corpus, const QString& folder) {
+Status importCorpus(const QString& home, const Corpus& corpus, const QString& folder) {
     const AppPaths paths(home);
-    const Result<QString> notebookId = FirstNotebookId(home);
+    const Result<QString> notebookId = firstNotebookId(home);
     if (!notebookId) {
         return notebookId.status();
     }
@@ -88,7 +88,7 @@ Status ImportCorpus(const QString& home, const Corpus& corpus, const QString& fo
     NoteFileWriters writers;
     for (const CorpusNote& note : corpus.notes()) {
         const QString path = folder + QLatin1Char('/') + note.relativePath;
-        Result<ImportedDocument> document = LoadDocument(path, DocumentConverters());
+        Result<ImportedDocument> document = loadDocument(path, DocumentConverters());
         if (!document) {
             return document.status();
         }
@@ -124,9 +124,9 @@ Status ImportCorpus(const QString& home, const Corpus& corpus, const QString& fo
     return notebook.save();
 }
 
-Result<TreeTimes> TimeTree(const QString& home, int runs) {
+Result<TreeTimes> timeTree(const QString& home, int runs) {
     const AppPaths paths(home);
-    const Result<QString> notebookId = FirstNotebookId(home);
+    const Result<QString> notebookId = firstNotebookId(home);
     if (!notebookId) {
         return notebookId.error();
     }
@@ -193,9 +193,9 @@ Result<PasswordTimes> TimePasswordChange(const QString& home) {
     return times;
 }
 
-Result<int> SearchBodies(const QString& home, const QString& word, BodyTextCache& cache) {
+Result<int> searchBodies(const QString& home, const QString& word, BodyTextCache& cache) {
     const AppPaths paths(home);
-    const Result<QString> notebookId = FirstNotebookId(home);
+    const Result<QString> notebookId = firstNotebookId(home);
     if (!notebookId) {
         return notebookId.error();
     }
@@ -206,14 +206,14 @@ Result<int> SearchBodies(const QString& home, const QString& word, BodyTextCache
     const NoteBodies bodies(paths.dataDir(), KeysOf(paths), &cache);
     const std::atomic<bool> never{false};
     const SearchOutcome outcome =
-        RunSearch(NotebookCandidates(notebook.tree()), ParseSearchWords(word), &bodies, never);
+        runSearch(notebookCandidates(notebook.tree()), parseSearchWords(word), &bodies, never);
     if (!outcome.problems.isEmpty()) {
         return outcome.problems.first();
     }
     return static_cast<int>(outcome.hits.size());
 }
 
-Result<QString> MakeLargeNote(const QString& home, int megabytes, int pictures) {
+Result<QString> makeLargeNote(const QString& home, int megabytes, int pictures) {
     const AppPaths paths(home);
     IdIssuer ids(paths.dataDir());
     const Result<QString> id = ids.issue(true);
@@ -244,7 +244,7 @@ Result<QString> MakeLargeNote(const QString& home, int megabytes, int pictures) 
     }
     StyleSheet styles = StyleSheet::standardSheet();
     const NoteFile file(ids.fileOf(id.value()), id.value(), KeysOf(paths));
-    if (Status saved = SaveNoteBody(file, document, styles, pictureMap); !saved) {
+    if (Status saved = saveNoteBody(file, document, styles, pictureMap); !saved) {
         return saved.error();
     }
     return id.value();
@@ -253,16 +253,16 @@ Result<QString> MakeLargeNote(const QString& home, int megabytes, int pictures) 
 Result<int> OpenNote(const QString& home, const QString& id) {
     const AppPaths paths(home);
     QTextDocument document;
-    const LoadedBody loaded = LoadNoteBody(NoteFile(paths.storeFile(id), id, KeysOf(paths)), document);
+    const LoadedBody loaded = loadNoteBody(NoteFile(paths.storeFile(id), id, KeysOf(paths)), document);
     if (!loaded.problems.isEmpty()) {
         return loaded.problems.first();
     }
     return static_cast<int>(loaded.pictures.size());
 }
 
-Result<double> KeyDerivationFloorMs(const QString& work, int notes) {
+Result<double> keyDerivationFloorMs(const QString& work, int notes) {
     const QString path = work + QStringLiteral("/key-derivation.zip");
-    const QString password = RandomPassword();
+    const QString password = randomPassword();
     {
         Result<ZipArchive> archive = ZipArchive::open(path, ZipArchive::Mode::Create);
         if (!archive) {
@@ -309,7 +309,7 @@ Result<double> KeyDerivationFloorMs(const QString& work, int notes) {
     return ms;
 }
 
-qint64 PeakMemoryKb() {
+qint64 peakMemoryKb() {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) {
         return -1;

@@ -9,12 +9,12 @@
 namespace zk::bench {
 
 // The first notebook of the library in the program folder `home`.
-Result<QString> FirstNotebookId(const QString& home);
+Result<QString> firstNotebookId(const QString& home);
 
 // Imports every note of `corpus` (its text files under `folder`) into the first notebook of `home`: one tree
 // node per file, nested as the files are, and each text saved as the note's body through the editor's save
 // path. The tree is saved once at the end.
-Status ImportCorpus(const QString& home, const Corpus& corpus, const QString& folder);
+Status importCorpus(const QString& home, const Corpus& corpus, const QString& folder);
 
 // Median milliseconds of `runs` loads, and of `runs` saves, of the first notebook's tree.
 struct TreeTimes {
@@ -22,7 +22,7 @@ struct TreeTimes {
     double saveMs = 0;
     int nodes = 0;
 };
-Result<TreeTimes> TimeTree(const QString& home, int runs);
+Result<TreeTimes> timeTree(const QString& home, int runs);
 
 // A library password set, then changed (timed: only the data key is wrapped anew, whatever the number of
 // notes), then removed again, beside one key derivation of the same strength.
@@ -35,19 +35,19 @@ Result<PasswordTimes> TimePasswordChange(const QString& home);
 
 // Searches captions and bodies of the first notebook for `word` as the search page does, and counts the
 // hits. `cache` keeps body texts between searches of one process.
-Result<int> SearchBodies(const QString& home, const QString& word, BodyTextCache& cache);
+Result<int> searchBodies(const QString& home, const QString& word, BodyTextCache& cache);
 
 // Saves a note of about `megabytes` MB with `pictures` pictures into `home`; returns its id.
-Result<QString> MakeLargeNote(const QString& home, int megabytes, int pictures);
+Result<QString> makeLargeNote(const QString& home, int megabytes, int pictures);
 // Opens note `id` of `home` into a text document as the editor does; the number of pictures shown.
 Result<int> OpenNote(const QString& home, const QString& id);
 
 // Milliseconds to open `notes` encrypted entries as note files are encrypted (one key derivation each),
 // spread over one thread per core: the least the first search of that many notes can cost. Writes a small
 // archive under `work`.
-Result<double> KeyDerivationFloorMs(const QString& work, int notes);
+Result<double> keyDerivationFloorMs(const QString& work, int notes);
 
 // Peak resident memory of this process in kilobytes (VmHWM).
-qint64 PeakMemoryKb();
+qint64 peakMemoryKb();
 
 } // namespace zk::bench

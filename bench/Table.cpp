@@ -13,7 +13,7 @@ QString Milliseconds(double ms) {
 
 } // namespace
 
-QString FormatTable(const std::vector<Row>& rows) {
+QString formatTable(const std::vector<Row>& rows) {
     QString text = QStringLiteral("| measurement | ms | baseline | baseline ms | ratio | target | note |\n"
                                   "|---|---:|---|---:|---:|---|---|\n");
     for (const Row& row : rows) {

@@ -16,6 +16,6 @@ struct Row {
 };
 
 // The rows as a Markdown table, ready for docs/performance.md.
-QString FormatTable(const std::vector<Row>& rows);
+QString formatTable(const std::vector<Row>& rows);
 
 } // namespace zk::bench

@@ -213,7 +213,7 @@ Row ImportRow(const QString& dist, const QString& work, int count, QString* home
     // on every core, scaled to the import, is the least the import can cost.
     constexpr int kDerivationsPerNote = 4;
     constexpr int kSample = 2000;
-    const Result<double> sample = KeyDerivationFloorMs(work, kSample);
+    const Result<double> sample = keyDerivationFloorMs(work, kSample);
     if (!sample) {
         Fail(sample.error().text());
     }
@@ -227,7 +227,7 @@ Row ImportRow(const QString& dist, const QString& work, int count, QString* home
 
     const QString home = MakeHome(dist, work, QStringLiteral("home-%1").arg(count));
     Progress(QStringLiteral("building the nested library of %1 notes").arg(count));
-    if (Status built = ImportCorpus(home, corpus, root + QStringLiteral("/notes")); !built) {
+    if (Status built = importCorpus(home, corpus, root + QStringLiteral("/notes")); !built) {
         Fail(built.error().text());
     }
     *homeOut = home;
@@ -260,7 +260,7 @@ int RunAll(const QString& dist, const QString& work, int count) {
                                 {QStringLiteral("--home"), home, QStringLiteral("search"),
                                  PlantedWords::bodyWord(), QStringLiteral("--body")},
                                 work);
-    const Result<double> floor = KeyDerivationFloorMs(work, count);
+    const Result<double> floor = keyDerivationFloorMs(work, count);
     if (!floor) {
         Fail(floor.error().text());
     }
@@ -293,7 +293,7 @@ int RunAll(const QString& dist, const QString& work, int count) {
     BodyTextCache cache;
     int found = -1;
     const auto search = [&](const QString& word) {
-        const Result<int> hits = SearchBodies(home, word, cache);
+        const Result<int> hits = searchBodies(home, word, cache);
         if (!hits) {
             Fail(hits.error().text());
         }
@@ -356,11 +356,11 @@ int RunAll(const QString& dist, const QString& work, int count) {
     adds.baselineName = QStringLiteral("cp, one process per file");
 
     Progress(QStringLiteral("loading and saving the tree"));
-    const Result<TreeTimes> treeTimes = TimeTree(home, 7);
+    const Result<TreeTimes> treeTimes = timeTree(home, 7);
     if (!treeTimes) {
         Fail(treeTimes.error().text());
     }
-    const Result<QString> notebookId = FirstNotebookId(home);
+    const Result<QString> notebookId = firstNotebookId(home);
     QFile store(AppPaths(home).storeFile(notebookId.value()));
     store.open(QIODevice::ReadOnly);
     QByteArray storeBytes;
@@ -399,7 +399,7 @@ int RunAll(const QString& dist, const QString& work, int count) {
                                                   : QStringLiteral("NOTE FILES CHANGED")};
 
     Progress(QStringLiteral("opening a large note"));
-    const Result<QString> large = MakeLargeNote(home, 2, 20);
+    const Result<QString> large = makeLargeNote(home, 2, 20);
     if (!large) {
         Fail(large.error().text());
     }
@@ -497,14 +497,14 @@ int RunAll(const QString& dist, const QString& work, int count) {
              .arg(programMb - emptyProgramMb, 0, 'f', 1)});
 
     QTextStream out(stdout);
-    out << FormatTable(rows);
+    out << formatTable(rows);
     return 0;
 }
 
 } // namespace
 
 int main(int argc, char* argv[]) {
-    TuneAllocatorForNoteFiles();
+    tuneAllocatorForNoteFiles();
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
@@ -517,12 +517,12 @@ int main(int argc, char* argv[]) {
         return RunAll(QDir(args.at(2)).absolutePath(), QDir(args.at(3)).absolutePath(), std::max(count, 200));
     }
     if (command == QLatin1String("memory") && args.size() == 3) {
-        const Result<QString> id = FirstNotebookId(args.at(2));
+        const Result<QString> id = firstNotebookId(args.at(2));
         Notebook notebook;
         if (!id || !notebook.open(AppPaths(args.at(2)).storeFile(id.value()), id.value())) {
             return 1;
         }
-        std::printf("%lld\n", static_cast<long long>(PeakMemoryKb()));
+        std::printf("%lld\n", static_cast<long long>(peakMemoryKb()));
         return 0;
     }
     if (command == QLatin1String("open-note") && args.size() == 4) {
@@ -535,7 +535,7 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     if (command == QLatin1String("import") && args.size() == 5) {
-        const Status imported = ImportCorpus(args.at(2), Corpus(args.at(4).toInt()), args.at(3));
+        const Status imported = importCorpus(args.at(2), Corpus(args.at(4).toInt()), args.at(3));
         if (!imported) {
             std::fprintf(stderr, "%s\n", qPrintable(imported.error().text()));
             return 1;

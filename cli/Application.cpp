@@ -5,7 +5,7 @@
 
 namespace zk::cli {
 
-std::unique_ptr<QCoreApplication> MakeApplication(int& argc, char** argv) {
+std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
     bool needsText = false;
     for (int i = 1; i < argc; ++i) {
         needsText = needsText || std::strcmp(argv[i], "cat") == 0 || std::strcmp(argv[i], "import") == 0;

@@ -2,7 +2,7 @@
 
 namespace zk::cli {
 
-bool ParseArguments(const QStringList& args, Arguments& parsed, QString& problem) {
+bool parseArguments(const QStringList& args, Arguments& parsed, QString& problem) {
     bool optionsEnded = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& arg = args.at(i);
@@ -62,7 +62,7 @@ bool ParseArguments(const QStringList& args, Arguments& parsed, QString& problem
     return true;
 }
 
-QString UsageText() {
+QString usageText() {
     return QStringLiteral(
         "Usage: zelkor [--home DIR] [--notebook ID] COMMAND ...\n"
         "Works on the program folder the tool lies in, or on DIR.\n"

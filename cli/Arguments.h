@@ -23,8 +23,8 @@ struct Arguments {
 };
 
 // Parses `args` (without the program name). On a malformed command line returns false with `problem` set.
-bool ParseArguments(const QStringList& args, Arguments& parsed, QString& problem);
+bool parseArguments(const QStringList& args, Arguments& parsed, QString& problem);
 
-QString UsageText();
+QString usageText();
 
 } // namespace zk::cli

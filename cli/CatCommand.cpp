@@ -8,26 +8,26 @@
 
 namespace zk::cli {
 
-int RunCat(Session& session, const Arguments& args) {
+int runCat(Session& session, const Arguments& args) {
     const QString format = args.format.isEmpty() ? QStringLiteral("txt") : args.format;
     if (args.operands.size() != 1 || (format != QLatin1String("txt") && format != QLatin1String("rtf")) ||
         !args.under.isEmpty() || args.top || args.raw || args.all) {
-        return UsageFailure(session.console(),
-                            QStringLiteral("cat takes one note id and optionally --format txt "
-                                           "or --format rtf."));
+        return reportUsageFailure(session.console(),
+                                  QStringLiteral("cat takes one note id and optionally --format txt "
+                                                 "or --format rtf."));
     }
     const QString id = args.operands.first();
     TreeWorkspace workspace(session.paths());
-    if (!OpenTree(session, args, workspace)) {
+    if (!openTree(session, args, workspace)) {
         return kExitFailed;
     }
     if (const Result<QModelIndex> found = workspace.find(id); !found) {
-        return Failure(session.console(), found.error());
+        return reportFailure(session.console(), found.error());
     }
-    const NoteFile file(session.paths().storeFile(id), id, NoteKeys(session));
+    const NoteFile file(session.paths().storeFile(id), id, noteKeys(session));
     const Result<NoteFileContent> content = file.read();
     if (!content) {
-        return Failure(session.console(), content.error());
+        return reportFailure(session.console(), content.error());
     }
     for (const Error& problem : content->problems) {
         session.console().warning(problem);
@@ -42,7 +42,7 @@ int RunCat(Session& session, const Arguments& args) {
     if (format == QLatin1String("rtf")) {
         session.console().out(QString::fromLatin1(RtfWriter::writeBody(body.body, content->pictures)));
     } else {
-        session.console().out(PlainText(body.body));
+        session.console().out(plainText(body.body));
     }
     return kExitOk;
 }

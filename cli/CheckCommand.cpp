@@ -3,12 +3,12 @@
 
 namespace zk::cli {
 
-int RunCheck(Session& session, const Arguments& args) {
+int runCheck(Session& session, const Arguments& args) {
     if (!args.operands.isEmpty() || !args.under.isEmpty() || args.top || args.diary || args.raw) {
-        return UsageFailure(session.console(), QStringLiteral("check takes no operands."));
+        return reportUsageFailure(session.console(), QStringLiteral("check takes no operands."));
     }
     const CheckSummary summary =
-        CheckLibrary(session.paths(), session.library(), session.library().keyRing());
+        checkLibrary(session.paths(), session.library(), session.library().keyRing());
     for (const Error& problem : summary.problems) {
         session.console().error(problem);
     }

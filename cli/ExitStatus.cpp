@@ -2,12 +2,12 @@
 
 namespace zk::cli {
 
-int UsageFailure(Console& console, const QString& problem) {
+int reportUsageFailure(Console& console, const QString& problem) {
     console.error(problem + QStringLiteral(" See zelkor --help."));
     return kExitUsage;
 }
 
-int Failure(Console& console, const Error& error) {
+int reportFailure(Console& console, const Error& error) {
     console.error(error);
     return kExitFailed;
 }

@@ -10,8 +10,8 @@ inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
 
 // Reports a command line the command does not accept, with a pointer to the help, and returns kExitUsage.
-int UsageFailure(Console& console, const QString& problem);
+int reportUsageFailure(Console& console, const QString& problem);
 // Reports an error and returns kExitFailed.
-int Failure(Console& console, const Error& error);
+int reportFailure(Console& console, const Error& error);
 
 } // namespace zk::cli

@@ -7,15 +7,16 @@
 
 namespace zk::cli {
 
-int RunExport(Session& session, const Arguments& args) {
+int runExport(Session& session, const Arguments& args) {
     if (args.operands.isEmpty() || args.all == (args.operands.size() > 1) || !args.under.isEmpty() ||
         args.top || args.diary || args.raw) {
-        return UsageFailure(session.console(),
-                            QStringLiteral("export takes the bundle's path and either --all or note ids."));
+        return reportUsageFailure(
+            session.console(),
+            QStringLiteral("export takes the bundle's path and either --all or note ids."));
     }
     const QString path = QFileInfo(args.operands.first()).absoluteFilePath();
     TreeWorkspace workspace(session.paths());
-    if (!OpenTree(session, args, workspace)) {
+    if (!openTree(session, args, workspace)) {
         return kExitFailed;
     }
     QStringList lines;
@@ -26,27 +27,28 @@ int RunExport(Session& session, const Arguments& args) {
         for (const QString& id : args.operands.mid(1)) {
             const Result<QModelIndex> found = workspace.find(id);
             if (!found) {
-                return Failure(session.console(), found.error());
+                return reportFailure(session.console(), found.error());
             }
             selection.append(found.value());
         }
-        lines = CollectSelection(2, workspace.tree(), selection).first;
+        lines = collectSelection(2, workspace.tree(), selection).first;
     }
     QString password;
     if (args.passwordStdin) {
         const std::optional<QString> line = session.console().readLine(QStringLiteral("Bundle password: "));
         if (!line || line->trimmed().isEmpty()) {
-            return Failure(session.console(),
-                           Error{QStringLiteral("--password-stdin was given, but standard input holds no "
-                                                "password for the bundle."),
-                                 path});
+            return reportFailure(
+                session.console(),
+                Error{QStringLiteral("--password-stdin was given, but standard input holds no "
+                                     "password for the bundle."),
+                      path});
         }
         password = *line;
     }
     const Result<BundleWriteReport> written =
-        WriteBundle(path, lines, password, session.paths().dataDir(), NoteKeys(session), session.scrambler());
+        writeBundle(path, lines, password, session.paths().dataDir(), noteKeys(session), session.scrambler());
     if (!written) {
-        return Failure(session.console(), written.error());
+        return reportFailure(session.console(), written.error());
     }
     for (const Error& warning : written->warnings) {
         session.console().warning(warning);

@@ -11,13 +11,14 @@
 
 namespace zk::cli {
 
-int RunImport(Session& session, const Arguments& args) {
+int runImport(Session& session, const Arguments& args) {
     if (args.operands.isEmpty() || args.top || args.diary || args.raw || args.all) {
-        return UsageFailure(session.console(),
-                            QStringLiteral("import takes one or more files and optionally --under NOTE_ID."));
+        return reportUsageFailure(
+            session.console(),
+            QStringLiteral("import takes one or more files and optionally --under NOTE_ID."));
     }
     TreeWorkspace workspace(session.paths());
-    if (!OpenTree(session, args, workspace)) {
+    if (!openTree(session, args, workspace)) {
         return kExitFailed;
     }
     // Bundles rebuild the tree, so the anchor is looked up afresh for every file.
@@ -28,22 +29,22 @@ int RunImport(Session& session, const Arguments& args) {
         return workspace.find(args.under);
     };
     if (const Result<QModelIndex> found = anchor(); !found) {
-        return Failure(session.console(), found.error());
+        return reportFailure(session.console(), found.error());
     }
-    const KeyRing keys = NoteKeys(session);
+    const KeyRing keys = noteKeys(session);
     const QString dataDir = session.paths().dataDir();
     QStringList added;
 
     ImportSteps steps;
     steps.reserveNoteId = [&]() -> Result<QString> {
-        return workspace.lifecycle().ReserveNoteId();
+        return workspace.lifecycle().reserveNoteId();
     };
     steps.addNotes = [&](const QList<PreparedNote>& notes) -> Status {
         const Result<QModelIndex> under = anchor();
         if (!under) {
             return under.status();
         }
-        if (Status joined = workspace.lifecycle().AddPreparedNotes(1, notes, under.value()); !joined) {
+        if (Status joined = workspace.lifecycle().addPreparedNotes(1, notes, under.value()); !joined) {
             return joined;
         }
         for (const PreparedNote& note : notes) {
@@ -75,7 +76,7 @@ int RunImport(Session& session, const Arguments& args) {
         if (!under) {
             return under.status();
         }
-        const Result<BundleImportReport> report = ImportBundle(
+        const Result<BundleImportReport> report = importBundle(
             bundle.value(), workspace.store(), workspace.lifecycle(), under.value(), dataDir, keys);
         if (!report) {
             return report.status();
@@ -90,7 +91,7 @@ int RunImport(Session& session, const Arguments& args) {
         }
         return {};
     };
-    const QList<ImportedFile> files = ImportDocuments(args.operands, steps, DocumentConverters::onSystem());
+    const QList<ImportedFile> files = importDocuments(args.operands, steps, DocumentConverters::onSystem());
     for (const QString& id : std::as_const(added)) {
         session.console().out(id);
     }

@@ -15,42 +15,43 @@ bool HasTreeOptions(const Arguments& args) {
 
 } // namespace
 
-int RunInit(Session& session, const Arguments& args) {
+int runInit(Session& session, const Arguments& args) {
     if (!args.operands.isEmpty() || HasTreeOptions(args) || !args.notebookId.isEmpty()) {
-        return UsageFailure(session.console(), QStringLiteral("init takes no operands."));
+        return reportUsageFailure(session.console(), QStringLiteral("init takes no operands."));
     }
     const LibraryArchive& library = session.library();
     if (library.exists()) {
-        return Failure(session.console(), Error{QStringLiteral("A library exists already."), library.path()});
+        return reportFailure(session.console(),
+                             Error{QStringLiteral("A library exists already."), library.path()});
     }
     if (!QDir().mkpath(session.paths().dataDir())) {
-        return Failure(session.console(), Error{QStringLiteral("The data folder cannot be created."),
-                                                session.paths().dataDir()});
+        return reportFailure(session.console(), Error{QStringLiteral("The data folder cannot be created."),
+                                                      session.paths().dataDir()});
     }
     // A missing or damaged language file must not leave the library without a listed notebook.
-    QString caption = session.language().LangText(QStringLiteral("CAP"), QStringLiteral("BZBJ"));
+    QString caption = session.language().text(QStringLiteral("CAP"), QStringLiteral("BZBJ"));
     if (caption.isEmpty()) {
         caption = QStringLiteral("Notebook");
     }
     IdIssuer ids(session.paths().dataDir());
     const Result<QString> created = library.create(caption, ids);
     if (!created) {
-        return Failure(session.console(), created.error());
+        return reportFailure(session.console(), created.error());
     }
     session.console().out(created.value());
     return kExitOk;
 }
 
-int RunNotebooks(Session& session, const Arguments& args) {
+int runNotebooks(Session& session, const Arguments& args) {
     if (HasTreeOptions(args)) {
-        return UsageFailure(session.console(), QStringLiteral("notebooks takes no options."));
+        return reportUsageFailure(session.console(), QStringLiteral("notebooks takes no options."));
     }
     if (!args.operands.isEmpty()) {
         return RunNotebookChange(session, args);
     }
     const Result<QList<NotebookEntry>> notebooks = session.library().notebooks();
     if (!notebooks) {
-        return Failure(session.console(), notebooks.error());
+        return reportFailure(session.console(), notebooks.error());
     }
     for (const NotebookEntry& entry : notebooks.value()) {
         session.console().out(entry.id + QLatin1Char('\t') + entry.px + QLatin1Char('\t') + entry.caption);
@@ -58,30 +59,31 @@ int RunNotebooks(Session& session, const Arguments& args) {
     return kExitOk;
 }
 
-int RunPasswd(Session& session, const Arguments& args) {
+int runPasswd(Session& session, const Arguments& args) {
     if (!args.operands.isEmpty() || HasTreeOptions(args)) {
-        return UsageFailure(session.console(),
-                            QStringLiteral("passwd takes no operands; it reads the new password twice from "
-                                           "standard input."));
+        return reportUsageFailure(
+            session.console(),
+            QStringLiteral("passwd takes no operands; it reads the new password twice from "
+                           "standard input."));
     }
     const std::optional<QString> typed = session.console().readLine(QStringLiteral("New library password: "));
     const std::optional<QString> repeated = session.console().readLine(QStringLiteral("Type it again: "));
     if (!typed || !repeated) {
-        return UsageFailure(
+        return reportUsageFailure(
             session.console(),
             QStringLiteral("passwd needs the new password on two lines of standard input (two "
                            "empty lines remove it)."));
     }
     if (*typed != *repeated) {
-        return Failure(session.console(),
-                       Error{QStringLiteral("The two passwords differ; nothing was changed."),
-                             session.library().path()});
+        return reportFailure(session.console(),
+                             Error{QStringLiteral("The two passwords differ; nothing was changed."),
+                                   session.library().path()});
     }
     RefusingDialogs dialogs;
     const LibraryPassword password(session.library(), session.language(), dialogs);
     const Result<bool> stored = password.store(*typed);
     if (!stored) {
-        return Failure(session.console(), stored.error());
+        return reportFailure(session.console(), stored.error());
     }
     session.console().out(stored.value() ? QStringLiteral("The library password is set.")
                                          : QStringLiteral("The library password is removed."));

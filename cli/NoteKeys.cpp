@@ -2,7 +2,7 @@
 
 namespace zk::cli {
 
-KeyRing NoteKeys(const Session& session) {
+KeyRing noteKeys(const Session& session) {
     return session.library().keyRing();
 }
 

@@ -6,6 +6,6 @@
 namespace zk::cli {
 
 // The key ring that seals and opens the note files of the session's library.
-KeyRing NoteKeys(const Session& session);
+KeyRing noteKeys(const Session& session);
 
 } // namespace zk::cli

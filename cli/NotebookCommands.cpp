@@ -10,33 +10,33 @@ namespace {
 
 int Add(Session& session, const QStringList& operands) {
     if (operands.size() != 1)
-        return UsageFailure(session.console(), QStringLiteral("notebooks add takes one caption."));
+        return reportUsageFailure(session.console(), QStringLiteral("notebooks add takes one caption."));
     IdIssuer ids(session.paths().dataDir());
     const Result<QString> id = NotebookEditing(session.library()).create(operands.first(), ids);
     if (!id)
-        return Failure(session.console(), id.error());
+        return reportFailure(session.console(), id.error());
     session.console().out(id.value());
     return kExitOk;
 }
 
 int Rename(Session& session, const QStringList& operands) {
     if (operands.size() != 2)
-        return UsageFailure(session.console(),
-                            QStringLiteral("notebooks rename takes a notebook id and a caption."));
+        return reportUsageFailure(session.console(),
+                                  QStringLiteral("notebooks rename takes a notebook id and a caption."));
     if (const Status renamed = NotebookEditing(session.library()).rename(operands.at(0), operands.at(1));
         !renamed)
-        return Failure(session.console(), renamed.error());
+        return reportFailure(session.console(), renamed.error());
     return kExitOk;
 }
 
 int Remove(Session& session, const QStringList& operands) {
     if (operands.size() != 1)
-        return UsageFailure(session.console(), QStringLiteral("notebooks rm takes one notebook id."));
+        return reportUsageFailure(session.console(), QStringLiteral("notebooks rm takes one notebook id."));
     const SettingsFile settings(session.paths().settingsPath());
     const Result<NotebookRemoval> removal =
         NotebookEditing(session.library()).remove(operands.first(), &settings);
     if (!removal)
-        return Failure(session.console(), removal.error());
+        return reportFailure(session.console(), removal.error());
     for (const QString& id : removal->noteIds)
         session.console().out(id);
     for (const Error& left : removal->leftBehind)
@@ -50,7 +50,7 @@ int RunNotebookChange(Session& session, const Arguments& args) {
     // Listing needs no lock; a change must not race the note program or another zelkor command.
     WriterLock lock;
     if (const Status locked = lock.acquire(); !locked)
-        return Failure(session.console(), locked.error());
+        return reportFailure(session.console(), locked.error());
     const QString action = args.operands.first();
     const QStringList operands = args.operands.mid(1);
     if (action == QLatin1String("add"))
@@ -59,8 +59,8 @@ int RunNotebookChange(Session& session, const Arguments& args) {
         return Rename(session, operands);
     if (action == QLatin1String("rm"))
         return Remove(session, operands);
-    return UsageFailure(session.console(),
-                        QStringLiteral("notebooks knows add, rename and rm, not %1.").arg(action));
+    return reportUsageFailure(session.console(),
+                              QStringLiteral("notebooks knows add, rename and rm, not %1.").arg(action));
 }
 
 } // namespace zk::cli

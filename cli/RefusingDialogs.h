@@ -8,9 +8,9 @@ namespace zk::cli {
 // routine that would ask something changes nothing.
 class RefusingDialogs : public Dialogs {
 public:
-    void ShowInfo(const QString&) override {}
-    bool AskYesNo(const QString&) override { return false; }
-    QString AskText(char, const QString&, const QString&) override { return QStringLiteral("[]"); }
+    void showInfo(const QString&) override {}
+    bool askYesNo(const QString&) override { return false; }
+    QString askText(char, const QString&, const QString&) override { return QStringLiteral("[]"); }
 };
 
 } // namespace zk::cli

@@ -7,29 +7,30 @@
 
 namespace zk::cli {
 
-int RunSearch(Session& session, const Arguments& args) {
+int runSearch(Session& session, const Arguments& args) {
     if (args.operands.isEmpty() || args.top || args.raw) {
-        return UsageFailure(session.console(),
-                            QStringLiteral("search takes the search words and optionally --body and --under "
-                                           "NOTE_ID."));
+        return reportUsageFailure(
+            session.console(),
+            QStringLiteral("search takes the search words and optionally --body and --under "
+                           "NOTE_ID."));
     }
-    const SearchWords words = ParseSearchWords(args.operands.join(QLatin1Char(' ')));
+    const SearchWords words = parseSearchWords(args.operands.join(QLatin1Char(' ')));
     if (words.isEmpty()) {
-        return UsageFailure(session.console(), QStringLiteral("the search text holds no words."));
+        return reportUsageFailure(session.console(), QStringLiteral("the search text holds no words."));
     }
     TreeWorkspace workspace(session.paths());
-    if (!OpenTree(session, args, workspace)) {
+    if (!openTree(session, args, workspace)) {
         return kExitFailed;
     }
     QList<SearchCandidate> candidates;
     if (args.under.isEmpty()) {
-        candidates = NotebookCandidates(workspace.tree());
+        candidates = notebookCandidates(workspace.tree());
     } else {
         const Result<QModelIndex> found = workspace.find(args.under);
         if (!found) {
-            return Failure(session.console(), found.error());
+            return reportFailure(session.console(), found.error());
         }
-        candidates = SelectionCandidates(workspace.tree(), {found.value()});
+        candidates = selectionCandidates(workspace.tree(), {found.value()});
     }
 
     // The cache file spares a fresh process from decrypting every note file again.
@@ -42,7 +43,7 @@ int RunSearch(Session& session, const Arguments& args) {
     const quint64 loaded = cache.revision();
     const NoteBodies bodies(session.paths().dataDir(), session.library().keyRing(), &cache);
     const std::atomic<bool> never{false};
-    const SearchOutcome outcome = zk::RunSearch(candidates, words, args.body ? &bodies : nullptr, never);
+    const SearchOutcome outcome = zk::runSearch(candidates, words, args.body ? &bodies : nullptr, never);
     if (cache.revision() != loaded) {
         if (Status saved = cacheFile.save(cache); !saved) {
             session.console().warning(saved.error());

@@ -24,7 +24,7 @@ struct LibraryState {
 // from elsewhere: anyone with the program can open it, whatever the library password.
 void CheckSealOf(const QString& file, const QString& caption, QList<Error>& problems) {
     const Result<ZipArchive> archive = ZipArchive::open(file, ZipArchive::Mode::Read);
-    if (archive && IsScrambledNoteComment(archive->comment())) {
+    if (archive && isScrambledNoteComment(archive->comment())) {
         problems.append(
             Error{QStringLiteral("The note file of \"%1\" is not sealed with this library's key: it "
                                  "was copied in from another library or an older copy. Saving the "
@@ -57,7 +57,7 @@ int CheckNotesOf(const Notebook& store, const AppPaths& paths, const KeyRing& ke
                                   file});
             continue;
         }
-        if (Status checked = CheckNoteFile(file, id, keys); !checked) {
+        if (Status checked = checkNoteFile(file, id, keys); !checked) {
             problems.append(checked.error());
         } else if (state.allSealed && QFileInfo(file).size() > 0) {
             CheckSealOf(file, tree.record(index).caption, problems);
@@ -78,7 +78,7 @@ void CheckTreeStore(Notebook& store, const Status& opened, const AppPaths& paths
 
 } // namespace
 
-Status CheckNoteFile(const QString& path, const QString& noteId, const KeyRing& keys) {
+Status checkNoteFile(const QString& path, const QString& noteId, const KeyRing& keys) {
     const Result<NoteFileContent> content = NoteFile(path, noteId, keys).read();
     if (!content) {
         return content.error();
@@ -89,7 +89,7 @@ Status CheckNoteFile(const QString& path, const QString& noteId, const KeyRing& 
     return {};
 }
 
-CheckSummary CheckLibrary(const AppPaths& paths, const LibraryArchive& library, const KeyRing& keys) {
+CheckSummary checkLibrary(const AppPaths& paths, const LibraryArchive& library, const KeyRing& keys) {
     CheckSummary summary;
     const Result<QList<NotebookEntry>> notebooks = library.notebooks();
     if (!notebooks) {

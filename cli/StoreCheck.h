@@ -21,10 +21,10 @@ struct CheckSummary {
 // notebook file, the diary and bookmark stores, and the body of every note file that has one (a note sealed
 // under another library's key does not read; one still scrambled in a library whose notes are all sealed is
 // reported as copied in). Nothing is written. `keys` is the library's key ring.
-CheckSummary CheckLibrary(const AppPaths& paths, const LibraryArchive& library, const KeyRing& keys);
+CheckSummary checkLibrary(const AppPaths& paths, const LibraryArchive& library, const KeyRing& keys);
 
 // Whether a note file reads whole, body and pictures, as the editor would read it. A file of zero bytes is a
 // note that was never saved and passes.
-Status CheckNoteFile(const QString& path, const QString& noteId, const KeyRing& keys);
+Status checkNoteFile(const QString& path, const QString& noteId, const KeyRing& keys);
 
 } // namespace zk::cli

@@ -3,12 +3,12 @@
 
 namespace zk::cli {
 
-int RunTree(Session& session, const Arguments& args) {
+int runTree(Session& session, const Arguments& args) {
     if (!args.operands.isEmpty() || !args.under.isEmpty() || args.top) {
-        return UsageFailure(session.console(), QStringLiteral("tree takes no operands."));
+        return reportUsageFailure(session.console(), QStringLiteral("tree takes no operands."));
     }
     TreeWorkspace workspace(session.paths());
-    if (!OpenTree(session, args, workspace)) {
+    if (!openTree(session, args, workspace)) {
         return kExitFailed;
     }
     if (args.raw) {
@@ -26,91 +26,92 @@ int RunTree(Session& session, const Arguments& args) {
     return kExitOk;
 }
 
-int RunAdd(Session& session, const Arguments& args) {
+int runAdd(Session& session, const Arguments& args) {
     if (args.operands.size() != 1 || args.top || args.raw) {
-        return UsageFailure(session.console(),
-                            QStringLiteral("add takes one caption and optionally --under NOTE_ID."));
+        return reportUsageFailure(session.console(),
+                                  QStringLiteral("add takes one caption and optionally --under NOTE_ID."));
     }
     TreeWorkspace workspace(session.paths());
-    if (!OpenTree(session, args, workspace)) {
+    if (!openTree(session, args, workspace)) {
         return kExitFailed;
     }
     QModelIndex anchor;
     if (!args.under.isEmpty()) {
         const Result<QModelIndex> found = workspace.find(args.under);
         if (!found) {
-            return Failure(session.console(), found.error());
+            return reportFailure(session.console(), found.error());
         }
         anchor = found.value();
     }
     const Result<QString> added =
-        workspace.lifecycle().AddNote(workspace.kind(), args.operands.first(), anchor, false);
+        workspace.lifecycle().addNote(workspace.kind(), args.operands.first(), anchor, false);
     if (!added) {
-        return Failure(session.console(), added.error());
+        return reportFailure(session.console(), added.error());
     }
     session.console().out(added.value());
     return kExitOk;
 }
 
-int RunRename(Session& session, const Arguments& args) {
+int runRename(Session& session, const Arguments& args) {
     if (args.operands.size() != 2 || !args.under.isEmpty() || args.top || args.raw) {
-        return UsageFailure(session.console(), QStringLiteral("rename takes a note id and the new caption."));
+        return reportUsageFailure(session.console(),
+                                  QStringLiteral("rename takes a note id and the new caption."));
     }
     TreeWorkspace workspace(session.paths());
-    if (!OpenTree(session, args, workspace)) {
+    if (!openTree(session, args, workspace)) {
         return kExitFailed;
     }
     const Result<QModelIndex> found = workspace.find(args.operands.at(0));
     if (!found) {
-        return Failure(session.console(), found.error());
+        return reportFailure(session.console(), found.error());
     }
     if (Status renamed = workspace.tree().rename(found.value(), args.operands.at(1)); !renamed) {
-        return Failure(session.console(), Error{renamed.error().message, workspace.store().path()});
+        return reportFailure(session.console(), Error{renamed.error().message, workspace.store().path()});
     }
     if (Status saved = workspace.store().save(); !saved) {
-        return Failure(session.console(), saved.error());
+        return reportFailure(session.console(), saved.error());
     }
     return kExitOk;
 }
 
-int RunMove(Session& session, const Arguments& args) {
+int runMove(Session& session, const Arguments& args) {
     if (args.operands.size() != 1 || args.top == !args.under.isEmpty() || args.raw) {
-        return UsageFailure(session.console(),
-                            QStringLiteral("mv takes a note id and either --under NOTE_ID or --top."));
+        return reportUsageFailure(session.console(),
+                                  QStringLiteral("mv takes a note id and either --under NOTE_ID or --top."));
     }
     TreeWorkspace workspace(session.paths());
-    if (!OpenTree(session, args, workspace)) {
+    if (!openTree(session, args, workspace)) {
         return kExitFailed;
     }
     const Result<QModelIndex> moved = workspace.find(args.operands.first());
     if (!moved) {
-        return Failure(session.console(), moved.error());
+        return reportFailure(session.console(), moved.error());
     }
     QModelIndex target;
     if (!args.top) {
         const Result<QModelIndex> found = workspace.find(args.under);
         if (!found) {
-            return Failure(session.console(), found.error());
+            return reportFailure(session.console(), found.error());
         }
         target = found.value();
     }
     // With no target node, "last child" of the invisible root is the end of the top level.
     if (Status done = workspace.tree().moveNodes({moved.value()}, target, NoteTreeModel::Attach::LastChild);
         !done) {
-        return Failure(session.console(), Error{done.error().message, workspace.store().path()});
+        return reportFailure(session.console(), Error{done.error().message, workspace.store().path()});
     }
     if (Status saved = workspace.store().save(); !saved) {
-        return Failure(session.console(), saved.error());
+        return reportFailure(session.console(), saved.error());
     }
     return kExitOk;
 }
 
-int RunRemove(Session& session, const Arguments& args) {
+int runRemove(Session& session, const Arguments& args) {
     if (args.operands.isEmpty() || !args.under.isEmpty() || args.top || args.raw) {
-        return UsageFailure(session.console(), QStringLiteral("rm takes one or more note ids."));
+        return reportUsageFailure(session.console(), QStringLiteral("rm takes one or more note ids."));
     }
     TreeWorkspace workspace(session.paths());
-    if (!OpenTree(session, args, workspace)) {
+    if (!openTree(session, args, workspace)) {
         return kExitFailed;
     }
     // Every id is looked up before anything is deleted, so a mistyped id deletes nothing.
@@ -118,13 +119,13 @@ int RunRemove(Session& session, const Arguments& args) {
     for (const QString& id : args.operands) {
         const Result<QModelIndex> found = workspace.find(id);
         if (!found) {
-            return Failure(session.console(), found.error());
+            return reportFailure(session.console(), found.error());
         }
         selection.append(found.value());
     }
-    const Result<DeletionReport> report = workspace.lifecycle().DeleteNotes(workspace.kind(), selection);
+    const Result<DeletionReport> report = workspace.lifecycle().deleteNotes(workspace.kind(), selection);
     if (!report) {
-        return Failure(session.console(), report.error());
+        return reportFailure(session.console(), report.error());
     }
     for (const QString& id : report->deletedIds) {
         session.console().out(id);

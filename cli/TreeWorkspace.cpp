@@ -31,7 +31,7 @@ Result<QModelIndex> TreeWorkspace::find(const QString& noteId) {
     return found;
 }
 
-bool OpenTree(Session& session, const Arguments& args, TreeWorkspace& workspace) {
+bool openTree(Session& session, const Arguments& args, TreeWorkspace& workspace) {
     const Result<QString> notebook = session.notebookId(args.notebookId);
     if (!notebook) {
         session.console().error(notebook.error());

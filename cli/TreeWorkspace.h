@@ -47,6 +47,6 @@ private:
 
 // Opens the tree a command works on (the notebook of --notebook, or the diary with --diary) and shows the
 // load's warnings. Returns false, with the reason shown, when it cannot be opened.
-bool OpenTree(Session& session, const Arguments& args, TreeWorkspace& workspace);
+bool openTree(Session& session, const Arguments& args, TreeWorkspace& workspace);
 
 } // namespace zk::cli

@@ -12,21 +12,21 @@
 using namespace zk::cli;
 
 int main(int argc, char* argv[]) {
-    zk::TuneAllocatorForNoteFiles();
-    const std::unique_ptr<QCoreApplication> app = MakeApplication(argc, argv);
+    zk::tuneAllocatorForNoteFiles();
+    const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv);
     Console console;
 
     Arguments args;
     QString problem;
-    if (!ParseArguments(app->arguments().mid(1), args, problem)) {
-        return UsageFailure(console, problem);
+    if (!parseArguments(app->arguments().mid(1), args, problem)) {
+        return reportUsageFailure(console, problem);
     }
     if (args.help) {
-        console.out(UsageText());
+        console.out(usageText());
         return kExitOk;
     }
     if (args.command.isEmpty()) {
-        return UsageFailure(console, QStringLiteral("no command given."));
+        return reportUsageFailure(console, QStringLiteral("no command given."));
     }
 
     struct Command {
@@ -44,13 +44,13 @@ int main(int argc, char* argv[]) {
     };
     const auto command = commands.find(args.command);
     if (command == commands.end()) {
-        return UsageFailure(console, QStringLiteral("unknown command %1.").arg(args.command));
+        return reportUsageFailure(console, QStringLiteral("unknown command %1.").arg(args.command));
     }
 
     WriterLock writerLock;
     if (command->second.changesLibrary) {
         if (zk::Status locked = writerLock.acquire(); !locked) {
-            return Failure(console, locked.error());
+            return reportFailure(console, locked.error());
         }
     }
 

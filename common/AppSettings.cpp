@@ -33,29 +33,30 @@ struct NumberKey {
 
 // OnTop is absent here: it is stored like a flag but reads as an integer where only 1 counts.
 constexpr FlagKey flagKeys[] = {
-    {AppSettings::Flag::EditM, u"SYS", u"EditM", OffStyle::Zero, &AppSettings::editM},
-    {AppSettings::Flag::TM, u"SYS", u"TM", OffStyle::Zero, &AppSettings::tm},
-    {AppSettings::Flag::WindowM, u"SYS", u"WindowM", OffStyle::Zero, &AppSettings::windowM},
-    {AppSettings::Flag::AcerC, u"JM", u"AcerC", OffStyle::Delete, &AppSettings::acerC},
-    {AppSettings::Flag::GKMax, u"JM", u"GKMax", OffStyle::Zero, &AppSettings::gkMax},
-    {AppSettings::Flag::GKshow, u"JM", u"GKshow", OffStyle::Zero, &AppSettings::gkShow},
-    {AppSettings::Flag::ShowSave, u"SET", u"ShowSave", OffStyle::Delete, &AppSettings::showSave},
-    {AppSettings::Flag::OnTop, u"SET", u"OnTop", OffStyle::Delete, &AppSettings::onTop},
+    {AppSettings::Flag::NotesEditable, u"SYS", u"EditM", OffStyle::Zero, &AppSettings::notesEditable},
+    {AppSettings::Flag::SmallLibraryShown, u"SYS", u"TM", OffStyle::Zero, &AppSettings::smallLibraryShown},
+    {AppSettings::Flag::MultipleWindows, u"SYS", u"WindowM", OffStyle::Zero, &AppSettings::multipleWindows},
+    {AppSettings::Flag::PlainFrame, u"JM", u"AcerC", OffStyle::Delete, &AppSettings::plainFrame},
+    {AppSettings::Flag::LibraryEnlarged, u"JM", u"GKMax", OffStyle::Zero, &AppSettings::libraryEnlarged},
+    {AppSettings::Flag::LibraryShown, u"JM", u"GKshow", OffStyle::Zero, &AppSettings::libraryShown},
+    {AppSettings::Flag::AskBeforeSaving, u"SET", u"ShowSave", OffStyle::Delete,
+     &AppSettings::askBeforeSaving},
+    {AppSettings::Flag::StayOnTop, u"SET", u"OnTop", OffStyle::Delete, &AppSettings::stayOnTop},
 };
 
 constexpr NumberKey numberKeys[] = {
     {AppSettings::Number::LookId, u"JM", u"ID", &AppSettings::lookId},
-    {AppSettings::Number::TxtMML, u"SET", u"TxtMML", &AppSettings::txtMML},
-    {AppSettings::Number::TxtMMR, u"SET", u"TxtMMR", &AppSettings::txtMMR},
-    {AppSettings::Number::TxtMMT, u"SET", u"TxtMMT", &AppSettings::txtMMT},
-    {AppSettings::Number::TxtMMB, u"SET", u"TxtMMB", &AppSettings::txtMMB},
-    {AppSettings::Number::LineSpac, u"SET", u"LineSpac", &AppSettings::lineSpac},
-    {AppSettings::Number::PvMML, u"SET", u"PvMML", &AppSettings::pvMML},
-    {AppSettings::Number::PvMMR, u"SET", u"PvMMR", &AppSettings::pvMMR},
-    {AppSettings::Number::PvMMT, u"SET", u"PvMMT", &AppSettings::pvMMT},
-    {AppSettings::Number::PvMMB, u"SET", u"PvMMB", &AppSettings::pvMMB},
-    {AppSettings::Number::PvTouM, u"SET", u"PvTouM", &AppSettings::pvTouM},
-    {AppSettings::Number::MoRnFonSize, u"SET", u"MoRnFonSize", &AppSettings::moRnFonSize},
+    {AppSettings::Number::EditorMarginLeft, u"SET", u"TxtMML", &AppSettings::editorMarginLeft},
+    {AppSettings::Number::EditorMarginRight, u"SET", u"TxtMMR", &AppSettings::editorMarginRight},
+    {AppSettings::Number::EditorMarginTop, u"SET", u"TxtMMT", &AppSettings::editorMarginTop},
+    {AppSettings::Number::EditorMarginBottom, u"SET", u"TxtMMB", &AppSettings::editorMarginBottom},
+    {AppSettings::Number::LineSpacing, u"SET", u"LineSpac", &AppSettings::lineSpacing},
+    {AppSettings::Number::PrintMarginLeft, u"SET", u"PvMML", &AppSettings::printMarginLeft},
+    {AppSettings::Number::PrintMarginRight, u"SET", u"PvMMR", &AppSettings::printMarginRight},
+    {AppSettings::Number::PrintMarginTop, u"SET", u"PvMMT", &AppSettings::printMarginTop},
+    {AppSettings::Number::PrintMarginBottom, u"SET", u"PvMMB", &AppSettings::printMarginBottom},
+    {AppSettings::Number::PrintBackground, u"SET", u"PvTouM", &AppSettings::printBackground},
+    {AppSettings::Number::DefaultFontSize, u"SET", u"MoRnFonSize", &AppSettings::defaultFontSize},
 };
 
 QString name(const char16_t* text) {
@@ -95,12 +96,12 @@ const QString verdFormat = QStringLiteral("yyyy-M-d HH:mm:ss");
 AppSettings AppSettings::fromDocument(const IniDocument& doc, const QString& backgroundDir) {
     AppSettings s;
     for (const FlagKey& k : flagKeys) {
-        if (k.flag == Flag::OnTop)
+        if (k.flag == Flag::StayOnTop)
             continue;
         if (const std::optional<int> v = storedInt(doc, k.section, k.key))
             s.*k.field = *v != 0;
     }
-    s.onTop = storedInt(doc, u"SET", u"OnTop") == 1;
+    s.stayOnTop = storedInt(doc, u"SET", u"OnTop") == 1;
     for (const NumberKey& k : numberKeys) {
         if (const std::optional<int> v = storedInt(doc, k.section, k.key))
             s.*k.field = *v;
@@ -108,9 +109,9 @@ AppSettings AppSettings::fromDocument(const IniDocument& doc, const QString& bac
     s.treeBackground =
         doc.value(QStringLiteral("JM"), QStringLiteral("BJrj"), backgroundDir + QStringLiteral("bj.jpg"));
     s.noteBackground = doc.value(QStringLiteral("JM"), QStringLiteral("BJ"));
-    s.moRnFon = doc.value(QStringLiteral("SET"), QStringLiteral("MoRnFon"), s.moRnFon);
-    if (s.moRnFon.isEmpty())
-        s.moRnFon = AppSettings().moRnFon;
+    s.defaultFont = doc.value(QStringLiteral("SET"), QStringLiteral("MoRnFon"), s.defaultFont);
+    if (s.defaultFont.isEmpty())
+        s.defaultFont = AppSettings().defaultFont;
 
     s.lastUpdateCheck = parseDateTime(doc.value(QStringLiteral("SET"), QStringLiteral("VERD")));
     s.lastUpdateCheckStored = s.lastUpdateCheck.isValid();

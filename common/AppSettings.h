@@ -17,54 +17,54 @@ class IniDocument;
 struct AppSettings {
     // Booleans. Some keys store off as "0", others by deleting the key; both read back the same way.
     enum class Flag {
-        EditM,    // SYS/EditM, notes editable (default on), "1"/"0"
-        TM,       // SYS/TM, "1"/"0"
-        WindowM,  // SYS/WindowM, editor window mode, "1"/"0"
-        AcerC,    // JM/AcerC, frame without extended borders, "1" or deleted
-        GKMax,    // JM/GKMax, "1"/"0"
-        GKshow,   // JM/GKshow, "1"/"0"
-        ShowSave, // SET/ShowSave, ask before saving a changed note, "1" or deleted
-        OnTop,    // SET/OnTop, main window stays on top, "1" or deleted
+        NotesEditable,     // SYS/EditM, notes editable (default on), "1"/"0"
+        SmallLibraryShown, // SYS/TM, "1"/"0"
+        MultipleWindows,   // SYS/WindowM, editor window mode, "1"/"0"
+        PlainFrame,        // JM/AcerC, frame without extended borders, "1" or deleted
+        LibraryEnlarged,   // JM/GKMax, "1"/"0"
+        LibraryShown,      // JM/GKshow, "1"/"0"
+        AskBeforeSaving,   // SET/ShowSave, ask before saving a changed note, "1" or deleted
+        StayOnTop,         // SET/OnTop, main window stays on top, "1" or deleted
     };
     // Integers, written as decimal text.
     enum class Number {
-        LookId,      // JM/ID, interface look 0 to 4
-        TxtMML,      // SET/TxtMML, editor margins in pixels
-        TxtMMR,      // SET/TxtMMR
-        TxtMMT,      // SET/TxtMMT
-        TxtMMB,      // SET/TxtMMB
-        LineSpac,    // SET/LineSpac, line spacing in percent
-        PvMML,       // SET/PvMML, printed page margins in millimetres
-        PvMMR,       // SET/PvMMR
-        PvMMT,       // SET/PvMMT
-        PvMMB,       // SET/PvMMB
-        PvTouM,      // SET/PvTouM, 1: print the background picture
-        MoRnFonSize, // SET/MoRnFonSize, default font size in points
+        LookId,             // JM/ID, interface look 0 to 4
+        EditorMarginLeft,   // SET/TxtMML, editor margins in pixels
+        EditorMarginRight,  // SET/TxtMMR
+        EditorMarginTop,    // SET/TxtMMT
+        EditorMarginBottom, // SET/TxtMMB
+        LineSpacing,        // SET/LineSpac, line spacing in percent
+        PrintMarginLeft,    // SET/PvMML, printed page margins in millimetres
+        PrintMarginRight,   // SET/PvMMR
+        PrintMarginTop,     // SET/PvMMT
+        PrintMarginBottom,  // SET/PvMMB
+        PrintBackground,    // SET/PvTouM, 1: print the background picture
+        DefaultFontSize,    // SET/MoRnFonSize, default font size in points
     };
 
-    bool editM = true;
-    bool tm = false;
-    bool windowM = false;
+    bool notesEditable = true;
+    bool smallLibraryShown = false;
+    bool multipleWindows = false;
     int lookId = 1;
-    bool acerC = false;
+    bool plainFrame = false;
     QString treeBackground; // JM/BJrj; default: the background folder + "bj.jpg"
     QString noteBackground; // JM/BJ, default background picture of notes
-    bool gkMax = false;
-    bool gkShow = false;
-    bool showSave = false;
-    bool onTop = false; // only a stored 1 counts
-    int txtMML = 5;
-    int txtMMR = 5;
-    int txtMMT = 5;
-    int txtMMB = 5;
-    int lineSpac = 130;
-    int pvMML = 10;
-    int pvMMR = 10;
-    int pvMMT = 10;
-    int pvMMB = 10;
-    int pvTouM = 1;
-    QString moRnFon = QStringLiteral("宋体"); // the window layer maps it to an installed font
-    int moRnFonSize = 10;
+    bool libraryEnlarged = false;
+    bool libraryShown = false;
+    bool askBeforeSaving = false;
+    bool stayOnTop = false; // only a stored 1 counts
+    int editorMarginLeft = 5;
+    int editorMarginRight = 5;
+    int editorMarginTop = 5;
+    int editorMarginBottom = 5;
+    int lineSpacing = 130;
+    int printMarginLeft = 10;
+    int printMarginRight = 10;
+    int printMarginTop = 10;
+    int printMarginBottom = 10;
+    int printBackground = 1;
+    QString defaultFont = QStringLiteral("宋体"); // the window layer maps it to an installed font
+    int defaultFontSize = 10;
     QDateTime lastUpdateCheck; // SET/VERD; the time of reading when missing or unreadable
     bool lastUpdateCheckStored = false;
     QStringList searchHistory; // ComboBoxSS, newest first

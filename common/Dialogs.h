@@ -11,13 +11,13 @@ public:
     virtual ~Dialogs() = default;
 
     // An information box with one OK button.
-    virtual void ShowInfo(const QString& text) = 0;
+    virtual void showInfo(const QString& text) = 0;
     // A question with Yes and No; true for Yes.
-    virtual bool AskYesNo(const QString& text) = 0;
+    virtual bool askYesNo(const QString& text) = 0;
     // A one-line prompt. `kind`: 's' plain, 'm' masked, 'n' digits only. Returns "[]" when cancelled;
     // otherwise the answer trimmed, the empty text when it equals `defaultText`, else converted to half-width
     // characters.
-    virtual QString AskText(char kind, const QString& prompt, const QString& defaultText) = 0;
+    virtual QString askText(char kind, const QString& prompt, const QString& defaultText) = 0;
 };
 
 } // namespace zk

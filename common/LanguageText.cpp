@@ -33,7 +33,7 @@ Result<IniDocument> LanguageText::loadBanner() const {
     return IniDocument::load(bannerPath());
 }
 
-QString LanguageText::LangText(const QString& section, const QString& key) const {
+QString LanguageText::text(const QString& section, const QString& key) const {
     const Result<IniDocument> doc = load();
     return doc ? doc->value(section, key) : QString();
 }

@@ -19,7 +19,7 @@ public:
     QString bannerPath() const;
 
     // The trimmed text of `key` in `section`, or the empty text.
-    QString LangText(const QString& section, const QString& key) const;
+    QString text(const QString& section, const QString& key) const;
     // The whole language file, for applying many texts at once; a missing file gives an empty document.
     Result<IniDocument> load() const;
     // The whole banner file; a missing file gives an empty document.

@@ -5,7 +5,7 @@
 
 namespace zk {
 
-void PumpMessages(int n) {
+void pumpMessages(int n) {
     for (int pass = 0; pass < 5 * n; ++pass) {
         if (QCoreApplication::instance() != nullptr)
             QCoreApplication::processEvents(QEventLoop::AllEvents);

@@ -9,7 +9,7 @@ namespace zk {
 SettingsFile::SettingsFile(QString settingsPath, QString languagePath)
     : settingsPath_(std::move(settingsPath)), languagePath_(std::move(languagePath)) {}
 
-QString SettingsFile::SettingsAccess(const QString& mode, const QString& section, const QString& key,
+QString SettingsFile::settingsAccess(const QString& mode, const QString& section, const QString& key,
                                      const QString& value) const {
     const bool language = value == languageMarker();
     if (mode == u"r") {

@@ -24,7 +24,7 @@ public:
     // "d" deletes the key, "e" erases the section; any other mode does nothing. Only "r" returns text. With
     // `value` exactly "L" the language file is read instead; the language file is never written, so the other
     // modes do nothing for it. A failure leaves the empty text and is kept in lastError().
-    QString SettingsAccess(const QString& mode, const QString& section, const QString& key,
+    QString settingsAccess(const QString& mode, const QString& section, const QString& key,
                            const QString& value = {}) const;
     // The outcome of the last call on this object (ok when it succeeded).
     Status lastError() const { return lastError_; }

@@ -19,7 +19,7 @@ QStringList readHistory(const SettingsFile& settings, const QString& section) {
     return doc ? readHistory(doc.value(), section) : QStringList();
 }
 
-Status AddToHistory(const SettingsFile& settings, const QString& section, QStringList& box,
+Status addToHistory(const SettingsFile& settings, const QString& section, QStringList& box,
                     const QString& text) {
     const QString entry = text.trimmed().toLower();
     if (entry.isEmpty() || box.contains(entry, Qt::CaseInsensitive))

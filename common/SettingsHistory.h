@@ -22,7 +22,7 @@ QStringList readHistory(const IniDocument& doc, const QString& section);
 
 // Puts `text` (trimmed, lower case) at the top of `box` unless it is empty or already there in any letter
 // case, then rewrites the section with the first entries of the box. `box` changes even when the write fails.
-Status AddToHistory(const SettingsFile& settings, const QString& section, QStringList& box,
+Status addToHistory(const SettingsFile& settings, const QString& section, QStringList& box,
                     const QString& text);
 
 } // namespace zk

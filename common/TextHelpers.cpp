@@ -6,7 +6,7 @@
 
 namespace zk {
 
-QString SizeText(quint64 count) {
+QString sizeText(quint64 count) {
     constexpr quint64 kilo = 1024;
     constexpr quint64 mega = 1024 * 1024;
     // The platform reported a failed size query with this value; it must not show as 4 GB.
@@ -20,14 +20,14 @@ QString SizeText(quint64 count) {
     return QString::number(double(count) / mega, 'f', 2) + QStringLiteral("MB");
 }
 
-QString FileSizeText(const QString& path) {
+QString fileSizeText(const QString& path) {
     const QFileInfo info(path);
     if (!info.isFile() || !info.isReadable())
         return QStringLiteral("0B");
-    return SizeText(quint64(info.size()));
+    return sizeText(quint64(info.size()));
 }
 
-QString CleanCaption(const QString& text, bool brackets) {
+QString cleanCaption(const QString& text, bool brackets) {
     QString caption = text;
     if (brackets) {
         caption.replace(u']', u')');
@@ -38,7 +38,7 @@ QString CleanCaption(const QString& text, bool brackets) {
     return caption.trimmed();
 }
 
-QString LeftChars(const QString& text, int first, int n) {
+QString leftChars(const QString& text, int first, int n) {
     if (n <= 0)
         return {};
     // Steps by what the reader sees as one character: a surrogate pair, a letter with its combining marks or

@@ -154,7 +154,7 @@ QString linkTargetAt(const QTextDocument& document, int position) {
     return {};
 }
 
-void SetSelectionTag(QTextCursor selection, const StyleSheet& sheet, const QString& target) {
+void setSelectionTag(QTextCursor selection, const StyleSheet& sheet, const QString& target) {
     QTextDocument& document = *selection.document();
     const int start = selection.selectionStart();
     const int end = selection.selectionEnd();

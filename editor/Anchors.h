@@ -56,6 +56,6 @@ QString linkTargetAt(const QTextDocument& document, int position);
 // Gives the selected text the tag `target` as one undo step; pictures take it as their own tag, check-points
 // keep theirs. Text in a hyperlink style of `sheet` becomes a link to the target. An empty target removes the
 // tags.
-void SetSelectionTag(QTextCursor selection, const StyleSheet& sheet, const QString& target);
+void setSelectionTag(QTextCursor selection, const StyleSheet& sheet, const QString& target);
 
 } // namespace zk

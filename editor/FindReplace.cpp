@@ -27,7 +27,7 @@ void toStart(QTextCursor& caret) {
 
 } // namespace
 
-bool FindNext(QTextCursor& caret, const QString& text, const FindOptions& options) {
+bool findNext(QTextCursor& caret, const QString& text, const FindOptions& options) {
     const QTextCursor found =
         text.isEmpty() ? QTextCursor() : caret.document()->find(text, caret, flagsOf(options));
     if (found.isNull()) {
@@ -38,7 +38,7 @@ bool FindNext(QTextCursor& caret, const QString& text, const FindOptions& option
     return true;
 }
 
-int ReplaceAll(QTextCursor& caret, const QString& text, const QString& replacement,
+int replaceAll(QTextCursor& caret, const QString& text, const QString& replacement,
                const FindOptions& options) {
     int count = 0;
     if (!text.isEmpty()) {

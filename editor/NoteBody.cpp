@@ -8,7 +8,7 @@
 
 namespace zk {
 
-LoadedBody LoadNoteBody(const NoteFile& file, QTextDocument& document) {
+LoadedBody loadNoteBody(const NoteFile& file, QTextDocument& document) {
     LoadedBody loaded;
     Body body;
     Result<NoteFileContent> content = file.read();
@@ -32,7 +32,7 @@ LoadedBody LoadNoteBody(const NoteFile& file, QTextDocument& document) {
     return loaded;
 }
 
-Status SaveNoteBody(const NoteFile& file, const QTextDocument& document, StyleSheet& styles,
+Status saveNoteBody(const NoteFile& file, const QTextDocument& document, StyleSheet& styles,
                     PictureMap& pictures, QStringList* problems) {
     // A stored body this program cannot read at all (another program's format) stays until something can
     // convert it; saving over it would lose the note.

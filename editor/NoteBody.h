@@ -26,14 +26,14 @@ struct LoadedBody {
 
 // Shows the body of `file` in `document`: the whole body, what could be read of a damaged one, or an empty
 // document for a note without a body or a file that cannot be read.
-LoadedBody LoadNoteBody(const NoteFile& file, QTextDocument& document);
+LoadedBody loadNoteBody(const NoteFile& file, QTextDocument& document);
 
 // Writes what `document` shows into `file`. `styles` is updated with the styles the document's formats
 // needed; `pictures` receives pictures added to the document since it was loaded. A picture the document
 // shows but whose image cannot be had is left out and named in `problems`. A stored body that is not in this
 // program's format is never replaced: the save fails with an error naming the file. On error the file is
 // unchanged.
-Status SaveNoteBody(const NoteFile& file, const QTextDocument& document, StyleSheet& styles,
+Status saveNoteBody(const NoteFile& file, const QTextDocument& document, StyleSheet& styles,
                     PictureMap& pictures, QStringList* problems = nullptr);
 
 } // namespace zk

@@ -30,7 +30,7 @@ Result<ZipArchive> openChecked(const QString& path, ZipArchive::Mode mode, const
             QStringLiteral("The note file could not be opened: %1").arg(archive.error().message), path);
     }
     const QString comment = archive->comment();
-    if (!NoteFile::HeaderCheck(comment)) {
+    if (!NoteFile::headerCheck(comment)) {
         return Result<ZipArchive>::fail(headerProblem(), path);
     }
     Result<QString> password = keys.openPassword(comment.mid(kPasswordStart));
@@ -55,7 +55,7 @@ QString picturePrefix(const QString& noteId) {
 NoteFile::NoteFile(QString path, QString noteId, KeyRing keys)
     : path_(std::move(path)), noteId_(std::move(noteId)), keys_(std::move(keys)) {}
 
-bool NoteFile::HeaderCheck(const QString& comment) {
+bool NoteFile::headerCheck(const QString& comment) {
     bool number = false;
     int version = comment.mid(9, 3).toInt(&number);
     if (!number) {
@@ -129,14 +129,14 @@ Status NoteFile::write(const QByteArray& body, const PictureMap& pictures) const
 }
 
 Status NoteFile::create(const QByteArray& body, const PictureMap& pictures) const {
-    const QString password = RandomPassword();
+    const QString password = randomPassword();
     Result<QString> sealed = keys_.sealPassword(password);
     if (!sealed) {
         return sealed.status();
     }
-    const QString comment = RandomAlnum(1) + QStringLiteral("A") + RandomAlnum(4) +
-                            digits(RandomBelow(1000), 3) + digits(kFormatVersion, 3) +
-                            digits(RandomBelow(99), 2) + sealed.value();
+    const QString comment = randomAlnum(1) + QStringLiteral("A") + randomAlnum(4) +
+                            digits(randomBelow(1000), 3) + digits(kFormatVersion, 3) +
+                            digits(randomBelow(99), 2) + sealed.value();
     Result<ZipArchive> archive = ZipArchive::open(path_, ZipArchive::Mode::Create);
     if (!archive) {
         return archive.status();
@@ -181,8 +181,8 @@ Status NoteFile::update(const QByteArray& body, const PictureMap& pictures) cons
     }
     // A note of a library older than its data key is sealed with that key when it is first saved.
     const QString comment = archive->comment();
-    if (keys_.hasLibrary() && IsScrambledNoteComment(comment)) {
-        Result<QString> password = keys_.openPassword(SealedPartOfNoteComment(comment));
+    if (keys_.hasLibrary() && isScrambledNoteComment(comment)) {
+        Result<QString> password = keys_.openPassword(sealedPartOfNoteComment(comment));
         const Result<QString> sealed = password ? keys_.sealPassword(password.value()) : password;
         if (!sealed) {
             return fail(

@@ -44,7 +44,7 @@ public:
     }
     // Position 2 is the capital "A" and positions 10-12 give a version of at most 1 (anything that is not a
     // number counts as 10).
-    static bool HeaderCheck(const QString& comment);
+    static bool headerCheck(const QString& comment);
 
     // True when the file holds a body: it exists and is not empty.
     bool hasBody() const;

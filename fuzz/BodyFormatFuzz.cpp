@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const zk::BodyReadResult read = zk::BodyFormat::read(zk::fuzz::Bytes(data, size));
+    const zk::BodyReadResult read = zk::BodyFormat::read(zk::fuzz::toBytes(data, size));
     if (!read.recognised) {
         return 0;
     }

@@ -33,7 +33,7 @@ QStringList SampleWords() {
 void WrapInBundle(const QString& path, const QByteArray& lines, const zk::Scrambler& scrambler) {
     zk::bundle::KeyPayload payload;
     payload.archivePassword = QStringLiteral("fuzz1234");
-    const zk::Result<QString> comment = zk::bundle::SealComment(scrambler, payload);
+    const zk::Result<QString> comment = zk::bundle::sealComment(scrambler, payload);
     zk::Result<zk::ZipArchive> archive = zk::ZipArchive::open(path, zk::ZipArchive::Mode::Create);
     if (!comment || !archive) {
         zk::fuzz::Broken("the bundle around the input could not be made");
@@ -43,7 +43,7 @@ void WrapInBundle(const QString& path, const QByteArray& lines, const zk::Scramb
     (void)archive->setComment(comment.value());
     (void)archive->write(zk::bundle::indexEntry(), lines, zk::kAttrHidden);
     const QString firstId = QString::fromUtf8(lines).section(QLatin1Char('\n'), 1, 1).left(18);
-    if (zk::bundle::IsNoteId(firstId)) {
+    if (zk::bundle::isNoteId(firstId)) {
         (void)archive->write(zk::bundle::noteEntry(firstId), lines, zk::kAttrArchive);
     }
     (void)archive->commit();
@@ -60,8 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         zk::fuzz::Broken("the word list could not be written");
     }
     const zk::Scrambler scrambler{zk::WordList(wordList)};
-    const QByteArray input = zk::fuzz::Bytes(data, size);
-    const QString path = zk::fuzz::WriteInputFile(input);
+    const QByteArray input = zk::fuzz::toBytes(data, size);
+    const QString path = zk::fuzz::writeInputFile(input);
     if (!input.startsWith("PK")) {
         WrapInBundle(path, input, scrambler);
     }
@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const QStringList before = notes.indexLines();
     const zk::Result<zk::BundleImportReport> imported =
-        zk::ImportBundle(bundle.value(), notes, lifecycle, {}, dataDir, zk::KeyRing(scrambler));
+        zk::importBundle(bundle.value(), notes, lifecycle, {}, dataDir, zk::KeyRing(scrambler));
     if (!imported && notes.indexLines() != before) {
         zk::fuzz::Broken("a failed import left lines in the note index");
     }

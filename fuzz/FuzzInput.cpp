@@ -7,7 +7,7 @@
 
 namespace zk::fuzz {
 
-QString WriteInputFile(const QByteArray& bytes) {
+QString writeInputFile(const QByteArray& bytes) {
     static QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/input.bin");
     QFile file(path);

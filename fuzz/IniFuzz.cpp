@@ -3,7 +3,7 @@
 #include "common/IniDocument.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    zk::IniDocument document = zk::IniDocument::fromText(zk::fuzz::Bytes(data, size));
+    zk::IniDocument document = zk::IniDocument::fromText(zk::fuzz::toBytes(data, size));
     for (const QString& section : document.sections()) {
         for (const QString& key : document.keys(section)) {
             document.value(section, key);

@@ -3,7 +3,7 @@
 #include "store/ListContainer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const QString path = zk::fuzz::WriteInputFile(zk::fuzz::Bytes(data, size));
+    const QString path = zk::fuzz::writeInputFile(zk::fuzz::toBytes(data, size));
     const zk::Result<zk::ListContainer> loaded = zk::ListContainer::load(path);
     if (!loaded) {
         if (loaded.error().message.isEmpty()) {

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QTextDocument document;
-    if (!zk::RtfReader::read(zk::fuzz::Bytes(data, size), document).ok()) {
+    if (!zk::RtfReader::read(zk::fuzz::toBytes(data, size), document).ok()) {
         return 0;
     }
     QTextDocument again;

@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const QString message = QString::fromUtf8(zk::fuzz::Bytes(data, size));
+    const QString message = QString::fromUtf8(zk::fuzz::toBytes(data, size));
     const zk::SpeechRequest request = zk::SpeechRequest::parse(message);
     (void)request.action();
 

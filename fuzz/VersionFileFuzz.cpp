@@ -6,7 +6,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const zk::signature::KeyPair keys = zk::signature::generateKeyPair();
-    const QString path = zk::fuzz::WriteInputFile(zk::fuzz::Bytes(data, size));
+    const QString path = zk::fuzz::writeInputFile(zk::fuzz::toBytes(data, size));
     if (!zk::signature::signFile(path, keys.secretKey)) {
         zk::fuzz::Broken("the input could not be signed");
     }

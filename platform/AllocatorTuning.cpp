@@ -4,7 +4,7 @@
 
 namespace zk {
 
-void TuneAllocatorForNoteFiles() {
+void tuneAllocatorForNoteFiles() {
 #if defined(__GLIBC__)
     constexpr int kHeapBlockLimit = 16 * 1024 * 1024;
     constexpr int kKeptFreeMemory = 64 * 1024 * 1024;

@@ -9,6 +9,6 @@ namespace zk {
 // of every core; on virtual machines that flush costs more than compressing and encrypting the note. Raising
 // both thresholds lets the blocks be reused, which halves the processor time of a bulk import or a first
 // search. The process keeps at most a few tens of megabytes it no longer uses.
-void TuneAllocatorForNoteFiles();
+void tuneAllocatorForNoteFiles();
 
 } // namespace zk

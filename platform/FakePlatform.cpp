@@ -2,12 +2,12 @@
 
 namespace zk {
 
-int FakePlatform::OpenWithShell(const QString& file, const QString& parameters) {
+int FakePlatform::openWithShell(const QString& file, const QString& parameters) {
     shellCalls.append({file, parameters});
     return shellResult;
 }
 
-bool FakePlatform::KillProcessByName(const QString& name) {
+bool FakePlatform::killProcessByName(const QString& name) {
     killCalls << name;
     return runningProcesses.remove(name.toLower());
 }

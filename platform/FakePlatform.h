@@ -37,8 +37,8 @@ public:
     QList<WallpaperCall> wallpaperCalls;
 
     LanguageFile systemLanguage() const override { return language; }
-    int OpenWithShell(const QString& file, const QString& parameters) override;
-    bool KillProcessByName(const QString& name) override;
+    int openWithShell(const QString& file, const QString& parameters) override;
+    bool killProcessByName(const QString& name) override;
     bool startsWithSystem(const QString& program) const override {
         return autostartPrograms.contains(program);
     }

@@ -8,8 +8,8 @@ namespace zk {
 class LinuxPlatform : public Platform {
 public:
     LanguageFile systemLanguage() const override;
-    int OpenWithShell(const QString& file, const QString& parameters) override;
-    bool KillProcessByName(const QString& name) override;
+    int openWithShell(const QString& file, const QString& parameters) override;
+    bool killProcessByName(const QString& name) override;
     bool startsWithSystem(const QString& program) const override;
     Status setStartWithSystem(const QString& program, bool on) override;
     // GNOME's background settings (also read by desktops derived from it), through gsettings.

@@ -65,7 +65,7 @@ std::vector<pid_t> ownProcessIds() {
 
 } // namespace
 
-bool LinuxPlatform::KillProcessByName(const QString& name) {
+bool LinuxPlatform::killProcessByName(const QString& name) {
     const QString wanted = fileNamePart(name).toLower();
     if (wanted.isEmpty())
         return false;

@@ -50,7 +50,7 @@ int openWithDesktop(const QString& target, const QString& mimeType) {
 
 } // namespace
 
-int LinuxPlatform::OpenWithShell(const QString& file, const QString& parameters) {
+int LinuxPlatform::openWithShell(const QString& file, const QString& parameters) {
     if (file.isEmpty())
         return ShellFileNotFound;
     const QUrl url(file);

@@ -42,12 +42,12 @@ public:
     // Returns ShellOk when something was started, ShellFileNotFound when the file does not exist,
     // ShellNoAssociation when no application is registered for it (the caller tells the user), and
     // ShellStartFailed when starting failed.
-    virtual int OpenWithShell(const QString& file, const QString& parameters) = 0;
+    virtual int openWithShell(const QString& file, const QString& parameters) = 0;
 
     // Ends (SIGKILL) the first of the user's own processes, in ascending process id order, whose program
     // file name equals `name` without regard to letter case; never the calling process. Returns whether a
     // process was ended.
-    virtual bool KillProcessByName(const QString& name) = 0;
+    virtual bool killProcessByName(const QString& name) = 0;
 
     // Whether the desktop starts `program` with the argument "1" when the user logs in.
     virtual bool startsWithSystem(const QString& program) const = 0;

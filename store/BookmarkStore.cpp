@@ -45,7 +45,7 @@ BookmarkStore::BookmarkStore(QObject* parent)
     : QObject(parent), tree_(new NoteTreeModel(NoteTreeModel::Kind::Bookmarks, this)),
       clock_(&QDateTime::currentDateTime) {
     connect(tree_, &NoteTreeModel::treeEdited, this, [this]() {
-        if (Status saved = SaveBookmarks(); !saved) {
+        if (Status saved = saveBookmarks(); !saved) {
             Q_EMIT saveFailed(saved.error());
         }
     });
@@ -83,11 +83,11 @@ Status BookmarkStore::load(const QString& path) {
     const QStringList lines = container_.list(kTreeList);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString& line = lines.at(i);
-        if (CharacterCount(line) <= kBookmarkHeadLength) {
+        if (characterCount(line) <= kBookmarkHeadLength) {
             continue;
         }
         LevelledRecord entry;
-        entry.level = TwoDigitValue(ColumnText(line, 17, 2));
+        entry.level = twoDigitValue(columnText(line, 17, 2));
         if (entry.level < 0) {
             keptLines_.append(line);
             warnings_.append(
@@ -97,22 +97,22 @@ Status BookmarkStore::load(const QString& path) {
                       path});
             continue;
         }
-        entry.record.id = ColumnText(line, 1, kKeyLength);
-        entry.record.reserved1 = ColumnText(line, 19, 4);
-        entry.record.caption = ColumnText(line, 23).remove(QLatin1Char('\r'));
+        entry.record.id = columnText(line, 1, kKeyLength);
+        entry.record.reserved1 = columnText(line, 19, 4);
+        entry.record.caption = columnText(line, 23).remove(QLatin1Char('\r'));
         if (entry.record.caption.isEmpty()) {
             continue;
         }
         records.push_back(std::move(entry));
     }
-    AppendByLevels(*tree_, records);
+    appendByLevels(*tree_, records);
     if (!tree_->isEmpty()) {
         historyPosition_ = historyCount() - 1;
     }
     return {};
 }
 
-Status BookmarkStore::SaveBookmarks() {
+Status BookmarkStore::saveBookmarks() {
     if (!readable_) {
         return Status::fail(
             QStringLiteral("The bookmarks could not be read, so the file is not overwritten."), path_);
@@ -141,7 +141,7 @@ QString BookmarkStore::newKey(const IniDocument& targets) const {
     return {};
 }
 
-Result<QString> BookmarkStore::AddBookmark(const QString& caption, const QString& notebookId,
+Result<QString> BookmarkStore::addBookmark(const QString& caption, const QString& notebookId,
                                            const QString& noteId, const QString& kind,
                                            const QModelIndex& selected) {
     if (!readable_) {
@@ -258,14 +258,14 @@ Status BookmarkStore::removeBookmarks(const QModelIndexList& selection) {
         }
     }
     tree_->removeNodes(nodes);
-    return SaveBookmarks();
+    return saveBookmarks();
 }
 
 Status BookmarkStore::renameBookmark(const QModelIndex& index, const QString& caption) {
     if (Status renamed = tree_->rename(index, caption); !renamed) {
         return renamed;
     }
-    return SaveBookmarks();
+    return saveBookmarks();
 }
 
 int BookmarkStore::historyCount() const {

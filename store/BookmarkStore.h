@@ -45,13 +45,13 @@ public:
     // gives an error, leaves the tree empty and is never overwritten.
     Status load(const QString& path);
     // Writes the tree into list 11 and the whole store to its file.
-    Status SaveBookmarks();
+    Status saveBookmarks();
 
     // Adds a bookmark for a note and returns its key. Kind "$" records a history entry (at most 30; the
     // oldest goes); the empty kind adds a user bookmark under `selected` (top level when none, or when
     // `selected` lies in the history). The caption loses its line breaks; an empty one is refused. The store
-    // is not saved: call SaveBookmarks().
-    Result<QString> AddBookmark(const QString& caption, const QString& notebookId, const QString& noteId,
+    // is not saved: call saveBookmarks().
+    Result<QString> addBookmark(const QString& caption, const QString& notebookId, const QString& noteId,
                                 const QString& kind, const QModelIndex& selected = {});
 
     BookmarkTarget target(const QString& key) const;

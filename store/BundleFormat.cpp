@@ -33,7 +33,7 @@ QString noteEntry(const QString& noteId) {
     return noteId + QStringLiteral(".SKK");
 }
 
-bool HeaderCheck(const QString& header) {
+bool headerCheck(const QString& header) {
     bool number = false;
     int version = header.mid(9, 3).toInt(&number);
     if (!number) {
@@ -42,27 +42,27 @@ bool HeaderCheck(const QString& header) {
     return header.size() >= 2 && header.at(1).toUpper() == u'A' && version <= kFormatVersion;
 }
 
-QString NewHeader() {
-    return RandomAlnum(1) + QStringLiteral("A") + RandomAlnum(4) + digits(RandomBelow(1000), 3) +
-           digits(kFormatVersion, 3) + digits(RandomBelow(99), 2);
+QString newHeader() {
+    return randomAlnum(1) + QStringLiteral("A") + randomAlnum(4) + digits(randomBelow(1000), 3) +
+           digits(kFormatVersion, 3) + digits(randomBelow(99), 2);
 }
 
-Result<QString> SealComment(const Scrambler& scrambler, const KeyPayload& payload) {
+Result<QString> sealComment(const Scrambler& scrambler, const KeyPayload& payload) {
     QString tail;
     if (payload.derived) {
         tail = kDerivedMark + QString::fromLatin1(payload.salt.toBase64());
     } else {
         Result<QString> sealed =
-            scrambler.Scramble(ScrambleDirection::Encode, kPasswordSelector, payload.archivePassword);
+            scrambler.scramble(ScrambleDirection::Encode, kPasswordSelector, payload.archivePassword);
         if (!sealed) {
             return sealed;
         }
         tail = sealed.value();
     }
-    return scrambler.Scramble(ScrambleDirection::Encode, kCommentSelector, NewHeader() + tail);
+    return scrambler.scramble(ScrambleDirection::Encode, kCommentSelector, newHeader() + tail);
 }
 
-Result<KeyPayload> OpenComment(const Scrambler& scrambler, const QString& comment) {
+Result<KeyPayload> openComment(const Scrambler& scrambler, const QString& comment) {
     const auto damaged = [](const QString& why) {
         return Result<KeyPayload>::fail(
             QStringLiteral(
@@ -72,11 +72,11 @@ Result<KeyPayload> OpenComment(const Scrambler& scrambler, const QString& commen
     if (comment.isEmpty()) {
         return damaged(QStringLiteral("it has no comment"));
     }
-    Result<QString> header = scrambler.Scramble(ScrambleDirection::Decode, kCommentSelector, comment);
+    Result<QString> header = scrambler.scramble(ScrambleDirection::Decode, kCommentSelector, comment);
     if (!header) {
         return damaged(header.error().message);
     }
-    if (!HeaderCheck(header.value()) || header->size() <= kHeaderLength) {
+    if (!headerCheck(header.value()) || header->size() <= kHeaderLength) {
         return damaged(QStringLiteral("the header check fails"));
     }
     const QString tail = header->mid(kHeaderLength);
@@ -91,7 +91,7 @@ Result<KeyPayload> OpenComment(const Scrambler& scrambler, const QString& commen
         payload.salt = decoded.decoded;
         return payload;
     }
-    Result<QString> password = scrambler.Scramble(ScrambleDirection::Decode, kPasswordSelector, tail);
+    Result<QString> password = scrambler.scramble(ScrambleDirection::Decode, kPasswordSelector, tail);
     if (!password) {
         return damaged(password.error().message);
     }
@@ -102,7 +102,7 @@ Result<KeyPayload> OpenComment(const Scrambler& scrambler, const QString& commen
     return payload;
 }
 
-QByteArray NewSalt() {
+QByteArray newSalt() {
     QByteArray salt(kSaltBytes, Qt::Uninitialized);
     if (sodiumReady()) {
         randombytes_buf(salt.data(), static_cast<size_t>(salt.size()));
@@ -110,7 +110,7 @@ QByteArray NewSalt() {
     return salt;
 }
 
-Result<QString> DeriveArchivePassword(const QString& password, const QByteArray& salt) {
+Result<QString> deriveArchivePassword(const QString& password, const QByteArray& salt) {
     if (!sodiumReady() || salt.size() != crypto_pwhash_SALTBYTES) {
         return Result<QString>::fail(QStringLiteral("The bundle key could not be derived."));
     }
@@ -128,7 +128,7 @@ Result<QString> DeriveArchivePassword(const QString& password, const QByteArray&
     return derived;
 }
 
-QString Verifier(const QString& archivePassword) {
+QString bundleVerifier(const QString& archivePassword) {
     static const QByteArray context = QByteArrayLiteral("zelkor bundle verifier");
     const QByteArray key = archivePassword.toUtf8();
     unsigned char hash[32];
@@ -140,14 +140,14 @@ QString Verifier(const QString& archivePassword) {
            QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(hash), sizeof hash).toHex());
 }
 
-QString CleanPassword(const QString& typed) {
+QString cleanPassword(const QString& typed) {
     QString text = typed;
     text.remove(QLatin1Char('\r'));
     text.remove(QLatin1Char('\n'));
     return text.trimmed();
 }
 
-bool IsPlainEntryName(const QString& name) {
+bool isPlainEntryName(const QString& name) {
     if (name.isEmpty() || name == QLatin1String(".") || name.contains(QLatin1String(".."))) {
         return false;
     }
@@ -159,7 +159,7 @@ bool IsPlainEntryName(const QString& name) {
     return true;
 }
 
-bool IsNoteId(const QString& id) {
+bool isNoteId(const QString& id) {
     if (id.size() != 18) {
         return false;
     }

@@ -33,9 +33,9 @@ QString noteEntry(const QString& noteId);
 
 // Position 2 is the capital "A" (any case) and positions 10-12 give a version of at most 1 (anything that is
 // not a number counts as 10). Note files use the same test.
-bool HeaderCheck(const QString& header);
+bool headerCheck(const QString& header);
 // A fresh header of the current version.
-QString NewHeader();
+QString newHeader();
 
 // How the archive password of a bundle is kept in its comment.
 struct KeyPayload {
@@ -45,24 +45,24 @@ struct KeyPayload {
 };
 
 // The comment of a bundle with `payload`.
-Result<QString> SealComment(const Scrambler& scrambler, const KeyPayload& payload);
+Result<QString> sealComment(const Scrambler& scrambler, const KeyPayload& payload);
 // The payload of a comment; errors for a comment this program did not write or that was damaged.
-Result<KeyPayload> OpenComment(const Scrambler& scrambler, const QString& comment);
+Result<KeyPayload> openComment(const Scrambler& scrambler, const QString& comment);
 
 inline constexpr int kSaltBytes = 16;
-QByteArray NewSalt();
+QByteArray newSalt();
 // The archive password that the typed `password` derives with `salt` (Argon2id, interactive limits).
-Result<QString> DeriveArchivePassword(const QString& password, const QByteArray& salt);
+Result<QString> deriveArchivePassword(const QString& password, const QByteArray& salt);
 // Line 0 of "[st].txt" for a derived archive password.
-QString Verifier(const QString& archivePassword);
+QString bundleVerifier(const QString& archivePassword);
 
 // The typed password as the export dialog keeps it: line breaks removed, blanks trimmed.
-QString CleanPassword(const QString& typed);
+QString cleanPassword(const QString& typed);
 
 // An entry a bundle may hold: no folder part, nothing that could climb out of the data folder.
-bool IsPlainEntryName(const QString& name);
+bool isPlainEntryName(const QString& name);
 // A note id as it names a file: 18 letters or digits.
-bool IsNoteId(const QString& id);
+bool isNoteId(const QString& id);
 
 } // namespace bundle
 

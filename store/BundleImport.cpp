@@ -20,13 +20,13 @@ namespace {
 QStringList rebasedLines(const QStringList& lines) {
     int lowest = kMaxLevel;
     for (const QString& line : lines) {
-        lowest = std::min(lowest, TwoDigitValue(ColumnText(line, 19, 2)));
+        lowest = std::min(lowest, twoDigitValue(columnText(line, 19, 2)));
     }
     QStringList rebased;
     rebased.reserve(lines.size());
     for (const QString& line : lines) {
-        const int level = TwoDigitValue(ColumnText(line, 19, 2)) - lowest;
-        rebased.append(ReplaceColumns(line, 19, 2, QStringLiteral("%1").arg(level, 2, 10, QLatin1Char('0'))));
+        const int level = twoDigitValue(columnText(line, 19, 2)) - lowest;
+        rebased.append(replaceColumns(line, 19, 2, QStringLiteral("%1").arg(level, 2, 10, QLatin1Char('0'))));
     }
     return rebased;
 }
@@ -66,7 +66,7 @@ Status ReserveEmptyNoteFile(const QString& path) {
                             path);
     }
     file.close();
-    return SyncFolderOf(path);
+    return syncFolderOf(path);
 }
 
 Error nothingImported(const Error& error, const QString& bundlePath) {
@@ -76,7 +76,7 @@ Error nothingImported(const Error& error, const QString& bundlePath) {
 
 } // namespace
 
-Result<BundleImportReport> ImportBundle(const BundleReader& bundle, Notebook& notes, Lifecycle& lifecycle,
+Result<BundleImportReport> importBundle(const BundleReader& bundle, Notebook& notes, Lifecycle& lifecycle,
                                         const QModelIndex& anchor, const QString& dataDir,
                                         const KeyRing& keys, const BundleImportProgress& progress) {
     using R = Result<BundleImportReport>;
@@ -93,12 +93,12 @@ Result<BundleImportReport> ImportBundle(const BundleReader& bundle, Notebook& no
         // bundle's order.
         for (int i = total - 1; i >= 0; --i) {
             const QString& line = lines.at(i);
-            const QString oldId = ColumnText(line, 1, 18);
-            const QString caption = ColumnText(line, kMinNoteLineLength);
+            const QString oldId = columnText(line, 1, 18);
+            const QString caption = columnText(line, kMinNoteLineLength);
             if (progress) {
                 progress(total - 1 - i, total, caption);
             }
-            Result<QString> added = lifecycle.AddNote(1, line, anchor, false);
+            Result<QString> added = lifecycle.addNote(1, line, anchor, false);
             if (!added) {
                 return nothingImported(added.error(), bundle.path());
             }
@@ -117,7 +117,7 @@ Result<BundleImportReport> ImportBundle(const BundleReader& bundle, Notebook& no
             // index must never name a file that is not there.
             const Status placed = file->isEmpty()
                                       ? ReserveEmptyNoteFile(target)
-                                      : PlaceImportedNoteFile(file.value(), oldId, added.value(), target,
+                                      : placeImportedNoteFile(file.value(), oldId, added.value(), target,
                                                               bundle.notePassword(oldId), keys);
             if (!placed) {
                 return nothingImported(placed.error(), bundle.path());

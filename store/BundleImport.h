@@ -30,7 +30,7 @@ using BundleImportProgress = std::function<void(int done, int total, const QStri
 // error nothing stays imported: the written note files are deleted, the note index is left as it was, and the
 // error says that nothing was imported. The tree is rebuilt on success, so model indexes taken before are
 // invalid.
-Result<BundleImportReport> ImportBundle(const BundleReader& bundle, Notebook& notes, Lifecycle& lifecycle,
+Result<BundleImportReport> importBundle(const BundleReader& bundle, Notebook& notes, Lifecycle& lifecycle,
                                         const QModelIndex& anchor, const QString& dataDir,
                                         const KeyRing& keys, const BundleImportProgress& progress = {});
 

@@ -11,7 +11,7 @@ namespace {
 
 Result<QString> passwordOf(const ZipArchive& archive, const KeyRing& keys) {
     const QString comment = archive.comment();
-    if (!bundle::HeaderCheck(comment)) {
+    if (!bundle::headerCheck(comment)) {
         return Result<QString>::fail(
             QStringLiteral("The file is not a note file of this program, or its header is damaged."),
             archive.path());
@@ -70,7 +70,7 @@ Status rekey(const QString& path, const QString& oldId, const QString& newId,
     if (!sealed) {
         return Status(Error{sealed.error().message, path});
     }
-    if (Status s = archive->setComment(bundle::NewHeader() + sealed.value()); !s) {
+    if (Status s = archive->setComment(bundle::newHeader() + sealed.value()); !s) {
         return s;
     }
     return archive->commit();
@@ -78,7 +78,7 @@ Status rekey(const QString& path, const QString& oldId, const QString& newId,
 
 } // namespace
 
-Result<QString> NoteFilePassword(const QString& path, const KeyRing& keys) {
+Result<QString> noteFilePassword(const QString& path, const KeyRing& keys) {
     Result<ZipArchive> archive = ZipArchive::open(path, ZipArchive::Mode::Read);
     if (!archive) {
         return archive.error();
@@ -86,7 +86,7 @@ Result<QString> NoteFilePassword(const QString& path, const KeyRing& keys) {
     return passwordOf(archive.value(), keys);
 }
 
-Status PlaceImportedNoteFile(const QByteArray& bytes, const QString& oldId, const QString& newId,
+Status placeImportedNoteFile(const QByteArray& bytes, const QString& oldId, const QString& newId,
                              const QString& path, const std::optional<QString>& password,
                              const KeyRing& keys) {
     QFile file(path);

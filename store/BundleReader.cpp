@@ -22,12 +22,12 @@ Result<BundleReader> BundleReader::open(const QString& path, const Scrambler& sc
             path);
     }
     BundleReader reader(std::move(archive).value());
-    Result<bundle::KeyPayload> payload = bundle::OpenComment(scrambler, reader.archive_.comment());
+    Result<bundle::KeyPayload> payload = bundle::openComment(scrambler, reader.archive_.comment());
     if (!payload) {
         return Result<BundleReader>::fail(payload.error().message, path);
     }
     for (const QString& name : reader.archive_.names()) {
-        if (!bundle::IsPlainEntryName(name)) {
+        if (!bundle::isPlainEntryName(name)) {
             return Result<BundleReader>::fail(
                 QStringLiteral(
                     "The bundle holds an entry \"%1\" whose name leads out of the data folder; it is "
@@ -98,7 +98,7 @@ Status BundleReader::readIndex(const QString& expectedFirstLine) {
             return fail(QStringLiteral("The password is wrong."));
         }
     } else {
-        plainPassword_ = bundle::CleanPassword(first);
+        plainPassword_ = bundle::cleanPassword(first);
         locked_ = !plainPassword_.isEmpty();
     }
     QStringList notes;
@@ -115,7 +115,7 @@ Status BundleReader::readIndex(const QString& expectedFirstLine) {
         }
         NodeRecord record;
         int level = 0;
-        if (ParseNoteLine(line, record, level) != NoteLineStatus::Ok || !bundle::IsNoteId(record.id)) {
+        if (parseNoteLine(line, record, level) != NoteLineStatus::Ok || !bundle::isNoteId(record.id)) {
             return fail(QStringLiteral("Line %1 of the bundle's note list is not a note line; the bundle is "
                                        "refused.")
                             .arg(i));
@@ -145,7 +145,7 @@ Status BundleReader::unlock(const QString& typedPassword) {
     if (!locked_) {
         return {};
     }
-    const QString typed = bundle::CleanPassword(typedPassword);
+    const QString typed = bundle::cleanPassword(typedPassword);
     if (typed.isEmpty() || typed == kRefusedAnswer) {
         return fail(QStringLiteral("The bundle is guarded by a password, and none was given."));
     }
@@ -156,7 +156,7 @@ Status BundleReader::unlock(const QString& typedPassword) {
         locked_ = false;
         return {};
     }
-    Result<QString> key = bundle::DeriveArchivePassword(typed, salt_);
+    Result<QString> key = bundle::deriveArchivePassword(typed, salt_);
     if (!key) {
         return fail(key.error().message);
     }
@@ -165,7 +165,7 @@ Status BundleReader::unlock(const QString& typedPassword) {
     if (!archive_.read(bundle::indexEntry())) {
         return fail(QStringLiteral("The password is wrong, or the bundle is damaged."));
     }
-    if (Status read = readIndex(bundle::Verifier(key.value())); !read) {
+    if (Status read = readIndex(bundle::bundleVerifier(key.value())); !read) {
         lines_.clear();
         notePasswords_.clear();
         return read;

@@ -25,31 +25,31 @@ QByteArray linesText(const QStringList& lines) {
 
 } // namespace
 
-Result<BundleWriteReport> WriteBundle(const QString& path, const QStringList& noteLines,
+Result<BundleWriteReport> writeBundle(const QString& path, const QStringList& noteLines,
                                       const QString& typedPassword, const QString& dataDir,
                                       const KeyRing& keys, const Scrambler& scrambler,
                                       const BundleWriteProgress& progress) {
     if (noteLines.isEmpty()) {
         return Result<BundleWriteReport>::fail(QStringLiteral("There are no notes to export."), path);
     }
-    const QString password = bundle::CleanPassword(typedPassword);
+    const QString password = bundle::cleanPassword(typedPassword);
     bundle::KeyPayload payload;
     QString archivePassword;
     QString firstLine;
     if (password.isEmpty()) {
-        archivePassword = RandomPassword().trimmed();
+        archivePassword = randomPassword().trimmed();
         payload.archivePassword = archivePassword;
     } else {
         payload.derived = true;
-        payload.salt = bundle::NewSalt();
-        Result<QString> derived = bundle::DeriveArchivePassword(password, payload.salt);
+        payload.salt = bundle::newSalt();
+        Result<QString> derived = bundle::deriveArchivePassword(password, payload.salt);
         if (!derived) {
             return Result<BundleWriteReport>::fail(derived.error().message, path);
         }
         archivePassword = derived.value();
-        firstLine = bundle::Verifier(archivePassword);
+        firstLine = bundle::bundleVerifier(archivePassword);
     }
-    Result<QString> comment = bundle::SealComment(scrambler, payload);
+    Result<QString> comment = bundle::sealComment(scrambler, payload);
     if (!comment) {
         return Result<BundleWriteReport>::fail(comment.error().message, path);
     }
@@ -78,7 +78,7 @@ Result<BundleWriteReport> WriteBundle(const QString& path, const QStringList& no
         int level = 0;
         // An importer refuses a bundle with a line it cannot read, so such a line would spoil the whole
         // export.
-        if (ParseNoteLine(line, record, level) != NoteLineStatus::Ok || !bundle::IsNoteId(record.id)) {
+        if (parseNoteLine(line, record, level) != NoteLineStatus::Ok || !bundle::isNoteId(record.id)) {
             report.warnings.append(
                 Error{QStringLiteral("A line of the note index is not a note line and was left out: %1")
                           .arg(line.left(80)),
@@ -98,7 +98,7 @@ Result<BundleWriteReport> WriteBundle(const QString& path, const QStringList& no
         }
         stored.insert(id);
         if (info.size() > 0) {
-            Result<QString> notePassword = NoteFilePassword(file, keys);
+            Result<QString> notePassword = noteFilePassword(file, keys);
             if (notePassword) {
                 keyLines.append(id + QLatin1Char('\t') + notePassword.value());
             } else {

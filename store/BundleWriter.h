@@ -24,7 +24,7 @@ using BundleWriteProgress = std::function<void(int done, int total)>;
 // order at their levels, each line's note file from `dataDir` when it has one. `typedPassword` (cleaned as
 // the export dialog does) guards the bundle when not empty: it derives the archive password, and only a
 // verifier is kept. `keys` unseals the note files' own passwords; `scrambler` seals the comment.
-Result<BundleWriteReport> WriteBundle(const QString& path, const QStringList& noteLines,
+Result<BundleWriteReport> writeBundle(const QString& path, const QStringList& noteLines,
                                       const QString& typedPassword, const QString& dataDir,
                                       const KeyRing& keys, const Scrambler& scrambler,
                                       const BundleWriteProgress& progress = {});

@@ -16,13 +16,13 @@ Result<std::shared_ptr<const DataKey>> noMemory() {
 
 } // namespace
 
-bool SodiumReady() {
+bool sodiumReady() {
     static const bool ready = sodium_init() >= 0;
     return ready;
 }
 
 SecretBytes::SecretBytes(std::size_t size)
-    : data_(SodiumReady() ? static_cast<unsigned char*>(sodium_malloc(size)) : nullptr), size_(size) {}
+    : data_(sodiumReady() ? static_cast<unsigned char*>(sodium_malloc(size)) : nullptr), size_(size) {}
 
 SecretBytes::~SecretBytes() {
     // sodium_free wipes the bytes before it unlocks and releases them.
@@ -30,7 +30,7 @@ SecretBytes::~SecretBytes() {
 }
 
 Result<std::shared_ptr<const DataKey>> DataKey::generate() {
-    if (!SodiumReady()) {
+    if (!sodiumReady()) {
         return Result<std::shared_ptr<const DataKey>>::fail(
             QStringLiteral("The cryptography library could not be started."));
     }
@@ -47,7 +47,7 @@ Result<std::shared_ptr<const DataKey>> DataKey::fromBytes(const unsigned char* s
         return Result<std::shared_ptr<const DataKey>>::fail(
             QStringLiteral("A data key must be %1 bytes long, not %2.").arg(kSize).arg(size));
     }
-    if (!SodiumReady()) {
+    if (!sodiumReady()) {
         return Result<std::shared_ptr<const DataKey>>::fail(
             QStringLiteral("The cryptography library could not be started."));
     }

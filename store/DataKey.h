@@ -50,7 +50,7 @@ private:
 };
 
 // Starts libsodium once for the process; false when it cannot be used.
-bool SodiumReady();
+bool sodiumReady();
 
 // A buffer of secret bytes in locked memory, wiped when it goes out of scope.
 class SecretBytes {

@@ -103,7 +103,7 @@ Kind kindOf(const QString& stored) {
 
 Result<QString> wrapWithWordList(const DataKey& key, const Scrambler& scrambler) {
     SecretBytes wrapKey(crypto_secretbox_KEYBYTES);
-    if (!SodiumReady() || !wrapKey.ok()) {
+    if (!sodiumReady() || !wrapKey.ok()) {
         return Result<QString>::fail(QStringLiteral("The cryptography library could not be started."));
     }
     if (Result<bool> made = wordListKey(scrambler, wrapKey.data()); !made) {
@@ -114,7 +114,7 @@ Result<QString> wrapWithWordList(const DataKey& key, const Scrambler& scrambler)
 
 Result<QString> wrapWithPassword(const DataKey& key, const QString& password) {
     SecretBytes wrapKey(crypto_secretbox_KEYBYTES);
-    if (!SodiumReady() || !wrapKey.ok()) {
+    if (!sodiumReady() || !wrapKey.ok()) {
         return Result<QString>::fail(QStringLiteral("The cryptography library could not be started."));
     }
     QByteArray salt(crypto_pwhash_SALTBYTES, Qt::Uninitialized);
@@ -137,7 +137,7 @@ Result<std::shared_ptr<const DataKey>> unwrapWithWordList(const QString& stored,
         return KeyResult::fail(QStringLiteral("The library's wrapped data key is damaged."));
     }
     SecretBytes wrapKey(crypto_secretbox_KEYBYTES);
-    if (!SodiumReady() || !wrapKey.ok()) {
+    if (!sodiumReady() || !wrapKey.ok()) {
         return KeyResult::fail(QStringLiteral("The cryptography library could not be started."));
     }
     if (Result<bool> made = wordListKey(scrambler, wrapKey.data()); !made) {
@@ -161,7 +161,7 @@ Result<std::shared_ptr<const DataKey>> unwrapWithPassword(const QString& stored,
         return KeyResult::fail(QStringLiteral("The library's wrapped data key is damaged."));
     }
     SecretBytes wrapKey(crypto_secretbox_KEYBYTES);
-    if (!SodiumReady() || !wrapKey.ok()) {
+    if (!sodiumReady() || !wrapKey.ok()) {
         return KeyResult::fail(QStringLiteral("The cryptography library could not be started."));
     }
     if (!passwordKey(password, reinterpret_cast<const unsigned char*>(salt->constData()), ops,

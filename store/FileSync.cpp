@@ -43,7 +43,7 @@ Status syncFileSystemOf(const QString& folder) {
 
 } // namespace
 
-Status SyncFile(const QString& path) {
+Status syncFile(const QString& path) {
     if (currentBatch) {
         currentBatch->defer(QFileInfo(path).absolutePath());
         return {};
@@ -51,7 +51,7 @@ Status SyncFile(const QString& path) {
     return syncPath(path, O_RDONLY, path);
 }
 
-Status SyncFolderOf(const QString& path) {
+Status syncFolderOf(const QString& path) {
     if (currentBatch) {
         currentBatch->defer(QFileInfo(path).absolutePath());
         return {};

@@ -10,8 +10,8 @@ namespace zk {
 // Renames and closes only make data durable once the file and its folder entry are flushed; without this a
 // power cut shortly after a save can leave an empty or missing store even though the save reported success.
 // Inside a SyncBatch on the same thread both only note the folder and succeed; the batch flushes later.
-Status SyncFile(const QString& path);
-Status SyncFolderOf(const QString& path);
+Status syncFile(const QString& path);
+Status syncFolderOf(const QString& path);
 
 // Bulk writes (an import of thousands of note files) would spend most of their time waiting for one flush per
 // file. While a batch lives, the flushes of this thread are deferred; finish() then flushes each file system

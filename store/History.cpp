@@ -6,19 +6,19 @@
 
 namespace zk {
 
-Result<QString> RecordOpenedNote(BookmarkStore& bookmarks, const QString& caption, const QString& notebookId,
+Result<QString> recordOpenedNote(BookmarkStore& bookmarks, const QString& caption, const QString& notebookId,
                                  const QString& noteId) {
-    Result<QString> key = bookmarks.AddBookmark(caption, notebookId, noteId, QStringLiteral("$"));
+    Result<QString> key = bookmarks.addBookmark(caption, notebookId, noteId, QStringLiteral("$"));
     if (!key) {
         return key;
     }
-    if (Status saved = bookmarks.SaveBookmarks(); !saved) {
+    if (Status saved = bookmarks.saveBookmarks(); !saved) {
         return saved.error();
     }
     return key;
 }
 
-int HistoryBack(BookmarkStore& bookmarks) {
+int historyBack(BookmarkStore& bookmarks) {
     if (bookmarks.tree().isEmpty() || bookmarks.historyPosition() < 2) {
         return 0;
     }
@@ -27,7 +27,7 @@ int HistoryBack(BookmarkStore& bookmarks) {
     return position;
 }
 
-int HistoryForward(BookmarkStore& bookmarks) {
+int historyForward(BookmarkStore& bookmarks) {
     const int count = bookmarks.historyCount();
     if (bookmarks.tree().isEmpty() || bookmarks.historyPosition() < 0 ||
         bookmarks.historyPosition() >= count) {
@@ -38,7 +38,7 @@ int HistoryForward(BookmarkStore& bookmarks) {
     return position;
 }
 
-QModelIndex OpenHistoryEntry(const BookmarkStore& bookmarks, int n, const NoteTreeModel& notes) {
+QModelIndex openHistoryEntry(const BookmarkStore& bookmarks, int n, const NoteTreeModel& notes) {
     const BookmarkTarget target = bookmarks.target(bookmarks.historyEntry(n));
     if (!target.isComplete()) {
         return {};

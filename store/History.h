@@ -12,16 +12,16 @@ class NoteTreeModel;
 
 // Records a note opened from the note tree as the newest history entry (the oldest of 30 goes) and saves the
 // bookmark store. Returns the entry's bookmark key.
-Result<QString> RecordOpenedNote(BookmarkStore& bookmarks, const QString& caption, const QString& notebookId,
+Result<QString> recordOpenedNote(BookmarkStore& bookmarks, const QString& caption, const QString& notebookId,
                                  const QString& noteId);
 
 // Stepping through the history of opened notes. Each returns the 1-based entry to open and moves the store's
 // history position to it, or returns 0 and changes nothing when there is no step to take.
-int HistoryBack(BookmarkStore& bookmarks);
-int HistoryForward(BookmarkStore& bookmarks);
+int historyBack(BookmarkStore& bookmarks);
+int historyForward(BookmarkStore& bookmarks);
 
 // The note of the n-th history entry in the open note tree (the first match in tree order), or an invalid
 // index when the entry, its target or the note is missing. The entry's notebook does not switch notebooks.
-QModelIndex OpenHistoryEntry(const BookmarkStore& bookmarks, int n, const NoteTreeModel& notes);
+QModelIndex openHistoryEntry(const BookmarkStore& bookmarks, int n, const NoteTreeModel& notes);
 
 } // namespace zk

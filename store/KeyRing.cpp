@@ -42,11 +42,11 @@ KeyRing::Seal KeyRing::sealOf(const QString& sealed) {
 }
 
 Result<QString> KeyRing::scramble(const QString& password) const {
-    return scrambler_.Scramble(ScrambleDirection::Encode, kPasswordSelector, password);
+    return scrambler_.scramble(ScrambleDirection::Encode, kPasswordSelector, password);
 }
 
 Result<QString> KeyRing::unscramble(const QString& sealed) const {
-    Result<QString> password = scrambler_.Scramble(ScrambleDirection::Decode, kPasswordSelector, sealed);
+    Result<QString> password = scrambler_.scramble(ScrambleDirection::Decode, kPasswordSelector, sealed);
     if (!password) {
         return Result<QString>::fail(
             QStringLiteral("The archive password could not be recovered: %1").arg(password.error().message),

@@ -20,10 +20,10 @@ bool reseal(const QString& path, const KeyRing& keys) {
         return true; // not an archive: a notebook, the diary or a file of another kind
     }
     const QString comment = archive->comment();
-    if (!IsScrambledNoteComment(comment)) {
+    if (!isScrambledNoteComment(comment)) {
         return true;
     }
-    const Result<QString> password = keys.openPassword(SealedPartOfNoteComment(comment));
+    const Result<QString> password = keys.openPassword(sealedPartOfNoteComment(comment));
     if (!password || password->isEmpty()) {
         return false;
     }
@@ -37,16 +37,16 @@ bool reseal(const QString& path, const KeyRing& keys) {
 
 } // namespace
 
-bool IsScrambledNoteComment(const QString& comment) {
+bool isScrambledNoteComment(const QString& comment) {
     return comment.size() > kNoteHeaderLength && comment.at(1) == u'A' &&
-           KeyRing::sealOf(SealedPartOfNoteComment(comment)) == KeyRing::Seal::Scrambled;
+           KeyRing::sealOf(sealedPartOfNoteComment(comment)) == KeyRing::Seal::Scrambled;
 }
 
-QString SealedPartOfNoteComment(const QString& comment) {
+QString sealedPartOfNoteComment(const QString& comment) {
     return comment.mid(kNoteHeaderLength);
 }
 
-int ResealScrambledNotes(const LibraryArchive& library) {
+int resealScrambledNotes(const LibraryArchive& library) {
     const KeyRing keys = library.keyRing();
     const AppPaths& paths = library.paths();
     const QSet<QString> stores{QFileInfo(library.path()).fileName(), QFileInfo(paths.diaryPath()).fileName(),

@@ -9,11 +9,11 @@ namespace zk {
 // scrambled the old way (a library made before the data key). Only the archive comment changes; the entries
 // are copied as they are. Files that are not note files are passed by. Returns how many scrambled note files
 // could not be sealed (damaged ones); they stay as they were.
-int ResealScrambledNotes(const LibraryArchive& library);
+int resealScrambledNotes(const LibraryArchive& library);
 
 // Whether a note file's comment (a note file header followed by the sealed password) carries a password in
 // the old scrambled form. Note files keep their header in the first fourteen characters.
-bool IsScrambledNoteComment(const QString& comment);
-QString SealedPartOfNoteComment(const QString& comment);
+bool isScrambledNoteComment(const QString& comment);
+QString sealedPartOfNoteComment(const QString& comment);
 
 } // namespace zk

@@ -133,7 +133,7 @@ bool LibraryArchive::exists() const {
     return QFileInfo::exists(path());
 }
 
-bool LibraryArchive::HeaderCheck(const QString& comment) {
+bool LibraryArchive::headerCheck(const QString& comment) {
     bool ok = false;
     int version = comment.mid(6, 3).toInt(&ok);
     if (!ok) {
@@ -154,13 +154,13 @@ Result<LibraryArchive::Opened> LibraryArchive::openChecked(bool writable) const 
             path());
     }
     const QString comment = archive->comment();
-    if (!HeaderCheck(comment)) {
+    if (!headerCheck(comment)) {
         return Result<Opened>::fail(
             QStringLiteral("The file is not a library archive of this program, or its header is damaged."),
             path());
     }
     Result<QString> password =
-        scrambler_.Scramble(ScrambleDirection::Decode, kPasswordSelector, comment.mid(kPasswordStart));
+        scrambler_.scramble(ScrambleDirection::Decode, kPasswordSelector, comment.mid(kPasswordStart));
     if (!password || password->isEmpty()) {
         return Result<Opened>::fail(
             QStringLiteral("The password of the library archive could not be recovered from its comment%1")
@@ -182,13 +182,13 @@ Result<QString> LibraryArchive::create(const QString& firstCaption, IdIssuer& id
         return Result<QString>::fail(QStringLiteral("The data folder could not be created."),
                                      paths_.dataDir());
     }
-    const QString password = RandomPassword();
-    Result<QString> scrambled = scrambler_.Scramble(ScrambleDirection::Encode, kPasswordSelector, password);
+    const QString password = randomPassword();
+    Result<QString> scrambled = scrambler_.scramble(ScrambleDirection::Encode, kPasswordSelector, password);
     if (!scrambled) {
         return scrambled.error();
     }
-    const QString comment = RandomAlnum(3) + QStringLiteral("A") + twoDigits(RandomBelow(100)) +
-                            QStringLiteral("001") + twoDigits(RandomBelow(99)) + scrambled.value();
+    const QString comment = randomAlnum(3) + QStringLiteral("A") + twoDigits(randomBelow(100)) +
+                            QStringLiteral("001") + twoDigits(randomBelow(99)) + scrambled.value();
 
     // The notebook file is written before the archive, so a library never lists a notebook without its file.
     Result<QString> id = ids.issue();
@@ -288,7 +288,7 @@ Result<QList<NotebookEntry>> LibraryArchive::notebooks(NotebookOrder order) cons
     return list;
 }
 
-Result<QList<NotebookEntry>> LibraryArchive::RefreshNotebookTabs(const QString& firstCaption, IdIssuer& ids,
+Result<QList<NotebookEntry>> LibraryArchive::refreshNotebookTabs(const QString& firstCaption, IdIssuer& ids,
                                                                  NotebookOrder order) const {
     if (!exists()) {
         if (Result<QString> created = create(firstCaption, ids); !created) {
@@ -329,7 +329,7 @@ Result<QString> LibraryArchive::createNotebook(const QString& caption, int posit
     return id;
 }
 
-Result<QString> LibraryArchive::LibraryOp(LibraryOpKind kind, const QString& text,
+Result<QString> LibraryArchive::libraryOp(LibraryOpKind kind, const QString& text,
                                           const QStringList& tabCaptions, IdIssuer& ids) const {
     switch (kind) {
     case LibraryOpKind::CreateNotebook:
@@ -357,7 +357,7 @@ Result<QString> LibraryArchive::LibraryOp(LibraryOpKind kind, const QString& tex
                                  path());
 }
 
-Result<OpenedNotebook> LibraryArchive::OpenNotebook(const QString& caption, const QString& previousId) const {
+Result<OpenedNotebook> LibraryArchive::openNotebook(const QString& caption, const QString& previousId) const {
     Result<IniDocument> index = readIndex();
     if (!index) {
         return index.error();

@@ -84,7 +84,7 @@ public:
 
     // True when `comment` carries the marker "A" at position 4 (exact case) and a format version of at most 1
     // at positions 7 to 9 (text that is not a number counts as 10).
-    static bool HeaderCheck(const QString& comment);
+    static bool headerCheck(const QString& comment);
     // Whether `id` has the form of a notebook or note id: 18 ASCII digits.
     static bool isValidId(const QString& id);
 
@@ -103,21 +103,21 @@ public:
 
     // The notebook list for the main window. When the archive file is missing the library is created first,
     // with one notebook captioned `firstCaption`. The caller then opens the first entry with OpenNotebook.
-    Result<QList<NotebookEntry>> RefreshNotebookTabs(const QString& firstCaption, IdIssuer& ids,
+    Result<QList<NotebookEntry>> refreshNotebookTabs(const QString& firstCaption, IdIssuer& ids,
                                                      NotebookOrder order = NotebookOrder::Index) const;
 
     // `tabCaptions` is the notebook list in its current order. CreateNotebook writes a section with "cap" =
     // text and "px" = the number of tabs, writes a notebook file of 21 lists each holding "[st]" and "ph=" +
     // id, and returns the id. Reorder writes "px" = position for every section whose caption is at that
     // position.
-    Result<QString> LibraryOp(LibraryOpKind kind, const QString& text, const QStringList& tabCaptions,
+    Result<QString> libraryOp(LibraryOpKind kind, const QString& text, const QStringList& tabCaptions,
                               IdIssuer& ids) const;
 
     // Opens the first notebook (in index order) captioned `caption`. With no such notebook the notebook
     // `previousId` stays open; with no previous one either, an error. A notebook file that cannot be read is
     // an error naming it; a missing one opens empty. An id that is not 18 digits is refused, so an index from
     // elsewhere can never point the store at a file outside the data folder.
-    Result<OpenedNotebook> OpenNotebook(const QString& caption, const QString& previousId = {}) const;
+    Result<OpenedNotebook> openNotebook(const QString& caption, const QString& previousId = {}) const;
 
 private:
     struct Opened;

@@ -40,15 +40,15 @@ LibraryPassword::LibraryPassword(const LibraryArchive& library, const LanguageTe
     : library_(library), language_(language), dialogs_(dialogs) {}
 
 QString LibraryPassword::text(const char* key) const {
-    return language_.LangText(QStringLiteral("Mess"), QLatin1String(key));
+    return language_.text(QStringLiteral("Mess"), QLatin1String(key));
 }
 
 QString LibraryPassword::cleanPassword(const QString& typed) {
-    return CleanCaption(typed, true);
+    return cleanCaption(typed, true);
 }
 
 Result<QString> LibraryPassword::checkValue(const QString& password) {
-    if (!SodiumReady()) {
+    if (!sodiumReady()) {
         return Result<QString>::fail(QStringLiteral("The cryptography library could not be started."));
     }
     const QByteArray bytes = password.toUtf8();
@@ -62,7 +62,7 @@ Result<QString> LibraryPassword::checkValue(const QString& password) {
 }
 
 bool LibraryPassword::matches(const QString& checkValue, const QString& answer) {
-    if (!SodiumReady() || checkValue.isEmpty()) {
+    if (!sodiumReady() || checkValue.isEmpty()) {
         return false;
     }
     const QByteArray stored = checkValue.toLatin1();
@@ -141,7 +141,7 @@ Status LibraryPassword::sealOldNotes(IniDocument& index) const {
     // Notes of a library older than its data key are still scrambled with keys every copy of the program has:
     // the password protects them only once they are sealed with the data key. The mark is written only when
     // none is left, so an interrupted run is taken up again next time.
-    if (ResealScrambledNotes(library_) != 0) {
+    if (resealScrambledNotes(library_) != 0) {
         return {};
     }
     index.setValue(setSection(), LibraryArchive::allSealedKey(), QStringLiteral("1"));
@@ -158,7 +158,7 @@ Result<LibraryPassword::StartupCheck> LibraryPassword::startupCheck() const {
         library_.dataKeys()->key(false);
         return StartupCheck::NoPassword;
     }
-    const QString answer = dialogs_.AskText('m', text("psr"), QString());
+    const QString answer = dialogs_.askText('m', text("psr"), QString());
     if (answer.isEmpty() || answer == cancelled()) {
         return StartupCheck::Refused;
     }
@@ -229,7 +229,7 @@ Result<LibraryPassword::Change> LibraryPassword::setPS() const {
         return index.error();
     }
     if (passwordIn(index.value())) {
-        const QString old = dialogs_.AskText('m', text("psOld"), QString());
+        const QString old = dialogs_.askText('m', text("psOld"), QString());
         if (old.isEmpty() || old == cancelled()) {
             return Change::Cancelled;
         }
@@ -238,20 +238,20 @@ Result<LibraryPassword::Change> LibraryPassword::setPS() const {
             return opened.error();
         }
         if (!opened.value()) {
-            dialogs_.ShowInfo(text("psErr"));
+            dialogs_.showInfo(text("psErr"));
             return Change::WrongOld;
         }
     }
-    const QString first = dialogs_.AskText('m', text("psNew"), QString());
+    const QString first = dialogs_.askText('m', text("psNew"), QString());
     if (first == cancelled()) {
         return Change::Cancelled;
     }
-    const QString second = dialogs_.AskText('m', text("psNewRep"), QString());
+    const QString second = dialogs_.askText('m', text("psNewRep"), QString());
     if (second == cancelled()) {
         return Change::Cancelled;
     }
     if (first != second) {
-        dialogs_.ShowInfo(text("psRepErr"));
+        dialogs_.showInfo(text("psRepErr"));
         return Change::Mismatch;
     }
     Result<bool> set = store(first);
@@ -259,7 +259,7 @@ Result<LibraryPassword::Change> LibraryPassword::setPS() const {
         return set.error();
     }
     if (!set.value()) {
-        dialogs_.ShowInfo(text("psDel"));
+        dialogs_.showInfo(text("psDel"));
         return Change::Removed;
     }
     return Change::Set;

@@ -38,7 +38,7 @@ QModelIndexList SubtreesOf(const NoteTreeModel& tree, const QModelIndexList& sel
 
 } // namespace
 
-CollectedSelection CollectSelection(int kind, const NoteTreeModel& tree, const QModelIndexList& selection) {
+CollectedSelection collectSelection(int kind, const NoteTreeModel& tree, const QModelIndexList& selection) {
     CollectedSelection collected;
     for (const QModelIndex& node : SubtreesOf(tree, selection)) {
         const NodeRecord& record = tree.record(node);
@@ -46,13 +46,13 @@ CollectedSelection CollectSelection(int kind, const NoteTreeModel& tree, const Q
             collected.first.append(record.caption);
             collected.second.append(record.id);
         } else if (kind == 2) {
-            collected.first.append(NoteLine(record, tree.depth(node)));
+            collected.first.append(noteLine(record, tree.depth(node)));
         }
     }
     return collected;
 }
 
-QString DeletionQuestion(const QString& prefix, const QStringList& captions, const QString& confirmText) {
+QString deletionQuestion(const QString& prefix, const QStringList& captions, const QString& confirmText) {
     QString text = prefix + QStringLiteral("(%1) \n\n").arg(captions.size());
     for (qsizetype i = 0; i < captions.size(); ++i) {
         if (i == kMaxListedCaptions) {
@@ -64,7 +64,7 @@ QString DeletionQuestion(const QString& prefix, const QStringList& captions, con
     return text + QLatin1Char('\n') + confirmText;
 }
 
-Status DeleteFileHard(const QString& path) {
+Status deleteFileHard(const QString& path) {
     QFile file(path);
     if (!file.exists() || file.remove()) {
         return {};
@@ -130,7 +130,7 @@ Status Lifecycle::checkDepth(const Notebook& store, const QModelIndex& anchor, c
     return {};
 }
 
-Result<QString> Lifecycle::AddNote(int kind, const QString& text, const QModelIndex& anchorIn,
+Result<QString> Lifecycle::addNote(int kind, const QString& text, const QModelIndex& anchorIn,
                                    bool shiftHeld) {
     Notebook* store = storeOf(kind);
     if (Status open = checkOpen(kind, store); !open) {
@@ -141,7 +141,7 @@ Result<QString> Lifecycle::AddNote(int kind, const QString& text, const QModelIn
         return importLine(text, anchor);
     }
     NodeRecord record;
-    record.caption = OneLineCaption(text);
+    record.caption = oneLineCaption(text);
     if (record.caption.isEmpty()) {
         if (kind == 1) {
             return Result<QString>::fail(QStringLiteral("A note needs a caption."), store->path());
@@ -165,17 +165,17 @@ Result<QString> Lifecycle::AddNote(int kind, const QString& text, const QModelIn
     }
     if (Status saved = store->save(); !saved) {
         tree.removeNodes({added.value()});
-        DeleteFileHard(dataDir_ + record.id + QStringLiteral(".SKK"));
+        deleteFileHard(dataDir_ + record.id + QStringLiteral(".SKK"));
         return saved.error();
     }
     return record.id;
 }
 
-Result<QString> Lifecycle::ReserveNoteId() {
+Result<QString> Lifecycle::reserveNoteId() {
     return ids_.issue(false);
 }
 
-Status Lifecycle::AddPreparedNotes(int kind, const QList<PreparedNote>& prepared,
+Status Lifecycle::addPreparedNotes(int kind, const QList<PreparedNote>& prepared,
                                    const QModelIndex& anchorIn) {
     Notebook* store = storeOf(kind);
     if (Status open = checkOpen(kind, store); !open) {
@@ -197,7 +197,7 @@ Status Lifecycle::AddPreparedNotes(int kind, const QList<PreparedNote>& prepared
     };
     for (const PreparedNote& note : prepared) {
         NodeRecord record;
-        record.caption = OneLineCaption(note.caption);
+        record.caption = oneLineCaption(note.caption);
         if (record.caption.isEmpty()) {
             if (kind == 1) {
                 undo();
@@ -227,11 +227,11 @@ Result<QString> Lifecycle::importLine(const QString& line, const QModelIndex& an
     QString text = line;
     text.remove(QLatin1Char('\r'));
     text.remove(QLatin1Char('\n'));
-    if (CharacterCount(text) < kMinNoteLineLength) {
+    if (characterCount(text) < kMinNoteLineLength) {
         return Result<QString>::fail(QStringLiteral("The imported note line is too short to hold a note."),
                                      notes_.path());
     }
-    const int level = TwoDigitValue(ColumnText(text, 19, 2));
+    const int level = twoDigitValue(columnText(text, 19, 2));
     if (level < 0) {
         return Result<QString>::fail(
             QStringLiteral("The imported note line has a level that is not a number."), notes_.path());
@@ -240,7 +240,7 @@ Result<QString> Lifecycle::importLine(const QString& line, const QModelIndex& an
     if (level + offset > kMaxLevel) {
         return Result<QString>::fail(
             QStringLiteral("The imported note \"%1\" would lie deeper than %2 levels.")
-                .arg(ColumnText(text, kMinNoteLineLength))
+                .arg(columnText(text, kMinNoteLineLength))
                 .arg(kMaxLevel + 1),
             notes_.path());
     }
@@ -250,7 +250,7 @@ Result<QString> Lifecycle::importLine(const QString& line, const QModelIndex& an
         const QString anchorId = notes_.tree().record(anchor).id;
         row = -1;
         for (qsizetype i = 0; i < lines.size(); ++i) {
-            if (ColumnText(lines.at(i), 1, 18) == anchorId) {
+            if (columnText(lines.at(i), 1, 18) == anchorId) {
                 row = i + 1;
                 break;
             }
@@ -268,14 +268,14 @@ Result<QString> Lifecycle::importLine(const QString& line, const QModelIndex& an
         return issued.error();
     }
     const QString id = issued.value();
-    QString stored = ReplaceColumns(text, 1, 18, id);
-    stored = ReplaceColumns(stored, 19, 2, QStringLiteral("%1").arg(level + offset, 2, 10, QLatin1Char('0')));
+    QString stored = replaceColumns(text, 1, 18, id);
+    stored = replaceColumns(stored, 19, 2, QStringLiteral("%1").arg(level + offset, 2, 10, QLatin1Char('0')));
     lines.insert(row, stored);
     notes_.setIndexLines(std::move(lines));
     return id;
 }
 
-Result<DeletionReport> Lifecycle::DeleteNotes(int kind, const QModelIndexList& selection) {
+Result<DeletionReport> Lifecycle::deleteNotes(int kind, const QModelIndexList& selection) {
     Notebook* store = storeOf(kind);
     if (store == nullptr) {
         return Result<DeletionReport>::fail(QStringLiteral("Unknown kind of note: %1.").arg(kind));
@@ -286,7 +286,7 @@ Result<DeletionReport> Lifecycle::DeleteNotes(int kind, const QModelIndexList& s
         return DeletionReport{};
     }
     DeletionReport report;
-    report.deletedIds = CollectSelection(1, tree, tops).second;
+    report.deletedIds = collectSelection(1, tree, tops).second;
     tree.removeNodes(tops);
     if (Status saved = store->save(); !saved) {
         // The file still holds the notes; show them again rather than lose track of their files.
@@ -297,7 +297,7 @@ Result<DeletionReport> Lifecycle::DeleteNotes(int kind, const QModelIndexList& s
         if (closeEditors_) {
             closeEditors_(id);
         }
-        if (Status removed = DeleteFileHard(dataDir_ + id + QStringLiteral(".SKK")); !removed) {
+        if (Status removed = deleteFileHard(dataDir_ + id + QStringLiteral(".SKK")); !removed) {
             report.filesNotDeleted.append(removed.error());
         }
     }

@@ -24,14 +24,14 @@ struct CollectedSelection {
 
 // The selected nodes and all their descendants in tree order. Kind 1 gathers captions and ids (deletion),
 // kind 2 the note lines (export). A selected node below another selected node is gathered once.
-CollectedSelection CollectSelection(int kind, const NoteTreeModel& tree, const QModelIndexList& selection);
+CollectedSelection collectSelection(int kind, const NoteTreeModel& tree, const QModelIndexList& selection);
 
 // The question asked before a deletion: `prefix` (the tab caption and ": "), the count, then at most 30
 // captions, "......" when there are more, and `confirmText` last.
-QString DeletionQuestion(const QString& prefix, const QStringList& captions, const QString& confirmText);
+QString deletionQuestion(const QString& prefix, const QStringList& captions, const QString& confirmText);
 
 // Deletes a file, clearing a write protection that stands in the way. A missing file counts as deleted.
-Status DeleteFileHard(const QString& path);
+Status deleteFileHard(const QString& path);
 
 struct DeletionReport {
     QStringList deletedIds;       // notes removed from the tree (their files included when listed below)
@@ -57,7 +57,7 @@ public:
     // While a note is being opened nothing is added and saves wait.
     void setBusy(bool busy);
     bool isBusy() const { return busy_; }
-    // In import mode AddNote (kind 1) takes a complete note line into the note index, builds no node and
+    // In import mode addNote (kind 1) takes a complete note line into the note index, builds no node and
     // saves nothing; the importer saves the index as it stands and reloads the tree. Diary entries are not
     // imported.
     void setImportMode(bool on) { importMode_ = on; }
@@ -70,19 +70,19 @@ public:
     // Adds a note (kind 1) or diary entry (kind 2) as the last child of `anchor`, or at the top level when
     // there is no anchor or Shift is held, and saves the store. Returns the new note id. Refused while busy,
     // with no notebook open, with an empty caption for a note, or beyond the deepest level.
-    Result<QString> AddNote(int kind, const QString& text, const QModelIndex& anchor, bool shiftHeld);
+    Result<QString> addNote(int kind, const QString& text, const QModelIndex& anchor, bool shiftHeld);
 
     // Reserves the id of a note whose file is written before the note joins the tree (AddPreparedNotes). An
     // id that never joins should have its file deleted.
-    Result<QString> ReserveNoteId();
+    Result<QString> reserveNoteId();
     // Adds notes whose files are written and flushed, in order, as last children of `anchor` (or at the top
     // level), and saves the store once. All or nothing: refused for the reasons AddNote gives, and when the
     // save fails no node stays. Import mode does not apply.
-    Status AddPreparedNotes(int kind, const QList<PreparedNote>& prepared, const QModelIndex& anchor);
+    Status addPreparedNotes(int kind, const QList<PreparedNote>& prepared, const QModelIndex& anchor);
 
     // Deletes the selected notes with their descendants: the tree is saved without them first, then their
     // note files are deleted. Fails, changing nothing, when the store cannot be saved.
-    Result<DeletionReport> DeleteNotes(int kind, const QModelIndexList& selection);
+    Result<DeletionReport> deleteNotes(int kind, const QModelIndexList& selection);
 
 private:
     Notebook* storeOf(int kind) const;

@@ -185,7 +185,7 @@ Status ListContainer::save(const QString& path) const {
         return Status::fail(QStringLiteral("The list file could not be saved: %1.").arg(file.errorString()),
                             path);
     }
-    return SyncFolderOf(path);
+    return syncFolderOf(path);
 }
 
 } // namespace zk

@@ -32,7 +32,7 @@ QString withNumber(const QString& time, int number) {
 
 } // namespace
 
-int RandomBelow(int n) {
+int randomBelow(int n) {
     if (n <= 0) {
         return 0;
     }
@@ -40,18 +40,18 @@ int RandomBelow(int n) {
     return static_cast<int>(randombytes_uniform(static_cast<uint32_t>(n)));
 }
 
-QString RandomAlnum(int n) {
+QString randomAlnum(int n) {
     static constexpr char kAlphabet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
     QString text;
     text.reserve(std::max(n, 0));
     for (int i = 0; i < n; ++i) {
-        text.append(QLatin1Char(kAlphabet[RandomBelow(static_cast<int>(sizeof(kAlphabet)) - 1)]));
+        text.append(QLatin1Char(kAlphabet[randomBelow(static_cast<int>(sizeof(kAlphabet)) - 1)]));
     }
     return text;
 }
 
-QString RandomPassword() {
-    return RandomAlnum(12) + QString::number(RandomBelow(9999999));
+QString randomPassword() {
+    return randomAlnum(12) + QString::number(randomBelow(9999999));
 }
 
 IdIssuer::IdIssuer(QString dataDir, Clock clock) : dataDir_(std::move(dataDir)), clock_(std::move(clock)) {}
@@ -64,7 +64,7 @@ void IdIssuer::clearImportMemory() {
     issued_.clear();
 }
 
-QString IdIssuer::NewId(bool importMode) {
+QString IdIssuer::newId(bool importMode) {
     Result<QString> id = issue(importMode);
     return id ? id.value() : QString();
 }
@@ -98,10 +98,10 @@ Result<QString> IdIssuer::issue(bool importMode) {
     QElapsedTimer sinceFull;
     for (;;) {
         const QString time = timePart(clock_());
-        const int start = RandomBelow(kIdNumbers);
+        const int start = randomBelow(kIdNumbers);
         for (int i = 0; i < kRandomTries + kIdNumbers; ++i) {
             const int number =
-                i < kRandomTries ? RandomBelow(kIdNumbers) : (start + i - kRandomTries) % kIdNumbers;
+                i < kRandomTries ? randomBelow(kIdNumbers) : (start + i - kRandomTries) % kIdNumbers;
             switch (claim(withNumber(time, number + 1), importMode, &failure)) {
             case Claim::Claimed:
                 return withNumber(time, number + 1);

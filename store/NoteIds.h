@@ -5,15 +5,14 @@
 #include <QDateTime>
 #include <QSet>
 #include <QString>
-
 #include <functional>
 
 namespace zk {
 
 // Random helpers. One generator, seeded once from the system's entropy source; nothing reseeds per draw.
-int RandomBelow(int n);          // 0 .. n-1; 0 when n <= 0
-QString RandomAlnum(int n);      // n characters from [0-9A-Za-z]
-QString RandomPassword();        // RandomAlnum(12) + decimal RandomBelow(9999999)
+int randomBelow(int n);     // 0 .. n-1; 0 when n <= 0
+QString randomAlnum(int n); // n characters from [0-9A-Za-z]
+QString randomPassword();   // randomAlnum(12) + decimal randomBelow(9999999)
 
 // Hands out note and notebook ids: local time as "ssmmhhyyyynndd" + four random digits 0001..9998.
 // An id whose file (data folder + id + ".SKK") exists is never returned. Outside import mode the id's file is
@@ -25,7 +24,7 @@ public:
     explicit IdIssuer(QString dataDir, Clock clock = &QDateTime::currentDateTime);
 
     // The new id, or the empty text when no id could be reserved (see issue() for the reason).
-    QString NewId(bool importMode = false);
+    QString newId(bool importMode = false);
     // As NewId, with the reason when the data folder cannot take the id's file.
     Result<QString> issue(bool importMode = false);
     void clearImportMemory();

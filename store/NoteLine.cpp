@@ -9,12 +9,12 @@ QString TwoDigits(int value) {
 }
 
 QString FixedWidth(const QString& text, int width, QChar pad) {
-    const int length = CharacterCount(text);
+    const int length = characterCount(text);
     if (length == width) {
         return text;
     }
     if (length > width) {
-        return ColumnText(text, 1, width);
+        return columnText(text, 1, width);
     }
     return text + QString(width - length, pad);
 }
@@ -22,11 +22,11 @@ QString FixedWidth(const QString& text, int width, QChar pad) {
 } // namespace
 
 int NodeRecord::numberValue() const {
-    const int value = TwoDigitValue(number);
+    const int value = twoDigitValue(number);
     return value < 0 ? 0 : value;
 }
 
-int CharacterCount(const QString& text) {
+int characterCount(const QString& text) {
     int count = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (!(text.at(i).isLowSurrogate() && i > 0 && text.at(i - 1).isHighSurrogate())) {
@@ -36,7 +36,7 @@ int CharacterCount(const QString& text) {
     return count;
 }
 
-QString ColumnText(const QString& text, int first, int count) {
+QString columnText(const QString& text, int first, int count) {
     // Walk characters, not code units, so that a character outside the basic plane never shifts the columns.
     qsizetype begin = -1;
     qsizetype pos = 0;
@@ -59,11 +59,11 @@ QString ColumnText(const QString& text, int first, int count) {
     return text.mid(begin, pos - begin);
 }
 
-QString ReplaceColumns(const QString& text, int first, int count, const QString& replacement) {
-    return ColumnText(text, 1, first - 1) + replacement + ColumnText(text, first + count);
+QString replaceColumns(const QString& text, int first, int count, const QString& replacement) {
+    return columnText(text, 1, first - 1) + replacement + columnText(text, first + count);
 }
 
-int TwoDigitValue(const QString& column) {
+int twoDigitValue(const QString& column) {
     if (column.size() != 2 || !column.at(0).isDigit() || !column.at(1).isDigit() ||
         column.at(0).unicode() > '9' || column.at(1).unicode() > '9') {
         return -1;
@@ -71,14 +71,14 @@ int TwoDigitValue(const QString& column) {
     return (column.at(0).unicode() - '0') * 10 + (column.at(1).unicode() - '0');
 }
 
-QString OneLineCaption(const QString& text) {
+QString oneLineCaption(const QString& text) {
     QString cleaned = text;
     cleaned.remove(QLatin1Char('\r'));
     cleaned.remove(QLatin1Char('\n'));
     return cleaned.trimmed();
 }
 
-QString NoteLine(const NodeRecord& record, int level) {
+QString noteLine(const NodeRecord& record, int level) {
     QString caption = record.caption;
     caption.remove(QLatin1Char('\r'));
     caption.remove(QLatin1Char('\n'));
@@ -92,25 +92,25 @@ QString NoteLine(const NodeRecord& record, int level) {
            FixedWidth(record.type, 2, QLatin1Char('0')) + caption;
 }
 
-NoteLineStatus ParseNoteLine(const QString& line, NodeRecord& record, int& level) {
+NoteLineStatus parseNoteLine(const QString& line, NodeRecord& record, int& level) {
     // A store written with CR LF line ends leaves a carriage return on every line; it is no part of the
     // caption.
-    const QString caption = ColumnText(line, kMinNoteLineLength).remove(QLatin1Char('\r'));
+    const QString caption = columnText(line, kMinNoteLineLength).remove(QLatin1Char('\r'));
     if (caption.isEmpty()) {
         return NoteLineStatus::TooShort;
     }
-    const int parsedLevel = TwoDigitValue(ColumnText(line, 19, 2));
+    const int parsedLevel = twoDigitValue(columnText(line, 19, 2));
     if (parsedLevel < 0) {
         return NoteLineStatus::BadLevel;
     }
-    record.id = ColumnText(line, 1, 18);
-    record.number = ColumnText(line, 21, 2);
-    record.reserved1 = ColumnText(line, 23, 8);
-    record.reserved2 = ColumnText(line, 31, 7);
-    record.reserved3 = ColumnText(line, 38, 14);
-    record.reserved4 = ColumnText(line, 52, 8);
-    record.notebookId = ColumnText(line, 60, 18);
-    record.type = ColumnText(line, 78, 2);
+    record.id = columnText(line, 1, 18);
+    record.number = columnText(line, 21, 2);
+    record.reserved1 = columnText(line, 23, 8);
+    record.reserved2 = columnText(line, 31, 7);
+    record.reserved3 = columnText(line, 38, 14);
+    record.reserved4 = columnText(line, 52, 8);
+    record.notebookId = columnText(line, 60, 18);
+    record.type = columnText(line, 78, 2);
     record.caption = caption;
     level = parsedLevel;
     return NoteLineStatus::Ok;

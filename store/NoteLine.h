@@ -13,25 +13,25 @@ inline constexpr int kMinNoteLineLength = 80;
 
 // The fixed-column line of a record at depth `level` (0..kMaxLevel). Line breaks in the caption are dropped,
 // since a line break would split the line in the store.
-QString NoteLine(const NodeRecord& record, int level);
+QString noteLine(const NodeRecord& record, int level);
 
 enum class NoteLineStatus { Ok, TooShort, BadLevel };
 
 // Reads a note line. Columns count characters, not UTF-16 units. Carriage returns are dropped from the
 // caption; a line without a caption is too short. On anything but Ok, `record` and `level` are left as they
 // were.
-NoteLineStatus ParseNoteLine(const QString& line, NodeRecord& record, int& level);
+NoteLineStatus parseNoteLine(const QString& line, NodeRecord& record, int& level);
 
 // `count` characters of `text` from character `first` (from 1); fewer at the end of the text.
-QString ColumnText(const QString& text, int first, int count = -1);
+QString columnText(const QString& text, int first, int count = -1);
 // The number of characters of `text` (a surrogate pair counts once).
-int CharacterCount(const QString& text);
+int characterCount(const QString& text);
 // Replaces characters first..first+count-1 of `text` by `replacement`.
-QString ReplaceColumns(const QString& text, int first, int count, const QString& replacement);
+QString replaceColumns(const QString& text, int first, int count, const QString& replacement);
 // A two-digit decimal column; -1 when it is not exactly two digits.
-int TwoDigitValue(const QString& column);
+int twoDigitValue(const QString& column);
 
 // A caption as the tree stores it: carriage returns and line feeds removed, blanks trimmed at both ends.
-QString OneLineCaption(const QString& text);
+QString oneLineCaption(const QString& text);
 
 } // namespace zk

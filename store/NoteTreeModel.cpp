@@ -163,7 +163,7 @@ QVariant NoteTreeModel::data(const QModelIndex& index, int role) const {
         if (!columnShown_[SizeColumn]) {
             return {};
         }
-        return FileSizeText(noteFile(node));
+        return fileSizeText(noteFile(node));
     }
     case TimeColumn: {
         if (!columnShown_[TimeColumn]) {

@@ -56,7 +56,7 @@ Status Notebook::open(const QString& path, const QString& notebookId) {
 
 void Notebook::reloadTree() {
     tree_->clear();
-    TreeLoadReport report = LoadTree(container_.list(kTreeList), *tree_, path_);
+    TreeLoadReport report = loadTree(container_.list(kTreeList), *tree_, path_);
     keptLines_ = std::move(report.keptLines);
     warnings_ = std::move(report.warnings);
 }
@@ -90,7 +90,7 @@ Status Notebook::save() {
         return writeContainer();
     }
     const QStringList previous = container_.list(kTreeList);
-    container_.setList(kTreeList, SaveTree(*tree_, keptLines_));
+    container_.setList(kTreeList, saveTree(*tree_, keptLines_));
     Status written = writeContainer();
     if (!written) {
         // The file still holds the previous index; keep the container in step with it.

@@ -26,7 +26,7 @@ NotebookEditing::NotebookEditing(const LibraryArchive& library) : library_(libra
 
 Result<QString> NotebookEditing::checkCaption(const QString& typed, const QList<NotebookEntry>& notebooks,
                                               const QString& ownId) {
-    const QString caption = OneLineCaption(typed);
+    const QString caption = oneLineCaption(typed);
     if (caption.isEmpty())
         return Result<QString>::fail(QStringLiteral("A notebook needs a name."));
     const bool taken = std::any_of(notebooks.begin(), notebooks.end(), [&](const NotebookEntry& entry) {
@@ -55,7 +55,7 @@ Result<QString> NotebookEditing::create(const QString& typedCaption, IdIssuer& i
     if (!caption)
         return caption.error();
     // The new notebook goes after every existing one, whichever order is shown.
-    return library_.LibraryOp(LibraryOpKind::CreateNotebook, caption.value(), captionsOf(notebooks.value()),
+    return library_.libraryOp(LibraryOpKind::CreateNotebook, caption.value(), captionsOf(notebooks.value()),
                               ids);
 }
 
@@ -89,7 +89,7 @@ Result<QStringList> NotebookEditing::noteIds(const QString& id) const {
     for (const QString& line : container->list(LibraryArchive::kNoteIndexList)) {
         NodeRecord record;
         int level = 0;
-        if (ParseNoteLine(line, record, level) == NoteLineStatus::Ok && LibraryArchive::isValidId(record.id))
+        if (parseNoteLine(line, record, level) == NoteLineStatus::Ok && LibraryArchive::isValidId(record.id))
             ids.append(record.id);
     }
     return ids;
@@ -152,11 +152,11 @@ Result<NotebookRemoval> NotebookEditing::remove(const QString& id, const Setting
 
     NotebookRemoval removal{planned->notebook.caption, planned->notes, {}};
     for (const QString& noteId : removal.noteIds) {
-        if (Status deleted = DeleteFileHard(library_.paths().storeFile(noteId)); !deleted)
+        if (Status deleted = deleteFileHard(library_.paths().storeFile(noteId)); !deleted)
             removal.leftBehind.append(deleted.error());
     }
     const QString notebookFile = library_.paths().storeFile(id);
-    if (Status deleted = DeleteFileHard(notebookFile); !deleted)
+    if (Status deleted = deleteFileHard(notebookFile); !deleted)
         removal.leftBehind.append(
             Error{QStringLiteral("The notebook file could not be deleted."), notebookFile});
     if (settings) {

@@ -43,7 +43,7 @@ Result<ScrambleKey> ScrambleKey::from(const QByteArray& text, char separator) {
     return ScrambleKey(text.left(kLength), separator);
 }
 
-QString ScrambleEncode(const ScrambleKey& key, const QString& text) {
+QString scrambleEncode(const ScrambleKey& key, const QString& text) {
     QByteArray bytes = text.toUtf8();
     std::reverse(bytes.begin(), bytes.end());
     Keystream stream(key.bytes());
@@ -60,7 +60,7 @@ QString ScrambleEncode(const ScrambleKey& key, const QString& text) {
     return out;
 }
 
-Result<QString> ScrambleDecode(const ScrambleKey& key, const QString& scrambled) {
+Result<QString> scrambleDecode(const ScrambleKey& key, const QString& scrambled) {
     Keystream stream(key.bytes());
     QByteArray bytes;
     const QChar separator = QLatin1Char(key.separator());

@@ -31,9 +31,9 @@ private:
 // The reversible scrambler that hides stored passwords. The text's UTF-8 bytes are reversed and each is
 // combined with one byte of a keystream that depends only on the key; the output is the signed decimal
 // results, each followed by the separator. An empty text scrambles to the empty text.
-QString ScrambleEncode(const ScrambleKey& key, const QString& text);
+QString scrambleEncode(const ScrambleKey& key, const QString& text);
 // The inverse of ScrambleEncode. Text after the last separator is ignored. A number that cannot be read, or
 // bytes that are not UTF-8 once unscrambled (a wrong key), give an error.
-Result<QString> ScrambleDecode(const ScrambleKey& key, const QString& scrambled);
+Result<QString> scrambleDecode(const ScrambleKey& key, const QString& scrambled);
 
 } // namespace zk

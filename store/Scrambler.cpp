@@ -52,7 +52,7 @@ Result<ScrambleKey> Scrambler::keyOf(int selector) const {
     return key;
 }
 
-Result<QString> Scrambler::Scramble(ScrambleDirection direction, int selector, const QString& text) const {
+Result<QString> Scrambler::scramble(ScrambleDirection direction, int selector, const QString& text) const {
     if (text.isEmpty()) {
         return QString();
     }
@@ -61,9 +61,9 @@ Result<QString> Scrambler::Scramble(ScrambleDirection direction, int selector, c
         return key.error();
     }
     if (direction == ScrambleDirection::Encode) {
-        return ScrambleEncode(key.value(), text);
+        return scrambleEncode(key.value(), text);
     }
-    return ScrambleDecode(key.value(), text);
+    return scrambleDecode(key.value(), text);
 }
 
 } // namespace zk

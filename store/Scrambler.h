@@ -22,7 +22,7 @@ public:
     // bytes give an error.
     Result<ScrambleKey> keyOf(int selector) const;
     // Encodes or decodes `text` with the key of `selector`.
-    Result<QString> Scramble(ScrambleDirection direction, int selector, const QString& text) const;
+    Result<QString> scramble(ScrambleDirection direction, int selector, const QString& text) const;
 
 private:
     WordList words_;

@@ -5,7 +5,7 @@
 
 namespace zk {
 
-void AppendByLevels(NoteTreeModel& model, const std::vector<LevelledRecord>& records) {
+void appendByLevels(NoteTreeModel& model, const std::vector<LevelledRecord>& records) {
     QModelIndex parent;
     QModelIndex last;
     int previous = 0;
@@ -27,13 +27,13 @@ void AppendByLevels(NoteTreeModel& model, const std::vector<LevelledRecord>& rec
     }
 }
 
-TreeLoadReport LoadTree(const QStringList& lines, NoteTreeModel& model, const QString& path) {
+TreeLoadReport loadTree(const QStringList& lines, NoteTreeModel& model, const QString& path) {
     TreeLoadReport report;
     std::vector<LevelledRecord> records;
     records.reserve(static_cast<size_t>(lines.size()));
     for (qsizetype i = 0; i < lines.size(); ++i) {
         LevelledRecord entry;
-        switch (ParseNoteLine(lines.at(i), entry.record, entry.level)) {
+        switch (parseNoteLine(lines.at(i), entry.record, entry.level)) {
         case NoteLineStatus::Ok:
             records.push_back(std::move(entry));
             break;
@@ -52,21 +52,21 @@ TreeLoadReport LoadTree(const QStringList& lines, NoteTreeModel& model, const QS
                 QStringLiteral("Line %1 of the note index has a level that is not a number; the note \"%2\" "
                                "is kept in the file but not shown.")
                     .arg(i + 1)
-                    .arg(ColumnText(lines.at(i), kMinNoteLineLength)),
+                    .arg(columnText(lines.at(i), kMinNoteLineLength)),
                 path});
             break;
         }
     }
-    AppendByLevels(model, records);
+    appendByLevels(model, records);
     return report;
 }
 
-QStringList SaveTree(const NoteTreeModel& model, const QStringList& keptLines) {
+QStringList saveTree(const NoteTreeModel& model, const QStringList& keptLines) {
     QStringList lines;
     const QModelIndexList nodes = model.preOrder();
     lines.reserve(nodes.size() + keptLines.size());
     for (const QModelIndex& index : nodes) {
-        lines.append(NoteLine(model.record(index), model.depth(index)));
+        lines.append(noteLine(model.record(index), model.depth(index)));
     }
     lines.append(keptLines);
     return lines;

@@ -31,13 +31,13 @@ struct TreeLoadReport {
 // Appends records to `model`, rebuilding the nesting from the levels alone: level 0 is top level, one more
 // than the previous line is a child of the previous node, a smaller level climbs back to the first ancestor
 // above it, and anything else (the same level, or a jump of two or more) stays with the current parent.
-void AppendByLevels(NoteTreeModel& model, const std::vector<LevelledRecord>& records);
+void appendByLevels(NoteTreeModel& model, const std::vector<LevelledRecord>& records);
 
 // Builds the tree from note lines, appending to what the model holds. Lines too short to hold a note (79
 // characters or fewer) are skipped; `path` names the file in the warnings.
-TreeLoadReport LoadTree(const QStringList& lines, NoteTreeModel& model, const QString& path);
+TreeLoadReport loadTree(const QStringList& lines, NoteTreeModel& model, const QString& path);
 
 // The note lines of the whole tree in pre-order, each at its depth, followed by `keptLines`.
-QStringList SaveTree(const NoteTreeModel& model, const QStringList& keptLines = {});
+QStringList saveTree(const NoteTreeModel& model, const QStringList& keptLines = {});
 
 } // namespace zk

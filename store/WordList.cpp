@@ -53,7 +53,7 @@ Result<QStringList> WordList::lines() const {
         return Result<QStringList>::fail(
             QStringLiteral("The word list could not be read: %1.").arg(file.errorString()), path_);
     }
-    Result<QString> text = ScrambleDecode(key.value(), QString::fromLatin1(stored));
+    Result<QString> text = scrambleDecode(key.value(), QString::fromLatin1(stored));
     if (!text) {
         return Result<QStringList>::fail(
             QStringLiteral("The word list is damaged or written with another key: %1")
@@ -84,7 +84,7 @@ Result<QString> WordList::line(int number) const {
 
 QByteArray WordList::encode(const QStringList& lines, const QByteArray& fileKey) {
     const Result<ScrambleKey> key = ScrambleKey::from(fileKey, kFileSeparator);
-    return key ? ScrambleEncode(key.value(), lines.join(u'\n')).toLatin1() : QByteArray();
+    return key ? scrambleEncode(key.value(), lines.join(u'\n')).toLatin1() : QByteArray();
 }
 
 Status WordList::write(const QString& path, const QStringList& lines, const QByteArray& fileKey) {
@@ -97,7 +97,7 @@ Status WordList::write(const QString& path, const QStringList& lines, const QByt
         return Status::fail(QStringLiteral("The word list could not be written: %1.").arg(file.errorString()),
                             path);
     }
-    return SyncFolderOf(path);
+    return syncFolderOf(path);
 }
 
 } // namespace zk

@@ -390,7 +390,7 @@ Status ZipArchive::extractTo(const QString& name, const QString& targetPath) con
             QStringLiteral("The entry \"%1\" could not be written out: %2.").arg(name, out.errorString()),
             targetPath);
     }
-    return SyncFolderOf(targetPath);
+    return syncFolderOf(targetPath);
 }
 
 Status ZipArchive::commit() {
@@ -406,10 +406,10 @@ Status ZipArchive::commit() {
         return fail(QStringLiteral("The archive could not be written"));
     }
     handle_ = nullptr;
-    if (Status s = SyncFile(path_); !s) {
+    if (Status s = syncFile(path_); !s) {
         return s;
     }
-    return SyncFolderOf(path_);
+    return syncFolderOf(path_);
 }
 
 } // namespace zk

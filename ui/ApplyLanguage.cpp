@@ -146,7 +146,7 @@ QString languageSectionOf(const QObject* component) {
     return {};
 }
 
-void ApplyLanguage(QWidget* form, const QString& languagePath) {
+void applyLanguage(QWidget* form, const QString& languagePath) {
     if (!form || languagePath.isEmpty()) {
         return;
     }

@@ -24,6 +24,6 @@ QString languageSectionOf(const QObject* component);
 // menus are not entered: each dialog is walked on its own. A missing file, key or a blank value keeps the
 // designed text. The main window's extra texts (tool-bar hints, search scope, status text, banner) are its
 // own business.
-void ApplyLanguage(QWidget* form, const QString& languagePath);
+void applyLanguage(QWidget* form, const QString& languagePath);
 
 } // namespace zk

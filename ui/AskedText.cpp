@@ -21,7 +21,7 @@ QString toHalfWidth(const QString& text) {
 
 } // namespace
 
-QString NormaliseAskedText(const std::optional<QString>& answer, const QString& defaultText) {
+QString normaliseAskedText(const std::optional<QString>& answer, const QString& defaultText) {
     if (!answer) {
         return QStringLiteral("[]");
     }
@@ -32,7 +32,7 @@ QString NormaliseAskedText(const std::optional<QString>& answer, const QString& 
     return toHalfWidth(trimmed);
 }
 
-QString DialogTitle(const QString& applicationTitle) {
+QString dialogTitle(const QString& applicationTitle) {
     const qsizetype bracket = applicationTitle.indexOf(u'(');
     const QString head = bracket < 0 ? applicationTitle : applicationTitle.left(bracket);
     return head.trimmed();

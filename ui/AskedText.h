@@ -8,10 +8,10 @@ namespace zk {
 // What AskText hands back to its caller: "[]" when the prompt was cancelled (no value); otherwise the answer
 // trimmed, the empty text when it equals `defaultText`, else the answer with full-width letters, digits and
 // signs turned into their ordinary forms. Any length is handled.
-QString NormaliseAskedText(const std::optional<QString>& answer, const QString& defaultText);
+QString normaliseAskedText(const std::optional<QString>& answer, const QString& defaultText);
 
 // The title of the standard dialogs: the application title up to its first "(", without trailing blanks;
 // a title without "(" is used whole rather than leaving the boxes untitled.
-QString DialogTitle(const QString& applicationTitle);
+QString dialogTitle(const QString& applicationTitle);
 
 } // namespace zk

@@ -4,11 +4,11 @@
 
 namespace zk {
 
-void ScriptedDialogs::ShowInfo(const QString& text) {
+void ScriptedDialogs::showInfo(const QString& text) {
     questions_.append({Kind::Info, text, 0, {}});
 }
 
-bool ScriptedDialogs::AskYesNo(const QString& text) {
+bool ScriptedDialogs::askYesNo(const QString& text) {
     questions_.append({Kind::YesNo, text, 0, {}});
     if (yesNo_.empty()) {
         ++unanswered_;
@@ -19,15 +19,15 @@ bool ScriptedDialogs::AskYesNo(const QString& text) {
     return answer;
 }
 
-QString ScriptedDialogs::AskText(char kind, const QString& prompt, const QString& defaultText) {
+QString ScriptedDialogs::askText(char kind, const QString& prompt, const QString& defaultText) {
     questions_.append({Kind::Text, prompt, kind, defaultText});
     if (texts_.empty()) {
         ++unanswered_;
-        return NormaliseAskedText(std::nullopt, defaultText);
+        return normaliseAskedText(std::nullopt, defaultText);
     }
     const std::optional<QString> answer = texts_.front();
     texts_.pop_front();
-    return NormaliseAskedText(answer, defaultText);
+    return normaliseAskedText(answer, defaultText);
 }
 
 } // namespace zk

@@ -28,9 +28,9 @@ public:
     void typeText(const QString& answer) { texts_.push_back(answer); }
     void cancelText() { texts_.push_back(std::nullopt); }
 
-    void ShowInfo(const QString& text) override;
-    bool AskYesNo(const QString& text) override;
-    QString AskText(char kind, const QString& prompt, const QString& defaultText) override;
+    void showInfo(const QString& text) override;
+    bool askYesNo(const QString& text) override;
+    QString askText(char kind, const QString& prompt, const QString& defaultText) override;
 
     const QList<Question>& questions() const { return questions_; }
     int unansweredCount() const { return unanswered_; }

@@ -25,11 +25,11 @@ struct ButtonTexts {
 // Looked up afresh for every box, like every other language text.
 ButtonTexts buttonTexts(const QString& languagePath) {
     const LanguageText language(languagePath);
-    return {language.LangText(u"CAP"_s, u"Ok"_s), language.LangText(u"CAP"_s, u"Cancel"_s)};
+    return {language.text(u"CAP"_s, u"Ok"_s), language.text(u"CAP"_s, u"Cancel"_s)};
 }
 
 QString boxTitle() {
-    return DialogTitle(QGuiApplication::applicationDisplayName());
+    return dialogTitle(QGuiApplication::applicationDisplayName());
 }
 
 } // namespace
@@ -37,7 +37,7 @@ QString boxTitle() {
 WidgetDialogs::WidgetDialogs(QString languagePath, QWidget* parent)
     : languagePath_(std::move(languagePath)), parent_(parent) {}
 
-void WidgetDialogs::ShowInfo(const QString& text) {
+void WidgetDialogs::showInfo(const QString& text) {
     // The trailing blanks widen short messages so the box never looks cramped around its button.
     QMessageBox box(QMessageBox::Information, boxTitle(), text + QString(9, u' '), QMessageBox::Ok, parent_);
     const ButtonTexts labels = buttonTexts(languagePath_);
@@ -47,13 +47,13 @@ void WidgetDialogs::ShowInfo(const QString& text) {
     box.exec();
 }
 
-bool WidgetDialogs::AskYesNo(const QString& text) {
+bool WidgetDialogs::askYesNo(const QString& text) {
     QMessageBox box(QMessageBox::Question, boxTitle(), text, QMessageBox::Yes | QMessageBox::No, parent_);
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
 }
 
-QString WidgetDialogs::AskText(char kind, const QString& prompt, const QString& defaultText) {
+QString WidgetDialogs::askText(char kind, const QString& prompt, const QString& defaultText) {
     QInputDialog dialog(parent_);
     dialog.setWindowTitle(boxTitle());
     dialog.setInputMode(QInputDialog::TextInput);
@@ -75,9 +75,9 @@ QString WidgetDialogs::AskText(char kind, const QString& prompt, const QString& 
         dialog.setCancelButtonText(labels.cancel);
     }
     if (dialog.exec() != QDialog::Accepted) {
-        return NormaliseAskedText(std::nullopt, defaultText);
+        return normaliseAskedText(std::nullopt, defaultText);
     }
-    return NormaliseAskedText(dialog.textValue(), defaultText);
+    return normaliseAskedText(dialog.textValue(), defaultText);
 }
 
 } // namespace zk

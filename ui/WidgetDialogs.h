@@ -16,9 +16,9 @@ class WidgetDialogs : public Dialogs {
 public:
     WidgetDialogs(QString languagePath, QWidget* parent);
 
-    void ShowInfo(const QString& text) override;
-    bool AskYesNo(const QString& text) override;
-    QString AskText(char kind, const QString& prompt, const QString& defaultText) override;
+    void showInfo(const QString& text) override;
+    bool askYesNo(const QString& text) override;
+    QString askText(char kind, const QString& prompt, const QString& defaultText) override;
 
 private:
     QString languagePath_;

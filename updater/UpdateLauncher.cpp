@@ -58,12 +58,12 @@ QString UpdateLauncher::localArguments(const QString& packagePath) const {
         .join(QLatin1Char(' '));
 }
 
-Status UpdateLauncher::AUPExecute(const SettingsFile& settings, const QString& caption,
-                                  const QDateTime& now) {
+Status UpdateLauncher::checkForUpdate(const SettingsFile& settings, const QString& caption,
+                                      const QDateTime& now) {
     const UpdateSettings update = UpdateSettings::read(settings.settingsPath());
-    PumpMessages(10);
+    pumpMessages(10);
     const int started =
-        platform_.OpenWithShell(updaterPath(), onlineArguments(update.versionAddress(), caption));
+        platform_.openWithShell(updaterPath(), onlineArguments(update.versionAddress(), caption));
     const Status recorded = AppSettings::writeLastUpdateCheck(settings, now);
     if (started <= 32)
         return Status::fail(QStringLiteral("The updater could not be started."), updaterPath());
@@ -74,7 +74,7 @@ bool UpdateLauncher::runWeeklyCheck(const AppSettings& settings, const SettingsF
                                     const QString& caption, const QDateTime& now) {
     if (!settings.updateCheckDue(now))
         return false;
-    const Status ran = AUPExecute(file, caption, now);
+    const Status ran = checkForUpdate(file, caption, now);
     if (!ran)
         qWarning("%s", qPrintable(ran.error().text()));
     return true;
@@ -83,7 +83,7 @@ bool UpdateLauncher::runWeeklyCheck(const AppSettings& settings, const SettingsF
 int UpdateLauncher::openDroppedPackage(const QStringList& files) {
     for (qsizetype i = 0; i < files.size(); ++i) {
         if (QFileInfo(files.at(i)).suffix().toLower() == QLatin1String("sbg")) {
-            platform_.OpenWithShell(updaterPath(), localArguments(files.at(i)));
+            platform_.openWithShell(updaterPath(), localArguments(files.at(i)));
             return int(i);
         }
     }

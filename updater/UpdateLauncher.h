@@ -27,9 +27,9 @@ public:
     // The update command AUP: starts the updater in online mode after letting pending events run, then
     // records the time in SET/VERD. The time is recorded even when the updater could not be started, so a
     // missing updater does not start a check at every start; that failure is returned naming the updater.
-    Status AUPExecute(const SettingsFile& settings, const QString& caption, const QDateTime& now);
+    Status checkForUpdate(const SettingsFile& settings, const QString& caption, const QDateTime& now);
 
-    // The weekly check at the first show: runs AUPExecute when `settings` say a check is due. Returns
+    // The weekly check at the first show: runs checkForUpdate when `settings` say a check is due. Returns
     // whether it ran.
     bool runWeeklyCheck(const AppSettings& settings, const SettingsFile& file, const QString& caption,
                         const QDateTime& now);

@@ -54,7 +54,7 @@ QString UpdateSession::stateFile() const {
 }
 
 QString UpdateSession::text(const QString& key) const {
-    return LanguageText(args_.languagePath(config_.updaterDir)).LangText(QStringLiteral("UP"), key);
+    return LanguageText(args_.languagePath(config_.updaterDir)).text(QStringLiteral("UP"), key);
 }
 
 UpdateSession::Outcome UpdateSession::run() {

@@ -22,7 +22,7 @@ constexpr int pageHeight = 276;
 
 } // namespace
 
-TTesmarSoftUp::TTesmarSoftUp(QWidget* parent)
+UpdaterWindow::UpdaterWindow(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                           Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint),
@@ -65,7 +65,7 @@ TTesmarSoftUp::TTesmarSoftUp(QWidget* parent)
         move(screen->availableGeometry().center() - rect().center());
 }
 
-void TTesmarSoftUp::showOnTop() {
+void UpdaterWindow::showOnTop() {
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
@@ -73,16 +73,16 @@ void TTesmarSoftUp::showOnTop() {
     activateWindow();
 }
 
-void TTesmarSoftUp::setCaption(const QString& caption) {
+void UpdaterWindow::setCaption(const QString& caption) {
     setWindowTitle(caption);
     QApplication::setApplicationDisplayName(caption);
 }
 
-QString TTesmarSoftUp::caption() const {
+QString UpdaterWindow::caption() const {
     return windowTitle();
 }
 
-void TTesmarSoftUp::setDownloadProgress(qint64 total, qint64 received) {
+void UpdaterWindow::setDownloadProgress(qint64 total, qint64 received) {
     if (total <= 0) {
         downloadBar_->setValue(0);
         return;
@@ -90,38 +90,38 @@ void TTesmarSoftUp::setDownloadProgress(qint64 total, qint64 received) {
     downloadBar_->setValue(int(qBound(qint64(0), received * 100 / total, qint64(100))));
 }
 
-void TTesmarSoftUp::setUnpackProgress(int percent) {
+void UpdaterWindow::setUnpackProgress(int percent) {
     unpackBar_->setValue(qBound(0, percent, 100));
 }
 
-void TTesmarSoftUp::showPage(const QUrl& address) {
+void UpdaterWindow::showPage(const QUrl& address) {
     // The plain viewer fetches no web pages; the address opens in the user's browser.
     const QString shown = address.toString().toHtmlEscaped();
     page_->setHtml(QStringLiteral("<p><a href=\"%1\">%1</a></p>").arg(shown));
 }
 
-void TTesmarSoftUp::showText(const QString& text) {
+void UpdaterWindow::showText(const QString& text) {
     page_->setPlainText(text);
 }
 
-bool TTesmarSoftUp::askYesNo(const QString& text, const QString& title) {
+bool UpdaterWindow::askYesNo(const QString& text, const QString& title) {
     return QMessageBox::information(this, title, text, QMessageBox::Yes | QMessageBox::No) ==
            QMessageBox::Yes;
 }
 
-void TTesmarSoftUp::showError(const QString& text) {
+void UpdaterWindow::showError(const QString& text) {
     QMessageBox::warning(this, windowTitle(), text);
 }
 
-void TTesmarSoftUp::revealFile(const QString& path) {
+void UpdaterWindow::revealFile(const QString& path) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
 }
 
-void TTesmarSoftUp::beep() {
+void UpdaterWindow::beep() {
     QApplication::beep();
 }
 
-bool TTesmarSoftUp::eventFilter(QObject* watched, QEvent* event) {
+bool UpdaterWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == banner_) {
         if (event->type() == QEvent::MouseButtonPress) {
             auto* mouse = static_cast<QMouseEvent*>(event);

@@ -13,11 +13,11 @@ namespace zk {
 
 // The updater's window: a banner that moves the window when dragged, the description page, and the download
 // and unpacking bars. It stays hidden until an update is found or a local package is opened.
-class TTesmarSoftUp : public QWidget, public UpdaterView {
+class UpdaterWindow : public QWidget, public UpdaterView {
     Q_OBJECT
 
 public:
-    explicit TTesmarSoftUp(QWidget* parent = nullptr);
+    explicit UpdaterWindow(QWidget* parent = nullptr);
 
     void showOnTop() override;
     void setCaption(const QString& caption) override;

@@ -32,9 +32,9 @@ int main(int argc, char* argv[]) {
         zk::signature::decodeKey(QByteArrayLiteral(ZK_UPDATE_PUBLIC_KEY), zk::signature::publicKeySize);
     config.publicKey = key ? key.value() : QByteArray();
 
-    zk::TTesmarSoftUp window;
+    zk::UpdaterWindow window;
     const QString caption =
-        zk::LanguageText(args.languagePath(updaterDir)).LangText(QStringLiteral("UP"), QStringLiteral("Cap"));
+        zk::LanguageText(args.languagePath(updaterDir)).text(QStringLiteral("UP"), QStringLiteral("Cap"));
     if (!caption.isEmpty())
         window.setCaption(caption);
 

@@ -21,25 +21,25 @@ int CaptureHandoff::start(CaptureCommand command) {
     const QString tool = toolPath();
     if (!QFileInfo(tool).isFile())
         return 0;
-    platform_.KillProcessByName(QLatin1String(toolFileName));
+    platform_.killProcessByName(QLatin1String(toolFileName));
 
     // The tool grabs the screen as soon as it starts: the menu that chose the command must be gone by then.
     // The window picker and the web page need no clean screen at start.
     switch (command) {
     case CaptureCommand::Rectangle:
     case CaptureCommand::CurrentWindow:
-        PumpMessages(20);
+        pumpMessages(20);
         if (QCoreApplication::instance() != nullptr)
             QCoreApplication::processEvents();
         break;
     case CaptureCommand::WholeScreen:
-        PumpMessages(20);
+        pumpMessages(20);
         break;
     case CaptureCommand::PickedWindow:
     case CaptureCommand::WebPage:
         break;
     }
-    return platform_.OpenWithShell(tool, QString::number(static_cast<int>(command)));
+    return platform_.openWithShell(tool, QString::number(static_cast<int>(command)));
 }
 
 namespace {

@@ -1,5 +1,5 @@
 #include "capture/model/CaptureSettings.h"
-#include "capture/tool/TCapvane.h"
+#include "capture/tool/CaptureWindow.h"
 #include "capture/tool/X11Desktop.h"
 #include "platform/InstanceLock.h"
 #include "platform/Platform.h"
@@ -28,7 +28,7 @@ int main(int argc, char* argv[]) {
 
     const auto settings =
         zk::CaptureSettings::load(zk::CaptureSettings::pathBeside(QApplication::applicationFilePath()));
-    zk::TCapvane window(settings, QApplication::arguments().value(1));
+    zk::CaptureWindow window(settings, QApplication::arguments().value(1));
     window.show();
     return QApplication::exec();
 }

@@ -29,7 +29,7 @@ Status writeWhole(const QString& path, const QByteArray& bytes) {
 
 } // namespace
 
-QByteArray PlainTextFileOf(const QTextDocument& document) {
+QByteArray plainTextFileOf(const QTextDocument& document) {
     QString text;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         QString line = block.text();
@@ -41,11 +41,11 @@ QByteArray PlainTextFileOf(const QTextDocument& document) {
     return text.toUtf8();
 }
 
-Status SaveDocumentAs(const QTextDocument& document, const PictureMap& pictures, const QString& path,
+Status saveDocumentAs(const QTextDocument& document, const PictureMap& pictures, const QString& path,
                       const DocumentTarget& target, const DocumentConverters& converters) {
     switch (target.kind) {
     case DocumentTarget::Kind::Text:
-        return writeWhole(path, PlainTextFileOf(document));
+        return writeWhole(path, plainTextFileOf(document));
     case DocumentTarget::Kind::RichText:
         return RtfWriter::writeFile(path, document, pictures);
     case DocumentTarget::Kind::Converted:

@@ -22,12 +22,12 @@ struct DocumentTarget {
 
 // The text of a document as a plain-text file holds it: UTF-8 without a byte order mark, one line per
 // paragraph, each ended by "\n"; pictures and other objects leave nothing.
-QByteArray PlainTextFileOf(const QTextDocument& document);
+QByteArray plainTextFileOf(const QTextDocument& document);
 
 // Saves `document` to `path` in the form `target` names. Pictures whose resources are our picture keys take
 // their bytes from `pictures`. The file is replaced only when the whole document was written. Errors name
 // the file.
-Status SaveDocumentAs(const QTextDocument& document, const PictureMap& pictures, const QString& path,
+Status saveDocumentAs(const QTextDocument& document, const PictureMap& pictures, const QString& path,
                       const DocumentTarget& target, const DocumentConverters& converters);
 
 } // namespace zk

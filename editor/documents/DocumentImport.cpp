@@ -40,13 +40,13 @@ Result<ImportedDocument> fromRtfFile(const QString& path, const QString& reporte
 
 } // namespace
 
-Result<ImportedDocument> LoadDocument(const QString& path, const DocumentConverters& converters) {
+Result<ImportedDocument> loadDocument(const QString& path, const DocumentConverters& converters) {
     if (!QFileInfo(path).isFile()) {
         return Result<ImportedDocument>::fail(QStringLiteral("The document does not exist or is no file."),
                                               path);
     }
-    if (IsPlainTextDocument(path)) {
-        Result<Body> body = LoadTextDocument(path);
+    if (isPlainTextDocument(path)) {
+        Result<Body> body = loadTextDocument(path);
         if (!body) {
             return body.error();
         }
@@ -69,16 +69,16 @@ Result<ImportedDocument> LoadDocument(const QString& path, const DocumentConvert
     return fromRtfFile(rtf, path);
 }
 
-Status ImportDocumentToNote(const QString& path, const NoteFile& note, const DocumentConverters& converters) {
-    const Result<ImportedDocument> imported = LoadDocument(path, converters);
+Status importDocumentToNote(const QString& path, const NoteFile& note, const DocumentConverters& converters) {
+    const Result<ImportedDocument> imported = loadDocument(path, converters);
     if (!imported) {
         return imported.error();
     }
     return note.write(BodyFormat::write(imported->body), imported->pictures);
 }
 
-Status ImportDocumentToNote(const QString& path, const NoteFile& note) {
-    return ImportDocumentToNote(path, note, DocumentConverters::onSystem());
+Status importDocumentToNote(const QString& path, const NoteFile& note) {
+    return importDocumentToNote(path, note, DocumentConverters::onSystem());
 }
 
 } // namespace zk

@@ -22,11 +22,11 @@ struct ImportedDocument {
 // text) with our RTF reader; the plain-text kinds of IsPlainTextDocument as text, one paragraph per line;
 // anything else through the first of `converters` that reads its extension (".doc": a second one after a
 // failure). Errors name the file. Needs a QGuiApplication (documents lay out text).
-Result<ImportedDocument> LoadDocument(const QString& path, const DocumentConverters& converters);
+Result<ImportedDocument> loadDocument(const QString& path, const DocumentConverters& converters);
 
 // Takes the outside document at `path` into the body of a note that was just added. On error the note file is
 // left as it was (a new note keeps its empty body). The second form uses the converters found on the system.
-Status ImportDocumentToNote(const QString& path, const NoteFile& note, const DocumentConverters& converters);
-Status ImportDocumentToNote(const QString& path, const NoteFile& note);
+Status importDocumentToNote(const QString& path, const NoteFile& note, const DocumentConverters& converters);
+Status importDocumentToNote(const QString& path, const NoteFile& note);
 
 } // namespace zk

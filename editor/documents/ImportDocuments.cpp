@@ -73,7 +73,7 @@ private:
 
 } // namespace
 
-QList<ImportedFile> ImportDocuments(const QStringList& paths, const ImportSteps& steps,
+QList<ImportedFile> importDocuments(const QStringList& paths, const ImportSteps& steps,
                                     const DocumentConverters& converters) {
     QList<ImportedFile> results;
     PendingNotes pending(steps, results);
@@ -97,11 +97,11 @@ QList<ImportedFile> ImportDocuments(const QStringList& paths, const ImportSteps&
             }
             continue;
         }
-        if (OneLineCaption(info.completeBaseName()).isEmpty()) {
+        if (oneLineCaption(info.completeBaseName()).isEmpty()) {
             file.error = Error{QStringLiteral("A note needs a caption: the file name gives none."), path};
             continue;
         }
-        Result<ImportedDocument> document = LoadDocument(path, converters);
+        Result<ImportedDocument> document = loadDocument(path, converters);
         if (!document) {
             file.error = document.error();
             continue;
@@ -118,7 +118,7 @@ QList<ImportedFile> ImportDocuments(const QStringList& paths, const ImportSteps&
     return results;
 }
 
-QString ImportProblems(const QList<ImportedFile>& files) {
+QString importProblems(const QList<ImportedFile>& files) {
     QStringList lines;
     for (const ImportedFile& file : files) {
         if (file.error) {

@@ -42,10 +42,10 @@ struct ImportSteps {
 // written on every core; the notes join the tree together once their files are on disk (before each bundle
 // and at the end), so the tree is saved once, not once per file, and never names a note whose file is
 // missing. A file that cannot be read, or whose note file cannot be written, is skipped and reported.
-QList<ImportedFile> ImportDocuments(const QStringList& paths, const ImportSteps& steps,
+QList<ImportedFile> importDocuments(const QStringList& paths, const ImportSteps& steps,
                                     const DocumentConverters& converters);
 
 // One message naming every file that failed, one per line; empty when all were taken in.
-QString ImportProblems(const QList<ImportedFile>& files);
+QString importProblems(const QList<ImportedFile>& files);
 
 } // namespace zk

@@ -60,7 +60,7 @@ BodyParagraph LineParagraph(const QString& line) {
 
 } // namespace
 
-QString DecodeTextDocument(const QByteArray& bytes) {
+QString decodeTextDocument(const QByteArray& bytes) {
     if (const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(bytes);
         marked &&
         (bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))) {
@@ -74,7 +74,7 @@ QString DecodeTextDocument(const QByteArray& bytes) {
     return decoder(bytes);
 }
 
-bool IsPlainTextDocument(const QString& path) {
+bool isPlainTextDocument(const QString& path) {
     static const QStringList kinds = {
         QStringLiteral("txt"), QStringLiteral("log"), QStringLiteral("ini"), QStringLiteral("cpp"),
         QStringLiteral("lrc"), QStringLiteral("bat"), QStringLiteral("pas"), QStringLiteral("c"),
@@ -84,8 +84,8 @@ bool IsPlainTextDocument(const QString& path) {
     return kinds.contains(QFileInfo(path).suffix().toLower());
 }
 
-Result<Body> LoadTextDocument(const QString& path) {
-    if (!IsPlainTextDocument(path)) {
+Result<Body> loadTextDocument(const QString& path) {
+    if (!isPlainTextDocument(path)) {
         return Result<Body>::fail(QStringLiteral("Documents of this kind cannot be taken in as text."), path);
     }
     QFile file(path);
@@ -101,7 +101,7 @@ Result<Body> LoadTextDocument(const QString& path) {
         return Result<Body>::fail(
             QStringLiteral("The document could not be read: %1").arg(file.errorString()), path);
     }
-    QString text = DecodeTextDocument(bytes);
+    QString text = decodeTextDocument(bytes);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     // The line end of the last line ends that line; it does not start an empty one.

@@ -1,8 +1,8 @@
 #include "editor/window/ClipboardCommands.h"
 
 #include "editor/window/EditorArea.h"
-#include "editor/window/TTXT.h"
-#include "editor/window/TxtEdit.h"
+#include "editor/window/NoteEditorWindow.h"
+#include "editor/window/NoteTextEdit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -12,7 +12,7 @@ namespace zk {
 
 namespace {
 
-bool editorFocused(const TxtEdit& editor) {
+bool editorFocused(const NoteTextEdit& editor) {
     const QWidget* focused = QApplication::focusWidget();
     return focused && (focused == &editor || editor.isAncestorOf(focused));
 }
@@ -31,14 +31,10 @@ ClipboardCommands::ClipboardCommands(EditorArea& area, QObject* parent) : QObjec
         const char* name;
         void (ClipboardCommands::*handler)();
     } commands[] = {
-        {"ICOPY", &ClipboardCommands::ICOPYExecute},
-        {"ICUT", &ClipboardCommands::ICUTExecute},
-        {"IPASTE", &ClipboardCommands::IPASTEExecute},
-        {"IPASTEtxt", &ClipboardCommands::IPASTEtxtExecute},
-        {"IDELETE", &ClipboardCommands::IDELETEExecute},
-        {"ISELECTALL", &ClipboardCommands::ISELECTALLExecute},
-        {"IUNDO", &ClipboardCommands::IUNDOExecute},
-        {"IREDO", &ClipboardCommands::IREDOExecute},
+        {"ICOPY", &ClipboardCommands::copySelection},     {"ICUT", &ClipboardCommands::cutSelection},
+        {"IPASTE", &ClipboardCommands::pasteRich},        {"IPASTEtxt", &ClipboardCommands::pastePlainText},
+        {"IDELETE", &ClipboardCommands::deleteSelection}, {"ISELECTALL", &ClipboardCommands::selectAllText},
+        {"IUNDO", &ClipboardCommands::undoEdit},          {"IREDO", &ClipboardCommands::redoEdit},
     };
     for (const auto& command : commands) {
         QAction* action = area_.setup().action ? area_.setup().action(QLatin1String(command.name)) : nullptr;
@@ -49,8 +45,8 @@ ClipboardCommands::ClipboardCommands(EditorArea& area, QObject* parent) : QObjec
     }
 }
 
-void ClipboardCommands::ICOPYExecute() {
-    TTXT* window = area_.activeEditor();
+void ClipboardCommands::copySelection() {
+    NoteEditorWindow* window = area_.activeEditor();
     if (!window) {
         return;
     }
@@ -61,8 +57,8 @@ void ClipboardCommands::ICOPYExecute() {
     }
 }
 
-void ClipboardCommands::ICUTExecute() {
-    TTXT* window = area_.activeEditor();
+void ClipboardCommands::cutSelection() {
+    NoteEditorWindow* window = area_.activeEditor();
     if (!window) {
         return;
     }
@@ -73,12 +69,12 @@ void ClipboardCommands::ICUTExecute() {
     }
 }
 
-void ClipboardCommands::IPASTEExecute() {
-    TTXT* window = area_.activeEditor();
+void ClipboardCommands::pasteRich() {
+    NoteEditorWindow* window = area_.activeEditor();
     if (!window) {
         return;
     }
-    TxtEdit& editor = *window->editor();
+    NoteTextEdit& editor = *window->editor();
     if (!editorFocused(editor) || editor.isReadOnly()) {
         askFocused("paste");
         return;
@@ -86,13 +82,13 @@ void ClipboardCommands::IPASTEExecute() {
     editor.pasteWithoutFormatting();
 }
 
-void ClipboardCommands::IPASTEtxtExecute() {
-    if (TTXT* window = area_.activeEditor()) {
+void ClipboardCommands::pastePlainText() {
+    if (NoteEditorWindow* window = area_.activeEditor()) {
         window->editor()->pasteAsPlainText();
     }
 }
 
-void ClipboardCommands::IDELETEExecute() {
+void ClipboardCommands::deleteSelection() {
     QWidget* focused = QApplication::focusWidget();
     if (!area_.activeEditor() || !focused) {
         return;
@@ -103,12 +99,12 @@ void ClipboardCommands::IDELETEExecute() {
     QApplication::sendEvent(focused, &release);
 }
 
-void ClipboardCommands::ISELECTALLExecute() {
-    TTXT* window = area_.activeEditor();
+void ClipboardCommands::selectAllText() {
+    NoteEditorWindow* window = area_.activeEditor();
     if (!window) {
         return;
     }
-    TxtEdit& editor = *window->editor();
+    NoteTextEdit& editor = *window->editor();
     if (!editorFocused(editor)) {
         askFocused("selectAll");
         return;
@@ -118,8 +114,8 @@ void ClipboardCommands::ISELECTALLExecute() {
     editor.viewport()->update();
 }
 
-void ClipboardCommands::IUNDOExecute() {
-    TTXT* window = area_.activeEditor();
+void ClipboardCommands::undoEdit() {
+    NoteEditorWindow* window = area_.activeEditor();
     if (!window) {
         return;
     }
@@ -130,8 +126,8 @@ void ClipboardCommands::IUNDOExecute() {
     }
 }
 
-void ClipboardCommands::IREDOExecute() {
-    TTXT* window = area_.activeEditor();
+void ClipboardCommands::redoEdit() {
+    NoteEditorWindow* window = area_.activeEditor();
     if (window && editorFocused(*window->editor())) {
         window->editor()->redo();
     }

@@ -18,14 +18,14 @@ public:
     // Connects the actions of those names found through the area's setup.
     explicit ClipboardCommands(EditorArea& area, QObject* parent = nullptr);
 
-    void ICOPYExecute();
-    void ICUTExecute();
-    void IPASTEExecute();
-    void IPASTEtxtExecute();
-    void IDELETEExecute();
-    void ISELECTALLExecute();
-    void IUNDOExecute();
-    void IREDOExecute();
+    void copySelection();
+    void cutSelection();
+    void pasteRich();
+    void pastePlainText();
+    void deleteSelection();
+    void selectAllText();
+    void undoEdit();
+    void redoEdit();
 
 private:
     EditorArea& area_;

@@ -6,9 +6,9 @@
 #include "editor/BodyDocument.h"
 #include "editor/NoteBody.h"
 #include "editor/TextFormats.h"
+#include "editor/window/NoteEditorWindow.h"
+#include "editor/window/NoteTextEdit.h"
 #include "editor/window/SelectionCounts.h"
-#include "editor/window/TTXT.h"
-#include "editor/window/TxtEdit.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -32,12 +32,12 @@ public:
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
-QMdiSubWindow* frameOf(const TTXT& window) {
+QMdiSubWindow* frameOf(const NoteEditorWindow& window) {
     return qobject_cast<QMdiSubWindow*>(window.parentWidget());
 }
 
 // Gives an empty document the look of the sheet's first styles, so typing starts in "Normal".
-void startEmpty(TxtEdit& editor) {
+void startEmpty(NoteTextEdit& editor) {
     const StyleSheet& sheet = editor.styles();
     QTextCursor cursor(editor.document());
     cursor.setBlockFormat(blockFormatOf(sheet, 0));
@@ -51,7 +51,7 @@ EditorArea::EditorArea(EditorSetup setup, QObject* parent) : QObject(parent), se
     connect(setup_.mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) -> void {
         // The area reports no active window while the main window itself is inactive (a dialog is up);
         // the editor that was active stays the target of the commands then.
-        if (TTXT* editor = window ? editorOf(window) : activeEditor()) {
+        if (NoteEditorWindow* editor = window ? editorOf(window) : activeEditor()) {
             if (editor != lastActivated_) {
                 FormActivate(*editor);
             }
@@ -77,29 +77,29 @@ bool EditorArea::checked(const char* name) const {
 }
 
 QString EditorArea::text(const QString& section, const QString& key) const {
-    return setup_.language ? setup_.language->LangText(section, key) : QString();
+    return setup_.language ? setup_.language->text(section, key) : QString();
 }
 
-TTXT* EditorArea::editorOf(QMdiSubWindow* window) {
-    return window ? qobject_cast<TTXT*>(window->widget()) : nullptr;
+NoteEditorWindow* EditorArea::editorOf(QMdiSubWindow* window) {
+    return window ? qobject_cast<NoteEditorWindow*>(window->widget()) : nullptr;
 }
 
-TTXT* EditorArea::activeEditor() const {
+NoteEditorWindow* EditorArea::activeEditor() const {
     return editorOf(setup_.mdiArea->currentSubWindow());
 }
 
-QList<TTXT*> EditorArea::editors() const {
-    QList<TTXT*> found;
+QList<NoteEditorWindow*> EditorArea::editors() const {
+    QList<NoteEditorWindow*> found;
     for (QMdiSubWindow* window : setup_.mdiArea->subWindowList()) {
-        if (TTXT* editor = editorOf(window)) {
+        if (NoteEditorWindow* editor = editorOf(window)) {
             found.append(editor);
         }
     }
     return found;
 }
 
-TTXT* EditorArea::editorOfNote(const QString& noteId) const {
-    for (TTXT* editor : editors()) {
+NoteEditorWindow* EditorArea::editorOfNote(const QString& noteId) const {
+    for (NoteEditorWindow* editor : editors()) {
         if (editor->noteId() == noteId) {
             return editor;
         }
@@ -107,18 +107,18 @@ TTXT* EditorArea::editorOfNote(const QString& noteId) const {
     return nullptr;
 }
 
-bool EditorArea::isActive(const TTXT& window) const {
+bool EditorArea::isActive(const NoteEditorWindow& window) const {
     return activeEditor() == &window;
 }
 
-void EditorArea::OpenNoteInEditor(const NodeRecord& note) {
+void EditorArea::openNoteInEditor(const NodeRecord& note) {
     if (note.id.isEmpty()) {
         return;
     }
     const WaitCursor wait;
     const QList<QMdiSubWindow*> windows = setup_.mdiArea->subWindowList();
     if (checked("BJWindowsM")) {
-        if (TTXT* shown = editorOfNote(note.id)) {
+        if (NoteEditorWindow* shown = editorOfNote(note.id)) {
             if (!shown->bodyPageShown()) {
                 shown->showBodyPage();
             }
@@ -130,9 +130,9 @@ void EditorArea::OpenNoteInEditor(const NodeRecord& note) {
         if (!reused) {
             reused = windows.first();
         }
-        TTXT* editor = editorOf(reused);
+        NoteEditorWindow* editor = editorOf(reused);
         // A note that could not be saved stays shown: loading the next one over it would lose the changes.
-        if (!editor || !SaveNoteBody(*editor, false)) {
+        if (!editor || !saveNoteBody(*editor, false)) {
             return;
         }
         for (QMdiSubWindow* other : windows) {
@@ -150,7 +150,7 @@ void EditorArea::OpenNoteInEditor(const NodeRecord& note) {
         return;
     }
 
-    TTXT* editor = createWindow();
+    NoteEditorWindow* editor = createWindow();
     QMdiSubWindow* frame = frameOf(*editor);
     identify(*editor, note);
     editor->editor()->setReadOnly(!checked("BJEdit"));
@@ -168,27 +168,28 @@ void EditorArea::OpenNoteInEditor(const NodeRecord& note) {
     }
 }
 
-TTXT* EditorArea::createWindow() {
-    auto* editor = new TTXT(setup_.action);
+NoteEditorWindow* EditorArea::createWindow() {
+    auto* editor = new NoteEditorWindow(setup_.action);
     QMdiSubWindow* frame = setup_.mdiArea->addSubWindow(editor);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->installEventFilter(this);
-    TxtEdit* text = editor->editor();
+    NoteTextEdit* text = editor->editor();
     connect(text->document(), &QTextDocument::modificationChanged, editor,
             [this, editor]() -> void { TxtEditChange(*editor); });
     connect(text, &QTextEdit::selectionChanged, editor, [this, editor]() -> void { TxtEditSelect(*editor); });
-    connect(text, &TxtEdit::pasteNotice, editor, [this](const QString& message) -> void {
+    connect(text, &NoteTextEdit::pasteNotice, editor, [this](const QString& message) -> void {
         if (setup_.dialogs) {
-            setup_.dialogs->ShowInfo(message);
+            setup_.dialogs->showInfo(message);
         }
     });
     return editor;
 }
 
-void EditorArea::identify(TTXT& window, const NodeRecord& note) {
+void EditorArea::identify(NoteEditorWindow& window, const NodeRecord& note) {
     bool isNumber = false;
     const int type = note.type.toInt(&isNumber);
-    const TTXT::Kind kind = isNumber && type == 2 ? TTXT::Kind::Diary : TTXT::Kind::Note;
+    const NoteEditorWindow::Kind kind =
+        isNumber && type == 2 ? NoteEditorWindow::Kind::Diary : NoteEditorWindow::Kind::Note;
     window.setNote(note.id, note.notebookId, kind, note.caption);
     const QString caption = windowCaption(window);
     window.setWindowTitle(caption);
@@ -197,23 +198,23 @@ void EditorArea::identify(TTXT& window, const NodeRecord& note) {
     }
 }
 
-QString EditorArea::windowCaption(const TTXT& window) const {
+QString EditorArea::windowCaption(const NoteEditorWindow& window) const {
     const auto slot = [this](const char* name) -> QString {
         return setup_.textSlot ? setup_.textSlot(QLatin1String(name)) : QString();
     };
-    if (window.kind() == TTXT::Kind::Diary) {
+    if (window.kind() == NoteEditorWindow::Kind::Diary) {
         return slot("RJqz") + window.caption();
     }
     const QString notebook = setup_.notebookCaption ? setup_.notebookCaption() : QString();
     return slot("BJqz") + notebook + QStringLiteral(" | ") + window.caption();
 }
 
-void EditorArea::ApplyEditorSettings(TTXT& window) {
+void EditorArea::applyEditorSettings(NoteEditorWindow& window) {
     if (!setup_.settings) {
         return;
     }
     const EditorSettings settings = setup_.settings();
-    TxtEdit& editor = *window.editor();
+    NoteTextEdit& editor = *window.editor();
     QTextDocument& document = *editor.document();
     const bool modified = document.isModified();
     applyEditorSettings(editor.styles(), settings);
@@ -223,21 +224,21 @@ void EditorArea::ApplyEditorSettings(TTXT& window) {
 }
 
 void EditorArea::applySettingsToAll() {
-    for (TTXT* editor : editors()) {
-        ApplyEditorSettings(*editor);
+    for (NoteEditorWindow* editor : editors()) {
+        applyEditorSettings(*editor);
     }
 }
 
-void EditorArea::FormShow(TTXT& window) {
-    TxtEdit& editor = *window.editor();
+void EditorArea::FormShow(NoteEditorWindow& window) {
+    NoteTextEdit& editor = *window.editor();
     QTextDocument& document = *editor.document();
     const NoteFile file = setup_.noteFile(window.noteId());
-    LoadedBody loaded = LoadNoteBody(file, document);
+    LoadedBody loaded = loadNoteBody(file, document);
     editor.setBody(loaded.styles, loaded.pictures);
     editor.setLoadedSize(loaded.size);
     if (!loaded.loaded) {
         // A note without a body starts from the preferences; a stored body brings its own sheet and margins.
-        ApplyEditorSettings(window);
+        applyEditorSettings(window);
         startEmpty(editor);
     }
     showBackground(window);
@@ -250,11 +251,12 @@ void EditorArea::FormShow(TTXT& window) {
     }
 }
 
-void EditorArea::showBackground(TTXT& window) {
-    const QPixmap picture = setup_.background
-                                ? setup_.background(window.kind() == TTXT::Kind::Diary ? QStringLiteral("02")
-                                                                                       : QStringLiteral("01"))
-                                : QPixmap();
+void EditorArea::showBackground(NoteEditorWindow& window) {
+    const QPixmap picture =
+        setup_.background
+            ? setup_.background(window.kind() == NoteEditorWindow::Kind::Diary ? QStringLiteral("02")
+                                                                               : QStringLiteral("01"))
+            : QPixmap();
     if (picture.isNull()) {
         return;
     }
@@ -266,7 +268,7 @@ void EditorArea::showBackground(TTXT& window) {
     root->setFrameFormat(frame);
 }
 
-void EditorArea::reportLoadProblems(const TTXT& window, const QList<Error>& problems) {
+void EditorArea::reportLoadProblems(const NoteEditorWindow& window, const QList<Error>& problems) {
     if (!setup_.dialogs) {
         return;
     }
@@ -275,10 +277,10 @@ void EditorArea::reportLoadProblems(const TTXT& window, const QList<Error>& prob
         lines.append(problem.text());
     }
     lines.append(QStringLiteral("The stored note is kept as it is until you save it."));
-    setup_.dialogs->ShowInfo(lines.join(QLatin1Char('\n')));
+    setup_.dialogs->showInfo(lines.join(QLatin1Char('\n')));
 }
 
-void EditorArea::bringToFront(TTXT& window) {
+void EditorArea::bringToFront(NoteEditorWindow& window) {
     if (QMdiSubWindow* frame = frameOf(window)) {
         setup_.mdiArea->setActiveSubWindow(frame);
         frame->raise();
@@ -288,21 +290,22 @@ void EditorArea::bringToFront(TTXT& window) {
     }
 }
 
-bool EditorArea::askToSave(TTXT& window) {
+bool EditorArea::askToSave(NoteEditorWindow& window) {
     if (setup_.showTreeOf) {
-        setup_.showTreeOf(window.kind() == TTXT::Kind::Diary ? QStringLiteral("02") : QStringLiteral("01"));
+        setup_.showTreeOf(window.kind() == NoteEditorWindow::Kind::Diary ? QStringLiteral("02")
+                                                                         : QStringLiteral("01"));
     }
     window.showBodyPage();
     bringToFront(window);
     if (!setup_.dialogs) {
         return false;
     }
-    return setup_.dialogs->AskYesNo(windowCaption(window) + QStringLiteral("\r\r") +
+    return setup_.dialogs->askYesNo(windowCaption(window) + QStringLiteral("\r\r") +
                                     text(QStringLiteral("Mess"), QStringLiteral("ShowSave")));
 }
 
-bool EditorArea::SaveNoteBody(TTXT& window, bool explicitSave) {
-    TxtEdit& editor = *window.editor();
+bool EditorArea::saveNoteBody(NoteEditorWindow& window, bool explicitSave) {
+    NoteTextEdit& editor = *window.editor();
     QTextDocument& document = *editor.document();
     if (window.noteId().isEmpty() || !document.isModified()) {
         return true;
@@ -316,55 +319,55 @@ bool EditorArea::SaveNoteBody(TTXT& window, bool explicitSave) {
         return true;
     }
     if (!explicitSave && !ask && window.storedBodyDamaged() && setup_.dialogs &&
-        !setup_.dialogs->AskYesNo(
+        !setup_.dialogs->askYesNo(
             QStringLiteral("The note \"%1\" could not be read whole when it was opened. Save what the editor "
                            "shows over the stored note?")
                 .arg(window.caption()))) {
         return true;
     }
     QStringList problems;
-    const Status written = zk::SaveNoteBody(setup_.noteFile(window.noteId()), document, editor.styles(),
+    const Status written = zk::saveNoteBody(setup_.noteFile(window.noteId()), document, editor.styles(),
                                             editor.pictures(), &problems);
     if (!written) {
         document.setModified(true);
         if (setup_.dialogs) {
-            setup_.dialogs->ShowInfo(written.error().text());
+            setup_.dialogs->showInfo(written.error().text());
         }
         return false;
     }
     document.setModified(false);
     window.setStoredBodyDamaged(false);
     if (!problems.isEmpty() && setup_.dialogs) {
-        setup_.dialogs->ShowInfo(QStringLiteral("The note \"%1\" was saved without these pictures:\n%2")
+        setup_.dialogs->showInfo(QStringLiteral("The note \"%1\" was saved without these pictures:\n%2")
                                      .arg(window.caption(), problems.join(QLatin1Char('\n'))));
     }
     return true;
 }
 
 void EditorArea::saveActive() {
-    if (TTXT* editor = activeEditor()) {
-        SaveNoteBody(*editor, true);
+    if (NoteEditorWindow* editor = activeEditor()) {
+        saveNoteBody(*editor, true);
     }
 }
 
 void EditorArea::setEditable(bool editable) {
-    for (TTXT* editor : editors()) {
+    for (NoteEditorWindow* editor : editors()) {
         editor->editor()->setReadOnly(!editable);
     }
 }
 
 void EditorArea::setCompact(bool compact) {
-    for (TTXT* editor : editors()) {
+    for (NoteEditorWindow* editor : editors()) {
         editor->showBodyPage();
         editor->setCompact(compact);
     }
-    if (TTXT* editor = activeEditor()) {
+    if (NoteEditorWindow* editor = activeEditor()) {
         FormActivate(*editor);
     }
 }
 
 void EditorArea::closeNoteEditors(const QString& noteId) {
-    for (TTXT* editor : editors()) {
+    for (NoteEditorWindow* editor : editors()) {
         if (editor->noteId() == noteId) {
             editor->setDiscardOnClose(true);
             frameOf(*editor)->close();
@@ -373,7 +376,7 @@ void EditorArea::closeNoteEditors(const QString& noteId) {
 }
 
 void EditorArea::renameNote(const QString& noteId, const QString& typedTitle, const QString& windowCaption) {
-    for (TTXT* editor : editors()) {
+    for (NoteEditorWindow* editor : editors()) {
         if (editor->noteId() == noteId) {
             editor->setCaption(typedTitle);
             editor->setWindowTitle(windowCaption);
@@ -382,19 +385,19 @@ void EditorArea::renameNote(const QString& noteId, const QString& typedTitle, co
     }
 }
 
-void EditorArea::FormActivate(TTXT& window) {
+void EditorArea::FormActivate(NoteEditorWindow& window) {
     lastActivated_ = &window;
     if (window.bodyPageShown()) {
         window.editor()->setFocus();
     }
     Q_EMIT editorActivated(&window);
     const QString size = setup_.textSlot ? setup_.textSlot(QStringLiteral("Size")) : QString();
-    Q_EMIT bodySizeTextChanged(size + QLatin1Char(' ') + SizeText(quint64(window.editor()->loadedSize())));
+    Q_EMIT bodySizeTextChanged(size + QLatin1Char(' ') + sizeText(quint64(window.editor()->loadedSize())));
     TxtEditChange(window);
     TxtEditSelect(window);
 }
 
-void EditorArea::TxtEditChange(TTXT& window) {
+void EditorArea::TxtEditChange(NoteEditorWindow& window) {
     if (!isActive(window)) {
         return;
     }
@@ -403,7 +406,7 @@ void EditorArea::TxtEditChange(TTXT& window) {
     }
 }
 
-void EditorArea::TxtEditSelect(TTXT& window) {
+void EditorArea::TxtEditSelect(NoteEditorWindow& window) {
     if (!isActive(window)) {
         return;
     }
@@ -416,8 +419,8 @@ void EditorArea::TxtEditSelect(TTXT& window) {
 
 bool EditorArea::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Close) {
-        TTXT* editor = editorOf(qobject_cast<QMdiSubWindow*>(watched));
-        if (editor && !editor->discardOnClose() && !SaveNoteBody(*editor, false)) {
+        NoteEditorWindow* editor = editorOf(qobject_cast<QMdiSubWindow*>(watched));
+        if (editor && !editor->discardOnClose() && !saveNoteBody(*editor, false)) {
             // The note could not be written: the window stays open so its changes are not lost.
             event->ignore();
             return true;

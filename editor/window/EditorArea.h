@@ -18,7 +18,7 @@ namespace zk {
 
 class Dialogs;
 class LanguageText;
-class TTXT;
+class NoteEditorWindow;
 
 // What the editor windows need from the main window. Pointers must outlive the area; `language` may be
 // missing (the texts are then empty) and so may the optional callbacks.
@@ -55,25 +55,25 @@ public:
 
     QMdiArea* mdiArea() const { return setup_.mdiArea; }
     const EditorSetup& setup() const { return setup_; }
-    TTXT* activeEditor() const;
-    static TTXT* editorOf(QMdiSubWindow* window);
-    QList<TTXT*> editors() const;
+    NoteEditorWindow* activeEditor() const;
+    static NoteEditorWindow* editorOf(QMdiSubWindow* window);
+    QList<NoteEditorWindow*> editors() const;
     // The window showing `noteId`, or nullptr.
-    TTXT* editorOfNote(const QString& noteId) const;
+    NoteEditorWindow* editorOfNote(const QString& noteId) const;
 
     // Shows `note` in an editor window: its own window brought to the front or a new one (one window per
     // note), or the one window reused after the others were saved and closed.
-    void OpenNoteInEditor(const NodeRecord& note);
+    void openNoteInEditor(const NodeRecord& note);
 
     // Saves the window's note when it has changes. An implicit save (closing, reusing the window) drops the
     // changes when the user answers No; an explicit one keeps them. False when the note file could not be
     // written (the user has been told and the changes are kept).
-    bool SaveNoteBody(TTXT& window, bool explicitSave);
+    bool saveNoteBody(NoteEditorWindow& window, bool explicitSave);
     // Saves the active window explicitly (the Save command).
     void saveActive();
 
     // Re-applies the preferences to every window (margins, line spacing, default font).
-    void ApplyEditorSettings(TTXT& window);
+    void applyEditorSettings(NoteEditorWindow& window);
     void applySettingsToAll();
     void setEditable(bool editable);
     void setCompact(bool compact);
@@ -83,11 +83,11 @@ public:
     void renameNote(const QString& noteId, const QString& typedTitle, const QString& windowCaption);
 
     // Refreshes the status texts and the Save command for the active window and reports it as activated.
-    void FormActivate(TTXT& window);
+    void FormActivate(NoteEditorWindow& window);
 
 Q_SIGNALS:
     // An editor window became active (nullptr: none is); the formatting commands follow it.
-    void editorActivated(TTXT* window);
+    void editorActivated(NoteEditorWindow* window);
     // The body size text of the active window ("Size" slot, a blank, the size).
     void bodySizeTextChanged(const QString& text);
     // The selection counts of the active window, empty without a selection.
@@ -100,20 +100,20 @@ private:
     QAction* action(const char* name) const;
     bool checked(const char* name) const;
     QString text(const QString& section, const QString& key) const;
-    TTXT* createWindow();
-    void identify(TTXT& window, const NodeRecord& note);
-    QString windowCaption(const TTXT& window) const;
-    void FormShow(TTXT& window);
-    void showBackground(TTXT& window);
-    void reportLoadProblems(const TTXT& window, const QList<Error>& problems);
-    bool askToSave(TTXT& window);
-    void bringToFront(TTXT& window);
-    void TxtEditChange(TTXT& window);
-    void TxtEditSelect(TTXT& window);
-    bool isActive(const TTXT& window) const;
+    NoteEditorWindow* createWindow();
+    void identify(NoteEditorWindow& window, const NodeRecord& note);
+    QString windowCaption(const NoteEditorWindow& window) const;
+    void FormShow(NoteEditorWindow& window);
+    void showBackground(NoteEditorWindow& window);
+    void reportLoadProblems(const NoteEditorWindow& window, const QList<Error>& problems);
+    bool askToSave(NoteEditorWindow& window);
+    void bringToFront(NoteEditorWindow& window);
+    void TxtEditChange(NoteEditorWindow& window);
+    void TxtEditSelect(NoteEditorWindow& window);
+    bool isActive(const NoteEditorWindow& window) const;
 
     EditorSetup setup_;
-    QPointer<TTXT> lastActivated_;
+    QPointer<NoteEditorWindow> lastActivated_;
 };
 
 } // namespace zk

@@ -2,8 +2,8 @@
 
 #include "editor/TextFormats.h"
 #include "editor/window/EditorArea.h"
-#include "editor/window/TTXT.h"
-#include "editor/window/TxtEdit.h"
+#include "editor/window/NoteEditorWindow.h"
+#include "editor/window/NoteTextEdit.h"
 
 #include <QAction>
 #include <QColorDialog>
@@ -63,7 +63,7 @@ const char* alignmentAction(ParagraphAlignment alignment) {
     return "ILEFT";
 }
 
-TextStyle styleAtCaret(TxtEdit& editor, int* number = nullptr) {
+TextStyle styleAtCaret(NoteTextEdit& editor, int* number = nullptr) {
     StyleSheet& sheet = editor.styles();
     const int found = textStyleNumber(editor.textCursor().charFormat(), sheet);
     if (number) {
@@ -72,7 +72,7 @@ TextStyle styleAtCaret(TxtEdit& editor, int* number = nullptr) {
     return sheet.text.at(found);
 }
 
-ParagraphStyle paragraphAtCaret(TxtEdit& editor) {
+ParagraphStyle paragraphAtCaret(NoteTextEdit& editor) {
     StyleSheet& sheet = editor.styles();
     return sheet.paragraph.at(paragraphStyleNumber(editor.textCursor().blockFormat(), sheet));
 }
@@ -101,27 +101,28 @@ FormatCommands::FormatCommands(EditorArea& area, FormatToolbar toolbar, QObject*
     for (const char* name : {"IBOLD", "IITALIC", "IUNDERLINE"}) {
         if (QAction* found = action(name)) {
             found->setEnabled(true);
-            connect(found, &QAction::triggered, this, [this, found]() -> void { IBOLDExecute(found); });
+            connect(found, &QAction::triggered, this,
+                    [this, found]() -> void { toggleCharacterStyle(found); });
         }
     }
     for (const char* name : {"ILEFT", "ICENTER", "IRIGHT", "IJustify"}) {
         if (QAction* found = action(name)) {
             found->setEnabled(true);
-            connect(found, &QAction::triggered, this, [this, found]() -> void { ILEFTExecute(found); });
+            connect(found, &QAction::triggered, this, [this, found]() -> void { alignParagraph(found); });
         }
     }
-    connectAction("IINDENT", &FormatCommands::IINDENTExecute);
-    connectAction("IOUTDENT", &FormatCommands::IOUTDENTExecute);
-    connectAction("IUPB", &FormatCommands::IUPBExecute);
-    connectAction("IDowB", &FormatCommands::IDowBExecute);
-    connectAction("IDLEeter", &FormatCommands::IDLEeterExecute);
-    connectAction("IUNLINK", &FormatCommands::IUNLINKExecute);
-    connectAction("IFONT", &FormatCommands::IFONTExecute);
-    connectAction("ILineColor", &FormatCommands::ILineColorExecute);
-    connectAction("ILineColorMov", &FormatCommands::ILineColorMovExecute);
-    connectAction("IILINE", &FormatCommands::IILINEExecute);
-    connectAction("IPageBreak", &FormatCommands::IPageBreakExecute);
-    connectAction("IOutPageBreak", &FormatCommands::IOutPageBreakExecute);
+    connectAction("IINDENT", &FormatCommands::indentParagraph);
+    connectAction("IOUTDENT", &FormatCommands::outdentParagraph);
+    connectAction("IUPB", &FormatCommands::toggleSuperscript);
+    connectAction("IDowB", &FormatCommands::toggleSubscript);
+    connectAction("IDLEeter", &FormatCommands::resetToNormalStyle);
+    connectAction("IUNLINK", &FormatCommands::removeHyperlink);
+    connectAction("IFONT", &FormatCommands::chooseFont);
+    connectAction("ILineColor", &FormatCommands::setLineColor);
+    connectAction("ILineColorMov", &FormatCommands::removeLineColor);
+    connectAction("IILINE", &FormatCommands::insertHorizontalLine);
+    connectAction("IPageBreak", &FormatCommands::insertPageBreak);
+    connectAction("IOutPageBreak", &FormatCommands::removePageBreak);
     if (toolbar_.font) {
         connect(toolbar_.font, &QComboBox::currentIndexChanged, this, &FormatCommands::cb_FontChange);
     }
@@ -147,17 +148,17 @@ void FormatCommands::connectAction(const char* name, void (FormatCommands::*hand
     }
 }
 
-TTXT* FormatCommands::writable() const {
-    TTXT* window = area_.activeEditor();
+NoteEditorWindow* FormatCommands::writable() const {
+    NoteEditorWindow* window = area_.activeEditor();
     return window && !window->editor()->isReadOnly() ? window : nullptr;
 }
 
-TTXT* FormatCommands::writableWithSelection() const {
-    TTXT* window = writable();
+NoteEditorWindow* FormatCommands::writableWithSelection() const {
+    NoteEditorWindow* window = writable();
     return window && window->editor()->textCursor().hasSelection() ? window : nullptr;
 }
 
-void FormatCommands::follow(TTXT* window) {
+void FormatCommands::follow(NoteEditorWindow* window) {
     for (const QMetaObject::Connection& connection : std::as_const(followConnections_)) {
         disconnect(connection);
     }
@@ -165,7 +166,7 @@ void FormatCommands::follow(TTXT* window) {
     if (!window) {
         return;
     }
-    TxtEdit* editor = window->editor();
+    NoteTextEdit* editor = window->editor();
     const auto refresh = [this, window]() -> void {
         TxtEditCurTextStyleChanged(*window);
         TxtEditCurParaStyleChanged(*window);
@@ -175,8 +176,8 @@ void FormatCommands::follow(TTXT* window) {
     refresh();
 }
 
-void FormatCommands::applyTextChange(TTXT& window, const TextChange& change) {
-    TxtEdit& editor = *window.editor();
+void FormatCommands::applyTextChange(NoteEditorWindow& window, const TextChange& change) {
+    NoteTextEdit& editor = *window.editor();
     QTextCursor cursor = editor.textCursor();
     if (cursor.hasSelection()) {
         convertTextStyles(cursor, editor.styles(), change);
@@ -186,13 +187,13 @@ void FormatCommands::applyTextChange(TTXT& window, const TextChange& change) {
     TxtEditCurTextStyleChanged(window);
 }
 
-void FormatCommands::applyParagraphChange(TTXT& window, const ParagraphChange& change) {
+void FormatCommands::applyParagraphChange(NoteEditorWindow& window, const ParagraphChange& change) {
     convertParagraphStyles(window.editor()->textCursor(), window.editor()->styles(), change);
     TxtEditCurParaStyleChanged(window);
 }
 
-void FormatCommands::IBOLDExecute(QAction* source) {
-    TTXT* window = writableWithSelection();
+void FormatCommands::toggleCharacterStyle(QAction* source) {
+    NoteEditorWindow* window = writableWithSelection();
     if (!window) {
         // The action toggled its check on its own; nothing was formatted, so it goes back.
         source->setChecked(!source->isChecked());
@@ -212,11 +213,11 @@ void FormatCommands::IBOLDExecute(QAction* source) {
     }
 }
 
-void FormatCommands::ILEFTExecute(QAction* source) {
-    TTXT* window = writableWithSelection();
+void FormatCommands::alignParagraph(QAction* source) {
+    NoteEditorWindow* window = writableWithSelection();
     const ParagraphAlignment alignment = alignmentOf(*source);
     if (!window || paragraphAtCaret(*window->editor()).alignment == alignment) {
-        if (TTXT* active = area_.activeEditor()) {
+        if (NoteEditorWindow* active = area_.activeEditor()) {
             TxtEditCurParaStyleChanged(*active);
         }
         return;
@@ -225,16 +226,16 @@ void FormatCommands::ILEFTExecute(QAction* source) {
                          [alignment](ParagraphStyle& style) -> void { style.alignment = alignment; });
 }
 
-void FormatCommands::IINDENTExecute() {
-    if (TTXT* window = writableWithSelection()) {
+void FormatCommands::indentParagraph() {
+    if (NoteEditorWindow* window = writableWithSelection()) {
         applyParagraphChange(*window, [](ParagraphStyle& style) -> void {
             style.leftIndent = qMin(kMaxIndent, style.leftIndent + kIndentStep);
         });
     }
 }
 
-void FormatCommands::IOUTDENTExecute() {
-    if (TTXT* window = writableWithSelection()) {
+void FormatCommands::outdentParagraph() {
+    if (NoteEditorWindow* window = writableWithSelection()) {
         applyParagraphChange(*window, [](ParagraphStyle& style) -> void {
             style.leftIndent = qMax(0, style.leftIndent - kIndentStep);
         });
@@ -242,32 +243,32 @@ void FormatCommands::IOUTDENTExecute() {
 }
 
 void FormatCommands::applyFixedStyle(int number) {
-    if (TTXT* window = writableWithSelection()) {
+    if (NoteEditorWindow* window = writableWithSelection()) {
         applyTextStyle(window->editor()->textCursor(), window->editor()->styles(), number);
         TxtEditCurTextStyleChanged(*window);
-    } else if (TTXT* active = area_.activeEditor()) {
+    } else if (NoteEditorWindow* active = area_.activeEditor()) {
         TxtEditCurTextStyleChanged(*active);
     }
 }
 
-void FormatCommands::IUPBExecute() {
+void FormatCommands::toggleSuperscript() {
     applyFixedStyle(StyleSheet::kSuperscript);
 }
 
-void FormatCommands::IDowBExecute() {
+void FormatCommands::toggleSubscript() {
     applyFixedStyle(StyleSheet::kSubscript);
 }
 
-void FormatCommands::IDLEeterExecute() {
+void FormatCommands::resetToNormalStyle() {
     applyFixedStyle(StyleSheet::kNormal);
 }
 
-void FormatCommands::IUNLINKExecute() {
+void FormatCommands::removeHyperlink() {
     applyFixedStyle(StyleSheet::kNormal);
 }
 
-void FormatCommands::IFONTExecute() {
-    TTXT* window = writable();
+void FormatCommands::chooseFont() {
+    NoteEditorWindow* window = writable();
     if (!window) {
         return;
     }
@@ -294,8 +295,8 @@ void FormatCommands::IFONTExecute() {
     });
 }
 
-void FormatCommands::ILineColorExecute() {
-    TTXT* window = writable();
+void FormatCommands::setLineColor() {
+    NoteEditorWindow* window = writable();
     if (!window) {
         return;
     }
@@ -308,18 +309,18 @@ void FormatCommands::ILineColorExecute() {
     }
 }
 
-void FormatCommands::ILineColorMovExecute() {
-    if (TTXT* window = writable()) {
+void FormatCommands::removeLineColor() {
+    if (NoteEditorWindow* window = writable()) {
         applyParagraphChange(*window, [](ParagraphStyle& style) -> void { style.background = QColor(); });
     }
 }
 
-void FormatCommands::IILINEExecute() {
-    TTXT* window = writable();
+void FormatCommands::insertHorizontalLine() {
+    NoteEditorWindow* window = writable();
     if (!window) {
         return;
     }
-    TxtEdit& editor = *window->editor();
+    NoteTextEdit& editor = *window->editor();
     QTextCursor cursor = editor.textCursor();
     const QTextCharFormat chars = editor.typingFormat();
     QTextBlockFormat paragraph = cursor.blockFormat();
@@ -342,16 +343,16 @@ void FormatCommands::IILINEExecute() {
     editor.setTextCursor(cursor);
 }
 
-void FormatCommands::IPageBreakExecute() {
-    if (TTXT* window = writable()) {
+void FormatCommands::insertPageBreak() {
+    if (NoteEditorWindow* window = writable()) {
         QTextBlockFormat format;
         format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
         window->editor()->textCursor().mergeBlockFormat(format);
     }
 }
 
-void FormatCommands::IOutPageBreakExecute() {
-    TTXT* window = writable();
+void FormatCommands::removePageBreak() {
+    NoteEditorWindow* window = writable();
     if (!window) {
         return;
     }
@@ -364,7 +365,7 @@ void FormatCommands::IOutPageBreakExecute() {
 }
 
 void FormatCommands::cb_FontChange() {
-    TTXT* window = writable();
+    NoteEditorWindow* window = writable();
     if (!window || window->SyncingToolbar || !toolbar_.font || toolbar_.font->currentIndex() < 0) {
         return;
     }
@@ -375,7 +376,7 @@ void FormatCommands::cb_FontChange() {
 }
 
 void FormatCommands::cb_FontSizeChange() {
-    TTXT* window = writable();
+    NoteEditorWindow* window = writable();
     if (!window || window->SyncingToolbar || !toolbar_.size || toolbar_.size->currentText().isEmpty()) {
         return;
     }
@@ -388,7 +389,7 @@ void FormatCommands::cb_FontSizeChange() {
 }
 
 void FormatCommands::textColorChosen(const QColor& color) {
-    TTXT* window = writable();
+    NoteEditorWindow* window = writable();
     if (!window) {
         return;
     }
@@ -398,7 +399,7 @@ void FormatCommands::textColorChosen(const QColor& color) {
 }
 
 void FormatCommands::backColorChosen(const QColor& color) {
-    TTXT* window = writable();
+    NoteEditorWindow* window = writable();
     if (!window) {
         return;
     }
@@ -407,7 +408,7 @@ void FormatCommands::backColorChosen(const QColor& color) {
     applyTextChange(*window, [chosen](TextStyle& style) -> void { style.background = chosen; });
 }
 
-void FormatCommands::TxtEditCurTextStyleChanged(TTXT& window) {
+void FormatCommands::TxtEditCurTextStyleChanged(NoteEditorWindow& window) {
     window.SyncingToolbar = true;
     int number = 0;
     const TextStyle style = styleAtCaret(*window.editor(), &number);
@@ -431,7 +432,7 @@ void FormatCommands::TxtEditCurTextStyleChanged(TTXT& window) {
     window.SyncingToolbar = false;
 }
 
-void FormatCommands::TxtEditCurParaStyleChanged(TTXT& window) {
+void FormatCommands::TxtEditCurParaStyleChanged(NoteEditorWindow& window) {
     if (QAction* found = action(alignmentAction(paragraphAtCaret(*window.editor()).alignment))) {
         found->setChecked(true);
     }

@@ -15,7 +15,7 @@ class QComboBox;
 namespace zk {
 
 class EditorArea;
-class TTXT;
+class NoteEditorWindow;
 
 // The formatting row of the main window's tool bar that the commands read and keep in step with the caret.
 // The two colour pickers are not widgets of this layer: they report a choice through textColorChosen() and
@@ -39,20 +39,20 @@ public:
     QColor CurTextColor = Qt::black;
     QColor CurBackColor = Qt::black;
 
-    void IBOLDExecute(QAction* action);
-    void ILEFTExecute(QAction* action);
-    void IINDENTExecute();
-    void IOUTDENTExecute();
-    void IUPBExecute();
-    void IDowBExecute();
-    void IDLEeterExecute();
-    void IUNLINKExecute();
-    void IFONTExecute();
-    void ILineColorExecute();
-    void ILineColorMovExecute();
-    void IILINEExecute();
-    void IPageBreakExecute();
-    void IOutPageBreakExecute();
+    void toggleCharacterStyle(QAction* action);
+    void alignParagraph(QAction* action);
+    void indentParagraph();
+    void outdentParagraph();
+    void toggleSuperscript();
+    void toggleSubscript();
+    void resetToNormalStyle();
+    void removeHyperlink();
+    void chooseFont();
+    void setLineColor();
+    void removeLineColor();
+    void insertHorizontalLine();
+    void insertPageBreak();
+    void removePageBreak();
     void cb_FontChange();
     void cb_FontSizeChange();
     // A colour picked in `CS_Color` / `CS_BkColor` (an invalid colour: no highlight).
@@ -60,10 +60,10 @@ public:
     void backColorChosen(const QColor& color);
 
     // Applies a text conversion to the selection of `window`, or with no selection to the text typed next.
-    void applyTextChange(TTXT& window, const TextChange& change);
+    void applyTextChange(NoteEditorWindow& window, const TextChange& change);
     // Copies the style at the caret into the tool bar without the tool bar acting on it.
-    void TxtEditCurTextStyleChanged(TTXT& window);
-    void TxtEditCurParaStyleChanged(TTXT& window);
+    void TxtEditCurTextStyleChanged(NoteEditorWindow& window);
+    void TxtEditCurParaStyleChanged(NoteEditorWindow& window);
 
 Q_SIGNALS:
     // The colours of the text at the caret, for the two colour pickers (an invalid background: none).
@@ -72,11 +72,11 @@ Q_SIGNALS:
 private:
     QAction* action(const char* name) const;
     void connectAction(const char* name, void (FormatCommands::*handler)());
-    TTXT* writableWithSelection() const;
-    TTXT* writable() const;
+    NoteEditorWindow* writableWithSelection() const;
+    NoteEditorWindow* writable() const;
     void applyFixedStyle(int number);
-    void applyParagraphChange(TTXT& window, const ParagraphChange& change);
-    void follow(TTXT* window);
+    void applyParagraphChange(NoteEditorWindow& window, const ParagraphChange& change);
+    void follow(NoteEditorWindow* window);
 
     EditorArea& area_;
     FormatToolbar toolbar_;

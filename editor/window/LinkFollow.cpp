@@ -3,7 +3,7 @@
 #include "common/Dialogs.h"
 #include "common/LanguageText.h"
 #include "editor/Anchors.h"
-#include "editor/window/TxtEdit.h"
+#include "editor/window/NoteTextEdit.h"
 #include "platform/Platform.h"
 
 #include <QApplication>
@@ -12,7 +12,7 @@
 
 namespace zk {
 
-void showAnchor(TxtEdit& editor, const Anchor& anchor) {
+void showAnchor(NoteTextEdit& editor, const Anchor& anchor) {
     QTextCursor caret(editor.document());
     caret.setPosition(anchor.position);
     editor.setTextCursor(caret);
@@ -24,17 +24,17 @@ void showAnchor(TxtEdit& editor, const Anchor& anchor) {
 LinkFollow::LinkFollow(Dialogs& dialogs, Platform& platform, const LanguageText* language, QObject* parent)
     : QObject(parent), dialogs_(dialogs), platform_(platform), language_(language) {}
 
-void LinkFollow::watch(TxtEdit& editor) {
-    connect(&editor, &TxtEdit::TxtEditJump, this, &LinkFollow::linkClicked, Qt::UniqueConnection);
+void LinkFollow::watch(NoteTextEdit& editor) {
+    connect(&editor, &NoteTextEdit::TxtEditJump, this, &LinkFollow::linkClicked, Qt::UniqueConnection);
 }
 
 void LinkFollow::linkClicked(const QString& target) {
-    if (auto* editor = qobject_cast<TxtEdit*>(sender())) {
+    if (auto* editor = qobject_cast<NoteTextEdit*>(sender())) {
         TxtEditJump(*editor, target);
     }
 }
 
-void LinkFollow::TxtEditJump(TxtEdit& editor, const QString& target) {
+void LinkFollow::TxtEditJump(NoteTextEdit& editor, const QString& target) {
     if (target.startsWith(anchorTargetPrefix())) {
         const QList<Anchor> anchors = anchorsOf(*editor.document());
         const int index = anchorIndexOfTarget(anchors, target);
@@ -43,24 +43,24 @@ void LinkFollow::TxtEditJump(TxtEdit& editor, const QString& target) {
         }
         return;
     }
-    if (!dialogs_.AskYesNo(withTarget("LinkOpen", QStringLiteral("要打开下面的链接吗"), target))) {
+    if (!dialogs_.askYesNo(withTarget("LinkOpen", QStringLiteral("要打开下面的链接吗"), target))) {
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const int result = platform_.OpenWithShell(target, QString());
+    const int result = platform_.openWithShell(target, QString());
     QApplication::restoreOverrideCursor();
     switch (result) {
     case ShellFileNotFound:
-        dialogs_.ShowInfo(withTarget("LinkNotFound",
+        dialogs_.showInfo(withTarget("LinkNotFound",
                                      QStringLiteral("找不到链接的目标：没有这个文件，它也不是网址或邮件地址"),
                                      target));
         break;
     case ShellNoAssociation:
-        dialogs_.ShowInfo(
+        dialogs_.showInfo(
             withTarget("LinkNoApp", QStringLiteral("这台电脑上没有能打开这个链接的程序"), target));
         break;
     case ShellStartFailed:
-        dialogs_.ShowInfo(withTarget("LinkNoRun", QStringLiteral("打开这个链接的程序无法启动"), target));
+        dialogs_.showInfo(withTarget("LinkNoRun", QStringLiteral("打开这个链接的程序无法启动"), target));
         break;
     default:
         break;
@@ -70,8 +70,7 @@ void LinkFollow::TxtEditJump(TxtEdit& editor, const QString& target) {
 // A message of the language file's "Mess" section followed by the link's target on a line of its own; the
 // designed Chinese text stands in when the file lacks the key.
 QString LinkFollow::withTarget(const char* key, const QString& designed, const QString& target) const {
-    const QString found =
-        language_ ? language_->LangText(QStringLiteral("Mess"), QLatin1String(key)) : QString();
+    const QString found = language_ ? language_->text(QStringLiteral("Mess"), QLatin1String(key)) : QString();
     return (found.isEmpty() ? designed : found) + QStringLiteral(":\n\n") + target;
 }
 

@@ -7,12 +7,12 @@ namespace zk {
 class Dialogs;
 class LanguageText;
 class Platform;
-class TxtEdit;
+class NoteTextEdit;
 struct Anchor;
 
 // Scrolls `editor` so that the anchor's line is at the top of the view and puts the caret at the anchor,
 // with nothing selected.
-void showAnchor(TxtEdit& editor, const Anchor& anchor);
+void showAnchor(NoteTextEdit& editor, const Anchor& anchor);
 
 // Follows the links clicked in editor windows: a link to an anchor of the note jumps there; any other target
 // is opened by the desktop after the user agreed. The target goes to the desktop as one file name or address,
@@ -25,9 +25,9 @@ public:
     LinkFollow(Dialogs& dialogs, Platform& platform, const LanguageText* language, QObject* parent = nullptr);
 
     // Follows the links clicked in `editor` from now on; watching an editor twice changes nothing.
-    void watch(TxtEdit& editor);
+    void watch(NoteTextEdit& editor);
 
-    void TxtEditJump(TxtEdit& editor, const QString& target);
+    void TxtEditJump(NoteTextEdit& editor, const QString& target);
 
 private:
     void linkClicked(const QString& target);

@@ -5,11 +5,11 @@
 #include "editor/PictureKeys.h"
 #include "editor/window/EditorArea.h"
 #include "editor/window/Emoticons.h"
+#include "editor/window/NoteEditorWindow.h"
+#include "editor/window/NoteTextEdit.h"
 #include "editor/window/PictureFiles.h"
+#include "editor/window/PictureViewer.h"
 #include "editor/window/SavePicture.h"
-#include "editor/window/TFSeeImg.h"
-#include "editor/window/TTXT.h"
-#include "editor/window/TxtEdit.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -80,7 +80,7 @@ PictureCommands::PictureCommands(PictureSetup setup, QObject* parent)
         };
     }
     if (!setup_.showViewer) {
-        setup_.showViewer = [](TFSeeImg& viewer) -> void {
+        setup_.showViewer = [](PictureViewer& viewer) -> void {
             viewer.showMaximized();
             viewer.FormShow();
             viewer.exec();
@@ -90,16 +90,16 @@ PictureCommands::PictureCommands(PictureSetup setup, QObject* parent)
 }
 
 QString PictureCommands::text(const char* key) const {
-    return setup_.language ? setup_.language->LangText(QStringLiteral("CAP"), QLatin1String(key)) : QString();
+    return setup_.language ? setup_.language->text(QStringLiteral("CAP"), QLatin1String(key)) : QString();
 }
 
 void PictureCommands::tell(const QString& message) const {
     if (setup_.dialogs) {
-        setup_.dialogs->ShowInfo(message);
+        setup_.dialogs->showInfo(message);
     }
 }
 
-void PictureCommands::follow(TTXT* window) {
+void PictureCommands::follow(NoteEditorWindow* window) {
     // Every window's page is watched once, for the double-click that opens the viewer.
     if (window && !window->editor()->viewport()->property("zkPictureWatch").toBool()) {
         window->editor()->viewport()->setProperty("zkPictureWatch", true);
@@ -107,11 +107,11 @@ void PictureCommands::follow(TTXT* window) {
     }
 }
 
-void PictureCommands::IImg2KuExecute() {
+void PictureCommands::insertPicture() {
     insertFrom(text("IImg2KuT"), lastFolder_);
 }
 
-void PictureCommands::IImgXLFExecute() {
+void PictureCommands::insertEmoticon() {
     const Status drawn = ensureEmoticons(setup_.emoticonDir);
     if (!drawn) {
         tell(drawn.error().text());
@@ -120,7 +120,7 @@ void PictureCommands::IImgXLFExecute() {
 }
 
 void PictureCommands::insertFrom(const QString& title, const QString& folder) {
-    TTXT* window = setup_.area->activeEditor();
+    NoteEditorWindow* window = setup_.area->activeEditor();
     if (!window || window->editor()->isReadOnly()) {
         return;
     }
@@ -133,13 +133,13 @@ void PictureCommands::insertFrom(const QString& title, const QString& folder) {
 }
 
 void PictureCommands::insertFiles(const QStringList& files, bool ownLines) {
-    TTXT* window = setup_.area->activeEditor();
+    NoteEditorWindow* window = setup_.area->activeEditor();
     if (!window || window->editor()->isReadOnly()) {
         return;
     }
     QStringList problems;
     for (const QString& file : files) {
-        const Status inserted = InsertPictureFile(*window->editor(), file, ownLines);
+        const Status inserted = insertPictureFile(*window->editor(), file, ownLines);
         if (!inserted) {
             problems.append(inserted.error().message);
         }
@@ -149,8 +149,8 @@ void PictureCommands::insertFiles(const QStringList& files, bool ownLines) {
     }
 }
 
-bool PictureCommands::TxtEditRVDblClick(TTXT& window, int position) {
-    TxtEdit& editor = *window.editor();
+bool PictureCommands::TxtEditRVDblClick(NoteEditorWindow& window, int position) {
+    NoteTextEdit& editor = *window.editor();
     const QList<PlacedPicture> pictures = picturesOf(*editor.document());
     QStringList keys;
     int current = -1;
@@ -168,20 +168,20 @@ bool PictureCommands::TxtEditRVDblClick(TTXT& window, int position) {
     selected.setPosition(position + 1, QTextCursor::KeepAnchor);
     editor.setTextCursor(selected);
 
-    QPointer<TxtEdit> source(&editor);
-    TFSeeImg viewer(
+    QPointer<NoteTextEdit> source(&editor);
+    PictureViewer viewer(
         keys, current,
         [source](const QString& key) -> QByteArray {
             return source ? source->pictures().value(key) : QByteArray();
         },
         setup_.language, &window);
-    connect(&viewer, &TFSeeImg::saveCopyRequested, this,
+    connect(&viewer, &PictureViewer::saveCopyRequested, this,
             [this, &viewer]() -> void { saveCopy(viewer.currentBytes()); });
-    connect(&viewer, &TFSeeImg::backgroundRequested, this,
+    connect(&viewer, &PictureViewer::backgroundRequested, this,
             [this, &viewer]() -> void { useAsBackground(viewer.currentBytes()); });
-    connect(&viewer, &TFSeeImg::wallpaperRequested, this,
+    connect(&viewer, &PictureViewer::wallpaperRequested, this,
             [this, &viewer](WallpaperStyle style) -> void { setWallpaper(viewer.currentBytes(), style); });
-    connect(&viewer, &TFSeeImg::editRequested, this, [this, &viewer, &window, pictures]() -> void {
+    connect(&viewer, &PictureViewer::editRequested, this, [this, &viewer, &window, pictures]() -> void {
         edit(window, pictures.value(viewer.position()).position, viewer.currentBytes());
         viewer.accept();
     });
@@ -194,10 +194,10 @@ bool PictureCommands::TxtEditRVDblClick(TTXT& window, int position) {
 bool PictureCommands::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonDblClick) {
         auto* viewport = qobject_cast<QWidget*>(watched);
-        auto* editor = viewport ? qobject_cast<TxtEdit*>(viewport->parentWidget()) : nullptr;
-        TTXT* window = nullptr;
+        auto* editor = viewport ? qobject_cast<NoteTextEdit*>(viewport->parentWidget()) : nullptr;
+        NoteEditorWindow* window = nullptr;
         for (QWidget* up = editor; up && !window; up = up->parentWidget()) {
-            window = qobject_cast<TTXT*>(up);
+            window = qobject_cast<NoteEditorWindow*>(up);
         }
         if (window) {
             const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
@@ -259,7 +259,7 @@ void PictureCommands::setWallpaper(const QByteArray& bytes, WallpaperStyle style
     }
 }
 
-void PictureCommands::edit(TTXT& window, int position, const QByteArray& bytes) {
+void PictureCommands::edit(NoteEditorWindow& window, int position, const QByteArray& bytes) {
     if (setup_.imageEditor.isEmpty()) {
         tell(QStringLiteral("No image editor is installed to edit the picture in."));
         return;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/window/TFSeeImg.h"
+#include "editor/window/PictureViewer.h"
 #include "platform/Platform.h"
 
 #include <QDateTime>
@@ -14,7 +14,7 @@ namespace zk {
 class Dialogs;
 class EditorArea;
 class LanguageText;
-class TTXT;
+class NoteEditorWindow;
 
 // What the picture commands need from the main window. The callbacks that show dialogs can be replaced by
 // tests.
@@ -37,7 +37,7 @@ struct PictureSetup {
     // The save dialog for a copy with `extension`; empty when cancelled. Default: QFileDialog.
     std::function<QString(const QString& extension)> chooseSaveFile;
     // Shows the viewer modally. Default: exec() maximised.
-    std::function<void(TFSeeImg& viewer)> showViewer;
+    std::function<void(PictureViewer& viewer)> showViewer;
 };
 
 // Pictures in notes: inserting picture files and emoticons, and the viewer that opens when a picture of a
@@ -48,32 +48,32 @@ class PictureCommands : public QObject {
 public:
     explicit PictureCommands(PictureSetup setup, QObject* parent = nullptr);
 
-    void IImg2KuExecute();
-    void IImgXLFExecute();
+    void insertPicture();
+    void insertEmoticon();
     // Inserts the files at the active editor's caret in order; with `ownLines` each stands on its own line.
     // The files that could not be inserted are named in one message.
     void insertFiles(const QStringList& files, bool ownLines);
     // Opens the viewer on the picture at `position` of the window's document; false when there is none.
-    bool TxtEditRVDblClick(TTXT& window, int position);
+    bool TxtEditRVDblClick(NoteEditorWindow& window, int position);
 
-    TFSeeImg* viewer() const { return viewer_; }
+    PictureViewer* viewer() const { return viewer_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void follow(TTXT* window);
+    void follow(NoteEditorWindow* window);
     void insertFrom(const QString& title, const QString& folder);
     void saveCopy(const QByteArray& bytes);
     void useAsBackground(const QByteArray& bytes);
     void setWallpaper(const QByteArray& bytes, WallpaperStyle style);
-    void edit(TTXT& window, int position, const QByteArray& bytes);
+    void edit(NoteEditorWindow& window, int position, const QByteArray& bytes);
     void tell(const QString& text) const;
     QString text(const char* key) const;
 
     PictureSetup setup_;
     QString lastFolder_;
-    QPointer<TFSeeImg> viewer_;
+    QPointer<PictureViewer> viewer_;
 };
 
 } // namespace zk

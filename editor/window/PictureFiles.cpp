@@ -1,7 +1,7 @@
 #include "editor/window/PictureFiles.h"
 
 #include "editor/BodyDocument.h"
-#include "editor/window/TxtEdit.h"
+#include "editor/window/NoteTextEdit.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -96,7 +96,7 @@ Result<QByteArray> readPictureFile(const QString& path) {
     return bytes;
 }
 
-QImage PictureFileToBitmap(const QString& path) {
+QImage pictureFileToBitmap(const QString& path) {
     if (pictureKindOf(path) == PictureKind::None) {
         return {};
     }
@@ -108,7 +108,7 @@ QImage PictureFileToBitmap(const QString& path) {
     return image ? image.value() : QImage();
 }
 
-Status InsertPictureFile(TxtEdit& editor, const QString& path, bool ownLine) {
+Status insertPictureFile(NoteTextEdit& editor, const QString& path, bool ownLine) {
     if (pictureKindOf(path) == PictureKind::None) {
         return {};
     }
@@ -119,7 +119,8 @@ Status InsertPictureFile(TxtEdit& editor, const QString& path, bool ownLine) {
     return insertPictureBytes(editor, bytes.value(), path, ownLine);
 }
 
-Status insertPictureBytes(TxtEdit& editor, const QByteArray& bytes, const QString& origin, bool ownLine) {
+Status insertPictureBytes(NoteTextEdit& editor, const QByteArray& bytes, const QString& origin,
+                          bool ownLine) {
     const QString name = BodyDocument::addPicture(*editor.document(), editor.pictures(), bytes);
     if (name.isEmpty()) {
         return failure(QStringLiteral("%1 is not a picture this program can read.").arg(shown(origin)),

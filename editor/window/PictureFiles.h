@@ -8,7 +8,7 @@
 
 namespace zk {
 
-class TxtEdit;
+class NoteTextEdit;
 
 // What a file's extension says it holds; anything else is no picture and is skipped.
 enum class PictureKind { None, Jpeg, Bitmap, Gif, Png, Icon, Metafile };
@@ -25,13 +25,13 @@ inline constexpr qint64 kMaxPicturePixels = 64LL * 1024 * 1024;
 Result<QByteArray> readPictureFile(const QString& path);
 
 // The picture of a file of a listed kind, decoded; a null image for any other file or any failure.
-QImage PictureFileToBitmap(const QString& path);
+QImage pictureFileToBitmap(const QString& path);
 
 // Inserts the picture file at the caret (replacing the selection) with base-line alignment, followed by a
 // line feed when `ownLine` is set. Files of unlisted kinds are skipped and succeed with nothing inserted;
 // failures name the file.
-Status InsertPictureFile(TxtEdit& editor, const QString& path, bool ownLine);
+Status insertPictureFile(NoteTextEdit& editor, const QString& path, bool ownLine);
 // The same for picture bytes already read.
-Status insertPictureBytes(TxtEdit& editor, const QByteArray& bytes, const QString& origin, bool ownLine);
+Status insertPictureBytes(NoteTextEdit& editor, const QByteArray& bytes, const QString& origin, bool ownLine);
 
 } // namespace zk

@@ -4,11 +4,11 @@
 #include "common/LanguageText.h"
 #include "editor/BodyDocument.h"
 #include "editor/window/EditorArea.h"
+#include "editor/window/NoteEditorWindow.h"
+#include "editor/window/NoteTextEdit.h"
+#include "editor/window/PageMarginsDialog.h"
+#include "editor/window/PrintPreviewDialog.h"
 #include "editor/window/StyleConversion.h"
-#include "editor/window/TFsetTxtMM.h"
-#include "editor/window/TTXT.h"
-#include "editor/window/TfrmPreview.h"
-#include "editor/window/TxtEdit.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -39,7 +39,7 @@ QMargins editorMargins(const QTextDocument& document) {
                     qRound(frame.bottomMargin()));
 }
 
-int paragraphStyleAt(TxtEdit& editor) {
+int paragraphStyleAt(NoteTextEdit& editor) {
     return paragraphStyleNumber(editor.textCursor().blockFormat(), editor.styles());
 }
 
@@ -60,13 +60,13 @@ PrintingCommands::PrintingCommands(PrintingSetup setup, QObject* parent)
         };
     }
     if (!setup_.showPreview) {
-        setup_.showPreview = [](TfrmPreview& preview) -> void {
+        setup_.showPreview = [](PrintPreviewDialog& preview) -> void {
             preview.showMaximized();
             preview.exec();
         };
     }
     if (!setup_.showSetup) {
-        setup_.showSetup = [](TFsetTxtMM& dialog) -> bool {
+        setup_.showSetup = [](PageMarginsDialog& dialog) -> bool {
             return dialog.exec() == QDialog::Accepted;
         };
     }
@@ -87,12 +87,12 @@ void PrintingCommands::setPreviewOpen(bool open) {
 
 void PrintingCommands::tell(const QString& text) const {
     if (setup_.dialogs) {
-        setup_.dialogs->ShowInfo(text);
+        setup_.dialogs->showInfo(text);
     }
 }
 
-void PrintingCommands::IPRINTExecute() {
-    TTXT* window = setup_.area->activeEditor();
+void PrintingCommands::printNote() {
+    NoteEditorWindow* window = setup_.area->activeEditor();
     if (!window) {
         return;
     }
@@ -122,15 +122,15 @@ void PrintingCommands::IPRINTExecute() {
     }
 }
 
-void PrintingCommands::IPRINTPREVIEWExecute() {
-    TTXT* window = setup_.area->activeEditor();
+void PrintingCommands::showPrintPreview() {
+    NoteEditorWindow* window = setup_.area->activeEditor();
     if (!window || preview_) {
         return;
     }
     pages_ = std::make_unique<PrintingPages>(*window->editor()->document());
     pages_->options() = setup_.printDefaults();
-    TfrmPreview preview(*pages_, setup_.action(QStringLiteral("IPRINT")),
-                        setup_.action(QStringLiteral("IPAGESETUP")), setup_.language, window);
+    PrintPreviewDialog preview(*pages_, setup_.action(QStringLiteral("IPRINT")),
+                               setup_.action(QStringLiteral("IPAGESETUP")), setup_.language, window);
     const QAction* command = setup_.action(QStringLiteral("IPRINTPREVIEW"));
     preview.setWindowTitle((command ? command->text() : QString()) + QStringLiteral(" : ") +
                            window->caption());
@@ -145,12 +145,14 @@ void PrintingCommands::IPRINTPREVIEWExecute() {
     pages_.reset();
 }
 
-void PrintingCommands::IPAGESETUPExecute() {
-    TTXT* window = setup_.area->activeEditor();
+void PrintingCommands::setUpPage() {
+    NoteEditorWindow* window = setup_.area->activeEditor();
     const bool print = previewOpen();
-    const TFsetTxtMM::Mode mode = print ? TFsetTxtMM::Mode::Print : TFsetTxtMM::Mode::Text;
+    const PageMarginsDialog::Mode mode =
+        print ? PageMarginsDialog::Mode::Print : PageMarginsDialog::Mode::Text;
     QWidget* parent = preview_ ? static_cast<QWidget*>(preview_) : setup_.area->mdiArea()->window();
-    TFsetTxtMM dialog(mode, setup_.fontSizes ? setup_.fontSizes() : QStringList(), setup_.language, parent);
+    PageMarginsDialog dialog(mode, setup_.fontSizes ? setup_.fontSizes() : QStringList(), setup_.language,
+                             parent);
     if (const QAction* command = setup_.action(QStringLiteral("IPAGESETUP")); command && !print) {
         dialog.setWindowTitle(command->text());
         dialog.setWindowIcon(command->icon());
@@ -170,22 +172,22 @@ void PrintingCommands::IPAGESETUPExecute() {
     }
 }
 
-void PrintingCommands::printSetup(TFsetTxtMM& dialog, TTXT* window) {
+void PrintingCommands::printSetup(PageMarginsDialog& dialog, NoteEditorWindow* window) {
     if (!window) {
         return;
     }
     const PrintOptions options = pages_ ? pages_->options() : setup_.printDefaults();
-    TFsetTxtMM::Values values;
+    PageMarginsDialog::Values values;
     values.margins = marginsOf(options);
     values.current = options.background;
     dialog.setValues(values);
 }
 
-void PrintingCommands::applyPrintSetup(const TFsetTxtMM& dialog, TTXT* window) {
+void PrintingCommands::applyPrintSetup(const PageMarginsDialog& dialog, NoteEditorWindow* window) {
     if (!window) {
         return;
     }
-    const TFsetTxtMM::Values values = dialog.values();
+    const PageMarginsDialog::Values values = dialog.values();
     PrintOptions options = pages_ ? pages_->options() : setup_.printDefaults();
     const QMargins margins = chosen(values.margins, marginsOf(options));
     options.margins = QMarginsF(margins);
@@ -202,11 +204,11 @@ void PrintingCommands::applyPrintSetup(const TFsetTxtMM& dialog, TTXT* window) {
     }
 }
 
-void PrintingCommands::textSetup(TFsetTxtMM& dialog, TTXT* window) {
+void PrintingCommands::textSetup(PageMarginsDialog& dialog, NoteEditorWindow* window) {
     const EditorSettings defaults = setup_.textDefaults();
-    TFsetTxtMM::Values values;
+    PageMarginsDialog::Values values;
     if (window) {
-        TxtEdit& editor = *window->editor();
+        NoteTextEdit& editor = *window->editor();
         const TextStyle style =
             editor.styles().text.value(textStyleNumber(editor.textCursor().charFormat(), editor.styles()));
         values.margins = editorMargins(*editor.document());
@@ -222,11 +224,11 @@ void PrintingCommands::textSetup(TFsetTxtMM& dialog, TTXT* window) {
     dialog.setValues(values);
 }
 
-void PrintingCommands::applyTextSetup(const TFsetTxtMM& dialog, TTXT* window) {
-    const TFsetTxtMM::Values values = dialog.values();
+void PrintingCommands::applyTextSetup(const PageMarginsDialog& dialog, NoteEditorWindow* window) {
+    const PageMarginsDialog::Values values = dialog.values();
     EditorSettings defaults = setup_.textDefaults();
     if (window && values.current) {
-        TxtEdit& editor = *window->editor();
+        NoteTextEdit& editor = *window->editor();
         StyleSheet& sheet = editor.styles();
         if (!values.font.isEmpty()) {
             for (TextStyle& style : sheet.text) {

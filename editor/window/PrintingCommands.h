@@ -1,8 +1,8 @@
 #pragma once
 
 #include "editor/window/EditorSettings.h"
+#include "editor/window/PrintPreviewDialog.h"
 #include "editor/window/PrintingPages.h"
-#include "editor/window/TfrmPreview.h"
 
 #include <QObject>
 #include <QPointer>
@@ -18,8 +18,8 @@ namespace zk {
 class Dialogs;
 class EditorArea;
 class LanguageText;
-class TFsetTxtMM;
-class TTXT;
+class PageMarginsDialog;
+class NoteEditorWindow;
 
 // What the printing commands need from the main window. The three `show` callbacks run the modal windows;
 // tests replace them to answer without a person.
@@ -39,14 +39,14 @@ struct PrintingSetup {
     std::function<EditorSettings()> textDefaults;
     std::function<void(const EditorSettings&)> storeTextDefaults;
     // Optional: the formatting tool bar shows the style at the caret again.
-    std::function<void(TTXT& window)> refreshToolbar;
+    std::function<void(NoteEditorWindow& window)> refreshToolbar;
 
     // The printer dialog; true when the user confirmed it. Default: QPrintDialog.
     std::function<bool(QPrinter& printer)> showPrinterDialog;
     // Shows the preview modally. Default: exec().
-    std::function<void(TfrmPreview& preview)> showPreview;
+    std::function<void(PrintPreviewDialog& preview)> showPreview;
     // Shows the set-up dialog modally; true when confirmed with OK. Default: exec().
-    std::function<bool(TFsetTxtMM& dialog)> showSetup;
+    std::function<bool(PageMarginsDialog& dialog)> showSetup;
 };
 
 // Page set-up, printing and the print preview of the active editor window.
@@ -57,25 +57,25 @@ public:
     explicit PrintingCommands(PrintingSetup setup, QObject* parent = nullptr);
     ~PrintingCommands() override;
 
-    void IPRINTExecute();
-    void IPRINTPREVIEWExecute();
-    void IPAGESETUPExecute();
+    void printNote();
+    void showPrintPreview();
+    void setUpPage();
 
     // The preview while it is shown, else nullptr.
-    TfrmPreview* preview() const { return preview_; }
+    PrintPreviewDialog* preview() const { return preview_; }
 
 private:
     bool previewOpen() const;
     void setPreviewOpen(bool open);
-    void textSetup(TFsetTxtMM& dialog, TTXT* window);
-    void applyTextSetup(const TFsetTxtMM& dialog, TTXT* window);
-    void printSetup(TFsetTxtMM& dialog, TTXT* window);
-    void applyPrintSetup(const TFsetTxtMM& dialog, TTXT* window);
+    void textSetup(PageMarginsDialog& dialog, NoteEditorWindow* window);
+    void applyTextSetup(const PageMarginsDialog& dialog, NoteEditorWindow* window);
+    void printSetup(PageMarginsDialog& dialog, NoteEditorWindow* window);
+    void applyPrintSetup(const PageMarginsDialog& dialog, NoteEditorWindow* window);
     void tell(const QString& text) const;
 
     PrintingSetup setup_;
     std::unique_ptr<PrintingPages> pages_;
-    QPointer<TfrmPreview> preview_;
+    QPointer<PrintPreviewDialog> preview_;
 };
 
 } // namespace zk

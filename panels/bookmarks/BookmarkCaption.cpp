@@ -4,12 +4,12 @@
 
 namespace zk {
 
-QString ProposedBookmarkCaption(const QString& text) {
-    return CleanCaption(LeftChars(text, 1, kProposedBookmarkLength), true);
+QString proposedBookmarkCaption(const QString& text) {
+    return cleanCaption(leftChars(text, 1, kProposedBookmarkLength), true);
 }
 
-QString ChosenBookmarkCaption(const QString& proposal, const QString& answer) {
-    const QString cleaned = CleanCaption(answer, true);
+QString chosenBookmarkCaption(const QString& proposal, const QString& answer) {
+    const QString cleaned = cleanCaption(answer, true);
     return cleaned.isEmpty() ? proposal : cleaned;
 }
 

@@ -9,10 +9,10 @@ inline constexpr int kProposedBookmarkLength = 20;
 
 // The caption offered for a new bookmark of a note: the first 20 characters of `text` (never half a
 // character), on one line, with square brackets turned round so the caption cannot pass for an INI section.
-QString ProposedBookmarkCaption(const QString& text);
+QString proposedBookmarkCaption(const QString& text);
 
 // The caption a bookmark gets from the answer to the caption prompt: the proposal when the answer is empty,
 // the cleaned answer otherwise.
-QString ChosenBookmarkCaption(const QString& proposal, const QString& answer);
+QString chosenBookmarkCaption(const QString& proposal, const QString& answer);
 
 } // namespace zk

@@ -36,7 +36,7 @@ QString BookmarkLoadReport::message(const QString& path) const {
     return lines.join(QLatin1Char('\n'));
 }
 
-BookmarkLoadReport LoadBookmarksOrStartAfresh(BookmarkStore& store, const QString& path) {
+BookmarkLoadReport loadBookmarksOrStartAfresh(BookmarkStore& store, const QString& path) {
     BookmarkLoadReport report;
     Status loaded = store.load(path);
     if (!loaded) {

@@ -29,6 +29,6 @@ struct BookmarkLoadReport {
 // "<name>.damaged<n>" beside it, never deleted, and an empty store takes its place, so that bookmarks and the
 // history work again at once. When the damaged file cannot be set aside the store stays empty and refuses to
 // save, which keeps the file untouched.
-BookmarkLoadReport LoadBookmarksOrStartAfresh(BookmarkStore& store, const QString& path);
+BookmarkLoadReport loadBookmarksOrStartAfresh(BookmarkStore& store, const QString& path);
 
 } // namespace zk

@@ -7,7 +7,7 @@
 
 namespace zk {
 
-QString PlainText(const Body& body) {
+QString plainText(const Body& body) {
     QString text;
     for (const BodyParagraph& paragraph : body.paragraphs) {
         for (const BodyItem& item : paragraph.items) {
@@ -48,14 +48,14 @@ Result<QByteArray> NoteBodies::foldedText(const QString& noteId) const {
                 .arg(noteId),
             path);
     }
-    QByteArray folded = FoldCase(PlainText(read.body)).toUtf8();
+    QByteArray folded = foldCase(plainText(read.body)).toUtf8();
     if (cache_ != nullptr) {
         cache_->insert(noteId, stamp, folded);
     }
     return folded;
 }
 
-bool NoteBodies::NoteBodyHasWords(SearchMode mode, const QString& noteId, const QStringList& foldedWords,
+bool NoteBodies::noteBodyHasWords(SearchMode mode, const QString& noteId, const QStringList& foldedWords,
                                   Error* problem) const {
     if (foldedWords.isEmpty()) {
         return true;
@@ -72,7 +72,7 @@ bool NoteBodies::NoteBodyHasWords(SearchMode mode, const QString& noteId, const 
     for (const QString& word : foldedWords) {
         words.append(word.toUtf8());
     }
-    return MatchFoldedWords(mode, text.value(), words);
+    return matchFoldedWords(mode, text.value(), words);
 }
 
 } // namespace zk

@@ -12,7 +12,7 @@ namespace zk {
 
 // The plain text of a body: the text of its runs, one line per paragraph. Pictures, lines and check-points
 // contribute nothing.
-QString PlainText(const Body& body);
+QString plainText(const Body& body);
 
 // Reads note bodies straight from their note files in a data folder, without building a document, for the
 // search. Safe to use from several threads at once; the cache (optional) keeps the text between searches.
@@ -27,7 +27,7 @@ public:
 
     // Whether the note's body holds the words as `mode` asks (see MatchWords, except that an empty list
     // matches in every mode). A body that cannot be read does not match; the reason goes to `problem`.
-    bool NoteBodyHasWords(SearchMode mode, const QString& noteId, const QStringList& foldedWords,
+    bool noteBodyHasWords(SearchMode mode, const QString& noteId, const QStringList& foldedWords,
                           Error* problem = nullptr) const;
 
     QString noteFile(const QString& noteId) const { return dataDir_ + noteId + QStringLiteral(".SKK"); }

@@ -52,7 +52,7 @@ public:
                 continue;
             }
             Error problem;
-            const bool match = bodies_.NoteBodyHasWords(
+            const bool match = bodies_.noteBodyHasWords(
                 words_.mode, candidates_.at(static_cast<qsizetype>(i)).noteId, words_.folded, &problem);
             if (!match && !problem.message.isEmpty()) {
                 problems_[i] = problem;
@@ -101,7 +101,7 @@ private:
 
 } // namespace
 
-QList<SearchCandidate> NotebookCandidates(const NoteTreeModel& tree) {
+QList<SearchCandidate> notebookCandidates(const NoteTreeModel& tree) {
     QList<SearchCandidate> candidates;
     for (const QModelIndex& index : tree.preOrder()) {
         candidates.append(CandidateOf(tree, index, false));
@@ -109,7 +109,7 @@ QList<SearchCandidate> NotebookCandidates(const NoteTreeModel& tree) {
     return candidates;
 }
 
-QList<SearchCandidate> SelectionCandidates(const NoteTreeModel& tree, const QModelIndexList& selection) {
+QList<SearchCandidate> selectionCandidates(const NoteTreeModel& tree, const QModelIndexList& selection) {
     QList<SearchCandidate> candidates;
     for (const QModelIndex& index : tree.topmostInTreeOrder(selection)) {
         candidates.append(CandidateOf(tree, index, false));
@@ -118,7 +118,7 @@ QList<SearchCandidate> SelectionCandidates(const NoteTreeModel& tree, const QMod
     return candidates;
 }
 
-QString CountsText(const QString& prefix, const SearchProgress& progress, bool withSubNotes) {
+QString countsText(const QString& prefix, const SearchProgress& progress, bool withSubNotes) {
     QString text = QStringLiteral("[%1:%2]%3/%4")
                        .arg(prefix)
                        .arg(progress.hits)
@@ -130,13 +130,13 @@ QString CountsText(const QString& prefix, const SearchProgress& progress, bool w
     return text;
 }
 
-SearchOutcome RunSearch(const QList<SearchCandidate>& candidates, const SearchWords& words,
+SearchOutcome runSearch(const QList<SearchCandidate>& candidates, const SearchWords& words,
                         const NoteBodies* bodies, const std::atomic<bool>& stop, const SearchStep& step) {
     SearchOutcome outcome;
     outcome.progress.total = static_cast<int>(candidates.size());
     std::vector<bool> titleHits(static_cast<size_t>(candidates.size()));
     for (qsizetype i = 0; i < candidates.size(); ++i) {
-        titleHits[static_cast<size_t>(i)] = MatchWords(words.mode, candidates.at(i).caption, words.folded);
+        titleHits[static_cast<size_t>(i)] = matchWords(words.mode, candidates.at(i).caption, words.folded);
     }
 
     std::optional<BodyScan> scan;

@@ -23,10 +23,10 @@ struct SearchCandidate {
 };
 
 // Every note of a tree in tree order (expanded or not).
-QList<SearchCandidate> NotebookCandidates(const NoteTreeModel& tree);
+QList<SearchCandidate> notebookCandidates(const NoteTreeModel& tree);
 // The selected notes in tree order, each followed by its descendants. A selected note that lies below another
 // selected note is searched once, with its ancestor.
-QList<SearchCandidate> SelectionCandidates(const NoteTreeModel& tree, const QModelIndexList& selection);
+QList<SearchCandidate> selectionCandidates(const NoteTreeModel& tree, const QModelIndexList& selection);
 
 struct SearchProgress {
     int visited = 0;
@@ -45,7 +45,7 @@ struct SearchOutcome {
 
 // The counts shown under the search box: "[" prefix ":" hits "]" visited "/" total, with "(" sub-notes ")"
 // after it when `withSubNotes`.
-QString CountsText(const QString& prefix, const SearchProgress& progress, bool withSubNotes);
+QString countsText(const QString& prefix, const SearchProgress& progress, bool withSubNotes);
 
 // Called on the calling thread after each note, in order, with the hit when the note matched.
 using SearchStep = std::function<void(const SearchProgress& progress, const SearchCandidate* hit)>;
@@ -54,7 +54,7 @@ using SearchStep = std::function<void(const SearchProgress& progress, const Sear
 // match, the body text. Bodies are read and scanned by worker threads ahead of the walk while the calling
 // thread reports each note in order through `step` (which may run pending events). `stop` is read between
 // notes: once it is set, the note being tested completes, the walk ends and the hits found so far are kept.
-SearchOutcome RunSearch(const QList<SearchCandidate>& candidates, const SearchWords& words,
+SearchOutcome runSearch(const QList<SearchCandidate>& candidates, const SearchWords& words,
                         const NoteBodies* bodies, const std::atomic<bool>& stop, const SearchStep& step = {});
 
 } // namespace zk

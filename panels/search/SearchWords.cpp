@@ -41,11 +41,11 @@ bool MatchIn(SearchMode mode, const Text& foldedText, const Words& foldedWords) 
 
 } // namespace
 
-QString FoldCase(const QString& text) {
+QString foldCase(const QString& text) {
     return text.toCaseFolded();
 }
 
-SearchWords ParseSearchWords(const QString& text) {
+SearchWords parseSearchWords(const QString& text) {
     const QString trimmed = text.trimmed();
     SearchWords parsed;
     if (trimmed.contains(QLatin1Char('|'))) {
@@ -58,21 +58,21 @@ SearchWords ParseSearchWords(const QString& text) {
         parsed.words = Pieces(trimmed, {});
     }
     for (const QString& word : parsed.words) {
-        parsed.folded.append(FoldCase(word));
+        parsed.folded.append(foldCase(word));
     }
     return parsed;
 }
 
-bool MatchFoldedWords(SearchMode mode, const QString& foldedText, const QStringList& foldedWords) {
+bool matchFoldedWords(SearchMode mode, const QString& foldedText, const QStringList& foldedWords) {
     return MatchIn(mode, foldedText, foldedWords);
 }
 
-bool MatchFoldedWords(SearchMode mode, const QByteArray& foldedText, const QByteArrayList& foldedWords) {
+bool matchFoldedWords(SearchMode mode, const QByteArray& foldedText, const QByteArrayList& foldedWords) {
     return MatchIn(mode, foldedText, foldedWords);
 }
 
-bool MatchWords(SearchMode mode, const QString& text, const QStringList& foldedWords) {
-    return MatchFoldedWords(mode, FoldCase(text), foldedWords);
+bool matchWords(SearchMode mode, const QString& text, const QStringList& foldedWords) {
+    return matchFoldedWords(mode, foldCase(text), foldedWords);
 }
 
 } // namespace zk

@@ -21,21 +21,21 @@ struct SearchWords {
 
 // The form texts are compared in: case-folded, so "Apple", "APPLE" and "apple" compare equal; Chinese text,
 // which has no case, is unchanged.
-QString FoldCase(const QString& text);
+QString foldCase(const QString& text);
 
 // Splits a search text: with a "|" the pieces between bars are the words and any one of them suffices (blanks
 // inside a piece stay part of its word); otherwise with a blank the blank-separated words must all occur;
 // otherwise the whole text is one term. Pieces are trimmed and empty pieces dropped, so a text made only of
 // separators gives no words. The ideographic space that Chinese input methods type counts as a blank.
-SearchWords ParseSearchWords(const QString& text);
+SearchWords parseSearchWords(const QString& text);
 
 // True when `text` holds the words as `mode` asks, by case-insensitive substring search (a Chinese word is
 // found anywhere inside a run of Chinese). All words: an empty list matches. Any word: an empty list does
 // not.
-bool MatchWords(SearchMode mode, const QString& text, const QStringList& foldedWords);
+bool matchWords(SearchMode mode, const QString& text, const QStringList& foldedWords);
 // The same test on a text that is already case-folded.
-bool MatchFoldedWords(SearchMode mode, const QString& foldedText, const QStringList& foldedWords);
+bool matchFoldedWords(SearchMode mode, const QString& foldedText, const QStringList& foldedWords);
 // The same over UTF-8 text and words.
-bool MatchFoldedWords(SearchMode mode, const QByteArray& foldedText, const QByteArrayList& foldedWords);
+bool matchFoldedWords(SearchMode mode, const QByteArray& foldedText, const QByteArrayList& foldedWords);
 
 } // namespace zk

@@ -40,9 +40,9 @@ SpeechHandoff::Outcome SpeechHandoff::send(Command command, const QString& text)
         }
         // A copy started while another is still coming up ends at once on the companion's lock; starting
         // again now and then covers a first start that died.
-        if (look % restartEveryLooks == 0 && platform_.OpenWithShell(companion, QStringLiteral("1")) <= 32)
+        if (look % restartEveryLooks == 0 && platform_.openWithShell(companion, QStringLiteral("1")) <= 32)
             return Outcome::StartFailed;
-        PumpMessages(lookMs_ / 10);
+        pumpMessages(lookMs_ / 10);
     }
     return Outcome::NoAnswer;
 }

@@ -1,7 +1,7 @@
 #include "platform/CopyDataChannel.h"
 #include "platform/InstanceLock.h"
 #include "platform/Platform.h"
-#include "speech/window/TZelkorSpeechLDW.h"
+#include "speech/window/ReadAloudWindow.h"
 
 #include <QApplication>
 #include <QFile>
@@ -30,7 +30,7 @@ int main(int argc, char* argv[]) {
         return 0;
 
     // The command-line argument only tells that the note program started the companion; it changes nothing.
-    zk::TZelkorSpeechLDW window(QApplication::applicationDirPath(), platform);
+    zk::ReadAloudWindow window(QApplication::applicationDirPath(), platform);
     zk::CopyDataServer server(QStringLiteral("TZelkorSpeechLDW"), platform);
     QObject::connect(&server, &zk::CopyDataServer::received, &window,
                      [&window](const QString& message) -> void {
@@ -40,9 +40,9 @@ int main(int argc, char* argv[]) {
                              trace(QStringLiteral("pinyin=") +
                                    window.pinyinBox()->toPlainText().replace(QLatin1Char('\n'), u' '));
                      });
-    QObject::connect(&window, &zk::TZelkorSpeechLDW::playStateChanged, &window,
+    QObject::connect(&window, &zk::ReadAloudWindow::playStateChanged, &window,
                      [](int state) -> void { trace(QStringLiteral("state=%1").arg(state)); });
-    QObject::connect(&window, &zk::TZelkorSpeechLDW::endRequested, &app, &QCoreApplication::quit);
+    QObject::connect(&window, &zk::ReadAloudWindow::endRequested, &app, &QCoreApplication::quit);
     const zk::Status listening = server.listen();
     if (!listening)
         qWarning("%s", qPrintable(listening.error().text()));

@@ -3,11 +3,11 @@
 #include "TestProgramFolder.h"
 #include "app/EditorSide.h"
 #include "app/LookSide.h"
+#include "app/MainWindow.h"
 #include "app/NoteLibrary.h"
-#include "app/ZelkorNoteM.h"
 #include "editor/window/EditorArea.h"
-#include "editor/window/TTXT.h"
-#include "editor/window/TxtEdit.h"
+#include "editor/window/NoteEditorWindow.h"
+#include "editor/window/NoteTextEdit.h"
 #include "panels/bookmarks/window/BookmarkCommands.h"
 #include "panels/bookmarks/window/BookmarkTreeView.h"
 #include "platform/FakePlatform.h"
@@ -55,7 +55,7 @@ private:
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<FakePlatform> platform_;
     ScriptedDialogs dialogs_;
-    std::unique_ptr<TZelkorNoteM> window_;
+    std::unique_ptr<MainWindow> window_;
 };
 
 void BookmarkSideTest::init() {
@@ -88,7 +88,7 @@ void BookmarkSideTest::cleanup() {
 }
 
 QString BookmarkSideTest::plantNote(const QString& caption, const QModelIndex& parent) {
-    const Result<QString> id = window_->library().lifecycle().AddNote(1, caption, parent, false);
+    const Result<QString> id = window_->library().lifecycle().addNote(1, caption, parent, false);
     return id ? id.value() : QString();
 }
 
@@ -163,7 +163,7 @@ void BookmarkSideTest::eachLookDressesTheWindowAtOnce() {
     for (const QString& id : {recipes, ideas, day}) {
         openNote(id);
     }
-    TTXT* editor = window_->editorSide().area().activeEditor();
+    NoteEditorWindow* editor = window_->editorSide().area().activeEditor();
     QVERIFY(editor);
     editor->editor()->insertPlainText(
         QStringLiteral("Left early; the ferry was late, the sea calm and grey.\n"
@@ -190,7 +190,7 @@ void BookmarkSideTest::eachLookDressesTheWindowAtOnce() {
         QTRY_COMPARE(window_->findChild<LookSide*>()->looks().currentLook(), look);
         QCOMPARE(qApp->styleSheet().isEmpty(), look == 0);
         QVERIFY(window_->action(QStringLiteral("JM%1").arg(look))->isChecked());
-        window_->findChild<LookSide*>()->backgrounds().ApplyBackground(false, BackgroundScope::Notebook,
+        window_->findChild<LookSide*>()->backgrounds().applyBackground(false, BackgroundScope::Notebook,
                                                                        look == 3 ? night : frost);
         showPage("TabSheetBJ");
         shoot(QStringLiteral("look-%1").arg(look));

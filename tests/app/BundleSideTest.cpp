@@ -1,10 +1,10 @@
 #include "app/BundleSide.h"
 
 #include "TestProgramFolder.h"
+#include "app/MainWindow.h"
 #include "app/NoteLibrary.h"
 #include "app/NotePages.h"
-#include "app/ZelkorNoteM.h"
-#include "editor/window/TFDaoChuKu.h"
+#include "editor/window/BundleExportDialog.h"
 #include "platform/FakePlatform.h"
 #include "store/Lifecycle.h"
 #include "store/NoteTreeModel.h"
@@ -42,7 +42,7 @@ private:
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<FakePlatform> platform_;
     ScriptedDialogs dialogs_;
-    std::unique_ptr<TZelkorNoteM> window_;
+    std::unique_ptr<MainWindow> window_;
 };
 
 void BundleSideTest::init() {
@@ -66,7 +66,7 @@ void BundleSideTest::cleanup() {
 QString BundleSideTest::add(const QString& caption, const QString& under) {
     Notebook& notes = window_->library().notes();
     const QModelIndex anchor = under.isEmpty() ? QModelIndex() : notes.tree().findById(under);
-    const Result<QString> id = window_->library().lifecycle().AddNote(1, caption, anchor, false);
+    const Result<QString> id = window_->library().lifecycle().addNote(1, caption, anchor, false);
     return id ? id.value() : QString();
 }
 
@@ -88,7 +88,7 @@ void BundleSideTest::theSelectedBranchTravelsThroughAGuardedBundle() {
 
     const QString bundle = dir_->filePath(QStringLiteral("branch.bbg"));
     QString title;
-    side().setDialogAnswer([&](TFDaoChuKu& dialog) -> bool {
+    side().setDialogAnswer([&](BundleExportDialog& dialog) -> bool {
         title = dialog.windowTitle();
         // The dialog's texts come from the language file by component name.
         if (dialog.LabelXZPH->text() != QStringLiteral("Backup file:") ||
@@ -104,9 +104,9 @@ void BundleSideTest::theSelectedBranchTravelsThroughAGuardedBundle() {
 
     view->selectOnly(window_->library().notes().tree().findById(target));
     dialogs_.typeText(QStringLiteral("wrong"));
-    QVERIFY(!side().ImportBundle(bundle));
+    QVERIFY(!side().importBundle(bundle));
     dialogs_.typeText(QStringLiteral("sesame"));
-    const Status imported = side().ImportBundle(bundle);
+    const Status imported = side().importBundle(bundle);
     QVERIFY2(imported.ok(), qPrintable(imported.ok() ? QString() : imported.error().text()));
     QCOMPARE(shape(),
              (QStringList{QStringLiteral("Parent"), QStringLiteral(" Child one"),
@@ -129,7 +129,7 @@ void BundleSideTest::aBadBundleIsReportedAndChangesNothing() {
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("PK\x03\x04 not really a bundle");
     file.close();
-    const Status imported = side().ImportBundle(bundle);
+    const Status imported = side().importBundle(bundle);
     QVERIFY(!imported.ok());
     QVERIFY(imported.error().text().contains(bundle));
     QCOMPARE(shape(), QStringList{QStringLiteral("Only note")});

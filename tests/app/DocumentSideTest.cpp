@@ -2,13 +2,13 @@
 
 #include "TestProgramFolder.h"
 #include "app/EditorSide.h"
+#include "app/MainWindow.h"
 #include "app/NoteLibrary.h"
-#include "app/ZelkorNoteM.h"
 #include "common/FileDialogs.h"
 #include "editor/rtf/RtfReader.h"
 #include "editor/window/EditorArea.h"
-#include "editor/window/TTXT.h"
-#include "editor/window/TxtEdit.h"
+#include "editor/window/NoteEditorWindow.h"
+#include "editor/window/NoteTextEdit.h"
 #include "platform/FakePlatform.h"
 #include "store/Lifecycle.h"
 #include "store/NoteTreeModel.h"
@@ -76,7 +76,7 @@ private:
     std::unique_ptr<FakePlatform> platform_;
     ScriptedDialogs dialogs_;
     ScriptedFileDialogs files_;
-    std::unique_ptr<TZelkorNoteM> window_;
+    std::unique_ptr<MainWindow> window_;
     DocumentSide* side_ = nullptr;
 };
 
@@ -125,7 +125,7 @@ QStringList DocumentSideTest::childCaptions(const QString& parentId) const {
 
 void DocumentSideTest::importPutsEachReadableFileUnderTheSelectedNoteInOrder() {
     const Result<QString> inbox =
-        window_->library().lifecycle().AddNote(1, QStringLiteral("Inbox"), QModelIndex(), true);
+        window_->library().lifecycle().addNote(1, QStringLiteral("Inbox"), QModelIndex(), true);
     QVERIFY(inbox.ok());
     window_->notePages().notesView->selectOnly(window_->library().notes().tree().findById(inbox.value()));
     files_.opened.push_back(
@@ -149,7 +149,7 @@ void DocumentSideTest::importPutsEachReadableFileUnderTheSelectedNoteInOrder() {
     const NoteTreeModel& tree = window_->library().notes().tree();
     window_->notePages().notesView->selectOnly(tree.index(1, 0, tree.findById(inbox.value())));
     window_->treeCommands().ListTreeClick();
-    TTXT* editor = window_->editorSide().area().activeEditor();
+    NoteEditorWindow* editor = window_->editorSide().area().activeEditor();
     QVERIFY(editor);
     QTextDocument* document = editor->editor()->document();
     QCOMPARE(document->toPlainText(), QStringLiteral("plain strong 中"));
@@ -169,11 +169,11 @@ void DocumentSideTest::droppedFilesStopAtAnUpdatePackage() {
 
 void DocumentSideTest::saveAsWritesRichTextAndUtf8Text() {
     const Result<QString> id =
-        window_->library().lifecycle().AddNote(1, QStringLiteral("Out"), QModelIndex(), true);
+        window_->library().lifecycle().addNote(1, QStringLiteral("Out"), QModelIndex(), true);
     QVERIFY(id.ok());
     window_->notePages().notesView->selectOnly(window_->library().notes().tree().findById(id.value()));
     window_->treeCommands().ListTreeClick();
-    TTXT* editor = window_->editorSide().area().activeEditor();
+    NoteEditorWindow* editor = window_->editorSide().area().activeEditor();
     QVERIFY(editor);
     QTextCursor cursor(editor->editor()->document());
     QTextCharFormat bold;

@@ -1,12 +1,12 @@
 #include "TestProgramFolder.h"
 #include "app/EditorSide.h"
+#include "app/MainWindow.h"
 #include "app/NoteLibrary.h"
 #include "app/NoteProgram.h"
-#include "app/ZelkorNoteM.h"
 #include "common/AppPaths.h"
 #include "editor/window/EditorArea.h"
-#include "editor/window/TTXT.h"
-#include "editor/window/TxtEdit.h"
+#include "editor/window/NoteEditorWindow.h"
+#include "editor/window/NoteTextEdit.h"
 #include "platform/FakePlatform.h"
 #include "store/LibraryPassword.h"
 #include "ui/ScriptedDialogs.h"
@@ -81,7 +81,7 @@ private Q_SLOTS:
     void aClickedNoteOpensInAnEditorAndClosingSavesIt();
 
 private:
-    std::unique_ptr<TZelkorNoteM> makeWindow(bool withLanguage = true);
+    std::unique_ptr<MainWindow> makeWindow(bool withLanguage = true);
     QString programDir() const { return dir_->path() + QLatin1Char('/'); }
     QString languagePath() const { return programDir() + QStringLiteral("Language/ZelkorNoteBook_EN.SEK"); }
 
@@ -111,13 +111,13 @@ void LibraryWindowTest::cleanup() {
     dir_.reset();
 }
 
-std::unique_ptr<TZelkorNoteM> LibraryWindowTest::makeWindow(bool withLanguage) {
+std::unique_ptr<MainWindow> LibraryWindowTest::makeWindow(bool withLanguage) {
     MainWindowSetup setup;
     setup.programDir = programDir();
     setup.languagePath = withLanguage ? languagePath() : QString();
     setup.platform = platform_.get();
     setup.dialogs = &dialogs_;
-    auto window = std::make_unique<TZelkorNoteM>(setup);
+    auto window = std::make_unique<MainWindow>(setup);
     window->FormCreate();
     return window;
 }
@@ -164,7 +164,7 @@ void LibraryWindowTest::eachNotebookTabOpensItsOwnTree() {
     const QString firstId = window->state().openNotebookId;
     NoteLibrary& library = window->library();
     const Result<QString> second =
-        library.archive().LibraryOp(LibraryOpKind::CreateNotebook, QStringLiteral("Second"),
+        library.archive().libraryOp(LibraryOpKind::CreateNotebook, QStringLiteral("Second"),
                                     {QStringLiteral("My notebook")}, library.ids());
     QVERIFY(second.ok());
 
@@ -361,7 +361,7 @@ void LibraryWindowTest::aClickedNoteOpensInAnEditorAndClosingSavesIt() {
     NoteTreeView* tree = again->notePages().notesView;
     tree->selectOnly(tree->model()->index(0, 0));
     again->treeCommands().ListTreeClick();
-    TTXT* editor = again->editorSide().area().activeEditor();
+    NoteEditorWindow* editor = again->editorSide().area().activeEditor();
     QVERIFY(editor);
     QVERIFY(editor->editor()->toPlainText().contains(QStringLiteral("Kept at closing")));
     QCOMPARE(dialogs_.questions().size(), 0);

@@ -1,13 +1,13 @@
 #include "TestProgramFolder.h"
 #include "app/EditorSide.h"
+#include "app/MainWindow.h"
 #include "app/NoteLibrary.h"
 #include "app/SearchSide.h"
-#include "app/ZelkorNoteM.h"
 #include "editor/window/EditorArea.h"
-#include "editor/window/TFLinkBox.h"
-#include "editor/window/TFfindbox.h"
-#include "editor/window/TTXT.h"
-#include "editor/window/TxtEdit.h"
+#include "editor/window/FindReplaceDialog.h"
+#include "editor/window/LinkDialog.h"
+#include "editor/window/NoteEditorWindow.h"
+#include "editor/window/NoteTextEdit.h"
 #include "panels/search/window/SearchPanel.h"
 #include "platform/FakePlatform.h"
 #include "store/Lifecycle.h"
@@ -45,12 +45,12 @@ private Q_SLOTS:
     void aClickedLinkIsFollowedInAnyEditorWindow();
 
 private:
-    TTXT* openNote(const QString& caption, const QString& body);
+    NoteEditorWindow* openNote(const QString& caption, const QString& body);
 
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<FakePlatform> platform_;
     ScriptedDialogs dialogs_;
-    std::unique_ptr<TZelkorNoteM> window_;
+    std::unique_ptr<MainWindow> window_;
 };
 
 void LinkSideTest::init() {
@@ -75,13 +75,13 @@ void LinkSideTest::cleanup() {
     dir_.reset();
 }
 
-TTXT* LinkSideTest::openNote(const QString& caption, const QString& body) {
-    const Result<QString> id = window_->library().lifecycle().AddNote(1, caption, QModelIndex(), true);
+NoteEditorWindow* LinkSideTest::openNote(const QString& caption, const QString& body) {
+    const Result<QString> id = window_->library().lifecycle().addNote(1, caption, QModelIndex(), true);
     if (!id)
         return nullptr;
     window_->notePages().notesView->selectOnly(window_->library().notes().tree().findById(id.value()));
     window_->treeCommands().ListTreeClick();
-    TTXT* editor = window_->editorSide().area().activeEditor();
+    NoteEditorWindow* editor = window_->editorSide().area().activeEditor();
     if (!editor || editor->noteId() != id.value())
         return nullptr;
     editor->editor()->textCursor().insertText(body);
@@ -89,7 +89,7 @@ TTXT* LinkSideTest::openNote(const QString& caption, const QString& body) {
 }
 
 void LinkSideTest::theSearchPagesThirdColumnOpensTheFindBoxOnItsNote() {
-    TTXT* planted = openNote(QStringLiteral("Zoo"), QStringLiteral("the striped zebra"));
+    NoteEditorWindow* planted = openNote(QStringLiteral("Zoo"), QStringLiteral("the striped zebra"));
     QVERIFY(planted);
     const QString id = planted->noteId();
     window_->action(QStringLiteral("ISaveDoc"))->trigger();
@@ -104,10 +104,10 @@ void LinkSideTest::theSearchPagesThirdColumnOpensTheFindBoxOnItsNote() {
     QCOMPARE(panel.hitTree()->topLevelItemCount(), 1);
     panel.TreeSSColumnClick(panel.hitTree()->topLevelItem(0), 2);
 
-    TTXT* editor = window_->editorSide().area().activeEditor();
+    NoteEditorWindow* editor = window_->editorSide().area().activeEditor();
     QVERIFY(editor);
     QCOMPARE(editor->noteId(), id);
-    auto* box = editor->findChild<TFfindbox*>();
+    auto* box = editor->findChild<FindReplaceDialog*>();
     QVERIFY(box);
     QVERIFY(box->isVisible());
     QCOMPARE(box->findBox()->currentText(), QStringLiteral("zebra"));
@@ -117,7 +117,7 @@ void LinkSideTest::theSearchPagesThirdColumnOpensTheFindBoxOnItsNote() {
 }
 
 void LinkSideTest::findCommandTakesTheSelectedText() {
-    TTXT* editor = openNote(QStringLiteral("Plain"), QStringLiteral("one two three"));
+    NoteEditorWindow* editor = openNote(QStringLiteral("Plain"), QStringLiteral("one two three"));
     QVERIFY(editor);
     QTextCursor caret = editor->editor()->textCursor();
     caret.setPosition(4);
@@ -127,7 +127,7 @@ void LinkSideTest::findCommandTakesTheSelectedText() {
     QVERIFY(find->isEnabled());
     QCOMPARE(find->shortcut(), QKeySequence(QStringLiteral("Ctrl+F")));
     find->trigger();
-    auto* box = editor->findChild<TFfindbox*>();
+    auto* box = editor->findChild<FindReplaceDialog*>();
     QVERIFY(box);
     QCOMPARE(box->findBox()->currentText(), QStringLiteral("two"));
     QCOMPARE(box->windowTitle(), find->text());
@@ -136,17 +136,17 @@ void LinkSideTest::findCommandTakesTheSelectedText() {
 void LinkSideTest::linkCommandsNeedAnEditor() {
     for (const char* name : {"IFIND", "BJLink", "BJLinkList", "IHYPERLINK"})
         window_->action(QLatin1String(name))->trigger();
-    QVERIFY(!window_->findChild<TFfindbox*>());
-    QVERIFY(!window_->findChild<TFLinkBox*>());
+    QVERIFY(!window_->findChild<FindReplaceDialog*>());
+    QVERIFY(!window_->findChild<LinkDialog*>());
 
     // The hyperlink box needs selected text; the anchor box opens on the caret.
-    TTXT* editor = openNote(QStringLiteral("Links"), QStringLiteral("some text"));
+    NoteEditorWindow* editor = openNote(QStringLiteral("Links"), QStringLiteral("some text"));
     QVERIFY(editor);
     window_->action(QStringLiteral("IHYPERLINK"))->trigger();
-    QVERIFY(!editor->findChild<TFLinkBox*>());
+    QVERIFY(!editor->findChild<LinkDialog*>());
     LinkMode shown = LinkMode::List;
     QTimer::singleShot(0, this, [&]() -> void {
-        if (auto* box = editor->findChild<TFLinkBox*>()) {
+        if (auto* box = editor->findChild<LinkDialog*>()) {
             shown = box->mode();
             box->reject();
         }
@@ -156,7 +156,7 @@ void LinkSideTest::linkCommandsNeedAnEditor() {
 }
 
 void LinkSideTest::aClickedLinkIsFollowedInAnyEditorWindow() {
-    TTXT* editor = openNote(QStringLiteral("Web"), QStringLiteral("go"));
+    NoteEditorWindow* editor = openNote(QStringLiteral("Web"), QStringLiteral("go"));
     QVERIFY(editor);
     const qsizetype before = platform_->shellCalls.size();
     dialogs_.answerYes();

@@ -1,6 +1,7 @@
+#include "app/MainWindow.h"
+
 #include "app/ActionTable.h"
 #include "app/NoteProgram.h"
-#include "app/ZelkorNoteM.h"
 #include "common/AppSettings.h"
 #include "common/IniDocument.h"
 #include "common/LanguageText.h"
@@ -80,7 +81,7 @@ private Q_SLOTS:
     void startWithOneKeepsTheWindowOutOfSight();
 
 private:
-    std::unique_ptr<TZelkorNoteM> makeWindow(const QString& languagePath = {});
+    std::unique_ptr<MainWindow> makeWindow(const QString& languagePath = {});
 
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<FakePlatform> platform_;
@@ -106,13 +107,13 @@ void MainWindowTest::cleanup() {
     dir_.reset();
 }
 
-std::unique_ptr<TZelkorNoteM> MainWindowTest::makeWindow(const QString& languagePath) {
+std::unique_ptr<MainWindow> MainWindowTest::makeWindow(const QString& languagePath) {
     MainWindowSetup setup;
     setup.programDir = dir_->path() + QLatin1Char('/');
     setup.languagePath = languagePath;
     setup.readmeName = QStringLiteral("Readme GB.txt");
     setup.platform = platform_.get();
-    auto window = std::make_unique<TZelkorNoteM>(setup);
+    auto window = std::make_unique<MainWindow>(setup);
     window->FormCreate();
     return window;
 }
@@ -313,12 +314,12 @@ void MainWindowTest::captionsComeFromTheLanguageFile() {
     QVERIFY2(checked > 100, qPrintable(QString::number(checked)));
 
     const LanguageText language(path);
-    const QString cap = language.LangText(QStringLiteral("CAP"), QStringLiteral("cap"));
+    const QString cap = language.text(QStringLiteral("CAP"), QStringLiteral("cap"));
     QVERIFY(!cap.isEmpty());
     QVERIFY(window->windowTitle().startsWith(cap));
     QVERIFY(window->windowTitle().endsWith(QStringLiteral(" V0.22")));
     QCOMPARE(window->statusArea().panels[0]->text(),
-             language.LangText(QStringLiteral("Mess"), QStringLiteral("Styc")));
+             language.text(QStringLiteral("Mess"), QStringLiteral("Styc")));
 }
 
 void MainWindowTest::titleJoinsProgramNameEditionAndVersion() {
@@ -358,8 +359,8 @@ void MainWindowTest::firstShowRunsTheWeeklyUpdateCheck() {
                 .write(QStringLiteral("SET"), QStringLiteral("OnTop"), QStringLiteral("1")));
 
     const auto window = makeWindow();
-    QSignalSpy updateCheck(window.get(), &TZelkorNoteM::updateCheckDue);
-    QSignalSpy firstShown(window.get(), &TZelkorNoteM::firstShown);
+    QSignalSpy updateCheck(window.get(), &MainWindow::updateCheckDue);
+    QSignalSpy firstShown(window.get(), &MainWindow::firstShown);
     window->show();
     window->hide();
     window->show();
@@ -418,7 +419,7 @@ void MainWindowTest::droppedPackageStartsTheUpdaterInLocalMode() {
 void MainWindowTest::closeRequestClosesWithoutSaveQuestions() {
     NoteProgram program(*platform_, dir_->path());
     QVERIFY(program.start({}));
-    TZelkorNoteM* window = program.window();
+    MainWindow* window = program.window();
     QVERIFY(window->isVisible());
     window->clientArea().mdiArea->addSubWindow(new QWidget)->show();
     window->action(QStringLiteral("ShowSave"))->setChecked(true);
@@ -426,7 +427,7 @@ void MainWindowTest::closeRequestClosesWithoutSaveQuestions() {
     int saves = 0;
     bool askedFirst = true;
     bool explicitSave = false;
-    connect(window, &TZelkorNoteM::saveEditorRequested, this, [&](QMdiSubWindow*) {
+    connect(window, &MainWindow::saveEditorRequested, this, [&](QMdiSubWindow*) {
         ++saves;
         askedFirst = window->action(QStringLiteral("ShowSave"))->isChecked();
         explicitSave = window->state().explicitSave;
@@ -457,7 +458,7 @@ void MainWindowTest::sessionEndSavesWithoutQuestionsAndKeepsThePreference() {
     window->clientArea().mdiArea->addSubWindow(new QWidget)->show();
 
     QList<bool> askedFirst;
-    connect(window.get(), &TZelkorNoteM::saveEditorRequested, this,
+    connect(window.get(), &MainWindow::saveEditorRequested, this,
             [&](QMdiSubWindow*) { askedFirst << window->action(QStringLiteral("ShowSave"))->isChecked(); });
     window->endSession();
     QCOMPARE(askedFirst, (QList<bool>{false, false}));
@@ -467,7 +468,7 @@ void MainWindowTest::sessionEndSavesWithoutQuestionsAndKeepsThePreference() {
 void MainWindowTest::secondStartHandsItsFileToTheRunningCopy() {
     NoteProgram first(*platform_, dir_->path());
     QVERIFY(first.start({}));
-    QSignalSpy handedOver(first.window(), &TZelkorNoteM::fileHandedOver);
+    QSignalSpy handedOver(first.window(), &MainWindow::fileHandedOver);
 
     const QString file = dir_->filePath(QStringLiteral("Plan.txt"));
     QFile text(file);

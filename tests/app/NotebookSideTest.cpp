@@ -2,13 +2,13 @@
 
 #include "TestProgramFolder.h"
 #include "app/EditorSide.h"
+#include "app/MainWindow.h"
 #include "app/NoteLibrary.h"
-#include "app/ZelkorNoteM.h"
 #include "common/AppPaths.h"
 #include "common/SettingsFile.h"
 #include "editor/window/EditorArea.h"
-#include "editor/window/TTXT.h"
-#include "editor/window/TxtEdit.h"
+#include "editor/window/NoteEditorWindow.h"
+#include "editor/window/NoteTextEdit.h"
 #include "platform/FakePlatform.h"
 #include "store/Lifecycle.h"
 #include "store/Notebook.h"
@@ -67,7 +67,7 @@ private:
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<FakePlatform> platform_;
     ScriptedDialogs dialogs_;
-    std::unique_ptr<TZelkorNoteM> window_;
+    std::unique_ptr<MainWindow> window_;
 };
 
 void NotebookSideTest::init() {
@@ -108,7 +108,7 @@ QString NotebookSideTest::create(const QString& caption) {
 }
 
 QString NotebookSideTest::plantNote(const QString& caption) {
-    const Result<QString> id = window_->library().lifecycle().AddNote(1, caption, {}, false);
+    const Result<QString> id = window_->library().lifecycle().addNote(1, caption, {}, false);
     return id ? id.value() : QString();
 }
 

@@ -1,16 +1,16 @@
 #include "TestProgramFolder.h"
 #include "app/EditorSide.h"
+#include "app/MainWindow.h"
 #include "app/NoteLibrary.h"
 #include "app/PictureSide.h"
-#include "app/ZelkorNoteM.h"
 #include "common/AppPaths.h"
 #include "common/SettingsFile.h"
 #include "editor/window/EditorArea.h"
+#include "editor/window/NoteEditorWindow.h"
+#include "editor/window/NoteTextEdit.h"
+#include "editor/window/PageMarginsDialog.h"
 #include "editor/window/PictureCommands.h"
-#include "editor/window/TFSeeImg.h"
-#include "editor/window/TFsetTxtMM.h"
-#include "editor/window/TTXT.h"
-#include "editor/window/TxtEdit.h"
+#include "editor/window/PictureViewer.h"
 #include "platform/FakePlatform.h"
 #include "store/Lifecycle.h"
 #include "store/Notebook.h"
@@ -50,8 +50,8 @@ struct OpenNote {
     QTemporaryDir dir;
     FakePlatform platform;
     ScriptedDialogs dialogs;
-    std::unique_ptr<TZelkorNoteM> window;
-    TTXT* editor = nullptr;
+    std::unique_ptr<MainWindow> window;
+    NoteEditorWindow* editor = nullptr;
 
     bool start() {
         const QString programDir = dir.path() + QLatin1Char('/');
@@ -69,7 +69,7 @@ struct OpenNote {
 
     // Adds a note and opens it from the note tree.
     bool open(const QString& caption) {
-        const Result<QString> id = window->library().lifecycle().AddNote(1, caption, QModelIndex(), false);
+        const Result<QString> id = window->library().lifecycle().addNote(1, caption, QModelIndex(), false);
         if (!id)
             return false;
         window->notePages().notesView->selectOnly(window->library().notes().tree().findById(id.value()));
@@ -92,7 +92,7 @@ void PrintSideTest::textSetUpShowsTheNewFontInTheToolBar() {
     QString chosenFont;
     bool shown = false;
     QTimer::singleShot(0, note.window.get(), [&]() -> void {
-        auto* dialog = qobject_cast<TFsetTxtMM*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<PageMarginsDialog*>(QApplication::activeModalWidget());
         QVERIFY(dialog);
         shown = true;
         QFontComboBox* fonts = dialog->fontBox();
@@ -184,7 +184,7 @@ void PrintSideTest::pictureAndPrintCommandsNeedAnEditor() {
     setup.languagePath = programDir + QStringLiteral("Language/ZelkorNoteBook_EN.SEK");
     setup.platform = &platform;
     setup.dialogs = &dialogs;
-    TZelkorNoteM window(setup);
+    MainWindow window(setup);
     QCOMPARE(window.libraryStart(), LibraryCommands::Start::Opened);
     window.FormCreate();
     window.show();

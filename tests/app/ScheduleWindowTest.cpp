@@ -1,6 +1,6 @@
 #include "TestProgramFolder.h"
+#include "app/MainWindow.h"
 #include "app/ScheduleSide.h"
-#include "app/ZelkorNoteM.h"
 #include "panels/schedule/window/CalendarPanel.h"
 #include "panels/schedule/window/SchedulePage.h"
 #include "platform/FakePlatform.h"
@@ -40,7 +40,7 @@ private:
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<FakePlatform> platform_;
     ScriptedDialogs dialogs_;
-    std::unique_ptr<TZelkorNoteM> window_;
+    std::unique_ptr<MainWindow> window_;
 };
 
 void ScheduleWindowTest::start(bool withTable) {
@@ -60,7 +60,7 @@ void ScheduleWindowTest::start(bool withTable) {
     setup.languagePath = programDir + QStringLiteral("Language/ZelkorNoteBook_GB.SEK");
     setup.platform = platform_.get();
     setup.dialogs = &dialogs_;
-    window_ = std::make_unique<TZelkorNoteM>(setup);
+    window_ = std::make_unique<MainWindow>(setup);
     QCOMPARE(window_->libraryStart(), LibraryCommands::Start::Opened);
     window_->FormCreate();
     window_->resize(1600, 960);

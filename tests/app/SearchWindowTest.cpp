@@ -1,12 +1,12 @@
 #include "TestProgramFolder.h"
 #include "app/EditorSide.h"
+#include "app/MainWindow.h"
 #include "app/NoteLibrary.h"
 #include "app/SearchSide.h"
-#include "app/ZelkorNoteM.h"
 #include "common/AppPaths.h"
 #include "editor/window/EditorArea.h"
-#include "editor/window/TTXT.h"
-#include "editor/window/TxtEdit.h"
+#include "editor/window/NoteEditorWindow.h"
+#include "editor/window/NoteTextEdit.h"
 #include "panels/search/window/SearchPanel.h"
 #include "platform/FakePlatform.h"
 #include "store/BookmarkStore.h"
@@ -73,7 +73,7 @@ private:
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<FakePlatform> platform_;
     ScriptedDialogs dialogs_;
-    std::unique_ptr<TZelkorNoteM> window_;
+    std::unique_ptr<MainWindow> window_;
 };
 
 void SearchWindowTest::init() {
@@ -98,7 +98,7 @@ void SearchWindowTest::cleanup() {
 }
 
 QString SearchWindowTest::plantNote(const QString& caption, const QString& body) {
-    const Result<QString> id = window_->library().lifecycle().AddNote(1, caption, QModelIndex(), true);
+    const Result<QString> id = window_->library().lifecycle().addNote(1, caption, QModelIndex(), true);
     if (!id)
         return QString();
     if (body.isEmpty())
@@ -106,7 +106,7 @@ QString SearchWindowTest::plantNote(const QString& caption, const QString& body)
     NoteTreeView* tree = window_->notePages().notesView;
     tree->selectOnly(window_->library().notes().tree().findById(id.value()));
     window_->treeCommands().ListTreeClick();
-    TTXT* editor = window_->editorSide().area().activeEditor();
+    NoteEditorWindow* editor = window_->editorSide().area().activeEditor();
     if (!editor || editor->noteId() != id.value())
         return QString();
     editor->editor()->textCursor().insertText(body);
@@ -153,7 +153,7 @@ void SearchWindowTest::aHitOpensInAnEditorAndIsRecordedWhileTheSearchPageStays()
     QVERIFY(hit);
     panel().TreeSSColumnClick(hit, 0);
 
-    const TTXT* editor = window_->editorSide().area().activeEditor();
+    const NoteEditorWindow* editor = window_->editorSide().area().activeEditor();
     QVERIFY(editor);
     QCOMPARE(editor->noteId(), alpha);
     QVERIFY(editor->editor()->toPlainText().contains(QStringLiteral("zebra")));
@@ -172,10 +172,10 @@ void SearchWindowTest::theMiddleColumnMarksTheWordsYellowWithoutMakingAChange() 
 
     panel().TreeSSColumnClick(hit, 1);
 
-    TTXT* editor = window_->editorSide().area().activeEditor();
+    NoteEditorWindow* editor = window_->editorSide().area().activeEditor();
     QVERIFY(editor);
     QCOMPARE(editor->noteId(), alpha);
-    TxtEdit* text = editor->editor();
+    NoteTextEdit* text = editor->editor();
     QTextDocument* document = text->document();
     int marked = 0;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
@@ -197,7 +197,7 @@ void SearchWindowTest::theMiddleColumnMarksTheWordsYellowWithoutMakingAChange() 
 }
 
 void SearchWindowTest::aNoteOutsideTheOpenNotebookOpensNothing() {
-    QVERIFY(!window_->searchSide().GoToNote(window_->state().openNotebookId,
+    QVERIFY(!window_->searchSide().goToNote(window_->state().openNotebookId,
                                             QStringLiteral("000000000000009999")));
     QVERIFY(!window_->editorSide().area().activeEditor());
     QVERIFY(!window_->searchSide().openingHit());

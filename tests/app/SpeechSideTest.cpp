@@ -1,11 +1,11 @@
 #include "../speech/NullSink.h"
 #include "TestProgramFolder.h"
 #include "app/EditorSide.h"
+#include "app/MainWindow.h"
 #include "app/NoteLibrary.h"
-#include "app/ZelkorNoteM.h"
 #include "editor/window/EditorArea.h"
-#include "editor/window/TTXT.h"
-#include "editor/window/TxtEdit.h"
+#include "editor/window/NoteEditorWindow.h"
+#include "editor/window/NoteTextEdit.h"
 #include "platform/CopyDataChannel.h"
 #include "platform/FakePlatform.h"
 #include "store/Lifecycle.h"
@@ -32,7 +32,7 @@ namespace {
 // Starts programs for real, as the desktop would, and remembers them so the test can end them.
 class StartingPlatform : public FakePlatform {
 public:
-    int OpenWithShell(const QString& file, const QString& parameters) override {
+    int openWithShell(const QString& file, const QString& parameters) override {
         shellCalls.append({file, parameters});
         qint64 pid = 0;
         if (!QProcess::startDetached(file, {parameters}, QString(), &pid))
@@ -85,7 +85,7 @@ private:
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<StartingPlatform> platform_;
     ScriptedDialogs dialogs_;
-    std::unique_ptr<TZelkorNoteM> window_;
+    std::unique_ptr<MainWindow> window_;
 };
 
 void SpeechSideTest::initTestCase() {
@@ -128,12 +128,12 @@ void SpeechSideTest::cleanup() {
 
 void SpeechSideTest::selectNoteText(const QString& body) {
     const Result<QString> id =
-        window_->library().lifecycle().AddNote(1, QStringLiteral("Read me"), QModelIndex(), true);
+        window_->library().lifecycle().addNote(1, QStringLiteral("Read me"), QModelIndex(), true);
     QVERIFY(id.ok());
     NoteTreeView* tree = window_->notePages().notesView;
     tree->selectOnly(window_->library().notes().tree().findById(id.value()));
     window_->treeCommands().ListTreeClick();
-    TTXT* editor = window_->editorSide().area().activeEditor();
+    NoteEditorWindow* editor = window_->editorSide().area().activeEditor();
     QVERIFY(editor != nullptr);
     editor->editor()->setPlainText(body);
     editor->editor()->selectAll();
@@ -147,7 +147,7 @@ QString SpeechSideTest::trace() const {
 void SpeechSideTest::withoutSelectionNothingIsStarted() {
     window_->action(QStringLiteral("BJSpeech"))->trigger();
     selectNoteText(QStringLiteral("银行"));
-    TTXT* editor = window_->editorSide().area().activeEditor();
+    NoteEditorWindow* editor = window_->editorSide().area().activeEditor();
     QTextCursor cursor = editor->editor()->textCursor();
     cursor.clearSelection();
     editor->editor()->setTextCursor(cursor);

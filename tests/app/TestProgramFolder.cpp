@@ -1,6 +1,6 @@
 #include "TestProgramFolder.h"
 
-#include "app/ZelkorNoteM.h"
+#include "app/MainWindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,13 +21,13 @@ bool prepareProgramFolder(const QString& programDir, const QString& runDir) {
            copyFromDist(QStringLiteral("Language/Background/bj.jpg"), programDir);
 }
 
-std::unique_ptr<TZelkorNoteM> startWindow(const QString& programDir, Platform& platform, Dialogs& dialogs) {
+std::unique_ptr<MainWindow> startWindow(const QString& programDir, Platform& platform, Dialogs& dialogs) {
     MainWindowSetup setup;
     setup.programDir = programDir;
     setup.languagePath = programDir + QStringLiteral("Language/ZelkorNoteBook_EN.SEK");
     setup.platform = &platform;
     setup.dialogs = &dialogs;
-    auto window = std::make_unique<TZelkorNoteM>(setup);
+    auto window = std::make_unique<MainWindow>(setup);
     if (window->libraryStart() != LibraryCommands::Start::Opened)
         return nullptr;
     window->FormCreate();

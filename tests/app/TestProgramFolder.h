@@ -6,7 +6,7 @@
 namespace zk {
 class Dialogs;
 class Platform;
-class TZelkorNoteM;
+class MainWindow;
 } // namespace zk
 
 namespace zk::test {
@@ -20,6 +20,6 @@ bool prepareProgramFolder(const QString& programDir, const QString& runDir);
 
 // A main window of `programDir` in English with its library opened and its commands built (FormCreate), not
 // yet shown; nullptr when the library does not open.
-std::unique_ptr<TZelkorNoteM> startWindow(const QString& programDir, Platform& platform, Dialogs& dialogs);
+std::unique_ptr<MainWindow> startWindow(const QString& programDir, Platform& platform, Dialogs& dialogs);
 
 } // namespace zk::test

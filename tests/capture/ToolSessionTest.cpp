@@ -158,7 +158,7 @@ void ToolSessionTest::cleanup() {
         process->waitForFinished();
     }
     tools_.clear();
-    while (zk::systemPlatform().KillProcessByName(QStringLiteral("Capvane2ZR.cmd")))
+    while (zk::systemPlatform().killProcessByName(QStringLiteral("Capvane2ZR.cmd")))
         QTest::qWait(50);
 }
 
@@ -326,7 +326,7 @@ void ToolSessionTest::captureCommandReplacesARunningTool() {
     QTRY_COMPARE_WITH_TIMEOUT(old->state(), QProcess::NotRunning, 5000);
     QCOMPARE(old->exitStatus(), QProcess::CrashExit);
     QTest::qWait(1000);
-    QVERIFY(zk::systemPlatform().KillProcessByName(QStringLiteral("Capvane2ZR.cmd")));
+    QVERIFY(zk::systemPlatform().killProcessByName(QStringLiteral("Capvane2ZR.cmd")));
 }
 
 // Starts the web page mode, loads `html` from a local file and returns the window's id once the page had

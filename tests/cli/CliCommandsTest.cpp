@@ -61,7 +61,7 @@ protected:
 // an independent reader sees them.
 TEST_F(CliTest, InitCreatesTheLibraryOnce) {
     const ToolRun listing =
-        test::RunProgram(QStringLiteral("unzip"), {QStringLiteral("-l"), home.libraryPath()});
+        test::runProgram(QStringLiteral("unzip"), {QStringLiteral("-l"), home.libraryPath()});
     ASSERT_EQ(listing.code, 0) << listing.err.toStdString();
     for (const char* entry :
          {"[st].txt", "[fj].txt", "[bz].txt", "[bf].txt", "[fn].txt", "[op].txt", "[ss].txt"}) {

@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 using namespace zk;
-using test::GroupAlive;
+using test::groupAlive;
 using test::ToolRun;
 using test::ZelkorHome;
 
@@ -50,10 +50,10 @@ done
             << "the loop stopped by itself: " << loop.readAllStandardError().toStdString();
         ASSERT_EQ(::kill(-group, SIGKILL), 0);
         loop.waitForFinished();
-        for (int wait = 0; GroupAlive(group) && wait < 500; ++wait) {
+        for (int wait = 0; groupAlive(group) && wait < 500; ++wait) {
             QThread::msleep(10);
         }
-        ASSERT_FALSE(GroupAlive(group));
+        ASSERT_FALSE(groupAlive(group));
 
         const ToolRun check = home.run({QStringLiteral("check")});
         EXPECT_EQ(check.code, 0) << "round " << round << ": " << check.err.toStdString();

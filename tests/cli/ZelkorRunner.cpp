@@ -26,7 +26,7 @@ QString DistDir() {
 
 } // namespace
 
-QProcessEnvironment CleanEnvironment() {
+QProcessEnvironment cleanEnvironment() {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("ZELKOR_PASSWORD"));
     return env;
@@ -43,7 +43,7 @@ ZelkorHome::ZelkorHome() {
 }
 
 QProcessEnvironment ZelkorHome::environment() const {
-    QProcessEnvironment env = CleanEnvironment();
+    QProcessEnvironment env = cleanEnvironment();
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir());
     return env;
 }
@@ -56,7 +56,7 @@ ToolRun ZelkorHome::run(const QStringList& args, const QByteArray& input,
                         const QProcessEnvironment& extra) const {
     QProcessEnvironment env = environment();
     env.insert(extra);
-    return RunProgram(program(), QStringList{QStringLiteral("--home"), dir()} + args, input, env);
+    return runProgram(program(), QStringList{QStringLiteral("--home"), dir()} + args, input, env);
 }
 
 QString ZelkorHome::value(const QStringList& args) const {
@@ -66,7 +66,7 @@ QString ZelkorHome::value(const QStringList& args) const {
     return result.out.section(QLatin1Char('\n'), 0, 0);
 }
 
-ToolRun RunProgram(const QString& program, const QStringList& args, const QByteArray& input,
+ToolRun runProgram(const QString& program, const QStringList& args, const QByteArray& input,
                    const QProcessEnvironment& env) {
     QProcess process;
     process.setProcessEnvironment(env);
@@ -85,7 +85,7 @@ ToolRun RunProgram(const QString& program, const QStringList& args, const QByteA
     return result;
 }
 
-bool GroupAlive(pid_t group) {
+bool groupAlive(pid_t group) {
     const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& pid : pids) {
         QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));

@@ -16,7 +16,7 @@ struct ToolRun {
 };
 
 // The test's environment without a library password, so only a test that means to give one does.
-QProcessEnvironment CleanEnvironment();
+QProcessEnvironment cleanEnvironment();
 
 // A program folder of its own (the built language folder copied in, no library yet) and the real `zelkor`
 // binary of the build working on it.
@@ -31,7 +31,7 @@ public:
 
     // Locks and sockets of the tools started here go to this private folder, away from any other test.
     QString runtimeDir() const { return dir_.path() + QStringLiteral("/run"); }
-    // CleanEnvironment() with the private runtime folder.
+    // cleanEnvironment() with the private runtime folder.
     QProcessEnvironment environment() const;
 
     // Runs `zelkor --home <dir> args...` with `input` on standard input, in environment() plus `extra`.
@@ -45,10 +45,10 @@ private:
 };
 
 // Runs any program and collects its output.
-ToolRun RunProgram(const QString& program, const QStringList& args, const QByteArray& input = {},
-                   const QProcessEnvironment& env = CleanEnvironment());
+ToolRun runProgram(const QString& program, const QStringList& args, const QByteArray& input = {},
+                   const QProcessEnvironment& env = cleanEnvironment());
 
 // Whether a process of the group is still alive (a zombie does not count).
-bool GroupAlive(pid_t group);
+bool groupAlive(pid_t group);
 
 } // namespace zk::test

@@ -19,24 +19,24 @@ protected:
 };
 
 void expectDefaults(const AppSettings& s) {
-    EXPECT_TRUE(s.editM);
-    EXPECT_FALSE(s.tm);
-    EXPECT_FALSE(s.windowM);
+    EXPECT_TRUE(s.notesEditable);
+    EXPECT_FALSE(s.smallLibraryShown);
+    EXPECT_FALSE(s.multipleWindows);
     EXPECT_EQ(s.lookId, 1);
-    EXPECT_FALSE(s.acerC);
+    EXPECT_FALSE(s.plainFrame);
     EXPECT_TRUE(s.noteBackground.isEmpty());
-    EXPECT_FALSE(s.gkMax);
-    EXPECT_FALSE(s.gkShow);
-    EXPECT_FALSE(s.showSave);
-    EXPECT_FALSE(s.onTop);
-    for (int margin : {s.txtMML, s.txtMMR, s.txtMMT, s.txtMMB})
+    EXPECT_FALSE(s.libraryEnlarged);
+    EXPECT_FALSE(s.libraryShown);
+    EXPECT_FALSE(s.askBeforeSaving);
+    EXPECT_FALSE(s.stayOnTop);
+    for (int margin : {s.editorMarginLeft, s.editorMarginRight, s.editorMarginTop, s.editorMarginBottom})
         EXPECT_EQ(margin, 5);
-    EXPECT_EQ(s.lineSpac, 130);
-    for (int margin : {s.pvMML, s.pvMMR, s.pvMMT, s.pvMMB})
+    EXPECT_EQ(s.lineSpacing, 130);
+    for (int margin : {s.printMarginLeft, s.printMarginRight, s.printMarginTop, s.printMarginBottom})
         EXPECT_EQ(margin, 10);
-    EXPECT_EQ(s.pvTouM, 1);
-    EXPECT_EQ(s.moRnFon, QStringLiteral("宋体"));
-    EXPECT_EQ(s.moRnFonSize, 10);
+    EXPECT_EQ(s.printBackground, 1);
+    EXPECT_EQ(s.defaultFont, QStringLiteral("宋体"));
+    EXPECT_EQ(s.defaultFontSize, 10);
     EXPECT_FALSE(s.lastUpdateCheckStored);
     EXPECT_TRUE(s.updateCheckDue(QDateTime::currentDateTime()));
     EXPECT_TRUE(s.searchHistory.isEmpty());
@@ -69,23 +69,27 @@ TEST_F(AppSettingsTest, StoredValuesAreRead) {
                                                   "[ComboBoxSS]\napple=\n苹果=\n")
                                        .toUtf8());
     const AppSettings s = AppSettings::readAll(file);
-    EXPECT_FALSE(s.editM);
-    EXPECT_TRUE(s.tm);
-    EXPECT_TRUE(s.windowM);
+    EXPECT_FALSE(s.notesEditable);
+    EXPECT_TRUE(s.smallLibraryShown);
+    EXPECT_TRUE(s.multipleWindows);
     EXPECT_EQ(s.lookId, 4);
-    EXPECT_TRUE(s.acerC);
+    EXPECT_TRUE(s.plainFrame);
     EXPECT_EQ(s.treeBackground, QStringLiteral("/p/tree.png"));
     EXPECT_EQ(s.noteBackground, QStringLiteral("/p/note.png"));
-    EXPECT_TRUE(s.gkMax);
-    EXPECT_TRUE(s.gkShow);
-    EXPECT_TRUE(s.showSave);
-    EXPECT_TRUE(s.onTop);
-    EXPECT_EQ((std::vector<int>{s.txtMML, s.txtMMR, s.txtMMT, s.txtMMB}), (std::vector<int>{1, 2, 3, 4}));
-    EXPECT_EQ(s.lineSpac, 200);
-    EXPECT_EQ((std::vector<int>{s.pvMML, s.pvMMR, s.pvMMT, s.pvMMB}), (std::vector<int>{11, 12, 13, 14}));
-    EXPECT_EQ(s.pvTouM, 0);
-    EXPECT_EQ(s.moRnFon, QStringLiteral("黑体"));
-    EXPECT_EQ(s.moRnFonSize, 12);
+    EXPECT_TRUE(s.libraryEnlarged);
+    EXPECT_TRUE(s.libraryShown);
+    EXPECT_TRUE(s.askBeforeSaving);
+    EXPECT_TRUE(s.stayOnTop);
+    EXPECT_EQ(
+        (std::vector<int>{s.editorMarginLeft, s.editorMarginRight, s.editorMarginTop, s.editorMarginBottom}),
+        (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(s.lineSpacing, 200);
+    EXPECT_EQ(
+        (std::vector<int>{s.printMarginLeft, s.printMarginRight, s.printMarginTop, s.printMarginBottom}),
+        (std::vector<int>{11, 12, 13, 14}));
+    EXPECT_EQ(s.printBackground, 0);
+    EXPECT_EQ(s.defaultFont, QStringLiteral("黑体"));
+    EXPECT_EQ(s.defaultFontSize, 12);
     EXPECT_TRUE(s.lastUpdateCheckStored);
     EXPECT_EQ(s.lastUpdateCheck, QDateTime(QDate(2012, 3, 5), QTime(14, 5, 9)));
     EXPECT_EQ(s.searchHistory, (QStringList{QStringLiteral("apple"), QStringLiteral("苹果")}));
@@ -94,35 +98,35 @@ TEST_F(AppSettingsTest, StoredValuesAreRead) {
 TEST_F(AppSettingsTest, OnlyAStoredOneKeepsTheWindowOnTop) {
     for (const char* value : {"2", "0", "-1"}) {
         test::writeBytes(settingsPath, QByteArray("[SET]\nOnTop=") + value + '\n');
-        EXPECT_FALSE(AppSettings::readAll(file).onTop) << value;
+        EXPECT_FALSE(AppSettings::readAll(file).stayOnTop) << value;
     }
 }
 
 TEST_F(AppSettingsTest, FlagsStoreOffAsZeroOrByDeletingTheKey) {
-    for (AppSettings::Flag flag : {AppSettings::Flag::EditM, AppSettings::Flag::ShowSave,
-                                   AppSettings::Flag::OnTop, AppSettings::Flag::AcerC})
+    for (AppSettings::Flag flag : {AppSettings::Flag::NotesEditable, AppSettings::Flag::AskBeforeSaving,
+                                   AppSettings::Flag::StayOnTop, AppSettings::Flag::PlainFrame})
         ASSERT_TRUE(AppSettings::writeFlag(file, flag, true).ok());
     EXPECT_EQ(stored(), QStringLiteral("[SYS]\nEditM=1\n\n[SET]\nShowSave=1\nOnTop=1\n\n[JM]\nAcerC=1\n"));
 
-    for (AppSettings::Flag flag : {AppSettings::Flag::EditM, AppSettings::Flag::ShowSave,
-                                   AppSettings::Flag::OnTop, AppSettings::Flag::AcerC})
+    for (AppSettings::Flag flag : {AppSettings::Flag::NotesEditable, AppSettings::Flag::AskBeforeSaving,
+                                   AppSettings::Flag::StayOnTop, AppSettings::Flag::PlainFrame})
         ASSERT_TRUE(AppSettings::writeFlag(file, flag, false).ok());
     EXPECT_EQ(stored(), QStringLiteral("[SYS]\nEditM=0\n\n[SET]\n\n[JM]\n"));
     const AppSettings s = AppSettings::readAll(file);
-    EXPECT_FALSE(s.editM);
-    EXPECT_FALSE(s.showSave);
+    EXPECT_FALSE(s.notesEditable);
+    EXPECT_FALSE(s.askBeforeSaving);
 }
 
 TEST_F(AppSettingsTest, NumbersAndTextsAreWrittenWhereTheyAreRead) {
-    ASSERT_TRUE(AppSettings::writeNumber(file, AppSettings::Number::LineSpac, 175).ok());
+    ASSERT_TRUE(AppSettings::writeNumber(file, AppSettings::Number::LineSpacing, 175).ok());
     ASSERT_TRUE(AppSettings::writeNumber(file, AppSettings::Number::LookId, 0).ok());
     ASSERT_TRUE(AppSettings::writeDefaultFont(file, QStringLiteral("楷体")).ok());
     ASSERT_TRUE(AppSettings::writeTreeBackground(file, QStringLiteral("/w/a.jpg")).ok());
     const AppSettings s = AppSettings::readAll(file);
-    EXPECT_EQ(s.lineSpac, 175);
-    EXPECT_EQ(s.number(AppSettings::Number::LineSpac), 175);
+    EXPECT_EQ(s.lineSpacing, 175);
+    EXPECT_EQ(s.number(AppSettings::Number::LineSpacing), 175);
     EXPECT_EQ(s.lookId, 0);
-    EXPECT_EQ(s.moRnFon, QStringLiteral("楷体"));
+    EXPECT_EQ(s.defaultFont, QStringLiteral("楷体"));
     EXPECT_EQ(s.treeBackground, QStringLiteral("/w/a.jpg"));
 }
 

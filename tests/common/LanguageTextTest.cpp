@@ -23,11 +23,11 @@ TEST(LanguageText, TextsAreTrimmedAndEmptyWhenMissing) {
     const QString path = dir.filePath(QStringLiteral("ZelkorNoteBook_GB.SEK"));
     test::writeBytes(path, QStringLiteral("[CAP]\nSQsys =  历史记录 \n").toUtf8());
     const LanguageText language(path);
-    EXPECT_EQ(language.LangText(QStringLiteral("cap"), QStringLiteral("sqsys")), QStringLiteral("历史记录"));
-    EXPECT_EQ(language.LangText(QStringLiteral("CAP"), QStringLiteral("none")), QString());
-    EXPECT_EQ(LanguageText(QString()).LangText(QStringLiteral("CAP"), QStringLiteral("SQsys")), QString());
+    EXPECT_EQ(language.text(QStringLiteral("cap"), QStringLiteral("sqsys")), QStringLiteral("历史记录"));
+    EXPECT_EQ(language.text(QStringLiteral("CAP"), QStringLiteral("none")), QString());
+    EXPECT_EQ(LanguageText(QString()).text(QStringLiteral("CAP"), QStringLiteral("SQsys")), QString());
     EXPECT_EQ(LanguageText(dir.filePath(QStringLiteral("missing.SEK")))
-                  .LangText(QStringLiteral("CAP"), QStringLiteral("SQsys")),
+                  .text(QStringLiteral("CAP"), QStringLiteral("SQsys")),
               QString());
 }
 

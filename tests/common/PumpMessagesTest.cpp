@@ -14,7 +14,7 @@ TEST(PumpMessages, RunsWhatIsWaitingMeanwhile) {
     QCoreApplication app(argc, argv);
     bool ran = false;
     QTimer::singleShot(0, &app, [&ran]() { ran = true; });
-    PumpMessages(1);
+    pumpMessages(1);
     EXPECT_TRUE(ran);
 }
 

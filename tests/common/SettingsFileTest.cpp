@@ -17,7 +17,7 @@ protected:
     SettingsFile settings{settingsPath, languagePath};
 
     QString access(const char* mode, const char* section, const char* key, const QString& value = {}) {
-        return settings.SettingsAccess(QString::fromLatin1(mode), QString::fromLatin1(section),
+        return settings.settingsAccess(QString::fromLatin1(mode), QString::fromLatin1(section),
                                        QString::fromLatin1(key), value);
     }
 };
@@ -54,7 +54,7 @@ TEST_F(SettingsFileTest, TheLanguageMarkerReadsTheLanguageFileAndNeverWritesIt) 
     EXPECT_FALSE(QFile::exists(settingsPath));
 
     const SettingsFile noLanguage(settingsPath);
-    EXPECT_EQ(noLanguage.SettingsAccess(QStringLiteral("r"), QStringLiteral("CAP"), QStringLiteral("cap"),
+    EXPECT_EQ(noLanguage.settingsAccess(QStringLiteral("r"), QStringLiteral("CAP"), QStringLiteral("cap"),
                                         QStringLiteral("L")),
               QString());
 }

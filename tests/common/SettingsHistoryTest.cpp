@@ -16,7 +16,7 @@ protected:
     const QString section = QStringLiteral("ComboBoxSS");
     QStringList box;
 
-    void add(const QString& text) { ASSERT_TRUE(AddToHistory(file, section, box, text).ok()); }
+    void add(const QString& text) { ASSERT_TRUE(addToHistory(file, section, box, text).ok()); }
     QStringList stored() const { return readHistory(file, section); }
 };
 

@@ -5,7 +5,7 @@
 #include <ostream>
 
 // Lets GoogleTest show texts in failure messages instead of raw object bytes.
-inline void PrintTo(const QString& text, std::ostream* os) {
+inline void printTo(const QString& text, std::ostream* os) {
     *os << '"' << text.toStdString() << '"';
 }
 

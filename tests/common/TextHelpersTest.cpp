@@ -21,16 +21,16 @@ TEST(SizeText, ShowsBytesKilobytesAndMegabytes) {
         {4294967296u, "4096.00MB"},
     };
     for (const auto& [count, text] : cases)
-        EXPECT_EQ(SizeText(count), QString::fromLatin1(text)) << count;
+        EXPECT_EQ(sizeText(count), QString::fromLatin1(text)) << count;
 }
 
 TEST(FileSizeText, GivesZeroForWhatIsNoReadableFile) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("note.SKK"));
     test::writeBytes(path, QByteArray(2048, 'x'));
-    EXPECT_EQ(FileSizeText(path), QStringLiteral("2.00KB"));
-    EXPECT_EQ(FileSizeText(dir.filePath(QStringLiteral("missing.SKK"))), QStringLiteral("0B"));
-    EXPECT_EQ(FileSizeText(dir.path()), QStringLiteral("0B"));
+    EXPECT_EQ(fileSizeText(path), QStringLiteral("2.00KB"));
+    EXPECT_EQ(fileSizeText(dir.filePath(QStringLiteral("missing.SKK"))), QStringLiteral("0B"));
+    EXPECT_EQ(fileSizeText(dir.path()), QStringLiteral("0B"));
 }
 
 TEST(CleanCaption, MakesOneTrimmedLine) {
@@ -46,7 +46,7 @@ TEST(CleanCaption, MakesOneTrimmedLine) {
         {QStringLiteral("\r\n"), true, QString()},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CleanCaption(c.text, c.brackets), c.expected) << c.text.toStdString();
+        EXPECT_EQ(cleanCaption(c.text, c.brackets), c.expected) << c.text.toStdString();
 }
 
 TEST(LeftChars, NeverSplitsACharacter) {
@@ -72,7 +72,7 @@ TEST(LeftChars, NeverSplitsACharacter) {
         {QString(), 1, 3, QString()},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(LeftChars(c.text, c.first, c.n), c.expected)
+        EXPECT_EQ(leftChars(c.text, c.first, c.n), c.expected)
             << c.text.toStdString() << " from " << c.first << " for " << c.n;
 }
 

@@ -22,7 +22,7 @@ int main(int argc, char* argv[]) {
     for (int round = 0;; ++round) {
         for (const QString& note : notes) {
             const zk::Status saved =
-                zk::test::SaveBodyText(home, note, zk::test::CrashBodyText(note, generation, round));
+                zk::test::saveBodyText(home, note, zk::test::crashBodyText(note, generation, round));
             if (!saved) {
                 std::fprintf(stderr, "%s\n", qPrintable(saved.error().text()));
                 return 1;

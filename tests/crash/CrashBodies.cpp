@@ -18,9 +18,9 @@ namespace {
 // Answers the start-up question with the password the test gives the tools.
 class PasswordDialogs : public Dialogs {
 public:
-    void ShowInfo(const QString&) override {}
-    bool AskYesNo(const QString&) override { return false; }
-    QString AskText(char, const QString&, const QString&) override {
+    void showInfo(const QString&) override {}
+    bool askYesNo(const QString&) override { return false; }
+    QString askText(char, const QString&, const QString&) override {
         return qEnvironmentVariable("ZELKOR_PASSWORD");
     }
 };
@@ -52,7 +52,7 @@ NoteFile NoteFileOf(const QString& home, const QString& noteId) {
 
 } // namespace
 
-QString CrashBodyText(const QString& noteId, int generation, int round) {
+QString crashBodyText(const QString& noteId, int generation, int round) {
     QString text = QStringLiteral("%1 %2 %3\n").arg(noteId).arg(generation).arg(round);
     for (int line = 0; line < 60; ++line) {
         text += QStringLiteral("第%1行 line %1 of round %2: 笔记内容不能丢失, a saved note is never lost.\n")
@@ -62,23 +62,23 @@ QString CrashBodyText(const QString& noteId, int generation, int round) {
     return text;
 }
 
-Result<QString> StoredBodyText(const QString& home, const QString& noteId) {
+Result<QString> storedBodyText(const QString& home, const QString& noteId) {
     const NoteFile file = NoteFileOf(home, noteId);
     QTextDocument document;
-    const LoadedBody loaded = LoadNoteBody(file, document);
+    const LoadedBody loaded = loadNoteBody(file, document);
     if (!loaded.problems.isEmpty()) {
         return loaded.problems.first();
     }
     return document.toPlainText();
 }
 
-Status SaveBodyText(const QString& home, const QString& noteId, const QString& text) {
+Status saveBodyText(const QString& home, const QString& noteId, const QString& text) {
     const NoteFile file = NoteFileOf(home, noteId);
     QTextDocument document;
     document.setPlainText(text);
     StyleSheet styles = StyleSheet::standardSheet();
     PictureMap pictures;
-    return SaveNoteBody(file, document, styles, pictures);
+    return saveNoteBody(file, document, styles, pictures);
 }
 
 } // namespace zk::test

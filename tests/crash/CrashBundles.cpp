@@ -41,7 +41,7 @@ bool StartsWithWord(const QString& line, const QString& word) {
 
 } // namespace
 
-QList<TreeRow> ParseTree(const QString& out) {
+QList<TreeRow> parseTree(const QString& out) {
     QList<TreeRow> rows;
     for (const QString& line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         const qsizetype tab = line.indexOf(QLatin1Char('\t'));
@@ -55,7 +55,7 @@ QList<TreeRow> ParseTree(const QString& out) {
     return rows;
 }
 
-CrashBundle MakeCrashBundle(const ZelkorHome& source, const QString& folder) {
+CrashBundle makeCrashBundle(const ZelkorHome& source, const QString& folder) {
     QDir().mkpath(folder);
     const auto imported = [&](const QString& caption, int lines, const QString& under) {
         QStringList args{QStringLiteral("import"), WriteText(folder, caption, BodyText(caption, lines))};
@@ -78,7 +78,7 @@ CrashBundle MakeCrashBundle(const ZelkorHome& source, const QString& folder) {
         QString id;
         int depth;
     } branch[] = {{top, 0}, {child, 1}, {grandchild, 2}, {neverSaved, 1}};
-    const QList<TreeRow> rows = ParseTree(source.run({QStringLiteral("tree")}).out);
+    const QList<TreeRow> rows = parseTree(source.run({QStringLiteral("tree")}).out);
     for (const auto& note : branch) {
         const ToolRun cat = source.run({QStringLiteral("cat"), note.id});
         EXPECT_EQ(cat.code, 0) << cat.err.toStdString();
@@ -208,15 +208,15 @@ void ImportLedger::expectExportWhole(const QString& path, const QList<TreeRow>& 
     ASSERT_FALSE(reader->needsPassword());
     const QStringList& lines = reader->noteLines();
     ASSERT_EQ(lines.size(), bundle_.notes.size() + 1) << "kill " << kill;
-    const QString keptId = ColumnText(lines.first(), 1, 18);
+    const QString keptId = columnText(lines.first(), 1, 18);
     EXPECT_TRUE(std::any_of(tree.begin(), tree.end(), [&](const TreeRow& row) { return row.id == keptId; }))
         << "kill " << kill << ": the exported kept note " << keptId.toStdString() << " is not in the tree";
     for (qsizetype i = 1; i < lines.size(); ++i) {
-        EXPECT_EQ(ColumnText(lines.at(i), kMinNoteLineLength), bundle_.notes.at(i - 1).caption)
+        EXPECT_EQ(columnText(lines.at(i), kMinNoteLineLength), bundle_.notes.at(i - 1).caption)
             << "kill " << kill;
     }
     for (const QString& line : lines) {
-        const QString id = ColumnText(line, 1, 18);
+        const QString id = columnText(line, 1, 18);
         ASSERT_TRUE(reader->hasNoteFile(id))
             << "kill " << kill << ": the export lacks the note file of " << id.toStdString();
         const Result<QByteArray> file = reader->noteFile(id);

@@ -19,7 +19,7 @@ struct TreeRow {
     QString caption;
 };
 
-QList<TreeRow> ParseTree(const QString& out);
+QList<TreeRow> parseTree(const QString& out);
 
 // One note of the branch the kill loop imports, as its source library holds it.
 struct BundledNote {
@@ -39,7 +39,7 @@ struct CrashBundle {
 
 // Builds the branch in `source`, an initialised library, from text files written into `folder`, and exports
 // it into `folder`.
-CrashBundle MakeCrashBundle(const ZelkorHome& source, const QString& folder);
+CrashBundle makeCrashBundle(const ZelkorHome& source, const QString& folder);
 
 // Follows the imports and exports of the kill loop in the library `home`. Every branch the tree lists must be
 // whole, every journaled import must be listed under its kept note, and every imported body must read back

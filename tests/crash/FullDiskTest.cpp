@@ -103,8 +103,8 @@ TEST(CrashSafety, FullDiskKeepsThePreviousVersion) {
         ZelkorHome home;
         ASSERT_EQ(home.run({QStringLiteral("init")}).code, 0);
         const QString note = home.value({QStringLiteral("add"), QStringLiteral("before 之前")});
-        const QString before = test::CrashBodyText(note, 0, 0);
-        ASSERT_TRUE(test::SaveBodyText(home.dir(), note, before).ok());
+        const QString before = test::crashBodyText(note, 0, 0);
+        ASSERT_TRUE(test::saveBodyText(home.dir(), note, before).ok());
         const QString treeBefore = home.run({QStringLiteral("tree"), QStringLiteral("--raw")}).out;
 
         SmallDataDisk disk(home.dataDir());
@@ -113,9 +113,9 @@ TEST(CrashSafety, FullDiskKeepsThePreviousVersion) {
         }
         Fill(home.dataDir(), leave);
 
-        const Status saved = test::SaveBodyText(home.dir(), note, IncompressibleText(200000));
+        const Status saved = test::saveBodyText(home.dir(), note, IncompressibleText(200000));
         EXPECT_FALSE(saved.ok()) << "a save onto a full disk was reported as done";
-        const Result<QString> stored = test::StoredBodyText(home.dir(), note);
+        const Result<QString> stored = test::storedBodyText(home.dir(), note);
         ASSERT_TRUE(stored.ok()) << stored.error().text().toStdString();
         EXPECT_EQ(stored.value(), before);
 
@@ -133,9 +133,9 @@ TEST(CrashSafety, FullDiskKeepsThePreviousVersion) {
         EXPECT_EQ(home.run({QStringLiteral("tree"), QStringLiteral("--raw")}).out, treeBefore);
 
         QFile::remove(home.dataDir() + QStringLiteral("/filler.bin"));
-        const QString after = test::CrashBodyText(note, 0, 1);
-        EXPECT_TRUE(test::SaveBodyText(home.dir(), note, after).ok());
-        EXPECT_EQ(test::StoredBodyText(home.dir(), note).value(), after);
+        const QString after = test::crashBodyText(note, 0, 1);
+        EXPECT_TRUE(test::saveBodyText(home.dir(), note, after).ok());
+        EXPECT_EQ(test::storedBodyText(home.dir(), note).value(), after);
         EXPECT_EQ(home.run({QStringLiteral("check")}).code, 0);
     }
 }

@@ -19,10 +19,10 @@
 
 using namespace zk;
 using test::CrashBundle;
-using test::GroupAlive;
+using test::groupAlive;
 using test::ImportLedger;
-using test::MakeCrashBundle;
-using test::ParseTree;
+using test::makeCrashBundle;
+using test::parseTree;
 using test::ToolRun;
 using test::TreeRow;
 using test::ZelkorHome;
@@ -103,10 +103,10 @@ void KillGroup(QProcess& process) {
     const pid_t group = static_cast<pid_t>(process.processId());
     ASSERT_EQ(::kill(-group, SIGKILL), 0);
     process.waitForFinished();
-    for (int wait = 0; GroupAlive(group) && wait < 500; ++wait) {
+    for (int wait = 0; groupAlive(group) && wait < 500; ++wait) {
         QThread::msleep(10);
     }
-    ASSERT_FALSE(GroupAlive(group));
+    ASSERT_FALSE(groupAlive(group));
 }
 
 // Only whole lines: a line cut by the kill was not yet acknowledged.
@@ -134,7 +134,7 @@ public:
             const QStringList parts = line.split(QLatin1Char(' '));
             ASSERT_EQ(parts.size(), 4) << line.toStdString();
             const int round = parts.at(3).toInt();
-            saved_[parts.at(1)] = test::CrashBodyText(parts.at(1), parts.at(2).toInt(), round);
+            saved_[parts.at(1)] = test::crashBodyText(parts.at(1), parts.at(2).toInt(), round);
             nextRound_[parts.at(1)] = round + 1;
         }
     }
@@ -144,11 +144,11 @@ public:
     // kill without having been reported, so what is found becomes the known body for the next round.
     void expectIntact(const QString& home, int kill) {
         for (auto& [note, saved] : saved_) {
-            const Result<QString> stored = test::StoredBodyText(home, note);
+            const Result<QString> stored = test::storedBodyText(home, note);
             ASSERT_TRUE(stored.ok()) << "kill " << kill << ": " << stored.error().text().toStdString();
             const auto next = nextRound_.find(note);
             const QString pending =
-                test::CrashBodyText(note, generation_, next == nextRound_.end() ? 0 : next->second);
+                test::crashBodyText(note, generation_, next == nextRound_.end() ? 0 : next->second);
             EXPECT_TRUE(stored.value() == saved || stored.value() == pending)
                 << "kill " << kill << ": note " << note.toStdString() << " holds "
                 << stored.value().left(40).toStdString() << " instead of " << saved.left(40).toStdString();
@@ -190,7 +190,7 @@ TEST(CrashSafety, RandomKillsLoseNoSavedNote) {
     }
     ZelkorHome source;
     ASSERT_EQ(source.run({QStringLiteral("init")}).code, 0);
-    const CrashBundle bundle = MakeCrashBundle(source, source.dir() + QStringLiteral("/bundles"));
+    const CrashBundle bundle = makeCrashBundle(source, source.dir() + QStringLiteral("/bundles"));
     ASSERT_FALSE(::testing::Test::HasFailure());
     const QString journal = home.dir() + QStringLiteral("/journal.txt");
     const QString exported = home.dir() + QStringLiteral("/exported.bbg");
@@ -244,7 +244,7 @@ TEST(CrashSafety, RandomKillsLoseNoSavedNote) {
                     << "kill " << kill << ": note " << id.toStdString() << " was added but is gone";
             }
         }
-        const QList<TreeRow> rows = ParseTree(tree.out);
+        const QList<TreeRow> rows = parseTree(tree.out);
         imports.expectWhole(rows, journalLines, kill);
         imports.expectExportWhole(exported, rows, journalLines, kill);
         ledger.expectIntact(home.dir(), kill);

@@ -132,7 +132,7 @@ TEST(SelectionTag, TagsExactlyTheSelectionAsOneUndoStep) {
     // From inside the first run to the exact start of the third: the third gets no tag.
     selection.setPosition(1);
     selection.setPosition(8, QTextCursor::KeepAnchor);
-    SetSelectionTag(selection, body.styles, QStringLiteral("https://example.org/?a=1&b=2"));
+    setSelectionTag(selection, body.styles, QStringLiteral("https://example.org/?a=1&b=2"));
     EXPECT_EQ(linkTargetAt(document, 0), QString());
     EXPECT_EQ(linkTargetAt(document, 1), QStringLiteral("https://example.org/?a=1&b=2"));
     EXPECT_EQ(linkTargetAt(document, 7), QStringLiteral("https://example.org/?a=1&b=2"));
@@ -151,7 +151,7 @@ TEST(SelectionTag, MakesLinkStyledTextALinkAndTheTagSurvivesTheBody) {
     QTextCursor selection(&document);
     selection.setPosition(4);
     selection.setPosition(10, QTextCursor::KeepAnchor);
-    SetSelectionTag(selection, body.styles, QStringLiteral("@01$2612131"));
+    setSelectionTag(selection, body.styles, QStringLiteral("@01$2612131"));
 
     QTextCursor at(&document);
     at.setPosition(6);
@@ -164,7 +164,7 @@ TEST(SelectionTag, MakesLinkStyledTextALinkAndTheTagSurvivesTheBody) {
     EXPECT_EQ(stored.paragraphs.at(0).items.at(1),
               text(QStringLiteral("below"), StyleSheet::kJump, QStringLiteral("@01$2612131")));
 
-    SetSelectionTag(selection, body.styles, QString());
+    setSelectionTag(selection, body.styles, QString());
     EXPECT_FALSE(at.charFormat().isAnchor());
     EXPECT_EQ(linkTargetAt(document, 6), QString());
 }

@@ -101,7 +101,7 @@ TEST(ImportDocuments, TakesFilesInTheirOrderAndReportsThoseItCannotRead) {
         progress.append(QStringLiteral("%1/%2 %3").arg(index).arg(count).arg(name));
     };
 
-    const QList<ImportedFile> files = ImportDocuments(paths, steps, DocumentConverters());
+    const QList<ImportedFile> files = importDocuments(paths, steps, DocumentConverters());
 
     EXPECT_EQ(captions,
               (QStringList{QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("fifth")}));
@@ -115,7 +115,7 @@ TEST(ImportDocuments, TakesFilesInTheirOrderAndReportsThoseItCannotRead) {
     ASSERT_TRUE(files.at(2).error);
     EXPECT_EQ(files.at(2).error->path, paths.at(2));
     EXPECT_TRUE(files.at(2).noteId.isEmpty());
-    EXPECT_EQ(ImportProblems(files), files.at(2).error->text());
+    EXPECT_EQ(importProblems(files), files.at(2).error->text());
 
     const NoteFile first(folder.noteFile(files.at(0).noteId), files.at(0).noteId, folder.keys());
     EXPECT_EQ(bodyText(storedBody(first)), QStringLiteral("第一行\nsecond line"));
@@ -153,7 +153,7 @@ TEST(ImportDocuments, ANoteWhoseFileCannotBeWrittenNeverJoinsTheTree) {
         return NoteFile(folder.noteFile(id), id, folder.keys());
     };
 
-    const QList<ImportedFile> files = ImportDocuments(paths, steps, DocumentConverters());
+    const QList<ImportedFile> files = importDocuments(paths, steps, DocumentConverters());
 
     ASSERT_EQ(files.size(), 4);
     ASSERT_EQ(joined.size(), 2);
@@ -179,12 +179,12 @@ TEST(DocumentConverters, TryASecondConverterOnlyForOldWordFilesAndStopOneThatHan
                                     fakeOffice(dir, QStringLiteral("working"), ""));
     const DocumentConverters converters({failing, working});
 
-    const Result<ImportedDocument> second = LoadDocument(doc, converters);
+    const Result<ImportedDocument> second = loadDocument(doc, converters);
     ASSERT_TRUE(second.ok()) << second.error().text().toStdString();
     EXPECT_EQ(bodyText(second->body), QStringLiteral("converted by working"));
     EXPECT_EQ(calls(dir), 2);
 
-    const Result<ImportedDocument> once = LoadDocument(docx, converters);
+    const Result<ImportedDocument> once = loadDocument(docx, converters);
     ASSERT_FALSE(once.ok());
     EXPECT_EQ(once.error().path, docx);
     EXPECT_EQ(calls(dir), 3);
@@ -196,7 +196,7 @@ TEST(DocumentConverters, TryASecondConverterOnlyForOldWordFilesAndStopOneThatHan
     ASSERT_FALSE(stopped.ok());
     EXPECT_TRUE(stopped.error().message.contains(QStringLiteral("was stopped")));
 
-    const Result<ImportedDocument> none = LoadDocument(docx, DocumentConverters());
+    const Result<ImportedDocument> none = loadDocument(docx, DocumentConverters());
     ASSERT_FALSE(none.ok());
     EXPECT_TRUE(none.error().message.contains(QStringLiteral("No converter")));
     const DocumentConverter missing(DocumentConverter::Kind::Pandoc,
@@ -204,7 +204,7 @@ TEST(DocumentConverters, TryASecondConverterOnlyForOldWordFilesAndStopOneThatHan
     EXPECT_FALSE(DocumentConverters({missing}).toRtf(docx, dir.filePath(QStringLiteral("x.rtf"))).ok());
 
     // A file that is rich text under another name needs no converter.
-    const Result<ImportedDocument> disguised = LoadDocument(
+    const Result<ImportedDocument> disguised = loadDocument(
         write(dir, QStringLiteral("saved.doc"), "{\\rtf1 really rich text}"), DocumentConverters());
     ASSERT_TRUE(disguised.ok());
     EXPECT_EQ(bodyText(disguised->body), QStringLiteral("really rich text"));
@@ -218,7 +218,7 @@ TEST(SaveDocumentAs, WritesUtf8TextAndRichTextThatReadsBack) {
 
     const QString text = dir.filePath(QStringLiteral("note.txt"));
     ASSERT_TRUE(
-        SaveDocumentAs(document, pictures, text, {DocumentTarget::Kind::Text}, DocumentConverters()).ok());
+        saveDocumentAs(document, pictures, text, {DocumentTarget::Kind::Text}, DocumentConverters()).ok());
     const QByteArray bytes = test::readAll(text);
     EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
     QString expected = document.toPlainText().remove(QChar::ObjectReplacementCharacter) + QLatin1Char('\n');
@@ -226,14 +226,14 @@ TEST(SaveDocumentAs, WritesUtf8TextAndRichTextThatReadsBack) {
 
     const QString rich = dir.filePath(QStringLiteral("note.rtf"));
     ASSERT_TRUE(
-        SaveDocumentAs(document, pictures, rich, {DocumentTarget::Kind::RichText}, DocumentConverters())
+        saveDocumentAs(document, pictures, rich, {DocumentTarget::Kind::RichText}, DocumentConverters())
             .ok());
     QTextDocument again;
     ASSERT_TRUE(RtfReader::readFile(rich, again).ok());
     EXPECT_EQ(again.toPlainText().remove(QChar::ObjectReplacementCharacter),
               document.toPlainText().remove(QChar::ObjectReplacementCharacter));
 
-    const Status unknown = SaveDocumentAs(document, pictures, dir.filePath(QStringLiteral("note.docx")),
+    const Status unknown = saveDocumentAs(document, pictures, dir.filePath(QStringLiteral("note.docx")),
                                           {DocumentTarget::Kind::Converted, 0}, DocumentConverters());
     ASSERT_FALSE(unknown.ok());
     EXPECT_EQ(unknown.error().path, dir.filePath(QStringLiteral("note.docx")));
@@ -249,7 +249,7 @@ TEST(DocumentConverters, RealConvertersCarryTextBothWays) {
     QTemporaryDir dir;
     const QString html = write(dir, QStringLiteral("page.html"),
                                "<html><body><p>Hello <b>bold</b> 中文</p><p>second</p></body></html>");
-    const Result<ImportedDocument> read = LoadDocument(html, converters);
+    const Result<ImportedDocument> read = loadDocument(html, converters);
     ASSERT_TRUE(read.ok()) << read.error().text().toStdString();
     EXPECT_TRUE(bodyText(read->body).contains(QStringLiteral("Hello bold 中文")));
 
@@ -263,9 +263,9 @@ TEST(DocumentConverters, RealConvertersCarryTextBothWays) {
     ASSERT_GE(docx, 0);
     const QString out = dir.filePath(QStringLiteral("out.docx"));
     const Status saved =
-        SaveDocumentAs(document, read->pictures, out, {DocumentTarget::Kind::Converted, docx}, converters);
+        saveDocumentAs(document, read->pictures, out, {DocumentTarget::Kind::Converted, docx}, converters);
     ASSERT_TRUE(saved.ok()) << saved.error().text().toStdString();
-    const Result<ImportedDocument> back = LoadDocument(out, converters);
+    const Result<ImportedDocument> back = loadDocument(out, converters);
     ASSERT_TRUE(back.ok()) << back.error().text().toStdString();
     EXPECT_TRUE(bodyText(back->body).contains(QStringLiteral("中文")));
 }

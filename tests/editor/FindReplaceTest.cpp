@@ -39,7 +39,7 @@ TEST_P(FindNextCases, SelectsTheOccurrenceOrGoesBackToTheStart) {
     const FindCase& c = GetParam();
     QTextDocument document(c.text);
     QTextCursor caret = caretAt(document, c.caret);
-    const bool found = FindNext(caret, c.find, c.options);
+    const bool found = findNext(caret, c.find, c.options);
     EXPECT_EQ(found, c.foundAt >= 0);
     if (c.foundAt >= 0) {
         EXPECT_EQ(caret.selectionStart(), c.foundAt);
@@ -79,11 +79,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FindNext, NextSearchGoesOnAfterTheFoundTextAndWrapsThroughTheStart) {
     QTextDocument document(QStringLiteral("cat dog cat"));
     QTextCursor caret(&document);
-    ASSERT_TRUE(FindNext(caret, QStringLiteral("cat"), {}));
-    ASSERT_TRUE(FindNext(caret, QStringLiteral("cat"), {}));
+    ASSERT_TRUE(findNext(caret, QStringLiteral("cat"), {}));
+    ASSERT_TRUE(findNext(caret, QStringLiteral("cat"), {}));
     EXPECT_EQ(caret.selectionStart(), 8);
-    EXPECT_FALSE(FindNext(caret, QStringLiteral("cat"), {}));
-    ASSERT_TRUE(FindNext(caret, QStringLiteral("cat"), {}));
+    EXPECT_FALSE(findNext(caret, QStringLiteral("cat"), {}));
+    ASSERT_TRUE(findNext(caret, QStringLiteral("cat"), {}));
     EXPECT_EQ(caret.selectionStart(), 0);
 }
 
@@ -104,7 +104,7 @@ TEST_P(ReplaceAllCases, ReplacesWhatFollowsTheCaretAndCounts) {
     const ReplaceCase& c = GetParam();
     QTextDocument document(c.text);
     QTextCursor caret = caretAt(document, c.caret);
-    EXPECT_EQ(ReplaceAll(caret, c.find, c.replacement, c.options), c.count);
+    EXPECT_EQ(replaceAll(caret, c.find, c.replacement, c.options), c.count);
     EXPECT_EQ(document.toPlainText(), c.result);
     EXPECT_EQ(caret.position(), 0);
     EXPECT_FALSE(caret.hasSelection());
@@ -211,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ReplaceAll, IsOneUndoStep) {
     QTextDocument document(QStringLiteral("one two one two one"));
     QTextCursor caret(&document);
-    ASSERT_EQ(ReplaceAll(caret, QStringLiteral("one"), QStringLiteral("three"), {}), 3);
+    ASSERT_EQ(replaceAll(caret, QStringLiteral("one"), QStringLiteral("three"), {}), 3);
     document.undo();
     EXPECT_EQ(document.toPlainText(), QStringLiteral("one two one two one"));
 }
@@ -220,7 +220,7 @@ TEST(ReplaceAll, ReachesAcrossParagraphsBothWays) {
     for (const bool down : {true, false}) {
         QTextDocument document(QStringLiteral("x\ny x\n\nx"));
         QTextCursor caret = caretAt(document, down ? 0 : -1);
-        EXPECT_EQ(ReplaceAll(caret, QStringLiteral("x"), QStringLiteral("xx"), {.down = down}), 3);
+        EXPECT_EQ(replaceAll(caret, QStringLiteral("x"), QStringLiteral("xx"), {.down = down}), 3);
         EXPECT_EQ(document.toPlainText(), QStringLiteral("xx\ny xx\n\nxx"));
     }
 }

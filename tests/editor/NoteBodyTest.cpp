@@ -34,11 +34,11 @@ TEST(NoteBody, SavedDocumentLoadsBackTheSame) {
         BodyDocument::addPicture(document, pictures, test::pictureBytes("jpg")));
 
     StyleSheet styles = body.styles;
-    ASSERT_TRUE(SaveNoteBody(file, document, styles, pictures));
+    ASSERT_TRUE(saveNoteBody(file, document, styles, pictures));
     EXPECT_EQ(styles, body.styles);
 
     QTextDocument shown;
-    const LoadedBody loaded = LoadNoteBody(file, shown);
+    const LoadedBody loaded = loadNoteBody(file, shown);
     EXPECT_TRUE(loaded.loaded);
     EXPECT_TRUE(loaded.problems.isEmpty());
     EXPECT_EQ(loaded.pictures, pictures);
@@ -55,7 +55,7 @@ TEST(NoteBody, ANoteWithoutBodyLoadsEmpty) {
     test::writeAll(path, {});
     QTextDocument document;
     document.setPlainText(QStringLiteral("left from the previous note"));
-    const LoadedBody loaded = LoadNoteBody(NoteFile(path, test::kNoteId, folder.keys()), document);
+    const LoadedBody loaded = loadNoteBody(NoteFile(path, test::kNoteId, folder.keys()), document);
     EXPECT_FALSE(loaded.loaded);
     EXPECT_EQ(loaded.size, 0);
     EXPECT_TRUE(loaded.problems.isEmpty());
@@ -81,7 +81,7 @@ TEST(NoteBody, UnreadableBodiesLoadWhatTheyCanAndNameTheFile) {
     // A body cut short, whose picture entry is gone too.
     ASSERT_TRUE(file.write(stored.left(stored.indexOf("paragraph style 5")), {}));
     QTextDocument document;
-    LoadedBody loaded = LoadNoteBody(file, document);
+    LoadedBody loaded = loadNoteBody(file, document);
     EXPECT_TRUE(loaded.loaded);
     EXPECT_FALSE(document.isEmpty());
     EXPECT_TRUE(mentions(loaded.problems, "cut short"));
@@ -97,7 +97,7 @@ TEST(NoteBody, UnreadableBodiesLoadWhatTheyCanAndNameTheFile) {
         ASSERT_TRUE(archive->remove(NoteFile::bodyEntry(test::kNoteId)));
         ASSERT_TRUE(archive->commit());
     }
-    loaded = LoadNoteBody(file, document);
+    loaded = loadNoteBody(file, document);
     EXPECT_FALSE(loaded.loaded);
     EXPECT_TRUE(document.isEmpty());
     ASSERT_EQ(loaded.problems.size(), 1);
@@ -113,14 +113,14 @@ TEST(NoteBody, ABodyOfAnotherFormatIsNeverSavedOver) {
     const QByteArray before = test::readAll(path);
 
     QTextDocument document;
-    const LoadedBody loaded = LoadNoteBody(file, document);
+    const LoadedBody loaded = loadNoteBody(file, document);
     EXPECT_FALSE(loaded.loaded);
     EXPECT_TRUE(mentions(loaded.problems, "nothing could be read"));
 
     QTextCursor(&document).insertText(QStringLiteral("typed over it"));
     StyleSheet styles = loaded.styles;
     PictureMap pictures;
-    const Status saved = SaveNoteBody(file, document, styles, pictures);
+    const Status saved = saveNoteBody(file, document, styles, pictures);
     ASSERT_FALSE(saved);
     EXPECT_EQ(saved.error().path, path);
     EXPECT_EQ(test::readAll(path), before);
@@ -128,9 +128,9 @@ TEST(NoteBody, ABodyOfAnotherFormatIsNeverSavedOver) {
     // A damaged body of this program's own format is saved over once the user has seen what could be read.
     ASSERT_TRUE(file.write(
         QByteArrayLiteral("{\"format\":\"ZelkorNoteBody\",\"version\":1,\"paragraphs\":[\n{\"st"), {}));
-    EXPECT_TRUE(LoadNoteBody(file, document).loaded);
+    EXPECT_TRUE(loadNoteBody(file, document).loaded);
     QTextCursor(&document).insertText(QStringLiteral("typed again"));
-    ASSERT_TRUE(SaveNoteBody(file, document, styles, pictures));
+    ASSERT_TRUE(saveNoteBody(file, document, styles, pictures));
     EXPECT_EQ(file.readBody().value(), BodyFormat::write(BodyDocument::read(document, styles, pictures)));
 }
 

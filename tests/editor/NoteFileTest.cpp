@@ -55,7 +55,7 @@ TEST(NoteFile, HeaderCheckLooksAtTheMarkerAndTheVersion) {
         {"1Aabcd123", false},        {"", false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(NoteFile::HeaderCheck(QString::fromLatin1(c.comment)), c.passes) << c.comment;
+        EXPECT_EQ(NoteFile::headerCheck(QString::fromLatin1(c.comment)), c.passes) << c.comment;
     }
 }
 

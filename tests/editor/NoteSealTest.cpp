@@ -27,9 +27,9 @@ namespace {
 // Every question is cancelled: the tests call the password routines that ask nothing.
 class SilentDialogs : public Dialogs {
 public:
-    void ShowInfo(const QString&) override {}
-    bool AskYesNo(const QString&) override { return false; }
-    QString AskText(char, const QString&, const QString&) override { return QStringLiteral("[]"); }
+    void showInfo(const QString&) override {}
+    bool askYesNo(const QString&) override { return false; }
+    QString askText(char, const QString&, const QString&) override { return QStringLiteral("[]"); }
 };
 
 void copyTree(const QString& from, const QString& to) {
@@ -156,7 +156,7 @@ TEST(NoteSeal, OldLibraryReadsAndIsSealedAnewOnSave) {
     ASSERT_GE(notes.size(), 2);
     EXPECT_TRUE(indexValue(library, LibraryArchive::dataKeyKey()).isEmpty());
     for (const OldNote& note : notes) {
-        EXPECT_TRUE(IsScrambledNoteComment(commentOf(program->paths().storeFile(note.id))));
+        EXPECT_TRUE(isScrambledNoteComment(commentOf(program->paths().storeFile(note.id))));
         const Result<QString> text = bodyText(library, note.id);
         ASSERT_TRUE(text) << text.error().text().toStdString();
         EXPECT_TRUE(text->contains(note.text)) << note.id.toStdString();
@@ -167,7 +167,7 @@ TEST(NoteSeal, OldLibraryReadsAndIsSealedAnewOnSave) {
     ASSERT_TRUE(NoteFile(path, saved.id, library.keyRing())
                     .write(BodyFormat::write(Program::bodyText(QStringLiteral("saved again"))), {}));
     const QString comment = commentOf(path);
-    EXPECT_TRUE(NoteFile::HeaderCheck(comment));
+    EXPECT_TRUE(NoteFile::headerCheck(comment));
     EXPECT_TRUE(comment.mid(14).startsWith(QStringLiteral("K1")));
     EXPECT_EQ(DataKeyWrap::kindOf(indexValue(library, LibraryArchive::dataKeyKey())),
               DataKeyWrap::Kind::WordList);
@@ -176,7 +176,7 @@ TEST(NoteSeal, OldLibraryReadsAndIsSealedAnewOnSave) {
     const LibraryArchive fresh = program->library();
     EXPECT_TRUE(bodyText(fresh, saved.id).value().contains(QStringLiteral("saved again")));
     EXPECT_TRUE(bodyText(fresh, notes.last().id).value().contains(notes.last().text));
-    EXPECT_TRUE(IsScrambledNoteComment(commentOf(program->paths().storeFile(notes.last().id))));
+    EXPECT_TRUE(isScrambledNoteComment(commentOf(program->paths().storeFile(notes.last().id))));
 }
 
 TEST(NoteSeal, PasswordOnAnOldLibrarySealsEveryNote) {
@@ -189,7 +189,7 @@ TEST(NoteSeal, PasswordOnAnOldLibrarySealsEveryNote) {
     const LibraryArchive unlocked = program->library();
     ASSERT_TRUE(verifyPassword(unlocked, QStringLiteral("old but safe")).value());
     for (const OldNote& note : oldNotes()) {
-        EXPECT_FALSE(IsScrambledNoteComment(commentOf(program->paths().storeFile(note.id))));
+        EXPECT_FALSE(isScrambledNoteComment(commentOf(program->paths().storeFile(note.id))));
         EXPECT_FALSE(bodyText(locked, note.id));
         EXPECT_TRUE(bodyText(unlocked, note.id).value().contains(note.text));
     }
@@ -212,7 +212,7 @@ TEST(NoteSeal, OldLibraryWithAPasswordIsSealedWhenItIsTyped) {
     EXPECT_EQ(indexValue(library, LibraryArchive::allSealedKey()), QStringLiteral("1"));
     const LibraryArchive locked = program->library();
     for (const OldNote& note : oldNotes()) {
-        EXPECT_FALSE(IsScrambledNoteComment(commentOf(program->paths().storeFile(note.id))));
+        EXPECT_FALSE(isScrambledNoteComment(commentOf(program->paths().storeFile(note.id))));
         EXPECT_FALSE(bodyText(locked, note.id));
         EXPECT_TRUE(bodyText(library, note.id).value().contains(note.text));
     }
@@ -250,7 +250,7 @@ TEST(NoteSeal, CopyWithoutThePasswordYieldsNoNoteText) {
                 if (!key) {
                     continue;
                 }
-                const Result<QString> opened = ScrambleDecode(key.value(), sealed);
+                const Result<QString> opened = scrambleDecode(key.value(), sealed);
                 if (opened && !opened->isEmpty()) {
                     candidates.append(opened.value());
                 }

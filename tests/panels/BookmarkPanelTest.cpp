@@ -34,20 +34,20 @@ QString NoteId(int n) {
 }
 
 // The tree as "a(b,c),d".
-QString Shape(const NoteTreeModel& model, const QModelIndex& parent = {}) {
+QString treeShape(const NoteTreeModel& model, const QModelIndex& parent = {}) {
     QStringList parts;
     for (int row = 0; row < model.rowCount(parent); ++row) {
         const QModelIndex child = model.index(row, 0, parent);
         QString part = model.record(child).caption;
         if (model.rowCount(child) > 0) {
-            part += QLatin1Char('(') + Shape(model, child) + QLatin1Char(')');
+            part += QLatin1Char('(') + treeShape(model, child) + QLatin1Char(')');
         }
         parts.append(part);
     }
     return parts.join(QLatin1Char(','));
 }
 
-QModelIndex Find(const NoteTreeModel& model, const QString& caption) {
+QModelIndex findCaption(const NoteTreeModel& model, const QString& caption) {
     for (const QModelIndex& node : model.preOrder()) {
         if (model.record(node).caption == caption) {
             return node;
@@ -80,21 +80,21 @@ class BookmarkPanelTest : public QObject {
 
     void recordOpened(int n) {
         clock_ = clock_.addSecs(1);
-        QVERIFY(RecordOpenedNote(*store_, QStringLiteral("note %1").arg(n), kNotebook, NoteId(n)));
+        QVERIFY(recordOpenedNote(*store_, QStringLiteral("note %1").arg(n), kNotebook, NoteId(n)));
     }
 
     // Makes a bookmark of note `n` captioned as typed, under whatever is selected in the tree.
     QString addBookmark(int n, const QString& caption) {
         source_ = {NoteId(n), QStringLiteral("note %1").arg(n)};
         dialogs_->typeText(caption);
-        commands_->SQnewExecute();
-        return store_->tree().record(Find(store_->tree(), caption)).id;
+        commands_->addBookmark();
+        return store_->tree().record(findCaption(store_->tree(), caption)).id;
     }
 
     void selectOnly(const QStringList& captions) {
         view_->clearSelection();
         for (const QString& caption : captions) {
-            view_->selectionModel()->select(Find(store_->tree(), caption),
+            view_->selectionModel()->select(findCaption(store_->tree(), caption),
                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
         }
     }
@@ -200,7 +200,7 @@ private Q_SLOTS:
     void openingTheSameNoteTwiceRecordsTwoEntries() {
         recordOpened(4);
         recordOpened(4);
-        QCOMPARE(Shape(store_->tree()), QStringLiteral("Recently opened notes(note 4,note 4)"));
+        QCOMPARE(treeShape(store_->tree()), QStringLiteral("Recently opened notes(note 4,note 4)"));
         QCOMPARE(savedSections(), 2);
     }
 
@@ -210,7 +210,7 @@ private Q_SLOTS:
         view_->selectOnly(store_->historyEntry(1));
         page_ = SidePage::Notes;
         addBookmark(7, QStringLiteral("mark"));
-        QCOMPARE(Shape(store_->tree()), QStringLiteral("Recently opened notes(note 1,note 2),mark"));
+        QCOMPARE(treeShape(store_->tree()), QStringLiteral("Recently opened notes(note 1,note 2),mark"));
         QCOMPARE(savedLines(BookmarkStore::kTreeList).last().mid(16, 2), QStringLiteral("00"));
     }
 
@@ -224,10 +224,10 @@ private Q_SLOTS:
         addBookmark(3, QStringLiteral("level2"));
         selectOnly({QStringLiteral("level2")});
         addBookmark(4, QStringLiteral("level3"));
-        QCOMPARE(Shape(store_->tree()),
+        QCOMPARE(treeShape(store_->tree()),
                  QStringLiteral("Recently opened notes(note 1),top(level1(level2(level3)))"));
         QCOMPARE(commands_->UpSQ1Click(), QString());
-        const QModelIndex deepest = Find(store_->tree(), QStringLiteral("level3"));
+        const QModelIndex deepest = findCaption(store_->tree(), QStringLiteral("level3"));
         QCOMPARE(store_->tree().depth(deepest), 3);
         QCOMPARE(savedLines(BookmarkStore::kTreeList).last(),
                  store_->tree().record(deepest).id + QStringLiteral("030000level3"));
@@ -249,24 +249,24 @@ private Q_SLOTS:
         QFETCH(QString, proposal);
         source_ = {NoteId(1), text};
         dialogs_->typeText(QString());
-        commands_->SQnewExecute();
+        commands_->addBookmark();
         QCOMPARE(dialogs_->questions().last().defaultText, proposal);
-        QCOMPARE(Shape(store_->tree()), proposal);
+        QCOMPARE(treeShape(store_->tree()), proposal);
     }
 
     void newBookmarkIsNotAddedWhenNothingIsThereToMark() {
         source_ = {NoteId(1), QStringLiteral("note")};
         dialogs_->cancelText();
-        commands_->SQnewExecute();
+        commands_->addBookmark();
         openNotebook_.clear();
-        commands_->SQnewExecute();
+        commands_->addBookmark();
         openNotebook_ = kNotebook;
         source_ = {};
-        commands_->SQnewExecute();
+        commands_->addBookmark();
         source_ = {NoteId(1), QStringLiteral("note")};
         page_ = SidePage::Diary;
         dialogs_->typeText(QStringLiteral("elsewhere"));
-        commands_->SQnewExecute();
+        commands_->addBookmark();
         QVERIFY(store_->tree().isEmpty());
         QCOMPARE(dialogs_->questions().size(), 2);
     }
@@ -284,12 +284,12 @@ private Q_SLOTS:
 
         selectOnly({QStringLiteral("folder")});
         dialogs_->answerYes();
-        commands_->SQdelExecute();
+        commands_->deleteBookmark();
         const QList<ScriptedDialogs::Question> asked = dialogs_->questions();
         QCOMPARE(asked.last().kind, ScriptedDialogs::Kind::YesNo);
         QVERIFY2(asked.last().text.startsWith(QStringLiteral("Bookmarks: (3) \n\nfolder\ninner\ndeep\n")),
                  qPrintable(asked.last().text));
-        QCOMPARE(Shape(store_->tree()), QStringLiteral("Recently opened notes(note 1),other"));
+        QCOMPARE(treeShape(store_->tree()), QStringLiteral("Recently opened notes(note 1),other"));
         QCOMPARE(savedSections(), 2);
         QVERIFY(!store_->target(keys.first()).isComplete());
     }
@@ -299,16 +299,16 @@ private Q_SLOTS:
         addBookmark(2, QStringLiteral("mark"));
         view_->clearSelection();
         selectOnly({QStringLiteral("Recently opened notes")});
-        commands_->SQdelExecute();
+        commands_->deleteBookmark();
         QCOMPARE(dialogs_->questions().size(), 1);
 
         view_->selectEveryNode();
         dialogs_->answerYes();
-        commands_->SQdelExecute();
+        commands_->deleteBookmark();
         QVERIFY(dialogs_->questions().last().text.startsWith(
             QStringLiteral("Bookmarks: (2) \n\nnote 1\nmark\n")));
         QCOMPARE(commands_->UpSQ1Click(), QString());
-        QCOMPARE(Shape(store_->tree()), QStringLiteral("Recently opened notes"));
+        QCOMPARE(treeShape(store_->tree()), QStringLiteral("Recently opened notes"));
         QCOMPARE(savedSections(), 0);
         QVERIFY(!(store_->tree().flags(store_->tree().historyRoot()) & Qt::ItemIsEditable));
     }
@@ -317,15 +317,15 @@ private Q_SLOTS:
         addBookmark(1, QStringLiteral("keep"));
         selectOnly({QStringLiteral("keep")});
         dialogs_->answerNo();
-        commands_->SQdelExecute();
-        QCOMPARE(Shape(store_->tree()), QStringLiteral("keep"));
+        commands_->deleteBookmark();
+        QCOMPARE(treeShape(store_->tree()), QStringLiteral("keep"));
         QCOMPARE(savedSections(), 1);
     }
 
     void openButtonOpensTheNoteOfItsRow() {
         addBookmark(5, QStringLiteral("five"));
         existingNotes_ = {NoteId(5)};
-        const QModelIndex row = Find(store_->tree(), QStringLiteral("five"));
+        const QModelIndex row = findCaption(store_->tree(), QStringLiteral("five"));
         QTest::mouseClick(view_->viewport(), Qt::LeftButton, {}, view_->buttonRect(row).center());
         QCOMPARE(opened_, QStringList{NoteId(5)});
         QCOMPARE(view_->currentIndex().siblingAtColumn(0), row);
@@ -346,7 +346,7 @@ private Q_SLOTS:
         addBookmark(2, caption);
         view_->clearSelection();
         view_->expandAll();
-        const QModelIndex longRow = Find(store_->tree(), caption);
+        const QModelIndex longRow = findCaption(store_->tree(), caption);
         for (const int width : {420, 150}) {
             window_->resize(width, 300);
             view_->resize(width, 300);
@@ -383,9 +383,9 @@ private Q_SLOTS:
         QFETCH(QString, notebook);
         QFETCH(QString, note);
         QFETCH(QString, notice);
-        QVERIFY(store_->AddBookmark(QStringLiteral("lost"), notebook, note, QString()));
-        QVERIFY(store_->SaveBookmarks());
-        const QModelIndex row = Find(store_->tree(), QStringLiteral("lost"));
+        QVERIFY(store_->addBookmark(QStringLiteral("lost"), notebook, note, QString()));
+        QVERIFY(store_->saveBookmarks());
+        const QModelIndex row = findCaption(store_->tree(), QStringLiteral("lost"));
         QTest::mouseClick(view_->viewport(), Qt::LeftButton, {}, view_->buttonRect(row).center());
         QVERIFY(opened_.isEmpty());
         QVERIFY2(commands_->lastNotice().contains(notice), qPrintable(commands_->lastNotice()));
@@ -396,7 +396,7 @@ private Q_SLOTS:
         addBookmark(5, QStringLiteral("five"));
         existingNotes_ = {NoteId(5)};
         page_ = SidePage::Notes;
-        commands_->TreeSQColumnClick(Find(store_->tree(), QStringLiteral("five")));
+        commands_->TreeSQColumnClick(findCaption(store_->tree(), QStringLiteral("five")));
         QVERIFY(opened_.isEmpty());
         QVERIFY(commands_->lastNotice().isEmpty());
     }
@@ -420,7 +420,7 @@ private Q_SLOTS:
 
         addBookmark(1, QStringLiteral("fresh"));
         QCOMPARE(commands_->UpSQ1Click(), QString());
-        QCOMPARE(Shape(store_->tree()), QStringLiteral("fresh"));
+        QCOMPARE(treeShape(store_->tree()), QStringLiteral("fresh"));
     }
 };
 

@@ -26,7 +26,7 @@ TEST(HighlightWords, MarksEveryOccurrenceOfEachWordInAnyCase) {
     document.setModified(true);
     StyleSheet sheet = StyleSheet::standardSheet();
 
-    EXPECT_EQ(HighlightWords(document, sheet, QStringLiteral("apple|苹果")), 4);
+    EXPECT_EQ(highlightWords(document, sheet, QStringLiteral("apple|苹果")), 4);
     for (const int start : {0, 11, static_cast<int>(text.indexOf(QStringLiteral("apple")))}) {
         for (int i = 0; i < 5; ++i) {
             EXPECT_TRUE(Marked(document, start + i)) << start + i;
@@ -39,5 +39,5 @@ TEST(HighlightWords, MarksEveryOccurrenceOfEachWordInAnyCase) {
     EXPECT_FALSE(Marked(document, 6));
     EXPECT_FALSE(document.isModified());
 
-    EXPECT_EQ(HighlightWords(document, sheet, QStringLiteral(" | ")), 0);
+    EXPECT_EQ(highlightWords(document, sheet, QStringLiteral(" | ")), 0);
 }

@@ -23,22 +23,22 @@ protected:
 
     QTemporaryDir dir;
     QString dataDir = dir.path() + QStringLiteral("/");
-    KeyRing keys = KeysIn(dir.path());
-    QList<PlantedNote> notes = PlantNotes(kCount);
+    KeyRing keys = keysIn(dir.path());
+    QList<PlantedNote> notes = plantNotes(kCount);
     NoteTreeModel tree{NoteTreeModel::Kind::Notes};
     BodyTextCache cache;
     std::atomic<bool> stop{false};
 
     void SetUp() override {
         for (const PlantedNote& note : notes) {
-            WriteNoteFile(dataDir, keys, note);
+            writeNoteFile(dataDir, keys, note);
         }
-        AddToTree(tree, notes, kNotebook);
+        addToTree(tree, notes, kNotebook);
     }
 
     SearchOutcome search(const QString& text, bool withBodies, const SearchStep& step = {}) {
         const NoteBodies bodies(dataDir, keys, &cache);
-        return RunSearch(NotebookCandidates(tree), ParseSearchWords(text), withBodies ? &bodies : nullptr,
+        return runSearch(notebookCandidates(tree), parseSearchWords(text), withBodies ? &bodies : nullptr,
                          stop, step);
     }
 };
@@ -60,12 +60,12 @@ TEST_F(NoteSearchTest, CountsPlantedWordsInTitlesAndBodies) {
         int withBodies;
     };
     const CountCase cases[] = {
-        {"apple", MultiplesOfEither(kCount, 10, 10), MultiplesOfEither(kCount, 10, 10)},
-        {"苹果派", 0, MultiplesOfEither(kCount, 7, 7)},
-        {"果派", 0, MultiplesOfEither(kCount, 7, 7)},
-        {"zebra", 0, MultiplesOfEither(kCount, 13, 13)},
-        {"Apple|苹果派", MultiplesOfEither(kCount, 10, 10), MultiplesOfEither(kCount, 10, 7)},
-        {"苹果派 zebra", 0, MultiplesOfEither(kCount, 91, 91)},
+        {"apple", multiplesOfEither(kCount, 10, 10), multiplesOfEither(kCount, 10, 10)},
+        {"苹果派", 0, multiplesOfEither(kCount, 7, 7)},
+        {"果派", 0, multiplesOfEither(kCount, 7, 7)},
+        {"zebra", 0, multiplesOfEither(kCount, 13, 13)},
+        {"Apple|苹果派", multiplesOfEither(kCount, 10, 10), multiplesOfEither(kCount, 10, 7)},
+        {"苹果派 zebra", 0, multiplesOfEither(kCount, 91, 91)},
         {"nowhere", 0, 0},
     };
     for (const CountCase& c : cases) {
@@ -103,7 +103,7 @@ TEST_F(NoteSearchTest, UnreadableNoteFileDoesNotMatchAndTheSearchGoesOn) {
     QFile::remove(dataDir + notes.at(14).id + QStringLiteral(".SKK"));
 
     const SearchOutcome outcome = search(QStringLiteral("苹果派"), true);
-    EXPECT_EQ(outcome.hits.size(), MultiplesOfEither(kCount, 7, 7) - 2);
+    EXPECT_EQ(outcome.hits.size(), multiplesOfEither(kCount, 7, 7) - 2);
     EXPECT_FALSE(IdsOf(outcome.hits).contains(notes.at(7).id));
     EXPECT_EQ(outcome.progress.visited, kCount);
     ASSERT_EQ(outcome.problems.size(), 1);
@@ -121,18 +121,18 @@ TEST_F(NoteSearchTest, StopEndsTheWalkAfterTheCurrentNoteAndKeepsTheHits) {
         });
     EXPECT_TRUE(outcome.stopped);
     EXPECT_EQ(outcome.progress.visited, 30);
-    EXPECT_EQ(outcome.hits.size(), MultiplesOfEither(30, 7, 7));
+    EXPECT_EQ(outcome.hits.size(), multiplesOfEither(30, 7, 7));
 }
 
 TEST_F(NoteSearchTest, CachedTextIsReusedUntilTheNoteFileChanges) {
-    EXPECT_EQ(search(QStringLiteral("zebra"), true).hits.size(), MultiplesOfEither(kCount, 13, 13));
+    EXPECT_EQ(search(QStringLiteral("zebra"), true).hits.size(), multiplesOfEither(kCount, 13, 13));
     EXPECT_EQ(cache.size(), kCount);
 
     PlantedNote changed = notes.at(1);
     changed.body = QStringLiteral("now a Zebra lives here, and more text makes the file larger");
-    WriteNoteFile(dataDir, keys, changed);
+    writeNoteFile(dataDir, keys, changed);
     const SearchOutcome again = search(QStringLiteral("zebra"), true);
-    EXPECT_EQ(again.hits.size(), MultiplesOfEither(kCount, 13, 13) + 1);
+    EXPECT_EQ(again.hits.size(), multiplesOfEither(kCount, 13, 13) + 1);
     EXPECT_TRUE(IdsOf(again.hits).contains(changed.id));
 }
 
@@ -141,7 +141,7 @@ TEST_F(NoteSearchTest, SelectionScopeSearchesEachNoteOnceWithItsDescendants) {
     const QModelIndex first = tree.findById(notes.at(0).id);
     const QModelIndex inside = tree.findById(notes.at(2).id);
     const QModelIndex other = tree.findById(notes.at(10).id);
-    const QList<SearchCandidate> candidates = SelectionCandidates(tree, {inside, other, first});
+    const QList<SearchCandidate> candidates = selectionCandidates(tree, {inside, other, first});
     ASSERT_EQ(candidates.size(), 10);
     EXPECT_EQ(candidates.at(0).noteId, notes.at(0).id);
     EXPECT_FALSE(candidates.at(0).subNote);
@@ -150,22 +150,22 @@ TEST_F(NoteSearchTest, SelectionScopeSearchesEachNoteOnceWithItsDescendants) {
 
     const NoteBodies bodies(dataDir, keys, &cache);
     const SearchOutcome outcome =
-        RunSearch(candidates, ParseSearchWords(QStringLiteral("apple")), &bodies, stop);
+        runSearch(candidates, parseSearchWords(QStringLiteral("apple")), &bodies, stop);
     EXPECT_EQ(IdsOf(outcome.hits), (QStringList{notes.at(0).id, notes.at(10).id}));
     EXPECT_EQ(outcome.progress.subNotes, 8);
-    EXPECT_EQ(CountsText(QStringLiteral("Hits"), outcome.progress, true), QStringLiteral("[Hits:2]10/10(8)"));
+    EXPECT_EQ(countsText(QStringLiteral("Hits"), outcome.progress, true), QStringLiteral("[Hits:2]10/10(8)"));
 
-    EXPECT_TRUE(SelectionCandidates(tree, {}).isEmpty());
-    EXPECT_TRUE(RunSearch({}, ParseSearchWords(QStringLiteral("apple")), &bodies, stop).hits.isEmpty());
+    EXPECT_TRUE(selectionCandidates(tree, {}).isEmpty());
+    EXPECT_TRUE(runSearch({}, parseSearchWords(QStringLiteral("apple")), &bodies, stop).hits.isEmpty());
 }
 
 TEST_F(NoteSearchTest, BodyWithAnEmptyWordListMatchesInEveryMode) {
     const NoteBodies bodies(dataDir, keys);
     for (const SearchMode mode : {SearchMode::OneTerm, SearchMode::AllWords, SearchMode::AnyWord}) {
-        EXPECT_TRUE(bodies.NoteBodyHasWords(mode, notes.at(3).id, {}));
+        EXPECT_TRUE(bodies.noteBodyHasWords(mode, notes.at(3).id, {}));
     }
-    EXPECT_TRUE(bodies.NoteBodyHasWords(SearchMode::AllWords, notes.at(0).id,
-                                        ParseSearchWords(QStringLiteral("FILLER 苹果")).folded));
-    EXPECT_FALSE(bodies.NoteBodyHasWords(SearchMode::AllWords, notes.at(1).id,
-                                         ParseSearchWords(QStringLiteral("filler 苹果")).folded));
+    EXPECT_TRUE(bodies.noteBodyHasWords(SearchMode::AllWords, notes.at(0).id,
+                                        parseSearchWords(QStringLiteral("FILLER 苹果")).folded));
+    EXPECT_FALSE(bodies.noteBodyHasWords(SearchMode::AllWords, notes.at(1).id,
+                                         parseSearchWords(QStringLiteral("filler 苹果")).folded));
 }

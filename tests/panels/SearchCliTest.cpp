@@ -24,13 +24,13 @@ protected:
         ASSERT_EQ(notebookId_.size(), 18);
         const AppPaths paths(home_->dir());
         const KeyRing keys(Scrambler(WordList(paths.wordListPath())));
-        notes_ = PlantNotes(kCount);
+        notes_ = plantNotes(kCount);
         Notebook notebook;
         ASSERT_TRUE(notebook.open(paths.storeFile(notebookId_), notebookId_));
-        AddToTree(notebook.tree(), notes_, notebookId_);
+        addToTree(notebook.tree(), notes_, notebookId_);
         ASSERT_TRUE(notebook.save());
         for (const PlantedNote& note : notes_) {
-            WriteNoteFile(paths.dataDir(), keys, note);
+            writeNoteFile(paths.dataDir(), keys, note);
         }
     }
     static void TearDownTestSuite() {
@@ -62,13 +62,13 @@ TEST_F(SearchCliTest, PrintsOneHitALineAndTheCountForTitlesAndBodies) {
         int hits;
     };
     const Case cases[] = {
-        {{QStringLiteral("APPLE")}, MultiplesOfEither(kCount, 10, 10)},
-        {{QStringLiteral("apple"), QStringLiteral("--body")}, MultiplesOfEither(kCount, 10, 10)},
+        {{QStringLiteral("APPLE")}, multiplesOfEither(kCount, 10, 10)},
+        {{QStringLiteral("apple"), QStringLiteral("--body")}, multiplesOfEither(kCount, 10, 10)},
         {{QStringLiteral("苹果派")}, 0},
-        {{QStringLiteral("苹果派"), QStringLiteral("--body")}, MultiplesOfEither(kCount, 7, 7)},
-        {{QStringLiteral("apple|苹果派"), QStringLiteral("--body")}, MultiplesOfEither(kCount, 10, 7)},
+        {{QStringLiteral("苹果派"), QStringLiteral("--body")}, multiplesOfEither(kCount, 7, 7)},
+        {{QStringLiteral("apple|苹果派"), QStringLiteral("--body")}, multiplesOfEither(kCount, 10, 7)},
         {{QStringLiteral("苹果派"), QStringLiteral("Zebra"), QStringLiteral("--body")},
-         MultiplesOfEither(kCount, 91, 91)},
+         multiplesOfEither(kCount, 91, 91)},
     };
     for (const Case& c : cases) {
         const ToolRun run = search(c.args);
@@ -113,7 +113,7 @@ TEST_F(SearchCliTest, UnreadableNoteFileIsNamedAndTheSearchGoesOn) {
     const ToolRun run = search({QStringLiteral("苹果派"), QStringLiteral("--body")});
     EXPECT_EQ(run.code, 0);
     EXPECT_TRUE(run.err.contains(path)) << run.err.toStdString();
-    EXPECT_EQ(lines(run).last(), QStringLiteral("%1 hits.").arg(MultiplesOfEither(kCount, 7, 7) - 1));
+    EXPECT_EQ(lines(run).last(), QStringLiteral("%1 hits.").arg(multiplesOfEither(kCount, 7, 7) - 1));
 
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(kept);

@@ -10,7 +10,7 @@
 
 namespace zk::test {
 
-QList<PlantedNote> PlantNotes(int count) {
+QList<PlantedNote> plantNotes(int count) {
     QList<PlantedNote> notes;
     for (int i = 0; i < count; ++i) {
         PlantedNote note;
@@ -29,7 +29,7 @@ QList<PlantedNote> PlantNotes(int count) {
     return notes;
 }
 
-int MultiplesOfEither(int count, int a, int b) {
+int multiplesOfEither(int count, int a, int b) {
     int n = 0;
     for (int i = 0; i < count; ++i) {
         n += (i % a == 0 || i % b == 0) ? 1 : 0;
@@ -37,7 +37,7 @@ int MultiplesOfEither(int count, int a, int b) {
     return n;
 }
 
-Body BodyOf(const QString& text) {
+Body bodyOf(const QString& text) {
     Body body;
     for (const QString& line : text.split(QLatin1Char('\n'))) {
         BodyItem item;
@@ -49,13 +49,13 @@ Body BodyOf(const QString& text) {
     return body;
 }
 
-void WriteNoteFile(const QString& dataDir, const KeyRing& keys, const PlantedNote& note) {
+void writeNoteFile(const QString& dataDir, const KeyRing& keys, const PlantedNote& note) {
     const NoteFile file(dataDir + note.id + QStringLiteral(".SKK"), note.id, keys);
-    const Status written = file.write(BodyFormat::write(BodyOf(note.body)), {});
+    const Status written = file.write(BodyFormat::write(bodyOf(note.body)), {});
     ASSERT_TRUE(written) << written.error().text().toStdString();
 }
 
-void AddToTree(NoteTreeModel& tree, const QList<PlantedNote>& notes, const QString& notebookId) {
+void addToTree(NoteTreeModel& tree, const QList<PlantedNote>& notes, const QString& notebookId) {
     QModelIndex previous;
     for (qsizetype i = 0; i < notes.size(); ++i) {
         NodeRecord record;
@@ -68,7 +68,7 @@ void AddToTree(NoteTreeModel& tree, const QList<PlantedNote>& notes, const QStri
     }
 }
 
-KeyRing KeysIn(const QString& dir) {
+KeyRing keysIn(const QString& dir) {
     const QString path = dir + QStringLiteral("/words.sek");
     QStringList lines;
     for (int i = 0; i < 80; ++i) {

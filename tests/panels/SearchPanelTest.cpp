@@ -30,8 +30,8 @@ protected:
     QTemporaryDir dir;
     QString dataDir = dir.path() + QStringLiteral("/");
     QString settingsPath = dir.filePath(QStringLiteral("SetWindows.SEK"));
-    KeyRing keys = KeysIn(dir.path());
-    QList<PlantedNote> notes = PlantNotes(kCount);
+    KeyRing keys = keysIn(dir.path());
+    QList<PlantedNote> notes = plantNotes(kCount);
     NoteTreeModel tree{NoteTreeModel::Kind::Notes};
     BodyTextCache cache;
     QModelIndexList selection;
@@ -39,9 +39,9 @@ protected:
 
     void SetUp() override {
         for (const PlantedNote& note : notes) {
-            WriteNoteFile(dataDir, keys, note);
+            writeNoteFile(dataDir, keys, note);
         }
-        AddToTree(tree, notes, kNotebook);
+        addToTree(tree, notes, kNotebook);
         panel = std::make_unique<SearchPanel>(SettingsFile(settingsPath));
         panel->setNoteSource({[this] { return &tree; },
                               [this] {
@@ -67,11 +67,11 @@ protected:
 
 TEST_F(SearchPanelTest, ListsHitsOfTitlesAndBodiesWithTheirCounts) {
     search(QStringLiteral("Apple"), false);
-    EXPECT_EQ(rows(), MultiplesOfEither(kCount, 10, 10));
+    EXPECT_EQ(rows(), multiplesOfEither(kCount, 10, 10));
     EXPECT_EQ(panel->countsLabel()->text(), QStringLiteral("[Found:6]60/60"));
 
     search(QStringLiteral("apple|苹果派"), true);
-    EXPECT_EQ(rows(), MultiplesOfEither(kCount, 10, 7));
+    EXPECT_EQ(rows(), multiplesOfEither(kCount, 10, 7));
     EXPECT_EQ(panel->hitTree()->topLevelItem(1)->text(0), notes.at(7).caption);
     EXPECT_TRUE(panel->searchButton()->isEnabled());
     EXPECT_FALSE(panel->stopButton()->isEnabled());
@@ -126,7 +126,7 @@ TEST_F(SearchPanelTest, StopEndsTheSearchAndKeepsTheHits) {
         }
     });
     search(QStringLiteral("苹果派"), true);
-    EXPECT_EQ(rows(), MultiplesOfEither(25, 7, 7));
+    EXPECT_EQ(rows(), multiplesOfEither(25, 7, 7));
     EXPECT_TRUE(panel->countsLabel()->text().startsWith(QStringLiteral("[Found:4]25/60")));
     EXPECT_TRUE(panel->searchButton()->isEnabled());
     EXPECT_FALSE(panel->stopButton()->isEnabled());

@@ -31,7 +31,7 @@ TEST(ParseSearchWords, SplitsAtBarsOrBlanksAndDropsEmptyPieces) {
         {"苹果派", SearchMode::OneTerm, {QStringLiteral("苹果派")}},
     };
     for (const ParseCase& c : cases) {
-        const SearchWords parsed = ParseSearchWords(QString::fromUtf8(c.text));
+        const SearchWords parsed = parseSearchWords(QString::fromUtf8(c.text));
         EXPECT_EQ(parsed.mode, c.mode) << c.text;
         EXPECT_EQ(parsed.words, c.words) << c.text;
         EXPECT_EQ(parsed.folded.size(), parsed.words.size()) << c.text;
@@ -63,14 +63,14 @@ TEST(MatchWords, FoldsCaseAndFindsWordsInsideText) {
         {"蘋果", "今天吃了苹果派", false},
     };
     for (const MatchCase& c : cases) {
-        const SearchWords words = ParseSearchWords(QString::fromUtf8(c.search));
-        EXPECT_EQ(MatchWords(words.mode, QString::fromUtf8(c.text), words.folded), c.match)
+        const SearchWords words = parseSearchWords(QString::fromUtf8(c.search));
+        EXPECT_EQ(matchWords(words.mode, QString::fromUtf8(c.text), words.folded), c.match)
             << c.search << " in " << c.text;
     }
 }
 
 TEST(MatchWords, EmptyListMatchesAllButNotAny) {
-    EXPECT_TRUE(MatchWords(SearchMode::OneTerm, QStringLiteral("x"), {}));
-    EXPECT_TRUE(MatchWords(SearchMode::AllWords, QStringLiteral("x"), {}));
-    EXPECT_FALSE(MatchWords(SearchMode::AnyWord, QStringLiteral("x"), {}));
+    EXPECT_TRUE(matchWords(SearchMode::OneTerm, QStringLiteral("x"), {}));
+    EXPECT_TRUE(matchWords(SearchMode::AllWords, QStringLiteral("x"), {}));
+    EXPECT_FALSE(matchWords(SearchMode::AnyWord, QStringLiteral("x"), {}));
 }

@@ -1,9 +1,9 @@
-#include "editor/documents/DocumentImport.h"
 #include "editor/documents/TextDocument.h"
 
 #include "SearchFixture.h"
 #include "editor/BodyFormat.h"
 #include "editor/NoteFile.h"
+#include "editor/documents/DocumentImport.h"
 #include "panels/search/NoteBodies.h"
 
 #include <QFile>
@@ -50,49 +50,49 @@ TEST(DecodeTextDocument, ReadsMarkedUnicodeUtf8AndTheChineseCodePages) {
         {"Big5", Encoded("Big5", kTraditional), kTraditional},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(DecodeTextDocument(c.bytes), c.text) << c.name;
+        EXPECT_EQ(decodeTextDocument(c.bytes), c.text) << c.name;
     }
 }
 
 TEST(ImportDocumentToNote, TakesATextFileInOneParagraphPerLine) {
     QTemporaryDir dir;
-    const KeyRing keys = KeysIn(dir.path());
+    const KeyRing keys = keysIn(dir.path());
     const QString path = WriteFile(dir, QStringLiteral("Diary.TXT"),
                                    Encoded("GB18030", QStringLiteral("第一行\r\n\r\nline 3\r\n")));
     const QString id = QStringLiteral("100000000000000042");
     const NoteFile note(dir.filePath(id + QStringLiteral(".SKK")), id, keys);
-    const Status imported = ImportDocumentToNote(path, note);
+    const Status imported = importDocumentToNote(path, note);
     ASSERT_TRUE(imported) << imported.error().text().toStdString();
 
     const Result<QByteArray> stored = note.readBody();
     ASSERT_TRUE(stored);
     const BodyReadResult read = BodyFormat::read(stored.value());
     ASSERT_TRUE(read.complete());
-    EXPECT_EQ(PlainText(read.body), QStringLiteral("第一行\n\nline 3\n"));
+    EXPECT_EQ(plainText(read.body), QStringLiteral("第一行\n\nline 3\n"));
     for (const BodyParagraph& paragraph : read.body.paragraphs) {
         EXPECT_EQ(paragraph.style, 0);
         EXPECT_EQ(paragraph.items.first().style, 0);
     }
     EXPECT_TRUE(
         NoteBodies(dir.path() + QStringLiteral("/"), keys)
-            .NoteBodyHasWords(SearchMode::OneTerm, id, ParseSearchWords(QStringLiteral("LINE 3")).folded));
+            .noteBodyHasWords(SearchMode::OneTerm, id, parseSearchWords(QStringLiteral("LINE 3")).folded));
 }
 
 TEST(ImportDocumentToNote, RefusesWhatItCannotReadAndLeavesTheNoteAsItWas) {
     QTemporaryDir dir;
-    const KeyRing keys = KeysIn(dir.path());
+    const KeyRing keys = keysIn(dir.path());
     const QString id = QStringLiteral("100000000000000043");
     const QString notePath = dir.filePath(id + QStringLiteral(".SKK"));
     QFile(notePath).open(QIODevice::WriteOnly);
     const NoteFile note(notePath, id, keys);
 
     const QString picture = WriteFile(dir, QStringLiteral("photo.png"), QByteArray("\x89PNG"));
-    const Status refused = ImportDocumentToNote(picture, note);
+    const Status refused = importDocumentToNote(picture, note);
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().path, picture);
 
     const QString missing = dir.filePath(QStringLiteral("missing.txt"));
-    const Status unread = ImportDocumentToNote(missing, note);
+    const Status unread = importDocumentToNote(missing, note);
     ASSERT_FALSE(unread);
     EXPECT_EQ(unread.error().path, missing);
     EXPECT_EQ(QFile(notePath).size(), 0);

@@ -43,21 +43,21 @@ TEST_F(KillProcessByNameTest, EndsOnlyTheFirstMatchWhateverTheLetterCase) {
     QProcess& first = a.processId() < b.processId() ? a : b;
     QProcess& second = &first == &a ? b : a;
 
-    ASSERT_TRUE(platform.KillProcessByName(name.toLower()));
+    ASSERT_TRUE(platform.killProcessByName(name.toLower()));
     ASSERT_TRUE(first.waitForFinished(5000));
     EXPECT_EQ(first.exitStatus(), QProcess::CrashExit);
     EXPECT_EQ(second.state(), QProcess::Running);
 
-    ASSERT_TRUE(platform.KillProcessByName(name.toUpper()));
+    ASSERT_TRUE(platform.killProcessByName(name.toUpper()));
     ASSERT_TRUE(second.waitForFinished(5000));
-    EXPECT_FALSE(platform.KillProcessByName(name));
+    EXPECT_FALSE(platform.killProcessByName(name));
 }
 
 TEST_F(KillProcessByNameTest, WithoutAMatchNothingEnds) {
     QProcess process;
     start(process);
-    EXPECT_FALSE(platform.KillProcessByName(name + QStringLiteral("x")));
-    EXPECT_FALSE(platform.KillProcessByName(QString()));
+    EXPECT_FALSE(platform.killProcessByName(name + QStringLiteral("x")));
+    EXPECT_FALSE(platform.killProcessByName(QString()));
     EXPECT_EQ(process.state(), QProcess::Running);
     process.kill();
     process.waitForFinished(5000);

@@ -37,7 +37,7 @@ protected:
 TEST_F(OpenWithShellTest, AProgramIsStartedWithItsParameters) {
     const QString script = writeFile(QStringLiteral("TesmarIntro.exe"),
                                      "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args\"\n", true);
-    EXPECT_EQ(platform.OpenWithShell(script, QStringLiteral("1 0 \"two words\"")), ShellOk);
+    EXPECT_EQ(platform.openWithShell(script, QStringLiteral("1 0 \"two words\"")), ShellOk);
     const QString args = script + QStringLiteral(".args");
     ASSERT_TRUE(test::runUntil([&]() -> bool { return QFileInfo(args).size() > 0; }));
     QFile file(args);
@@ -49,7 +49,7 @@ TEST_F(OpenWithShellTest, AFileNamedLikeAnAddressIsStillAFile) {
     writeFile(QStringLiteral("intro:1"), "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args\"\n", true);
     const QString previous = QDir::currentPath();
     QDir::setCurrent(dir.path());
-    const int result = platform.OpenWithShell(QStringLiteral("intro:1"), QStringLiteral("x"));
+    const int result = platform.openWithShell(QStringLiteral("intro:1"), QStringLiteral("x"));
     QDir::setCurrent(previous);
     EXPECT_EQ(result, ShellOk);
     EXPECT_TRUE(test::runUntil(
@@ -57,22 +57,22 @@ TEST_F(OpenWithShellTest, AFileNamedLikeAnAddressIsStillAFile) {
 }
 
 TEST_F(OpenWithShellTest, AMissingFileIsReported) {
-    EXPECT_EQ(platform.OpenWithShell(dir.filePath(QStringLiteral("TesmarIntro.exe")), QStringLiteral("1 0")),
+    EXPECT_EQ(platform.openWithShell(dir.filePath(QStringLiteral("TesmarIntro.exe")), QStringLiteral("1 0")),
               ShellFileNotFound);
-    EXPECT_EQ(platform.OpenWithShell(QString(), QString()), ShellFileNotFound);
+    EXPECT_EQ(platform.openWithShell(QString(), QString()), ShellFileNotFound);
 }
 
 TEST_F(OpenWithShellTest, ADocumentIsNeverRunEvenWithTheExecuteBit) {
     const QString marker = dir.filePath(QStringLiteral("ran"));
     const QString document =
         writeFile(QStringLiteral("Readme GB.txt"), QStringLiteral("touch %1\n").arg(marker).toUtf8(), true);
-    EXPECT_EQ(platform.OpenWithShell(document, QString()), ShellNoAssociation);
+    EXPECT_EQ(platform.openWithShell(document, QString()), ShellNoAssociation);
     test::runUntil([]() -> bool { return false; }, 300);
     EXPECT_FALSE(QFile::exists(marker));
 }
 
 TEST_F(OpenWithShellTest, AnAddressWithoutAHandlerIsReported) {
-    EXPECT_EQ(platform.OpenWithShell(QStringLiteral("zelkor-unknown-scheme://note/1"), QString()),
+    EXPECT_EQ(platform.openWithShell(QStringLiteral("zelkor-unknown-scheme://note/1"), QString()),
               ShellNoAssociation);
 }
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <ostream>
 
-void PrintTo(const QString& text, std::ostream* os) {
+void printTo(const QString& text, std::ostream* os) {
     *os << '"' << text.toStdString() << '"';
 }
 

@@ -6,7 +6,7 @@
 #include <iosfwd>
 
 // Lets test failures show texts as they read.
-void PrintTo(const QString& text, std::ostream* os);
+void printTo(const QString& text, std::ostream* os);
 
 namespace zk {
 

@@ -1,8 +1,8 @@
 #include "NullSink.h"
 #include "PinyinTestTable.h"
 #include "platform/FakePlatform.h"
+#include "speech/window/ReadAloudWindow.h"
 #include "speech/window/SpeechPlayer.h"
-#include "speech/window/TZelkorSpeechLDW.h"
 
 #include <QSignalSpy>
 #include <QTextEdit>
@@ -56,7 +56,7 @@ private Q_SLOTS:
     void playButtonWalksThroughItsStates() {
         FakePlatform platform;
         platform.language = LanguageFile::Simplified;
-        TZelkorSpeechLDW window(qEnvironmentVariable("ZK_DIST_DIR") + QStringLiteral("/Language"), platform);
+        ReadAloudWindow window(qEnvironmentVariable("ZK_DIST_DIR") + QStringLiteral("/Language"), platform);
         window.show();
         window.textBox()->setPlainText(QStringLiteral("一二三四五六七八九十，十九八七六五四三二一。"));
         window.ButtonPalyClick();

@@ -1,6 +1,6 @@
 #include "platform/FakePlatform.h"
+#include "speech/window/ReadAloudWindow.h"
 #include "speech/window/SpeechPlayer.h"
-#include "speech/window/TZelkorSpeechLDW.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -34,7 +34,7 @@ private:
 
 private Q_SLOTS:
     void showsCaptionAndTextsOfItsLanguageFile() {
-        TZelkorSpeechLDW window(languageDir(), platform_);
+        ReadAloudWindow window(languageDir(), platform_);
         QCOMPARE(window.windowTitle(), QStringLiteral("ZelkorSpeech 朗读助手v1.01"));
         QCOMPARE(window.findChild<QPushButton*>(QStringLiteral("ButtonPaly"))->text(),
                  QStringLiteral("朗读"));
@@ -43,7 +43,7 @@ private Q_SLOTS:
     }
 
     void pinyinRequestSelectsTheTextAndOpensThePinyinBox() {
-        TZelkorSpeechLDW window(languageDir(), platform_);
+        ReadAloudWindow window(languageDir(), platform_);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.handleRequest(QStringLiteral("0002银行行长"));
@@ -63,8 +63,8 @@ private Q_SLOTS:
     }
 
     void codeZeroEndsOtherCodesOnlyLoad() {
-        TZelkorSpeechLDW window(languageDir(), platform_);
-        QSignalSpy ended(&window, &TZelkorSpeechLDW::endRequested);
+        ReadAloudWindow window(languageDir(), platform_);
+        QSignalSpy ended(&window, &ReadAloudWindow::endRequested);
         window.handleRequest(QStringLiteral("0007只放进去"));
         QCOMPARE(window.textBox()->toPlainText(), QStringLiteral("只放进去"));
         QCOMPARE(window.playState(), 0);
@@ -79,7 +79,7 @@ private Q_SLOTS:
     }
 
     void loadsTheLastSuitableDroppedFile() {
-        TZelkorSpeechLDW window(languageDir(), platform_);
+        ReadAloudWindow window(languageDir(), platform_);
         const QString rtf = write(QStringLiteral("a.RTF"), QByteArrayLiteral("{\\rtf1\\ansi Hello rich}"));
         const QString txt = write(QStringLiteral("b.txt"), QStringLiteral("你好").toUtf8());
         const QString doc = write(QStringLiteral("c.doc"), QByteArrayLiteral("not taken"));
@@ -92,7 +92,7 @@ private Q_SLOTS:
     }
 
     void refusesBinaryAndHugeFilesNamingThem() {
-        TZelkorSpeechLDW window(languageDir(), platform_);
+        ReadAloudWindow window(languageDir(), platform_);
         window.textBox()->setPlainText(QStringLiteral("kept"));
         const QString binary =
             write(QStringLiteral("picture.txt"), QByteArray("\x89PNG\r\n\x1a\n\0\0\0", 11));
@@ -107,7 +107,7 @@ private Q_SLOTS:
     }
 
     void toolStripTogglesTheToolPanel() {
-        TZelkorSpeechLDW window(languageDir(), platform_);
+        ReadAloudWindow window(languageDir(), platform_);
         window.show();
         QWidget* tools = window.findChild<QWidget*>(QStringLiteral("PanelTool"));
         QCOMPARE(tools->width(), 95);
@@ -119,7 +119,7 @@ private Q_SLOTS:
     }
 
     void savesTheTextAsWav() {
-        TZelkorSpeechLDW window(languageDir(), platform_);
+        ReadAloudWindow window(languageDir(), platform_);
         window.textBox()->setPlainText(QStringLiteral("银行 bank"));
         const QString path = dir_.filePath(QStringLiteral("speech.wav"));
         QVERIFY(window.saveAsAudio(path));

@@ -60,7 +60,7 @@ struct Library {
 
     QString add(const QString& caption, const QString& under = {}) {
         const QModelIndex anchor = under.isEmpty() ? QModelIndex() : notes.tree().findById(under);
-        Result<QString> id = life.AddNote(1, caption, anchor, false);
+        Result<QString> id = life.addNote(1, caption, anchor, false);
         EXPECT_TRUE(id.ok()) << (id.ok() ? "" : id.error().text().toStdString());
         return id.ok() ? id.value() : QString();
     }
@@ -75,12 +75,12 @@ struct Library {
         cursor.insertText(QStringLiteral("粗体 bold"), bold);
         StyleSheet styles = StyleSheet::standardSheet();
         PictureMap pictures;
-        ASSERT_TRUE(SaveNoteBody(file(id), document, styles, pictures).ok());
+        ASSERT_TRUE(saveNoteBody(file(id), document, styles, pictures).ok());
     }
 
     QString bodyHtml(const QString& id) const {
         QTextDocument document;
-        const LoadedBody loaded = LoadNoteBody(file(id), document);
+        const LoadedBody loaded = loadNoteBody(file(id), document);
         EXPECT_TRUE(loaded.loaded && loaded.problems.isEmpty()) << id.toStdString();
         return document.toHtml();
     }
@@ -96,7 +96,7 @@ struct Library {
     }
 
     QStringList exportLines(const QString& id) const {
-        return CollectSelection(2, notes.tree(), {notes.tree().findById(id)}).first;
+        return collectSelection(2, notes.tree(), {notes.tree().findById(id)}).first;
     }
 
     Result<BundleImportReport> importFile(const QString& path, const QString& under,
@@ -110,7 +110,7 @@ struct Library {
                 return unlocked.error();
             }
         }
-        return ImportBundle(reader.value(), notes, life, notes.tree().findById(under), dataDir(), keys);
+        return importBundle(reader.value(), notes, life, notes.tree().findById(under), dataDir(), keys);
     }
 
     test::ProgramFolder folder;
@@ -150,7 +150,7 @@ TEST_F(BundleTest, BranchArrivesUnderTheTargetWithNewIdsAndItsBodies) {
     auto source = makeSource();
     Library& a = source->library;
     const Result<BundleWriteReport> written =
-        WriteBundle(bundlePath, a.exportLines(source->parent), {}, a.dataDir(), a.keys, a.scrambler());
+        writeBundle(bundlePath, a.exportLines(source->parent), {}, a.dataDir(), a.keys, a.scrambler());
     ASSERT_TRUE(written.ok()) << written.error().text().toStdString();
     EXPECT_EQ(written->notes, 3);
     EXPECT_EQ(written->noteFiles, 3);
@@ -199,7 +199,7 @@ TEST_F(BundleTest, TypedPasswordEncryptsAndOnlyTheRightOneImports) {
     Library& a = source->library;
     const QString password = QStringLiteral(" sesame 芝麻\r\n");
     ASSERT_TRUE(
-        WriteBundle(bundlePath, a.exportLines(source->parent), password, a.dataDir(), a.keys, a.scrambler())
+        writeBundle(bundlePath, a.exportLines(source->parent), password, a.dataDir(), a.keys, a.scrambler())
             .ok());
 
     const QString methods = EntryMethods(bundlePath);
@@ -211,9 +211,9 @@ TEST_F(BundleTest, TypedPasswordEncryptsAndOnlyTheRightOneImports) {
     // The archive password is derived from the typed one; an independent AES reader needs exactly that.
     Result<ZipArchive> raw = ZipArchive::open(bundlePath, ZipArchive::Mode::Read);
     ASSERT_TRUE(raw.ok());
-    const Result<bundle::KeyPayload> payload = bundle::OpenComment(a.scrambler(), raw->comment());
+    const Result<bundle::KeyPayload> payload = bundle::openComment(a.scrambler(), raw->comment());
     ASSERT_TRUE(payload.ok() && payload->derived);
-    const Result<QString> key = bundle::DeriveArchivePassword(QStringLiteral("sesame 芝麻"), payload->salt);
+    const Result<QString> key = bundle::deriveArchivePassword(QStringLiteral("sesame 芝麻"), payload->salt);
     ASSERT_TRUE(key.ok());
     if (!QStandardPaths::findExecutable(QStringLiteral("7z")).isEmpty()) {
         int code = -1;
@@ -250,7 +250,7 @@ TEST_F(BundleTest, NotesWithoutBodyArriveWithAnEmptyNoteFile) {
     QFile::remove(a.file(source->first).path());
     a.add(QStringLiteral("Never saved"), source->parent);
     ASSERT_TRUE(
-        WriteBundle(bundlePath, a.exportLines(source->parent), {}, a.dataDir(), a.keys, a.scrambler()).ok());
+        writeBundle(bundlePath, a.exportLines(source->parent), {}, a.dataDir(), a.keys, a.scrambler()).ok());
     Library b;
     const Result<BundleImportReport> imported = b.importFile(bundlePath, {});
     ASSERT_TRUE(imported.ok()) << imported.error().text().toStdString();
@@ -271,7 +271,7 @@ TEST_F(BundleTest, AnUnreadableIndexLineIsLeftOutOfTheExportWithAWarning) {
     QStringList lines = a.notes.indexLines();
     lines.append(QStringLiteral("a line that is no note line"));
     const Result<BundleWriteReport> written =
-        WriteBundle(bundlePath, lines, {}, a.dataDir(), a.keys, a.scrambler());
+        writeBundle(bundlePath, lines, {}, a.dataDir(), a.keys, a.scrambler());
     ASSERT_TRUE(written.ok()) << written.error().text().toStdString();
     EXPECT_EQ(written->notes, 1);
     ASSERT_EQ(written->warnings.size(), 1);
@@ -299,12 +299,12 @@ TEST_F(BundleTest, HostileAndDamagedBundlesImportNothing) {
     Library& a = source->library;
     const QString good = out.filePath(QStringLiteral("good.bbg"));
     ASSERT_TRUE(
-        WriteBundle(good, a.exportLines(source->parent), {}, a.dataDir(), a.keys, a.scrambler()).ok());
+        writeBundle(good, a.exportLines(source->parent), {}, a.dataDir(), a.keys, a.scrambler()).ok());
     const QByteArray goodBytes = test::readAll(good);
     Result<ZipArchive> goodArchive = ZipArchive::open(good, ZipArchive::Mode::Read);
     ASSERT_TRUE(goodArchive.ok());
     const QString comment = goodArchive->comment();
-    const Result<bundle::KeyPayload> payload = bundle::OpenComment(a.scrambler(), comment);
+    const Result<bundle::KeyPayload> payload = bundle::openComment(a.scrambler(), comment);
     ASSERT_TRUE(payload.ok());
     goodArchive->setPassword(payload->archivePassword);
     const QByteArray index = goodArchive->read(bundle::indexEntry()).value();
@@ -337,9 +337,9 @@ TEST_F(BundleTest, HostileAndDamagedBundlesImportNothing) {
          "comment is damaged"},
         {"newer format version",
          [&](const QString& p) {
-             const QString sealed = a.scrambler().Scramble(ScrambleDirection::Encode, 24, pw).value();
+             const QString sealed = a.scrambler().scramble(ScrambleDirection::Encode, 24, pw).value();
              const QString header = QStringLiteral("xAabcd123002") + QStringLiteral("07") + sealed;
-             WriteRawBundle(p, a.scrambler().Scramble(ScrambleDirection::Encode, 30, header).value(), pw,
+             WriteRawBundle(p, a.scrambler().scramble(ScrambleDirection::Encode, 30, header).value(), pw,
                             {{bundle::indexEntry(), index}});
          },
          "header check fails"},
@@ -361,7 +361,7 @@ TEST_F(BundleTest, HostileAndDamagedBundlesImportNothing) {
          "characters long"},
         {"line with a path for an id",
          [&](const QString& p) {
-             const QString bad = ReplaceColumns(line, 1, 18, QStringLiteral("../../../../etc/pw"));
+             const QString bad = replaceColumns(line, 1, 18, QStringLiteral("../../../../etc/pw"));
              WriteRawBundle(p, comment, pw, {{bundle::indexEntry(), "\n" + bad.toUtf8() + "\n"}});
          },
          "not a note line"},

@@ -30,7 +30,7 @@ protected:
         return result;
     }
     QString addNotebook(const QString& caption) {
-        Result<QString> id = library.LibraryOp(LibraryOpKind::CreateNotebook, caption, captions(), ids);
+        Result<QString> id = library.libraryOp(LibraryOpKind::CreateNotebook, caption, captions(), ids);
         EXPECT_TRUE(id) << id.error().text().toStdString();
         return id ? id.value() : QString();
     }
@@ -44,7 +44,7 @@ protected:
 
 TEST_F(LibraryArchiveTest, FirstStartCreatesTheLibraryWithOneNotebook) {
     ASSERT_FALSE(library.exists());
-    Result<QList<NotebookEntry>> tabs = library.RefreshNotebookTabs(kFirst, ids);
+    Result<QList<NotebookEntry>> tabs = library.refreshNotebookTabs(kFirst, ids);
     ASSERT_TRUE(tabs) << tabs.error().text().toStdString();
     ASSERT_EQ(tabs->size(), 1);
     const NotebookEntry first = tabs->first();
@@ -56,13 +56,13 @@ TEST_F(LibraryArchiveTest, FirstStartCreatesTheLibraryWithOneNotebook) {
     ASSERT_TRUE(archive);
     EXPECT_EQ(archive->names(), LibraryArchive::initialEntries());
     const QString comment = archive->comment();
-    EXPECT_TRUE(LibraryArchive::HeaderCheck(comment));
+    EXPECT_TRUE(LibraryArchive::headerCheck(comment));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-Za-z]{3}A[0-9]{2}001[0-9]{2}(-?[0-9]+\\.)+$"))
                     .match(comment)
                     .hasMatch())
         << comment.toStdString();
     const QString password =
-        folder.scrambler().Scramble(ScrambleDirection::Decode, 23, comment.mid(11)).value();
+        folder.scrambler().scramble(ScrambleDirection::Decode, 23, comment.mid(11)).value();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-Za-z]{12}[0-9]{1,7}$")).match(password).hasMatch());
     archive->setPassword(password);
     for (const QString& name : LibraryArchive::initialEntries()) {
@@ -83,7 +83,7 @@ TEST_F(LibraryArchiveTest, FirstStartCreatesTheLibraryWithOneNotebook) {
     EXPECT_TRUE(indexReport.contains(QStringLiteral("7 data bytes: 02 00 41 45 03 08 00")))
         << indexReport.toStdString();
 
-    Result<OpenedNotebook> opened = library.OpenNotebook(kFirst);
+    Result<OpenedNotebook> opened = library.openNotebook(kFirst);
     ASSERT_TRUE(opened) << opened.error().text().toStdString();
     EXPECT_EQ(opened->id, first.id);
     EXPECT_EQ(opened->path, folder.paths().storeFile(first.id));
@@ -104,12 +104,12 @@ TEST_F(LibraryArchiveTest, HeaderCheckNeedsTheMarkerAndAKnownVersion) {
         {"x1yA12abc", false},     {"x1yA12", false},        {"", false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(LibraryArchive::HeaderCheck(QString::fromLatin1(c.comment)), c.passes) << c.comment;
+        EXPECT_EQ(LibraryArchive::headerCheck(QString::fromLatin1(c.comment)), c.passes) << c.comment;
     }
 }
 
 TEST_F(LibraryArchiveTest, NotebooksAreCreatedListedOrderedAndReordered) {
-    ASSERT_TRUE(library.RefreshNotebookTabs(QStringLiteral("Main"), ids));
+    ASSERT_TRUE(library.refreshNotebookTabs(QStringLiteral("Main"), ids));
     const QString zeta = addNotebook(QStringLiteral("Zeta"));
     const QString alpha = addNotebook(QStringLiteral("Alpha"));
     EXPECT_TRUE(QFileInfo::exists(folder.paths().storeFile(zeta)));
@@ -121,21 +121,21 @@ TEST_F(LibraryArchiveTest, NotebooksAreCreatedListedOrderedAndReordered) {
     EXPECT_EQ(listed.at(2).px, QStringLiteral("00000002"));
 
     const QStringList dragged{QStringLiteral("Alpha"), QStringLiteral("Main"), QStringLiteral("Zeta")};
-    Result<QString> reordered = library.LibraryOp(LibraryOpKind::Reorder, QString(), dragged, ids);
+    Result<QString> reordered = library.libraryOp(LibraryOpKind::Reorder, QString(), dragged, ids);
     ASSERT_TRUE(reordered);
     EXPECT_EQ(captions(NotebookOrder::OrderNumber), dragged);
     EXPECT_EQ(captions(NotebookOrder::Index).first(), QStringLiteral("Main"));
-    EXPECT_EQ(library.OpenNotebook(QStringLiteral("Alpha"))->id, alpha);
+    EXPECT_EQ(library.openNotebook(QStringLiteral("Alpha"))->id, alpha);
 }
 
 TEST_F(LibraryArchiveTest, SameCaptionOpensTheFirstSectionAndMissingFilesOpenEmpty) {
-    ASSERT_TRUE(library.RefreshNotebookTabs(QStringLiteral("Twin"), ids));
+    ASSERT_TRUE(library.refreshNotebookTabs(QStringLiteral("Twin"), ids));
     const QString firstTwin = library.notebooks()->first().id;
     const QString secondTwin = addNotebook(QStringLiteral("Twin"));
     ASSERT_FALSE(secondTwin.isEmpty());
-    EXPECT_EQ(library.OpenNotebook(QStringLiteral("Twin"))->id, firstTwin);
+    EXPECT_EQ(library.openNotebook(QStringLiteral("Twin"))->id, firstTwin);
 
-    ASSERT_TRUE(library.LibraryOp(LibraryOpKind::Reorder, QString(), {QStringLiteral("Twin")}, ids));
+    ASSERT_TRUE(library.libraryOp(LibraryOpKind::Reorder, QString(), {QStringLiteral("Twin")}, ids));
     const Result<QList<NotebookEntry>> twins = library.notebooks();
     for (const NotebookEntry& e : twins.value()) {
         EXPECT_EQ(e.px, QStringLiteral("00000000"));
@@ -144,27 +144,27 @@ TEST_F(LibraryArchiveTest, SameCaptionOpensTheFirstSectionAndMissingFilesOpenEmp
     const QString lost = addNotebook(QStringLiteral("Lost"));
     ASSERT_TRUE(QFile::remove(folder.paths().storeFile(lost)));
     EXPECT_TRUE(captions().contains(QStringLiteral("Lost")));
-    Result<OpenedNotebook> opened = library.OpenNotebook(QStringLiteral("Lost"));
+    Result<OpenedNotebook> opened = library.openNotebook(QStringLiteral("Lost"));
     ASSERT_TRUE(opened);
     EXPECT_FALSE(opened->fileExists);
     EXPECT_TRUE(opened->container.list(LibraryArchive::kNoteIndexList).isEmpty());
 
-    EXPECT_EQ(library.OpenNotebook(QStringLiteral("Nobody"), secondTwin)->id, secondTwin);
-    Result<OpenedNotebook> none = library.OpenNotebook(QStringLiteral("Nobody"));
+    EXPECT_EQ(library.openNotebook(QStringLiteral("Nobody"), secondTwin)->id, secondTwin);
+    Result<OpenedNotebook> none = library.openNotebook(QStringLiteral("Nobody"));
     ASSERT_FALSE(none);
     EXPECT_TRUE(none.error().message.contains(QStringLiteral("Nobody")));
 }
 
 TEST_F(LibraryArchiveTest, NoteIndexWithNotesIsKeptWhenOpening) {
-    ASSERT_TRUE(library.RefreshNotebookTabs(kFirst, ids));
-    Result<OpenedNotebook> opened = library.OpenNotebook(kFirst);
+    ASSERT_TRUE(library.refreshNotebookTabs(kFirst, ids));
+    Result<OpenedNotebook> opened = library.openNotebook(kFirst);
     ASSERT_TRUE(opened);
     ListContainer container = opened->container;
     const QStringList notes{QStringLiteral("[st]"), QStringLiteral("a"), QStringLiteral("b"),
                             QStringLiteral("c")};
     container.setList(LibraryArchive::kNoteIndexList, notes);
     ASSERT_TRUE(container.save(opened->path));
-    EXPECT_EQ(library.OpenNotebook(kFirst)->container.list(LibraryArchive::kNoteIndexList), notes);
+    EXPECT_EQ(library.openNotebook(kFirst)->container.list(LibraryArchive::kNoteIndexList), notes);
 }
 
 TEST_F(LibraryArchiveTest, ForeignOrDamagedLibrariesAreRefusedAndLeftAsTheyAre) {
@@ -183,10 +183,10 @@ TEST_F(LibraryArchiveTest, ForeignOrDamagedLibrariesAreRefusedAndLeftAsTheyAre) 
     } cases[] = {{"zero bytes", QByteArray()}, {"foreign", text}, {"other zip", test::readAll(otherPath)}};
     for (const auto& c : cases) {
         test::writeAll(library.path(), c.bytes);
-        Result<QList<NotebookEntry>> tabs = library.RefreshNotebookTabs(kFirst, ids);
+        Result<QList<NotebookEntry>> tabs = library.refreshNotebookTabs(kFirst, ids);
         ASSERT_FALSE(tabs) << c.what;
         EXPECT_EQ(tabs.error().path, library.path());
-        EXPECT_FALSE(library.LibraryOp(LibraryOpKind::CreateNotebook, QStringLiteral("x"), {}, ids));
+        EXPECT_FALSE(library.libraryOp(LibraryOpKind::CreateNotebook, QStringLiteral("x"), {}, ids));
         EXPECT_EQ(test::readAll(library.path()), c.bytes) << c.what;
     }
     ASSERT_TRUE(QFile::remove(library.path()));
@@ -194,31 +194,31 @@ TEST_F(LibraryArchiveTest, ForeignOrDamagedLibrariesAreRefusedAndLeftAsTheyAre) 
 }
 
 TEST_F(LibraryArchiveTest, FailedHeaderOrOtherWordListNeverRewritesTheLibrary) {
-    ASSERT_TRUE(library.RefreshNotebookTabs(kFirst, ids));
+    ASSERT_TRUE(library.refreshNotebookTabs(kFirst, ids));
     const QByteArray good = test::readAll(library.path());
 
     const QString comment = ZipArchive::open(library.path(), ZipArchive::Mode::Read)->comment();
     setComment(comment.left(6) + QStringLiteral("002") + comment.mid(9));
     const QByteArray badVersion = test::readAll(library.path());
-    Result<QList<NotebookEntry>> tabs = library.RefreshNotebookTabs(kFirst, ids);
+    Result<QList<NotebookEntry>> tabs = library.refreshNotebookTabs(kFirst, ids);
     ASSERT_FALSE(tabs);
     EXPECT_TRUE(tabs.error().message.contains(QStringLiteral("header")));
-    EXPECT_FALSE(library.OpenNotebook(kFirst));
-    EXPECT_FALSE(library.LibraryOp(LibraryOpKind::CreateNotebook, QStringLiteral("x"), {}, ids));
+    EXPECT_FALSE(library.openNotebook(kFirst));
+    EXPECT_FALSE(library.libraryOp(LibraryOpKind::CreateNotebook, QStringLiteral("x"), {}, ids));
     EXPECT_EQ(test::readAll(library.path()), badVersion);
 
     test::writeAll(library.path(), good);
     QStringList otherWords = test::sampleWords();
     otherWords[23] = QStringLiteral("Other3");
     ASSERT_TRUE(WordList::write(folder.paths().wordListPath(), otherWords, WordList::defaultFileKey()));
-    tabs = library.RefreshNotebookTabs(kFirst, ids);
+    tabs = library.refreshNotebookTabs(kFirst, ids);
     ASSERT_FALSE(tabs);
     EXPECT_EQ(tabs.error().path, library.path());
     EXPECT_FALSE(library.writeIndex(IniDocument()));
     EXPECT_EQ(test::readAll(library.path()), good);
 
     ASSERT_TRUE(QFile::remove(folder.paths().wordListPath()));
-    EXPECT_FALSE(library.RefreshNotebookTabs(kFirst, ids));
+    EXPECT_FALSE(library.refreshNotebookTabs(kFirst, ids));
     EXPECT_EQ(test::readAll(library.path()), good);
 }
 
@@ -230,7 +230,7 @@ TEST_F(LibraryArchiveTest, CreateRefusesAnExistingFileAndMissingWordList) {
     test::ProgramFolder bare(QStringList{});
     LibraryArchive noWords(bare.paths(), bare.scrambler());
     IdIssuer bareIds(bare.paths().dataDir());
-    Result<QList<NotebookEntry>> tabs = noWords.RefreshNotebookTabs(kFirst, bareIds);
+    Result<QList<NotebookEntry>> tabs = noWords.refreshNotebookTabs(kFirst, bareIds);
     ASSERT_FALSE(tabs);
     EXPECT_EQ(tabs.error().path, bare.paths().wordListPath());
     EXPECT_FALSE(noWords.exists());
@@ -238,12 +238,12 @@ TEST_F(LibraryArchiveTest, CreateRefusesAnExistingFileAndMissingWordList) {
 }
 
 TEST_F(LibraryArchiveTest, IndexSectionsThatAreNotIdsNeverReachTheDisk) {
-    ASSERT_TRUE(library.RefreshNotebookTabs(kFirst, ids));
+    ASSERT_TRUE(library.refreshNotebookTabs(kFirst, ids));
     IniDocument index = library.readIndex().value();
     index.setValue(QStringLiteral("../../escape"), QStringLiteral("cap"), QStringLiteral("Evil"));
     ASSERT_TRUE(library.writeIndex(index));
     EXPECT_TRUE(captions().contains(QStringLiteral("Evil")));
-    Result<OpenedNotebook> opened = library.OpenNotebook(QStringLiteral("Evil"));
+    Result<OpenedNotebook> opened = library.openNotebook(QStringLiteral("Evil"));
     ASSERT_FALSE(opened);
     EXPECT_TRUE(opened.error().message.contains(QStringLiteral("not a valid notebook id")));
     EXPECT_TRUE(LibraryArchive::isValidId(library.notebooks()->first().id));

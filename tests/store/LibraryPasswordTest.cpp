@@ -17,9 +17,9 @@ public:
     QStringList prompts;
     QStringList notices;
 
-    void ShowInfo(const QString& text) override { notices.append(text); }
-    bool AskYesNo(const QString&) override { return false; }
-    QString AskText(char kind, const QString& prompt, const QString&) override {
+    void showInfo(const QString& text) override { notices.append(text); }
+    bool askYesNo(const QString&) override { return false; }
+    QString askText(char kind, const QString& prompt, const QString&) override {
         EXPECT_EQ(kind, 'm');
         prompts.append(prompt);
         return answers.isEmpty() ? QStringLiteral("[]") : answers.takeFirst();
@@ -38,7 +38,7 @@ protected:
                                                                                "psRepErr=They differ.\n"
                                                                                "psDel=Password removed.\n")
                                                                     .toUtf8());
-        ASSERT_TRUE(library.RefreshNotebookTabs(QStringLiteral("Main"), ids));
+        ASSERT_TRUE(library.refreshNotebookTabs(QStringLiteral("Main"), ids));
     }
 
     LibraryPassword::Change change(const QStringList& answers) {
@@ -95,7 +95,7 @@ TEST_F(LibraryPasswordTest, IndexHoldsOnlyAnArgon2idCheckValue) {
     EXPECT_TRUE(stored.startsWith(QStringLiteral("$argon2id$"))) << stored.toStdString();
     EXPECT_FALSE(text.contains("OpenSesame42"));
     // Nothing the scrambler could turn back into the password is kept either.
-    const Result<QString> unscrambled = folder.scrambler().Scramble(ScrambleDirection::Decode, 10, stored);
+    const Result<QString> unscrambled = folder.scrambler().scramble(ScrambleDirection::Decode, 10, stored);
     EXPECT_FALSE(unscrambled && unscrambled.value() == QStringLiteral("OpenSesame42"));
     // The notebook sections are untouched.
     EXPECT_EQ(library.notebooks()->size(), 1);

@@ -21,7 +21,7 @@ IdIssuer::Clock fixedClock() {
 TEST(NoteIds, IdHasTheTimeLayoutAndReservesAnEmptyFile) {
     QTemporaryDir dir;
     IdIssuer ids(dir.path(), fixedClock());
-    const QString id = ids.NewId();
+    const QString id = ids.newId();
     ASSERT_EQ(id.size(), 18);
     EXPECT_EQ(id.left(14), QStringLiteral("07031720244509"));
     const int number = id.mid(14).toInt();
@@ -37,7 +37,7 @@ TEST(NoteIds, TenThousandIdsAreUniqueAndEachHasItsFile) {
     IdIssuer ids(dir.path());
     QSet<QString> seen;
     for (int i = 0; i < 10000; ++i) {
-        const QString id = ids.NewId();
+        const QString id = ids.newId();
         ASSERT_EQ(id.size(), 18);
         ASSERT_FALSE(seen.contains(id)) << id.toStdString();
         seen.insert(id);
@@ -52,7 +52,7 @@ TEST(NoteIds, ImportModeIdsAreUniqueWithoutFiles) {
     IdIssuer ids(dir.path(), fixedClock());
     QSet<QString> seen;
     for (int i = 0; i < 9998; ++i) {
-        const QString id = ids.NewId(true);
+        const QString id = ids.newId(true);
         ASSERT_FALSE(id.isEmpty());
         ASSERT_FALSE(seen.contains(id));
         seen.insert(id);
@@ -65,12 +65,12 @@ TEST(NoteIds, ExistingFilesAreNeverHandedOut) {
     IdIssuer first(dir.path(), fixedClock());
     QSet<QString> taken;
     for (int i = 0; i < 9000; ++i) {
-        taken.insert(first.NewId());
+        taken.insert(first.newId());
     }
     // A second issuer (another process) knows nothing of the first, only the files on disk.
     IdIssuer second(dir.path(), fixedClock());
     for (int i = 0; i < 998; ++i) {
-        const QString id = second.NewId();
+        const QString id = second.newId();
         ASSERT_FALSE(id.isEmpty());
         ASSERT_FALSE(taken.contains(id));
         taken.insert(id);
@@ -85,21 +85,21 @@ TEST(NoteIds, UnwritableFolderGivesAnError) {
     IdIssuer ids(dir.filePath(QStringLiteral("missing")));
     auto id = ids.issue();
     ASSERT_FALSE(id.ok());
-    EXPECT_TRUE(ids.NewId().isEmpty());
+    EXPECT_TRUE(ids.newId().isEmpty());
 }
 
 TEST(NoteIds, RandomHelpersStayInRange) {
     static const QRegularExpression alnum(QStringLiteral("^[0-9A-Za-z]{12}$"));
     for (int i = 0; i < 200; ++i) {
-        const int r = zk::RandomBelow(7);
+        const int r = zk::randomBelow(7);
         ASSERT_TRUE(r >= 0 && r < 7);
-        ASSERT_TRUE(alnum.match(zk::RandomAlnum(12)).hasMatch());
-        const QString password = zk::RandomPassword();
+        ASSERT_TRUE(alnum.match(zk::randomAlnum(12)).hasMatch());
+        const QString password = zk::randomPassword();
         ASSERT_GE(password.size(), 13);
         ASSERT_LE(password.size(), 19);
     }
-    EXPECT_EQ(zk::RandomBelow(0), 0);
-    EXPECT_EQ(zk::RandomBelow(-3), 0);
+    EXPECT_EQ(zk::randomBelow(0), 0);
+    EXPECT_EQ(zk::randomBelow(-3), 0);
 }
 
 } // namespace

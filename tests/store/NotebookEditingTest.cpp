@@ -35,12 +35,12 @@ protected:
         QStringList lines;
         for (int i = 0; i < 2; ++i) {
             NodeRecord record;
-            record.id = ids.NewId();
+            record.id = ids.newId();
             record.notebookId = notebookId;
             record.caption = QStringLiteral("note %1").arg(i);
             test::writeAll(file(record.id), "note body");
             noteIds.append(record.id);
-            lines.append(NoteLine(record, i));
+            lines.append(noteLine(record, i));
         }
         ListContainer container = ListContainer::load(file(notebookId)).value();
         container.setList(LibraryArchive::kNoteIndexList, lines + extraLines);
@@ -92,7 +92,7 @@ TEST_F(NotebookEditingTest, CreateAddsASectionAndAnEmptyNotebookFile) {
     const IniDocument index = library.readIndex().value();
     EXPECT_EQ(index.value(id.value(), QStringLiteral("cap")), QStringLiteral("旅行"));
     EXPECT_EQ(index.value(id.value(), QStringLiteral("px")), QStringLiteral("00000001"));
-    const Result<OpenedNotebook> opened = library.OpenNotebook(QStringLiteral("旅行"));
+    const Result<OpenedNotebook> opened = library.openNotebook(QStringLiteral("旅行"));
     ASSERT_TRUE(opened);
     EXPECT_TRUE(opened->fileExists);
     EXPECT_TRUE(opened->container.list(LibraryArchive::kNoteIndexList).isEmpty());
@@ -128,7 +128,7 @@ TEST_F(NotebookEditingTest, RemoveDeletesSectionNotesNotebookFileAndBackgroundOn
     for (const QString& id :
          {homeId, QStringLiteral("526914691112923008"), QStringLiteral("516515621112912001")}) {
         hostile.id = id;
-        hostileLines.append(NoteLine(hostile, 0));
+        hostileLines.append(noteLine(hostile, 0));
     }
     const QStringList homeNotes = addNotes(homeId, hostileLines);
     ASSERT_TRUE(settings.write(QStringLiteral("JM"), QStringLiteral("BJ") + homeId, QStringLiteral("a.jpg")));

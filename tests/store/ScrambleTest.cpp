@@ -34,8 +34,8 @@ const Vector kVectors[] = {
 TEST(Scramble, HandDerivedVectorsEncodeAndDecode) {
     for (const Vector& v : kVectors) {
         const ScrambleKey key = keyOf(v.key, v.separator);
-        EXPECT_EQ(ScrambleEncode(key, v.plain), v.scrambled) << v.plain.toStdString();
-        Result<QString> back = ScrambleDecode(key, v.scrambled);
+        EXPECT_EQ(scrambleEncode(key, v.plain), v.scrambled) << v.plain.toStdString();
+        Result<QString> back = scrambleDecode(key, v.scrambled);
         ASSERT_TRUE(back) << back.error().text().toStdString();
         EXPECT_EQ(back.value(), v.plain);
     }
@@ -53,21 +53,21 @@ TEST(Scramble, RoundTripsAnyTextAndIsRepeatable) {
         QString(2000, QLatin1Char('x')),
     };
     for (const QString& text : texts) {
-        const QString scrambled = ScrambleEncode(key, text);
-        EXPECT_EQ(ScrambleEncode(key, text), scrambled);
-        Result<QString> back = ScrambleDecode(key, scrambled);
+        const QString scrambled = scrambleEncode(key, text);
+        EXPECT_EQ(scrambleEncode(key, text), scrambled);
+        Result<QString> back = scrambleDecode(key, scrambled);
         ASSERT_TRUE(back) << back.error().text().toStdString();
         EXPECT_EQ(back.value(), text);
     }
-    EXPECT_EQ(ScrambleEncode(key, QString()), QString());
+    EXPECT_EQ(scrambleEncode(key, QString()), QString());
 }
 
 TEST(Scramble, KeystreamDoesNotDependOnTheText) {
     const ScrambleKey key = keyOf(QByteArrayLiteral("Note24"));
     const QByteArray a = QByteArrayLiteral("aaaaaaaa");
     const QByteArray b = QByteArrayLiteral("Zq0-.!~x");
-    const QStringList sa = ScrambleEncode(key, QString::fromLatin1(a)).split(u'.', Qt::SkipEmptyParts);
-    const QStringList sb = ScrambleEncode(key, QString::fromLatin1(b)).split(u'.', Qt::SkipEmptyParts);
+    const QStringList sa = scrambleEncode(key, QString::fromLatin1(a)).split(u'.', Qt::SkipEmptyParts);
+    const QStringList sb = scrambleEncode(key, QString::fromLatin1(b)).split(u'.', Qt::SkipEmptyParts);
     ASSERT_EQ(sa.size(), 8);
     ASSERT_EQ(sb.size(), 8);
     for (int i = 0; i < 8; ++i) {
@@ -80,9 +80,9 @@ TEST(Scramble, KeystreamDoesNotDependOnTheText) {
 
 TEST(Scramble, DecodeIgnoresTrailingTextAndRejectsGarbage) {
     const ScrambleKey key = keyOf(QByteArrayLiteral("zz@?aa"));
-    EXPECT_EQ(ScrambleDecode(key, QStringLiteral("53.tail")).value(), QStringLiteral("A"));
-    EXPECT_FALSE(ScrambleDecode(key, QStringLiteral("5x3.")));
-    EXPECT_FALSE(ScrambleDecode(key, QStringLiteral("..")));
+    EXPECT_EQ(scrambleDecode(key, QStringLiteral("53.tail")).value(), QStringLiteral("A"));
+    EXPECT_FALSE(scrambleDecode(key, QStringLiteral("5x3.")));
+    EXPECT_FALSE(scrambleDecode(key, QStringLiteral("..")));
     EXPECT_FALSE(ScrambleKey::from(QByteArrayLiteral("short"), '.'));
 }
 
@@ -92,16 +92,16 @@ TEST(Scrambler, EverySelectorRoundTripsWithItsOwnKey) {
     const QString text = QStringLiteral("Secret密码123");
     QStringList outputs;
     for (const int selector : {10, 22, 23, 24, 30}) {
-        Result<QString> encoded = scrambler.Scramble(ScrambleDirection::Encode, selector, text);
+        Result<QString> encoded = scrambler.scramble(ScrambleDirection::Encode, selector, text);
         ASSERT_TRUE(encoded) << selector << ": " << encoded.error().text().toStdString();
-        EXPECT_EQ(scrambler.Scramble(ScrambleDirection::Decode, selector, encoded.value()).value(), text);
+        EXPECT_EQ(scrambler.scramble(ScrambleDirection::Decode, selector, encoded.value()).value(), text);
         outputs.append(encoded.value());
     }
     outputs.removeDuplicates();
     EXPECT_EQ(outputs.size(), 5);
     EXPECT_TRUE(outputs.first().endsWith(u',')); // selector 10
-    EXPECT_EQ(outputs.at(2), ScrambleEncode(keyOf(QByteArrayLiteral("Lib#23")), text));
-    EXPECT_EQ(outputs.at(1), ScrambleEncode(keyOf(WordList::defaultFileKey()), text));
+    EXPECT_EQ(outputs.at(2), scrambleEncode(keyOf(QByteArrayLiteral("Lib#23")), text));
+    EXPECT_EQ(outputs.at(1), scrambleEncode(keyOf(WordList::defaultFileKey()), text));
 }
 
 TEST(Scrambler, EmptyKeyLineFallsBackToLineTen) {
@@ -109,28 +109,28 @@ TEST(Scrambler, EmptyKeyLineFallsBackToLineTen) {
     words[29].clear();
     test::ProgramFolder folder(words);
     const QString text = QStringLiteral("bundle");
-    EXPECT_EQ(folder.scrambler().Scramble(ScrambleDirection::Encode, 30, text).value(),
-              ScrambleEncode(keyOf(QByteArrayLiteral("Dflt10")), text));
+    EXPECT_EQ(folder.scrambler().scramble(ScrambleDirection::Encode, 30, text).value(),
+              scrambleEncode(keyOf(QByteArrayLiteral("Dflt10")), text));
 }
 
 TEST(Scrambler, BadKeysAndMissingWordListAreErrors) {
     QStringList shortKey = test::sampleWords();
     shortKey[24] = QStringLiteral("abc");
     test::ProgramFolder withShortKey(shortKey);
-    Result<QString> r = withShortKey.scrambler().Scramble(ScrambleDirection::Encode, 24, QStringLiteral("x"));
+    Result<QString> r = withShortKey.scrambler().scramble(ScrambleDirection::Encode, 24, QStringLiteral("x"));
     ASSERT_FALSE(r);
     EXPECT_TRUE(r.error().message.contains(QStringLiteral("24")));
 
     test::ProgramFolder tooShort(test::sampleWords().mid(0, 20));
-    EXPECT_FALSE(tooShort.scrambler().Scramble(ScrambleDirection::Encode, 23, QStringLiteral("x")));
+    EXPECT_FALSE(tooShort.scrambler().scramble(ScrambleDirection::Encode, 23, QStringLiteral("x")));
 
     test::ProgramFolder missing(QStringList{});
-    r = missing.scrambler().Scramble(ScrambleDirection::Encode, 23, QStringLiteral("x"));
+    r = missing.scrambler().scramble(ScrambleDirection::Encode, 23, QStringLiteral("x"));
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().path, missing.paths().wordListPath());
 
     test::ProgramFolder folder;
-    EXPECT_FALSE(folder.scrambler().Scramble(ScrambleDirection::Encode, 11, QStringLiteral("x")));
+    EXPECT_FALSE(folder.scrambler().scramble(ScrambleDirection::Encode, 11, QStringLiteral("x")));
 }
 
 TEST(KeyRing, SealsWithSelector24AndOpensAgain) {
@@ -139,7 +139,7 @@ TEST(KeyRing, SealsWithSelector24AndOpensAgain) {
     const QString password = QStringLiteral("Ab3dEf6hIj9k1234567");
     Result<QString> sealed = ring.sealPassword(password);
     ASSERT_TRUE(sealed);
-    EXPECT_EQ(sealed.value(), ScrambleEncode(keyOf(QByteArrayLiteral("Note24")), password));
+    EXPECT_EQ(sealed.value(), scrambleEncode(keyOf(QByteArrayLiteral("Note24")), password));
     EXPECT_EQ(ring.openPassword(sealed.value()).value(), password);
     EXPECT_FALSE(ring.openPassword(QStringLiteral("12.abc.")));
 }

@@ -10,9 +10,9 @@
 #include <gtest/gtest.h>
 
 using namespace zk;
-using test::Find;
-using test::Outline;
-using test::Shape;
+using test::findCaption;
+using test::treeOutline;
+using test::treeShape;
 
 namespace {
 
@@ -31,13 +31,13 @@ protected:
         ASSERT_TRUE(store.load(path).ok());
     }
     QString open(const QString& noteId) {
-        Result<QString> key = RecordOpenedNote(store, QStringLiteral("note ") + noteId, kBook, noteId);
+        Result<QString> key = recordOpenedNote(store, QStringLiteral("note ") + noteId, kBook, noteId);
         EXPECT_TRUE(key.ok());
         return key.ok() ? key.value() : QString();
     }
     QString bookmark(const QString& caption, const QModelIndex& selected = {}) {
         Result<QString> key =
-            store.AddBookmark(caption, kBook, QStringLiteral("N-") + caption, QString(), selected);
+            store.addBookmark(caption, kBook, QStringLiteral("N-") + caption, QString(), selected);
         EXPECT_TRUE(key.ok());
         return key.ok() ? key.value() : QString();
     }
@@ -71,7 +71,7 @@ TEST_F(BookmarkTest, HistoryKeepsThirtyEntriesAndDropsTheirTargets) {
 
     BookmarkStore again;
     ASSERT_TRUE(again.load(path).ok());
-    EXPECT_EQ(Outline(again.tree()), Outline(store.tree()));
+    EXPECT_EQ(treeOutline(again.tree()), treeOutline(store.tree()));
     EXPECT_EQ(again.historyPosition(), 29);
     EXPECT_EQ(again.target(again.historyEntry(30)).noteId, QStringLiteral("n31"));
 }
@@ -85,50 +85,52 @@ TEST_F(BookmarkTest, HistoryStepsStopAtBothEnds) {
     for (int i = 1; i <= 3; ++i) {
         open(QStringLiteral("n%1").arg(i));
     }
-    EXPECT_EQ(HistoryForward(store), 0);
-    EXPECT_EQ(HistoryBack(store), 2);
-    EXPECT_EQ(OpenHistoryEntry(store, 2, notes), notes.index(0, 0));
-    EXPECT_EQ(HistoryBack(store), 1);
-    EXPECT_FALSE(OpenHistoryEntry(store, 1, notes).isValid());
-    EXPECT_EQ(HistoryBack(store), 0);
+    EXPECT_EQ(historyForward(store), 0);
+    EXPECT_EQ(historyBack(store), 2);
+    EXPECT_EQ(openHistoryEntry(store, 2, notes), notes.index(0, 0));
+    EXPECT_EQ(historyBack(store), 1);
+    EXPECT_FALSE(openHistoryEntry(store, 1, notes).isValid());
+    EXPECT_EQ(historyBack(store), 0);
     EXPECT_EQ(store.historyPosition(), 1);
-    EXPECT_EQ(HistoryForward(store), 2);
-    EXPECT_FALSE(OpenHistoryEntry(store, 99, notes).isValid());
+    EXPECT_EQ(historyForward(store), 2);
+    EXPECT_FALSE(openHistoryEntry(store, 99, notes).isValid());
 }
 
 TEST_F(BookmarkTest, NewBookmarksGoUnderTheSelectionButNeverIntoTheHistory) {
     open(QStringLiteral("n1"));
     bookmark(QStringLiteral("top"), store.historyEntry(1));
-    bookmark(QStringLiteral("level1"), Find(store.tree(), QStringLiteral("top")));
-    bookmark(QStringLiteral("level2"), Find(store.tree(), QStringLiteral("level1")));
-    bookmark(QStringLiteral("level3"), Find(store.tree(), QStringLiteral("level2")));
-    EXPECT_EQ(Shape(store.tree()), QStringLiteral("History(note n1),top(level1(level2(level3)))"));
-    ASSERT_TRUE(store.SaveBookmarks().ok());
+    bookmark(QStringLiteral("level1"), findCaption(store.tree(), QStringLiteral("top")));
+    bookmark(QStringLiteral("level2"), findCaption(store.tree(), QStringLiteral("level1")));
+    bookmark(QStringLiteral("level3"), findCaption(store.tree(), QStringLiteral("level2")));
+    EXPECT_EQ(treeShape(store.tree()), QStringLiteral("History(note n1),top(level1(level2(level3)))"));
+    ASSERT_TRUE(store.saveBookmarks().ok());
 
     BookmarkStore again;
     ASSERT_TRUE(again.load(path).ok());
-    EXPECT_EQ(Outline(again.tree()), Outline(store.tree()));
-    EXPECT_EQ(again.target(Find(again.tree(), QStringLiteral("level3"))).noteId, QStringLiteral("N-level3"));
+    EXPECT_EQ(treeOutline(again.tree()), treeOutline(store.tree()));
+    EXPECT_EQ(again.target(findCaption(again.tree(), QStringLiteral("level3"))).noteId,
+              QStringLiteral("N-level3"));
 }
 
 // History entries go under a history root of their own, even when a user bookmark came first.
 TEST_F(BookmarkTest, HistoryRootIsCreatedFirstEvenAfterABookmark) {
     bookmark(QStringLiteral("mine"));
     open(QStringLiteral("n1"));
-    EXPECT_EQ(Shape(store.tree()), QStringLiteral("History(note n1),mine"));
+    EXPECT_EQ(treeShape(store.tree()), QStringLiteral("History(note n1),mine"));
 }
 
 TEST_F(BookmarkTest, DeletingAFolderRemovesEverySectionButNeverTheHistoryRoot) {
     open(QStringLiteral("n1"));
     const QString folder = bookmark(QStringLiteral("folder"));
-    const QString inner = bookmark(QStringLiteral("inner"), Find(store.tree(), QStringLiteral("folder")));
+    const QString inner =
+        bookmark(QStringLiteral("inner"), findCaption(store.tree(), QStringLiteral("folder")));
     const QString other = bookmark(QStringLiteral("other"));
     const QModelIndexList selection = {store.tree().historyRoot(),
-                                       Find(store.tree(), QStringLiteral("folder"))};
+                                       findCaption(store.tree(), QStringLiteral("folder"))};
     const BookmarkDeletion deletion = store.collectDeletion(selection);
     EXPECT_EQ(deletion.captions, (QStringList{QStringLiteral("folder"), QStringLiteral("inner")}));
     ASSERT_TRUE(store.removeBookmarks(selection).ok());
-    EXPECT_EQ(Shape(store.tree()), QStringLiteral("History(note n1),other"));
+    EXPECT_EQ(treeShape(store.tree()), QStringLiteral("History(note n1),other"));
     const QString targets = targetList().join(QLatin1Char('\n'));
     EXPECT_FALSE(targets.contains(folder));
     EXPECT_FALSE(targets.contains(inner));
@@ -139,13 +141,13 @@ TEST_F(BookmarkTest, DeletingAFolderRemovesEverySectionButNeverTheHistoryRoot) {
 TEST_F(BookmarkTest, RenameKeepsTheTitleAsTypedButNeverEmpty) {
     open(QStringLiteral("n1"));
     bookmark(QStringLiteral("mark"));
-    const QModelIndex mark = Find(store.tree(), QStringLiteral("mark"));
+    const QModelIndex mark = findCaption(store.tree(), QStringLiteral("mark"));
     EXPECT_FALSE(store.renameBookmark(mark, QString()).ok());
     EXPECT_FALSE(store.renameBookmark(store.tree().historyRoot(), QStringLiteral("x")).ok());
     ASSERT_TRUE(store.renameBookmark(mark, QStringLiteral(" [spaced] ")).ok());
     BookmarkStore again;
     ASSERT_TRUE(again.load(path).ok());
-    EXPECT_EQ(Shape(again.tree()), QStringLiteral("History(note n1), [spaced] "));
+    EXPECT_EQ(treeShape(again.tree()), QStringLiteral("History(note n1), [spaced] "));
 }
 
 TEST_F(BookmarkTest, DamagedLinesAreSkippedAndKept) {
@@ -158,10 +160,10 @@ TEST_F(BookmarkTest, DamagedLinesAreSkippedAndKept) {
          QStringLiteral("2026030709050404") + QStringLiteral("000000") + QStringLiteral("mine")});
     ASSERT_TRUE(container.save(path).ok());
     ASSERT_TRUE(store.load(path).ok());
-    EXPECT_EQ(Shape(store.tree()), QStringLiteral("History(entry),mine"));
+    EXPECT_EQ(treeShape(store.tree()), QStringLiteral("History(entry),mine"));
     ASSERT_EQ(store.warnings().size(), 1);
     EXPECT_EQ(store.warnings().first().path, path);
-    ASSERT_TRUE(store.SaveBookmarks().ok());
+    ASSERT_TRUE(store.saveBookmarks().ok());
     EXPECT_TRUE(ListContainer::load(path)
                     ->list(BookmarkStore::kTreeList)
                     .contains(QStringLiteral("2026030709050402xx0000broken")));
@@ -176,8 +178,8 @@ TEST_F(BookmarkTest, UnreadableStoreIsNeverOverwritten) {
     const Status loaded = damaged.load(path);
     ASSERT_FALSE(loaded.ok());
     EXPECT_EQ(loaded.error().path, path);
-    EXPECT_FALSE(damaged.AddBookmark(QStringLiteral("x"), kBook, QStringLiteral("n"), QString()).ok());
-    EXPECT_FALSE(damaged.SaveBookmarks().ok());
+    EXPECT_FALSE(damaged.addBookmark(QStringLiteral("x"), kBook, QStringLiteral("n"), QString()).ok());
+    EXPECT_FALSE(damaged.saveBookmarks().ok());
     QFile check(path);
     ASSERT_TRUE(check.open(QIODevice::ReadOnly));
     EXPECT_EQ(check.readAll(), QByteArray("ZLC1 damaged"));
@@ -191,6 +193,6 @@ TEST_F(BookmarkTest, HistoryRootAlwaysHasACaption) {
     BookmarkStore again;
     ASSERT_TRUE(again.load(path).ok());
     EXPECT_EQ(again.historyCount(), 1);
-    EXPECT_EQ(Shape(again.tree()), QStringLiteral("History(note n1)"));
-    EXPECT_FALSE(store.AddBookmark(QStringLiteral("\r\n"), kBook, QStringLiteral("n"), QString()).ok());
+    EXPECT_EQ(treeShape(again.tree()), QStringLiteral("History(note n1)"));
+    EXPECT_FALSE(store.addBookmark(QStringLiteral("\r\n"), kBook, QStringLiteral("n"), QString()).ok());
 }

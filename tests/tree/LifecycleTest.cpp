@@ -16,9 +16,9 @@
 #include <random>
 
 using namespace zk;
-using test::Find;
-using test::Outline;
-using test::Shape;
+using test::findCaption;
+using test::treeOutline;
+using test::treeShape;
 
 namespace {
 
@@ -44,24 +44,24 @@ protected:
                    }};
 
     void SetUp() override {
-        test::WriteNewNotebook(notebookPath, kNotebookId);
+        test::writeNewNotebook(notebookPath, kNotebookId);
         ASSERT_TRUE(notes.open(notebookPath, kNotebookId).ok());
         ASSERT_TRUE(diary.open(diaryPath).ok());
     }
 
     QString add(const QString& caption, const QModelIndex& under = {}, bool shift = false) {
-        Result<QString> id = life.AddNote(1, caption, under, shift);
+        Result<QString> id = life.addNote(1, caption, under, shift);
         EXPECT_TRUE(id.ok()) << (id.ok() ? "" : id.error().text().toStdString());
         return id.ok() ? id.value() : QString();
     }
-    QModelIndex note(const char* caption) { return Find(notes.tree(), QString::fromUtf8(caption)); }
+    QModelIndex note(const char* caption) { return findCaption(notes.tree(), QString::fromUtf8(caption)); }
     QString fileOf(const QString& id) const { return dataDir + id + QStringLiteral(".SKK"); }
 
     // What a fresh program would see: the notebook file read again from disk.
     QStringList reloadedOutline() {
         Notebook again;
         EXPECT_TRUE(again.open(notebookPath, kNotebookId).ok());
-        return Outline(again.tree());
+        return treeOutline(again.tree());
     }
 };
 
@@ -80,7 +80,7 @@ TEST_F(LifecycleTest, AddPlacesTheNoteAndWritesLineAndFile) {
     add(QStringLiteral("child"), note("first"));
     add(QStringLiteral("grandchild"), note("child"));
     add(QStringLiteral("shifted"), note("child"), true);
-    EXPECT_EQ(Shape(notes.tree()), QStringLiteral("first(child(grandchild)),second,shifted"));
+    EXPECT_EQ(treeShape(notes.tree()), QStringLiteral("first(child(grandchild)),second,shifted"));
 
     // The note file's name is reserved at once, empty until the editor first saves the note.
     EXPECT_TRUE(QFileInfo::exists(fileOf(first)));
@@ -93,23 +93,23 @@ TEST_F(LifecycleTest, AddPlacesTheNoteAndWritesLineAndFile) {
     expected.id = first;
     expected.notebookId = kNotebookId;
     expected.caption = QStringLiteral("first");
-    EXPECT_EQ(lines.first(), NoteLine(expected, 0));
-    EXPECT_EQ(ColumnText(lines.at(2), 19, 2), QStringLiteral("02"));
+    EXPECT_EQ(lines.first(), noteLine(expected, 0));
+    EXPECT_EQ(columnText(lines.at(2), 19, 2), QStringLiteral("02"));
     // The other lists keep the lines they were created with.
     EXPECT_EQ(ListContainer::load(notebookPath)->list(0).first(), QStringLiteral("[st]"));
 }
 
 TEST_F(LifecycleTest, AddIsRefusedWhenItCannotBeKept) {
-    EXPECT_FALSE(life.AddNote(1, QStringLiteral(" \r\n"), {}, false).ok());
+    EXPECT_FALSE(life.addNote(1, QStringLiteral(" \r\n"), {}, false).ok());
     life.setBusy(true);
-    EXPECT_FALSE(life.AddNote(1, QStringLiteral("while busy"), {}, false).ok());
+    EXPECT_FALSE(life.addNote(1, QStringLiteral("while busy"), {}, false).ok());
     life.setBusy(false);
 
     Notebook missing;
     ASSERT_TRUE(missing.open(dataDir + QStringLiteral("nothing.SKK"), kNotebookId).ok());
     EXPECT_FALSE(missing.isLoaded());
     Lifecycle without(missing, diary, ids, dataDir);
-    const Result<QString> refused = without.AddNote(1, QStringLiteral("x"), {}, false);
+    const Result<QString> refused = without.addNote(1, QStringLiteral("x"), {}, false);
     ASSERT_FALSE(refused.ok());
     EXPECT_FALSE(QFileInfo::exists(dataDir + QStringLiteral("nothing.SKK")));
     EXPECT_EQ(QDir(dataDir).entryList(QDir::Files).size(), 1);
@@ -117,40 +117,40 @@ TEST_F(LifecycleTest, AddIsRefusedWhenItCannotBeKept) {
 
 TEST_F(LifecycleTest, PreparedNotesJoinTogetherOrNotAtAll) {
     add(QStringLiteral("first"));
-    const QString a = life.ReserveNoteId().value();
-    const QString b = life.ReserveNoteId().value();
+    const QString a = life.reserveNoteId().value();
+    const QString b = life.reserveNoteId().value();
     ASSERT_NE(a, b);
     ASSERT_TRUE(
-        life.AddPreparedNotes(1, {{QStringLiteral("alpha"), a}, {QStringLiteral("beta"), b}}, note("first"))
+        life.addPreparedNotes(1, {{QStringLiteral("alpha"), a}, {QStringLiteral("beta"), b}}, note("first"))
             .ok());
-    EXPECT_EQ(Shape(notes.tree()), QStringLiteral("first(alpha,beta)"));
-    EXPECT_EQ(reloadedOutline(), Outline(notes.tree()));
+    EXPECT_EQ(treeShape(notes.tree()), QStringLiteral("first(alpha,beta)"));
+    EXPECT_EQ(reloadedOutline(), treeOutline(notes.tree()));
 
     // One caption that cannot be kept refuses the whole batch; nothing of it stays, in memory or on disk.
-    const QString c = life.ReserveNoteId().value();
-    const QString d = life.ReserveNoteId().value();
+    const QString c = life.reserveNoteId().value();
+    const QString d = life.reserveNoteId().value();
     EXPECT_FALSE(
-        life.AddPreparedNotes(1, {{QStringLiteral("gamma"), c}, {QStringLiteral(" \n"), d}}, {}).ok());
-    EXPECT_EQ(Shape(notes.tree()), QStringLiteral("first(alpha,beta)"));
-    EXPECT_EQ(reloadedOutline(), Outline(notes.tree()));
+        life.addPreparedNotes(1, {{QStringLiteral("gamma"), c}, {QStringLiteral(" \n"), d}}, {}).ok());
+    EXPECT_EQ(treeShape(notes.tree()), QStringLiteral("first(alpha,beta)"));
+    EXPECT_EQ(reloadedOutline(), treeOutline(notes.tree()));
     life.setBusy(true);
-    EXPECT_FALSE(life.AddPreparedNotes(1, {{QStringLiteral("gamma"), c}}, {}).ok());
+    EXPECT_FALSE(life.addPreparedNotes(1, {{QStringLiteral("gamma"), c}}, {}).ok());
 }
 
 TEST_F(LifecycleTest, DiaryCaptionsBuildYearMonthAndEntry) {
-    ASSERT_TRUE(life.AddNote(2, QString(), {}, false).ok());
-    const QModelIndex year = Find(diary.tree(), QStringLiteral("2026"));
-    ASSERT_TRUE(life.AddNote(2, QString(), year, false).ok());
-    const QModelIndex month = Find(diary.tree(), QStringLiteral("2026-03"));
-    ASSERT_TRUE(life.AddNote(2, QString(), month, false).ok());
-    ASSERT_TRUE(life.AddNote(2, QStringLiteral("named"), month, false).ok());
-    EXPECT_EQ(Shape(diary.tree()), QStringLiteral("2026(2026-03(2026-03-07 09:05:04,named))"));
+    ASSERT_TRUE(life.addNote(2, QString(), {}, false).ok());
+    const QModelIndex year = findCaption(diary.tree(), QStringLiteral("2026"));
+    ASSERT_TRUE(life.addNote(2, QString(), year, false).ok());
+    const QModelIndex month = findCaption(diary.tree(), QStringLiteral("2026-03"));
+    ASSERT_TRUE(life.addNote(2, QString(), month, false).ok());
+    ASSERT_TRUE(life.addNote(2, QStringLiteral("named"), month, false).ok());
+    EXPECT_EQ(treeShape(diary.tree()), QStringLiteral("2026(2026-03(2026-03-07 09:05:04,named))"));
     EXPECT_EQ(diary.tree().record(year).type, QStringLiteral("02"));
 
     // The diary store is created by its first save.
     DiaryStore again;
     ASSERT_TRUE(again.open(diaryPath).ok());
-    EXPECT_EQ(Outline(again.tree()), Outline(diary.tree()));
+    EXPECT_EQ(treeOutline(again.tree()), treeOutline(diary.tree()));
 }
 
 // While a note is being opened, a save waits; it runs when the busy spell ends.
@@ -179,7 +179,7 @@ TEST_F(LifecycleTest, LargeTreeSurvivesEditsSaveAndReload) {
     }
     NoteTreeModel& tree = notes.tree();
     ASSERT_EQ(tree.nodeCount(), 200);
-    EXPECT_EQ(reloadedOutline(), Outline(tree));
+    EXPECT_EQ(reloadedOutline(), treeOutline(tree));
 
     ASSERT_TRUE(
         tree.moveNodes({note("note 150"), note("note 20")}, note("note 3"), NoteTreeModel::Attach::After));
@@ -188,11 +188,11 @@ TEST_F(LifecycleTest, LargeTreeSurvivesEditsSaveAndReload) {
     ASSERT_TRUE(tree.setData(note("note 77"), QStringLiteral("  renamed 77\n"), Qt::EditRole));
 
     const QModelIndexList doomed = {note("note 40"), note("note 120"), note("note 121")};
-    const CollectedSelection gone = CollectSelection(1, tree, doomed);
+    const CollectedSelection gone = collectSelection(1, tree, doomed);
     ASSERT_FALSE(gone.second.isEmpty());
     QStringList closed;
     life.setEditorCloser([&closed](const QString& id) { closed.append(id); });
-    const Result<DeletionReport> deleted = life.DeleteNotes(1, doomed);
+    const Result<DeletionReport> deleted = life.deleteNotes(1, doomed);
     ASSERT_TRUE(deleted.ok());
     EXPECT_EQ(deleted->deletedIds, gone.second);
     EXPECT_EQ(closed, gone.second);
@@ -204,7 +204,7 @@ TEST_F(LifecycleTest, LargeTreeSurvivesEditsSaveAndReload) {
     EXPECT_EQ(tree.nodeCount(), 200 - gone.second.size());
 
     const QStringList outline = reloadedOutline();
-    EXPECT_EQ(outline, Outline(tree));
+    EXPECT_EQ(outline, treeOutline(tree));
     EXPECT_TRUE(outline.filter(QStringLiteral(":renamed 77")).size() == 1);
     // Every remaining note still has its file; nothing else is left in the data folder.
     EXPECT_EQ(QDir(dataDir).entryList(QDir::Files).size(), tree.nodeCount() + 1);
@@ -220,10 +220,10 @@ TEST_F(LifecycleTest, DeletingAParentWithFortyDescendants) {
             under = note(QStringLiteral("child %1").arg(i).toUtf8().constData());
         }
     }
-    const CollectedSelection collected = CollectSelection(1, notes.tree(), {note("parent")});
+    const CollectedSelection collected = collectSelection(1, notes.tree(), {note("parent")});
     ASSERT_EQ(collected.second.size(), 41);
     const QString question =
-        DeletionQuestion(QStringLiteral("Notes: "), collected.first, QStringLiteral("Delete?"));
+        deletionQuestion(QStringLiteral("Notes: "), collected.first, QStringLiteral("Delete?"));
     const QStringList lines = question.split(QLatin1Char('\n'));
     EXPECT_EQ(lines.first(), QStringLiteral("Notes: (41) "));
     EXPECT_EQ(lines.at(2), QStringLiteral("parent"));
@@ -232,13 +232,13 @@ TEST_F(LifecycleTest, DeletingAParentWithFortyDescendants) {
     EXPECT_EQ(lines.last(), QStringLiteral("Delete?"));
     EXPECT_FALSE(question.contains(QStringLiteral("child 29")));
 
-    ASSERT_TRUE(life.DeleteNotes(1, {note("parent")}).ok());
+    ASSERT_TRUE(life.deleteNotes(1, {note("parent")}).ok());
     for (const QString& id : collected.second) {
         EXPECT_FALSE(QFileInfo::exists(fileOf(id)));
     }
     EXPECT_FALSE(QFileInfo::exists(fileOf(parentId)));
-    EXPECT_EQ(Shape(notes.tree()), QStringLiteral("keep"));
-    EXPECT_EQ(reloadedOutline(), Outline(notes.tree()));
+    EXPECT_EQ(treeShape(notes.tree()), QStringLiteral("keep"));
+    EXPECT_EQ(reloadedOutline(), treeOutline(notes.tree()));
 }
 
 // A note file that cannot be deleted is reported; the note still leaves the tree and the index.
@@ -247,7 +247,7 @@ TEST_F(LifecycleTest, UndeletableNoteFileIsReported) {
     ASSERT_TRUE(QFile::remove(fileOf(id)));
     ASSERT_TRUE(QDir(dataDir).mkdir(id + QStringLiteral(".SKK")));
     ASSERT_TRUE(QFile::copy(notebookPath, fileOf(id) + QStringLiteral("/inside")));
-    const Result<DeletionReport> report = life.DeleteNotes(1, {note("stuck")});
+    const Result<DeletionReport> report = life.deleteNotes(1, {note("stuck")});
     ASSERT_TRUE(report.ok());
     ASSERT_EQ(report->filesNotDeleted.size(), 1);
     EXPECT_EQ(report->filesNotDeleted.first().path, fileOf(id));
@@ -268,7 +268,7 @@ TEST_F(LifecycleTest, DamagedNotebookIsLeftAlone) {
     const Status opened = notes.open(notebookPath, kNotebookId);
     ASSERT_FALSE(opened.ok());
     EXPECT_EQ(opened.error().path, notebookPath);
-    EXPECT_FALSE(life.AddNote(1, QStringLiteral("more"), {}, false).ok());
+    EXPECT_FALSE(life.addNote(1, QStringLiteral("more"), {}, false).ok());
     EXPECT_FALSE(notes.save().ok());
     EXPECT_EQ(ReadFile(notebookPath), bytes);
 }
@@ -282,21 +282,21 @@ TEST_F(LifecycleTest, ImportModeInsertsLinesIntoTheIndex) {
     life.setImportMode(true);
     const QModelIndex anchor = note("a");
     // A bundle is taken in from its last line to its first, so each goes right after the anchor.
-    ASSERT_TRUE(life.AddNote(1, test::SampleLine(2, 1, QStringLiteral("y")), anchor, false).ok());
-    const Result<QString> x = life.AddNote(1, test::SampleLine(1, 0, QStringLiteral("x")), anchor, false);
+    ASSERT_TRUE(life.addNote(1, test::sampleLine(2, 1, QStringLiteral("y")), anchor, false).ok());
+    const Result<QString> x = life.addNote(1, test::sampleLine(1, 0, QStringLiteral("x")), anchor, false);
     ASSERT_TRUE(x.ok());
     EXPECT_FALSE(QFileInfo::exists(fileOf(x.value())));
     life.setImportRow(static_cast<int>(notes.indexLines().size()));
-    ASSERT_TRUE(life.AddNote(1, test::SampleLine(3, 0, QStringLiteral("z\r\n")), {}, false).ok());
-    EXPECT_FALSE(life.AddNote(1, QStringLiteral("short"), {}, false).ok());
-    EXPECT_EQ(Shape(notes.tree()), QStringLiteral("a(b),c"));
+    ASSERT_TRUE(life.addNote(1, test::sampleLine(3, 0, QStringLiteral("z\r\n")), {}, false).ok());
+    EXPECT_FALSE(life.addNote(1, QStringLiteral("short"), {}, false).ok());
+    EXPECT_EQ(treeShape(notes.tree()), QStringLiteral("a(b),c"));
     ASSERT_TRUE(notes.saveIndexAsIs().ok());
     life.setImportMode(false);
     ids.clearImportMemory();
 
     notes.reloadTree();
-    EXPECT_EQ(Shape(notes.tree()), QStringLiteral("a(x(y),b),c,z"));
+    EXPECT_EQ(treeShape(notes.tree()), QStringLiteral("a(x(y),b),c,z"));
     EXPECT_EQ(notes.tree().record(note("x")).id, x.value());
     EXPECT_EQ(notes.tree().record(note("y")).reserved1, QStringLiteral("abcdefgh"));
-    EXPECT_EQ(reloadedOutline(), Outline(notes.tree()));
+    EXPECT_EQ(reloadedOutline(), treeOutline(notes.tree()));
 }

@@ -13,8 +13,8 @@
 #include <memory>
 
 using namespace zk;
-using test::Find;
-using test::Shape;
+using test::findCaption;
+using test::treeShape;
 
 namespace {
 
@@ -30,12 +30,12 @@ protected:
                                                       {0, "e"}, {1, "f"}, {0, "g"}};
         QStringList lines;
         for (const auto& [level, caption] : nodes) {
-            lines.append(test::SampleLine(static_cast<int>(lines.size()), level, QString::fromUtf8(caption)));
+            lines.append(test::sampleLine(static_cast<int>(lines.size()), level, QString::fromUtf8(caption)));
         }
-        LoadTree(lines, model, {});
-        ASSERT_EQ(Shape(model), QStringLiteral("a(b(c),d),e(f),g"));
+        loadTree(lines, model, {});
+        ASSERT_EQ(treeShape(model), QStringLiteral("a(b(c),d),e(f),g"));
     }
-    QModelIndex at(const char* caption) { return Find(model, QString::fromUtf8(caption)); }
+    QModelIndex at(const char* caption) { return findCaption(model, QString::fromUtf8(caption)); }
     QModelIndexList nodes(std::initializer_list<const char*> captions) {
         QModelIndexList list;
         for (const char* caption : captions) {
@@ -66,7 +66,7 @@ TEST_F(ModelTest, MovesKeepTreeOrderForEachAttachMode) {
         model.clear();
         SetUp();
         ASSERT_TRUE(model.moveNodes(nodes(c.moved), at(c.target), c.attach).ok()) << c.shape;
-        EXPECT_EQ(Shape(model), QString::fromUtf8(c.shape));
+        EXPECT_EQ(treeShape(model), QString::fromUtf8(c.shape));
     }
 }
 
@@ -87,7 +87,7 @@ TEST_F(ModelTest, RefusedMovesChangeNothing) {
         const Status moved = model.moveNodes(nodes(c.moved), at(c.target), c.attach);
         EXPECT_FALSE(moved.ok());
         EXPECT_FALSE(moved.error().message.isEmpty());
-        EXPECT_EQ(Shape(model), QStringLiteral("a(b(c),d),e(f),g"));
+        EXPECT_EQ(treeShape(model), QStringLiteral("a(b(c),d),e(f),g"));
     }
     EXPECT_FALSE(model.moveNodes({}, at("a"), NoteTreeModel::Attach::LastChild).ok());
 }
@@ -113,7 +113,7 @@ TEST_F(ModelTest, DropOnANodeMakesTheSelectionItsLastChildrenAndSignalsOnce) {
     ASSERT_NE(mime, nullptr);
     EXPECT_TRUE(model.canDropMimeData(mime.get(), Qt::MoveAction, -1, 0, at("d")));
     model.dropMimeData(mime.get(), Qt::MoveAction, -1, 0, at("d"));
-    EXPECT_EQ(Shape(model), QStringLiteral("a(d(b(c),f,g)),e"));
+    EXPECT_EQ(treeShape(model), QStringLiteral("a(d(b(c),f,g)),e"));
     EXPECT_EQ(edited.count(), 1);
 
     // Dropping on empty space moves nothing.
@@ -141,17 +141,17 @@ TEST_F(ModelTest, TopLevelAncestorClimbsAllLevels) {
 
 // Each selected node comes with all its descendants, in tree order; a selected descendant comes only once.
 TEST_F(ModelTest, CollectSelectionGathersSubtrees) {
-    const CollectedSelection byId = CollectSelection(1, model, nodes({"e", "c", "a"}));
+    const CollectedSelection byId = collectSelection(1, model, nodes({"e", "c", "a"}));
     EXPECT_EQ(byId.first, (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
                                        QStringLiteral("d"), QStringLiteral("e"), QStringLiteral("f")}));
     EXPECT_EQ(byId.second.size(), 6);
     EXPECT_EQ(byId.second.first(), model.record(at("a")).id);
 
-    const CollectedSelection lines = CollectSelection(2, model, nodes({"b"}));
+    const CollectedSelection lines = collectSelection(2, model, nodes({"b"}));
     EXPECT_EQ(lines.first,
-              (QStringList{NoteLine(model.record(at("b")), 1), NoteLine(model.record(at("c")), 2)}));
+              (QStringList{noteLine(model.record(at("b")), 1), noteLine(model.record(at("c")), 2)}));
     EXPECT_TRUE(lines.second.isEmpty());
-    EXPECT_TRUE(CollectSelection(1, model, {}).first.isEmpty());
+    EXPECT_TRUE(collectSelection(1, model, {}).first.isEmpty());
 }
 
 TEST(BookmarkTreeModel, HistoryRootCannotBeRenamedMovedOrEntered) {

@@ -7,27 +7,27 @@
 
 namespace zk::test {
 
-QString SampleLine(int number, int level, const QString& caption) {
+QString sampleLine(int number, int level, const QString& caption) {
     return QStringLiteral("1234567890123%1").arg(number, 5, 10, QLatin1Char('0')) +
            QStringLiteral("%1").arg(level, 2, 10, QLatin1Char('0')) +
            QStringLiteral("17abcdefgh1234567ZZZZZZZZZZZZZZB0029999") + QStringLiteral("987654321098765432") +
            QStringLiteral("01") + caption;
 }
 
-QString Shape(const NoteTreeModel& model, const QModelIndex& parent) {
+QString treeShape(const NoteTreeModel& model, const QModelIndex& parent) {
     QStringList parts;
     for (int row = 0; row < model.rowCount(parent); ++row) {
         const QModelIndex child = model.index(row, 0, parent);
         QString part = model.record(child).caption;
         if (model.rowCount(child) > 0) {
-            part += QLatin1Char('(') + Shape(model, child) + QLatin1Char(')');
+            part += QLatin1Char('(') + treeShape(model, child) + QLatin1Char(')');
         }
         parts.append(part);
     }
     return parts.join(QLatin1Char(','));
 }
 
-QStringList Outline(const NoteTreeModel& model) {
+QStringList treeOutline(const NoteTreeModel& model) {
     QStringList outline;
     for (const QModelIndex& index : model.preOrder()) {
         outline.append(QStringLiteral("%1:%2:%3")
@@ -37,7 +37,7 @@ QStringList Outline(const NoteTreeModel& model) {
     return outline;
 }
 
-QModelIndex Find(const NoteTreeModel& model, const QString& caption) {
+QModelIndex findCaption(const NoteTreeModel& model, const QString& caption) {
     for (const QModelIndex& index : model.preOrder()) {
         if (model.record(index).caption == caption) {
             return index;
@@ -47,7 +47,7 @@ QModelIndex Find(const NoteTreeModel& model, const QString& caption) {
     return {};
 }
 
-void WriteNewNotebook(const QString& path, const QString& notebookId) {
+void writeNewNotebook(const QString& path, const QString& notebookId) {
     ListContainer container = ListContainer::withLists();
     for (int list = 0; list < ListContainer::kStandardLists; ++list) {
         container.setList(list, {QStringLiteral("[st]"), QStringLiteral("ph=") + notebookId});

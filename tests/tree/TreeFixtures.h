@@ -14,19 +14,19 @@ namespace zk::test {
 
 // A note line with the given id suffix, level and caption; the reserved columns carry values that differ from
 // the start values, so a test can see that they survive.
-QString SampleLine(int number, int level, const QString& caption);
+QString sampleLine(int number, int level, const QString& caption);
 
 // The tree's shape as text: captions, children in parentheses, siblings separated by commas:
 // "a(b(c),d),e".
-QString Shape(const NoteTreeModel& model, const QModelIndex& parent = {});
+QString treeShape(const NoteTreeModel& model, const QModelIndex& parent = {});
 
 // Every node in pre-order as "depth:id:caption", for comparing whole trees.
-QStringList Outline(const NoteTreeModel& model);
+QStringList treeOutline(const NoteTreeModel& model);
 
 // The first node whose caption is `caption`.
-QModelIndex Find(const NoteTreeModel& model, const QString& caption);
+QModelIndex findCaption(const NoteTreeModel& model, const QString& caption);
 
 // Writes a notebook file as a new notebook has it: 21 lists, each "[st]" and "ph=" + id.
-void WriteNewNotebook(const QString& path, const QString& notebookId);
+void writeNewNotebook(const QString& path, const QString& notebookId);
 
 } // namespace zk::test

@@ -13,7 +13,7 @@ namespace {
 QStringList LinesWithLevels(const QList<int>& levels) {
     QStringList lines;
     for (qsizetype i = 0; i < levels.size(); ++i) {
-        lines.append(test::SampleLine(static_cast<int>(i), levels.at(i), QString(QLatin1Char('a' + i))));
+        lines.append(test::sampleLine(static_cast<int>(i), levels.at(i), QString(QLatin1Char('a' + i))));
     }
     return lines;
 }
@@ -39,33 +39,33 @@ TEST(LoadTree, LevelRules) {
     };
     for (const Case& c : cases) {
         NoteTreeModel model(NoteTreeModel::Kind::Notes);
-        const TreeLoadReport report = LoadTree(LinesWithLevels(c.levels), model, QStringLiteral("book.SKK"));
+        const TreeLoadReport report = loadTree(LinesWithLevels(c.levels), model, QStringLiteral("book.SKK"));
         EXPECT_TRUE(report.warnings.isEmpty()) << c.name;
-        EXPECT_EQ(test::Shape(model), QString::fromUtf8(c.shape)) << c.name;
+        EXPECT_EQ(test::treeShape(model), QString::fromUtf8(c.shape)) << c.name;
     }
 }
 
 TEST(LoadTree, AppendsToWhatTheModelHolds) {
     NoteTreeModel model(NoteTreeModel::Kind::Notes);
-    LoadTree(LinesWithLevels({0, 1}), model, {});
-    LoadTree(LinesWithLevels({1}), model, {});
-    EXPECT_EQ(test::Shape(model), QStringLiteral("a(b),a"));
+    loadTree(LinesWithLevels({0, 1}), model, {});
+    loadTree(LinesWithLevels({1}), model, {});
+    EXPECT_EQ(test::treeShape(model), QStringLiteral("a(b),a"));
 }
 
 // Damaged lines are reported with the file and line; every other line loads, and a line that holds a note the
 // program cannot place is written back by the next save instead of being dropped.
 TEST(LoadTree, BadLinesAreReportedAndOthersKept) {
     const QString bad =
-        ReplaceColumns(test::SampleLine(9, 1, QStringLiteral("bad")), 19, 2, QStringLiteral("x1"));
+        replaceColumns(test::sampleLine(9, 1, QStringLiteral("bad")), 19, 2, QStringLiteral("x1"));
     QStringList lines = LinesWithLevels({0, 1, 1});
     lines.insert(1, bad);
-    lines.insert(2, test::SampleLine(8, 0, QString())); // 79 characters: no caption
+    lines.insert(2, test::sampleLine(8, 0, QString())); // 79 characters: no caption
     lines.insert(3, QString());
     lines.append(QStringLiteral("garbage"));
 
     NoteTreeModel model(NoteTreeModel::Kind::Notes);
-    const TreeLoadReport report = LoadTree(lines, model, QStringLiteral("/data/book.SKK"));
-    EXPECT_EQ(test::Shape(model), QStringLiteral("a(b,c)"));
+    const TreeLoadReport report = loadTree(lines, model, QStringLiteral("/data/book.SKK"));
+    EXPECT_EQ(test::treeShape(model), QStringLiteral("a(b,c)"));
     ASSERT_EQ(report.warnings.size(), 3);
     for (const Error& warning : report.warnings) {
         EXPECT_EQ(warning.path, QStringLiteral("/data/book.SKK"));
@@ -76,7 +76,7 @@ TEST(LoadTree, BadLinesAreReportedAndOthersKept) {
     EXPECT_TRUE(report.warnings.at(2).message.contains(QStringLiteral("Line 7")));
     EXPECT_EQ(report.keptLines, QStringList{bad});
 
-    const QStringList saved = SaveTree(model, report.keptLines);
+    const QStringList saved = saveTree(model, report.keptLines);
     ASSERT_EQ(saved.size(), 4);
     EXPECT_EQ(saved.last(), bad);
 }
@@ -85,14 +85,14 @@ TEST(LoadTree, BadLinesAreReportedAndOthersKept) {
 TEST(SaveTree, KeepsReservedColumnsAndRecomputesLevels) {
     const QStringList lines = LinesWithLevels({0, 1, 3, 4, 0});
     NoteTreeModel model(NoteTreeModel::Kind::Notes);
-    LoadTree(lines, model, {});
-    const QStringList saved = SaveTree(model);
+    loadTree(lines, model, {});
+    const QStringList saved = saveTree(model);
     ASSERT_EQ(saved.size(), lines.size());
     const QList<int> depths = {0, 1, 1, 2, 0};
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        EXPECT_EQ(ColumnText(saved.at(i), 21, 57), ColumnText(lines.at(i), 21, 57)) << i;
-        EXPECT_EQ(ColumnText(saved.at(i), 1, 18), ColumnText(lines.at(i), 1, 18)) << i;
-        EXPECT_EQ(ColumnText(saved.at(i), 19, 2).toInt(), depths.at(i)) << i;
-        EXPECT_EQ(ColumnText(saved.at(i), 78), ColumnText(lines.at(i), 78)) << i;
+        EXPECT_EQ(columnText(saved.at(i), 21, 57), columnText(lines.at(i), 21, 57)) << i;
+        EXPECT_EQ(columnText(saved.at(i), 1, 18), columnText(lines.at(i), 1, 18)) << i;
+        EXPECT_EQ(columnText(saved.at(i), 19, 2).toInt(), depths.at(i)) << i;
+        EXPECT_EQ(columnText(saved.at(i), 78), columnText(lines.at(i), 78)) << i;
     }
 }

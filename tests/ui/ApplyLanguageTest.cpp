@@ -148,14 +148,14 @@ protected:
 
 TEST_F(ApplyLanguageTest, SetsCaptionsAndHintsByClassAndName) {
     Form form;
-    ApplyLanguage(&form.window, languagePath_);
+    applyLanguage(&form.window, languagePath_);
 
     EXPECT_EQ(form.edit->text(), u"编辑笔记"_s);
     EXPECT_EQ(form.edit->statusTip(), u"允许修改笔记"_s);
     EXPECT_EQ(form.edit->toolTip(), u"允许修改笔记"_s);
     EXPECT_EQ(form.file->title(), u"文件"_s);
     EXPECT_EQ(form.file->menuAction()->statusTip(), u"文件菜单"_s);
-    EXPECT_EQ(form.showSave->text(), u"提示保存"_s);
+    EXPECT_EQ(form.askBeforeSaving->text(), u"提示保存"_s);
     EXPECT_EQ(form.saveSlot->statusTip(), u"正在导入"_s);
     EXPECT_EQ(form.search->text(), u"搜索"_s);
     EXPECT_EQ(form.search->toolTip(), u"开始搜索"_s);
@@ -166,19 +166,19 @@ TEST_F(ApplyLanguageTest, SetsCaptionsAndHintsByClassAndName) {
 
 TEST_F(ApplyLanguageTest, AnActionWithoutHintEntryTakesItsCaptionUnlessItHasADesignedHint) {
     Form form;
-    ApplyLanguage(&form.window, languagePath_);
+    applyLanguage(&form.window, languagePath_);
 
     EXPECT_EQ(form.bold->statusTip(), u"加粗"_s);
     EXPECT_EQ(form.bold->toolTip(), u"加粗"_s);
     EXPECT_EQ(form.del->text(), u"删除笔记"_s);
     EXPECT_EQ(form.del->statusTip(), u"designed hint"_s);
     // Plain menu items have no such fall-back.
-    EXPECT_EQ(form.showSave->statusTip(), QString());
+    EXPECT_EQ(form.askBeforeSaving->statusTip(), QString());
 }
 
 TEST_F(ApplyLanguageTest, LeavesBlankEntriesOtherClassesAndChildDialogsAsDesigned) {
     Form form;
-    ApplyLanguage(&form.window, languagePath_);
+    applyLanguage(&form.window, languagePath_);
 
     EXPECT_EQ(form.blank->text(), u"designed"_s);
     EXPECT_EQ(form.blank->statusTip(), QString());
@@ -191,15 +191,15 @@ TEST_F(ApplyLanguageTest, LeavesBlankEntriesOtherClassesAndChildDialogsAsDesigne
     EXPECT_EQ(form.dialogLabel->text(), u"Replace"_s);
 
     // The dialog is a form of its own and is walked when it is created.
-    ApplyLanguage(form.dialog, languagePath_);
+    applyLanguage(form.dialog, languagePath_);
     EXPECT_EQ(form.dialogLabel->text(), u"替换为:"_s);
 }
 
 TEST_F(ApplyLanguageTest, ComponentsOfTheSameNameInTwoFormsShareOneEntry) {
     Form first;
     Form second;
-    ApplyLanguage(&first.window, languagePath_);
-    ApplyLanguage(&second.window, languagePath_);
+    applyLanguage(&first.window, languagePath_);
+    applyLanguage(&second.window, languagePath_);
     EXPECT_EQ(first.texts(), second.texts());
     EXPECT_EQ(second.search->text(), u"搜索"_s);
 }
@@ -211,7 +211,7 @@ TEST_F(ApplyLanguageTest, ReadsALegacyFileInTheChineseCodePage) {
     test::writeBytes(path, gb18030.encode(QString::fromUtf8(fixtureText)));
 
     Form form;
-    ApplyLanguage(&form.window, path);
+    applyLanguage(&form.window, path);
     EXPECT_EQ(form.edit->text(), u"编辑笔记"_s);
     EXPECT_EQ(form.pages->tabText(0), u"笔记"_s);
 }
@@ -226,10 +226,10 @@ TEST_F(ApplyLanguageTest, UnusableFilesLeaveEveryDesignedText) {
     for (const QString& path :
          {QString(), dir_.filePath(u"missing.SEK"_s), dir_.filePath(u"folder.SEK"_s), garbage}) {
         Form form;
-        ApplyLanguage(&form.window, path);
+        applyLanguage(&form.window, path);
         EXPECT_EQ(form.texts(), designed) << path.toStdString();
     }
-    ApplyLanguage(nullptr, languagePath_);
+    applyLanguage(nullptr, languagePath_);
 }
 
 } // namespace

@@ -20,7 +20,7 @@ struct AnswerCase {
 class AskedTextAnswer : public testing::TestWithParam<AnswerCase> {};
 
 TEST_P(AskedTextAnswer, IsNormalisedForTheCaller) {
-    EXPECT_EQ(NormaliseAskedText(GetParam().typed, GetParam().defaultText), GetParam().expected)
+    EXPECT_EQ(normaliseAskedText(GetParam().typed, GetParam().defaultText), GetParam().expected)
         << GetParam().what;
 }
 
@@ -45,11 +45,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<AnswerCase>& info) { return "case" + std::to_string(info.index); });
 
 TEST(DialogTitle, IsTheApplicationTitleUpToItsFirstBracket) {
-    EXPECT_EQ(DialogTitle(u"ZelkorNoteBook 笔记本(V0.22) (beta)"_s), u"ZelkorNoteBook 笔记本"_s);
-    EXPECT_EQ(DialogTitle(u"(only a bracket)"_s), QString());
-    EXPECT_EQ(DialogTitle(QString()), QString());
+    EXPECT_EQ(dialogTitle(u"ZelkorNoteBook 笔记本(V0.22) (beta)"_s), u"ZelkorNoteBook 笔记本"_s);
+    EXPECT_EQ(dialogTitle(u"(only a bracket)"_s), QString());
+    EXPECT_EQ(dialogTitle(QString()), QString());
     // Without a bracket the whole title stays rather than leaving every box untitled.
-    EXPECT_EQ(DialogTitle(u"ZelkorNoteBook"_s), u"ZelkorNoteBook"_s);
+    EXPECT_EQ(dialogTitle(u"ZelkorNoteBook"_s), u"ZelkorNoteBook"_s);
 }
 
 TEST(ScriptedDialogs, AnswersInOrderAndRecordsEveryQuestion) {
@@ -59,11 +59,11 @@ TEST(ScriptedDialogs, AnswersInOrderAndRecordsEveryQuestion) {
     dialogs.typeText(u" \uFF17 "_s);
     dialogs.cancelText();
 
-    dialogs.ShowInfo(u"done"_s);
-    EXPECT_TRUE(dialogs.AskYesNo(u"delete?"_s));
-    EXPECT_FALSE(dialogs.AskYesNo(u"save?"_s));
-    EXPECT_EQ(dialogs.AskText('n', u"size"_s, u"5"_s), u"7"_s);
-    EXPECT_EQ(dialogs.AskText('m', u"password"_s, QString()), u"[]"_s);
+    dialogs.showInfo(u"done"_s);
+    EXPECT_TRUE(dialogs.askYesNo(u"delete?"_s));
+    EXPECT_FALSE(dialogs.askYesNo(u"save?"_s));
+    EXPECT_EQ(dialogs.askText('n', u"size"_s, u"5"_s), u"7"_s);
+    EXPECT_EQ(dialogs.askText('m', u"password"_s, QString()), u"[]"_s);
     EXPECT_TRUE(dialogs.allAnswersUsed());
     EXPECT_EQ(dialogs.unansweredCount(), 0);
 
@@ -76,8 +76,8 @@ TEST(ScriptedDialogs, AnswersInOrderAndRecordsEveryQuestion) {
 
 TEST(ScriptedDialogs, AnUnexpectedQuestionChangesNothingAndIsCounted) {
     ScriptedDialogs dialogs;
-    EXPECT_FALSE(dialogs.AskYesNo(u"delete?"_s));
-    EXPECT_EQ(dialogs.AskText('s', u"name"_s, u"old"_s), u"[]"_s);
+    EXPECT_FALSE(dialogs.askYesNo(u"delete?"_s));
+    EXPECT_EQ(dialogs.askText('s', u"name"_s, u"old"_s), u"[]"_s);
     EXPECT_EQ(dialogs.unansweredCount(), 2);
 }
 

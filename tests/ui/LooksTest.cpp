@@ -101,13 +101,13 @@ private Q_SLOTS:
     void lookNumberIsTheThirdCharacterOfTheItem() {
         QFETCH(QString, item);
         QFETCH(int, look);
-        QCOMPARE(LookNumberOfItem(item), look);
+        QCOMPARE(lookNumberOfItem(item), look);
     }
 
     void shippedLooksAreWellFormedAndDistinct() {
         QStringList sheets;
         for (int look = kBuiltInLook; look <= kLastLook; ++look) {
-            const Result<QString> sheet = ReadLookStyleSheet(LookStyleSheetPath(look, WdListSource()));
+            const Result<QString> sheet = readLookStyleSheet(lookStyleSheetPath(look, WdListSource()));
             QVERIFY2(sheet, qPrintable(sheet ? QString() : sheet.error().text()));
             QVERIFY(!sheets.contains(sheet.value()));
             sheets.append(sheet.value());
@@ -137,7 +137,7 @@ private Q_SLOTS:
     void malformedStyleSheetsAreRefusedNamingTheLine() {
         QFETCH(QString, text);
         QFETCH(QString, problem);
-        const Status checked = CheckStyleSheet(text);
+        const Status checked = checkStyleSheet(text);
         QVERIFY(!checked);
         QVERIFY2(checked.error().message.contains(problem), qPrintable(checked.error().message));
     }
@@ -148,13 +148,13 @@ private Q_SLOTS:
         looks->JM1Click(QStringLiteral("JM2"));
         QCOMPARE(dialogs_.questions().size(), 1);
         QCOMPARE(dialogs_.questions().first().text,
-                 language_->LangText(QStringLiteral("Mess"), QStringLiteral("ReRun")));
+                 language_->text(QStringLiteral("Mess"), QStringLiteral("ReRun")));
         QCOMPARE(qApp->styleSheet(), QString());
         QCOMPARE(settings_->read(QStringLiteral("JM"), QStringLiteral("ID")).value(), QStringLiteral("2"));
 
         auto nextStart = makeLooks();
         QCOMPARE(nextStart->applyAtStart(2, false), QString());
-        QCOMPARE(qApp->styleSheet(), ReadLookStyleSheet(wdList_ + QStringLiteral("WD1.qss")).value());
+        QCOMPARE(qApp->styleSheet(), readLookStyleSheet(wdList_ + QStringLiteral("WD1.qss")).value());
     }
 
     void startedWithALookTheLooksSwitchAtOnce() {
@@ -164,7 +164,7 @@ private Q_SLOTS:
         QCOMPARE(qApp->styleSheet(), QString());
         QCOMPARE(looks->currentLook(), 0);
         looks->JM1Click(QStringLiteral("JM3"));
-        QCOMPARE(qApp->styleSheet(), ReadLookStyleSheet(wdList_ + QStringLiteral("WD2.qss")).value());
+        QCOMPARE(qApp->styleSheet(), readLookStyleSheet(wdList_ + QStringLiteral("WD2.qss")).value());
         QVERIFY(dialogs_.questions().isEmpty());
     }
 
@@ -188,7 +188,7 @@ private Q_SLOTS:
         QVERIFY2(dialogs_.questions().first().text.contains(file),
                  qPrintable(dialogs_.questions().first().text));
         QCOMPARE(looks->currentLook(), 1);
-        QCOMPARE(qApp->styleSheet(), ReadLookStyleSheet(LookStyleSheetPath(1, wdList_)).value());
+        QCOMPARE(qApp->styleSheet(), readLookStyleSheet(lookStyleSheetPath(1, wdList_)).value());
     }
 
     void plainBordersAreStoredAndDrawnOverTheLook() {
@@ -275,7 +275,7 @@ private Q_SLOTS:
         setup.dialogs = &dialogs_;
         commands_ = std::make_unique<BackgroundCommands>(setup);
         commands_->addCopyingView(bookmarks_.get());
-        commands_->ApplyNotebookBackground(false);
+        commands_->applyNotebookBackground(false);
         QCOMPARE(treeColour(*notes_), QColor(Qt::white).rgb());
     }
 
@@ -286,41 +286,41 @@ private Q_SLOTS:
 
     void aPictureWithoutShiftIsOnlyTheOpenNotebooks() {
         chosen_ = red_;
-        commands_->ABJallExecute();
+        commands_->chooseBackground();
         QCOMPARE(treeColour(*notes_), kRed.rgb());
         QCOMPARE(treeColour(*bookmarks_), kRed.rgb());
         QCOMPARE(editorColour(*editorA_), kRed.rgb());
         QCOMPARE(editorColour(*editorB_), QColor(Qt::white).rgb());
         openNotebook_ = kBookB;
-        commands_->ApplyNotebookBackground(true);
+        commands_->applyNotebookBackground(true);
         QCOMPARE(treeColour(*notes_), QColor(Qt::white).rgb());
         QVERIFY(dialogs_.questions().isEmpty());
     }
 
     void aPictureWithShiftChangesTheDefaultButNotANotebooksOwn() {
         chosen_ = red_;
-        commands_->ABJallExecute();
+        commands_->chooseBackground();
         modifiers_ = Qt::ShiftModifier;
         chosen_ = blue_;
-        commands_->ABJallExecute();
+        commands_->chooseBackground();
         QCOMPARE(treeColour(*notes_), kRed.rgb());
         QCOMPARE(editorColour(*editorA_), kRed.rgb());
         QCOMPARE(editorColour(*editorB_), kBlue.rgb());
         openNotebook_ = kBookB;
-        commands_->ApplyNotebookBackground(true);
+        commands_->applyNotebookBackground(true);
         QCOMPARE(treeColour(*notes_), kBlue.rgb());
     }
 
     void returningToThePreviousBackgroundRemovesTheOwnPictureFirstThenTheDefault() {
         modifiers_ = Qt::ShiftModifier;
         chosen_ = blue_;
-        commands_->ABJallExecute();
+        commands_->chooseBackground();
         modifiers_ = Qt::NoModifier;
         chosen_ = red_;
-        commands_->ABJallExecute();
-        commands_->AResBJExecute();
+        commands_->chooseBackground();
+        commands_->restoreDefaultBackground();
         QCOMPARE(treeColour(*notes_), kBlue.rgb());
-        commands_->AResBJExecute();
+        commands_->restoreDefaultBackground();
         QCOMPARE(treeColour(*notes_), QColor(Qt::white).rgb());
         QCOMPARE(settings_->read(QStringLiteral("JM"), QStringLiteral("BJ")).value(), QString());
     }
@@ -328,11 +328,11 @@ private Q_SLOTS:
     void theDiaryHasItsOwnPicture() {
         page_ = SidePage::Diary;
         chosen_ = red_;
-        commands_->ABJallExecute();
+        commands_->chooseBackground();
         QCOMPARE(treeColour(*diary_), kRed.rgb());
         QCOMPARE(treeColour(*notes_), QColor(Qt::white).rgb());
         QCOMPARE(settings_->read(QStringLiteral("JM"), QStringLiteral("BJrj")).value(), red_);
-        commands_->AResBJExecute();
+        commands_->restoreDefaultBackground();
         QCOMPARE(treeColour(*diary_), QColor(Qt::white).rgb());
     }
 
@@ -345,13 +345,13 @@ private Q_SLOTS:
     void aPictureThatIsMissingOrNoPictureShowsTheDefaultAndSaysWhy() {
         QFETCH(bool, exists);
         chosen_ = red_;
-        commands_->ABJallExecute();
+        commands_->chooseBackground();
         const QString bad = dir_->filePath(QStringLiteral("notes.jpg"));
         if (exists) {
             WriteFile(bad, "just some text, no picture");
         }
         chosen_ = bad;
-        commands_->ABJallExecute();
+        commands_->chooseBackground();
         QCOMPARE(treeColour(*notes_), QColor(Qt::white).rgb());
         QCOMPARE(dialogs_.questions().size(), 1);
         QVERIFY2(dialogs_.questions().first().text.contains(bad),
@@ -363,13 +363,13 @@ private Q_SLOTS:
     void aDarkPictureIsLightenedBehindNoteTextOnly() {
         const QColor navy(16, 24, 48);
         chosen_ = WritePicture(dir_->filePath(QStringLiteral("navy.png")), navy);
-        commands_->ABJallExecute();
+        commands_->chooseBackground();
         QCOMPARE(treeColour(*notes_), navy.rgb());
         const QColor behindText = QColor::fromRgb(editorColour(*editorA_));
         QImage shown(1, 1, QImage::Format_RGB32);
         shown.fill(behindText);
-        QVERIFY2(MeanLuminance(shown) >= kLeastLuminanceBehindText, qPrintable(behindText.name()));
-        QVERIFY2(MeanLuminance(shown) < kLeastLuminanceBehindText + 0.02, qPrintable(behindText.name()));
+        QVERIFY2(meanLuminance(shown) >= kLeastLuminanceBehindText, qPrintable(behindText.name()));
+        QVERIFY2(meanLuminance(shown) < kLeastLuminanceBehindText + 0.02, qPrintable(behindText.name()));
         QVERIFY(behindText.blue() > behindText.red());
         QCOMPARE(editorColour(*editorB_), QColor(Qt::white).rgb());
     }
@@ -393,12 +393,12 @@ private Q_SLOTS:
         editor.setHtml(QStringLiteral(
             "<p style=\"color:#000000\">笔记的文字在背景上要清楚易读。Black note text must read "
             "well on every background picture, dark or light, at any size.</p>"));
-        commands_->ApplyBackground(false, BackgroundScope::Notebook, file);
+        commands_->applyBackground(false, BackgroundScope::Notebook, file);
         const QImage picture = BackgroundCommands::treeBackground(*notes_).toImage();
         const QImage behindText = editorA_->rootFrame()->frameFormat().background().texture().toImage();
         QVERIFY(!behindText.isNull());
-        QVERIFY(MeanLuminance(behindText) >= kLeastLuminanceBehindText);
-        if (MeanLuminance(picture) >= kLeastLuminanceBehindText) {
+        QVERIFY(meanLuminance(behindText) >= kLeastLuminanceBehindText);
+        if (meanLuminance(picture) >= kLeastLuminanceBehindText) {
             QCOMPARE(behindText, picture.convertToFormat(behindText.format()));
         }
         QVERIFY(dialogs_.questions().isEmpty());
@@ -414,10 +414,10 @@ private Q_SLOTS:
 
     void withoutEvenTheDefaultPictureTheBackgroundStays() {
         chosen_ = red_;
-        commands_->ABJallExecute();
+        commands_->chooseBackground();
         QFile::remove(fallback_);
         QFile::remove(red_);
-        commands_->ApplyNotebookBackground(false);
+        commands_->applyNotebookBackground(false);
         QCOMPARE(treeColour(*notes_), kRed.rgb());
         QCOMPARE(dialogs_.questions().size(), 1);
     }

@@ -77,7 +77,7 @@ TEST_F(WidgetDialogsTest, InformationBoxHasOneRelabelledButtonAndTheShortTitle) 
         buttons = buttonTexts(box).join(u'|');
         box->button(QMessageBox::Ok)->click();
     });
-    dialogs.ShowInfo(u"已保存"_s);
+    dialogs.showInfo(u"已保存"_s);
 
     EXPECT_EQ(title, u"ZelkorNoteBook 笔记本"_s);
     EXPECT_EQ(text, u"已保存"_s + QString(9, u' '));
@@ -95,7 +95,7 @@ TEST_F(WidgetDialogsTest, WithoutLanguageTextsTheToolkitLabelsStay) {
         okText = box->button(QMessageBox::Ok)->text();
         box->button(QMessageBox::Ok)->click();
     });
-    dialogs.ShowInfo(u"done"_s);
+    dialogs.showInfo(u"done"_s);
     EXPECT_FALSE(okText.isEmpty());
 }
 
@@ -111,7 +111,7 @@ TEST_F(WidgetDialogsTest, QuestionBoxAnswersYesOrNo) {
             title = box->windowTitle();
             box->button(answer)->click();
         });
-        EXPECT_EQ(dialogs.AskYesNo(u"删除吗？"_s), answer == QMessageBox::Yes);
+        EXPECT_EQ(dialogs.askYesNo(u"删除吗？"_s), answer == QMessageBox::Yes);
         EXPECT_EQ(icon, QMessageBox::Question);
         EXPECT_EQ(title, u"ZelkorNoteBook 笔记本"_s);
     }
@@ -131,7 +131,7 @@ TEST_F(WidgetDialogsTest, TextPromptIsRelabelledAndItsAnswerNormalised) {
         edited = edit->text();
         clickButton(modal, QDialogButtonBox::Ok);
     });
-    EXPECT_EQ(dialogs.AskText('s', u"书签名称"_s, u"旧名"_s), u"Ab1"_s);
+    EXPECT_EQ(dialogs.askText('s', u"书签名称"_s, u"旧名"_s), u"Ab1"_s);
     EXPECT_EQ(label, u"书签名称:"_s + QString(14, u' '));
     EXPECT_EQ(title, u"ZelkorNoteBook 笔记本"_s);
     EXPECT_EQ(buttons, u"好的|算了"_s);
@@ -141,14 +141,14 @@ TEST_F(WidgetDialogsTest, TextPromptIsRelabelledAndItsAnswerNormalised) {
 TEST_F(WidgetDialogsTest, TextPromptGivesBracketsOnCancelAndNothingForTheUnchangedDefault) {
     WidgetDialogs dialogs(languagePath_, &owner_);
     test::onNextModal([](QWidget* modal) { clickButton(modal, QDialogButtonBox::Cancel); });
-    EXPECT_EQ(dialogs.AskText('s', u"name"_s, u"old"_s), u"[]"_s);
+    EXPECT_EQ(dialogs.askText('s', u"name"_s, u"old"_s), u"[]"_s);
 
     QString shown;
     test::onNextModal([&](QWidget* modal) {
         shown = modal->findChild<QLineEdit*>()->text();
         clickButton(modal, QDialogButtonBox::Ok);
     });
-    EXPECT_EQ(dialogs.AskText('s', u"name"_s, u"old"_s), QString());
+    EXPECT_EQ(dialogs.askText('s', u"name"_s, u"old"_s), QString());
     EXPECT_EQ(shown, u"old"_s);
 }
 
@@ -161,7 +161,7 @@ TEST_F(WidgetDialogsTest, MaskedPromptHidesTheTextAndDigitPromptTakesOnlyDigits)
         typeText(edit, u"secret"_s);
         clickButton(modal, QDialogButtonBox::Ok);
     });
-    EXPECT_EQ(dialogs.AskText('m', u"password"_s, QString()), u"secret"_s);
+    EXPECT_EQ(dialogs.askText('m', u"password"_s, QString()), u"secret"_s);
     EXPECT_EQ(echo, QLineEdit::Password);
 
     test::onNextModal([&](QWidget* modal) {
@@ -170,7 +170,7 @@ TEST_F(WidgetDialogsTest, MaskedPromptHidesTheTextAndDigitPromptTakesOnlyDigits)
         typeText(edit, u"a1-b2 3"_s);
         clickButton(modal, QDialogButtonBox::Ok);
     });
-    EXPECT_EQ(dialogs.AskText('n', u"size"_s, QString()), u"123"_s);
+    EXPECT_EQ(dialogs.askText('n', u"size"_s, QString()), u"123"_s);
     EXPECT_EQ(echo, QLineEdit::Normal);
 }
 

@@ -25,7 +25,7 @@ TEST_F(LauncherTest, UpdateCommandStartsTheUpdaterWithSixArgumentsAndRecordsTheT
     test::updaterApp();
     const QDateTime now(QDate(2026, 12, 13), QTime(11, 0, 0));
     const QString caption = QStringLiteral("ZelkorNoteBook - \"Work\" V0.22");
-    ASSERT_TRUE(launcher.AUPExecute(settings, caption, now));
+    ASSERT_TRUE(launcher.checkForUpdate(settings, caption, now));
 
     ASSERT_EQ(platform.shellCalls.size(), 1);
     EXPECT_EQ(platform.shellCalls[0].file, dir.filePath(QStringLiteral("Language/TesmarSoftUp.cmd")));
@@ -40,7 +40,7 @@ TEST_F(LauncherTest, UpdateCommandStartsTheUpdaterWithSixArgumentsAndRecordsTheT
 TEST_F(LauncherTest, ServerAddressComesFromTheSettings) {
     ASSERT_TRUE(settings.write(QStringLiteral("UP"), QStringLiteral("Server"),
                                QStringLiteral("https://mirror.test/")));
-    ASSERT_TRUE(launcher.AUPExecute(settings, QStringLiteral("c"), QDateTime::currentDateTime()));
+    ASSERT_TRUE(launcher.checkForUpdate(settings, QStringLiteral("c"), QDateTime::currentDateTime()));
     EXPECT_EQ(QProcess::splitCommand(platform.shellCalls[0].parameters).value(1),
               QStringLiteral("https://mirror.test/Up/ZR/JH/UPVer.Htm"));
 }

@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <ostream>
 
-inline void PrintTo(const QString& text, std::ostream* os) {
+inline void printTo(const QString& text, std::ostream* os) {
     *os << '"' << text.toStdString() << '"';
 }
 

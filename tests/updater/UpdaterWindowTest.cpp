@@ -12,7 +12,7 @@ class UpdaterWindowTest : public QObject {
 
 private Q_SLOTS:
     void hasTheFixedLayoutAndStaysHiddenUntilShown() {
-        zk::TTesmarSoftUp window;
+        zk::UpdaterWindow window;
         QCOMPARE(window.size(), QSize(500, 447));
         QVERIFY(window.windowFlags() & Qt::WindowStaysOnTopHint);
         QVERIFY(!window.isVisible());
@@ -24,7 +24,7 @@ private Q_SLOTS:
     }
 
     void showsProgressAndCaption() {
-        zk::TTesmarSoftUp window;
+        zk::UpdaterWindow window;
         window.setDownloadProgress(200, 50);
         window.setUnpackProgress(140);
         QCOMPARE(window.findChild<QProgressBar*>(QStringLiteral("Gauge1"))->value(), 25);
@@ -39,7 +39,7 @@ private Q_SLOTS:
     }
 
     void draggingTheBannerMovesTheWindow() {
-        zk::TTesmarSoftUp window;
+        zk::UpdaterWindow window;
         window.move(100, 100);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));

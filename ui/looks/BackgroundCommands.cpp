@@ -32,11 +32,11 @@ BackgroundCommands::BackgroundCommands(BackgroundSetup setup, QObject* parent)
 
 void BackgroundCommands::report(const Status& status) const {
     if (!status) {
-        setup_.dialogs->ShowInfo(status.error().text());
+        setup_.dialogs->showInfo(status.error().text());
     }
 }
 
-void BackgroundCommands::ABJallExecute() {
+void BackgroundCommands::chooseBackground() {
     const QString file = setup_.choosePicture(setup_.title, setup_.wallListDir);
     if (file.isEmpty()) {
         return;
@@ -46,14 +46,14 @@ void BackgroundCommands::ABJallExecute() {
     case SidePage::Notes:
         if (setup_.keyboardModifiers().testFlag(Qt::ShiftModifier)) {
             report(backgrounds_.choose(BackgroundScope::Default, notebookId, file));
-            ApplyBackground(false, BackgroundScope::Default, file);
+            applyBackground(false, BackgroundScope::Default, file);
         } else {
-            ApplyBackground(false, BackgroundScope::Notebook, file);
+            applyBackground(false, BackgroundScope::Notebook, file);
             report(backgrounds_.choose(BackgroundScope::Notebook, notebookId, file));
         }
         break;
     case SidePage::Diary:
-        ApplyBackground(false, BackgroundScope::Diary, file);
+        applyBackground(false, BackgroundScope::Diary, file);
         report(backgrounds_.choose(BackgroundScope::Diary, notebookId, file));
         break;
     case SidePage::Bookmarks:
@@ -62,15 +62,15 @@ void BackgroundCommands::ABJallExecute() {
     }
 }
 
-void BackgroundCommands::AResBJExecute() {
+void BackgroundCommands::restoreDefaultBackground() {
     switch (setup_.activePage()) {
     case SidePage::Notes:
         report(backgrounds_.resetNotebook(setup_.notebookId()));
-        ApplyNotebookBackground(false);
+        applyNotebookBackground(false);
         break;
     case SidePage::Diary:
         report(backgrounds_.resetDiary());
-        ApplyBackground(false, BackgroundScope::Diary, backgrounds_.fallbackPicture());
+        applyBackground(false, BackgroundScope::Diary, backgrounds_.fallbackPicture());
         break;
     case SidePage::Bookmarks:
     case SidePage::Other:
@@ -78,13 +78,13 @@ void BackgroundCommands::AResBJExecute() {
     }
 }
 
-void BackgroundCommands::ApplyNotebookBackground(bool treesOnly) {
+void BackgroundCommands::applyNotebookBackground(bool treesOnly) {
     const BackgroundChoice choice = backgrounds_.forNotebook(setup_.notebookId());
-    ApplyBackground(treesOnly, choice.scope, choice.file);
+    applyBackground(treesOnly, choice.scope, choice.file);
 }
 
 void BackgroundCommands::applyDiaryBackground() {
-    ApplyBackground(true, BackgroundScope::Diary, backgrounds_.forDiary());
+    applyBackground(true, BackgroundScope::Diary, backgrounds_.forDiary());
 }
 
 QPixmap BackgroundCommands::loadPicture(const QString& file) {
@@ -97,11 +97,11 @@ QPixmap BackgroundCommands::loadPicture(const QString& file) {
         }
         return {};
     }
-    Result<QImage> picture = LoadBackgroundPicture(shown);
+    Result<QImage> picture = loadBackgroundPicture(shown);
     shownFile_ = shown;
     if (!picture && shown != backgrounds_.fallbackPicture()) {
         const Error problem = picture.error();
-        picture = LoadBackgroundPicture(backgrounds_.fallbackPicture());
+        picture = loadBackgroundPicture(backgrounds_.fallbackPicture());
         shownFile_ = backgrounds_.fallbackPicture();
         report(
             Status::fail(problem.message + (picture ? QStringLiteral(" The default picture is shown instead.")
@@ -121,7 +121,7 @@ QPixmap BackgroundCommands::loadPicture(const QString& file) {
     return QPixmap::fromImage(picture.value());
 }
 
-void BackgroundCommands::ApplyBackground(bool treesOnly, BackgroundScope scope, const QString& file) {
+void BackgroundCommands::applyBackground(bool treesOnly, BackgroundScope scope, const QString& file) {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const QPixmap picture = loadPicture(file);
     QGuiApplication::restoreOverrideCursor();
@@ -130,7 +130,7 @@ void BackgroundCommands::ApplyBackground(bool treesOnly, BackgroundScope scope, 
     }
     const QString openNotebook = setup_.notebookId();
     if (!treesOnly) {
-        const QPixmap behindText = QPixmap::fromImage(LegibleBehindText(picture.toImage()));
+        const QPixmap behindText = QPixmap::fromImage(legibleBehindText(picture.toImage()));
         for (const EditorBackgroundTarget& editor : setup_.editors()) {
             if (editor.document == nullptr) {
                 continue;
@@ -194,7 +194,7 @@ QPixmap BackgroundCommands::treeBackground(const QAbstractItemView& view) {
 
 QPixmap BackgroundCommands::editorBackground(const QAbstractItemView& tree) {
     const QPixmap picture = treeBackground(tree);
-    return picture.isNull() ? picture : QPixmap::fromImage(LegibleBehindText(picture.toImage()));
+    return picture.isNull() ? picture : QPixmap::fromImage(legibleBehindText(picture.toImage()));
 }
 
 void BackgroundCommands::showOnTree(QAbstractItemView& view, const QPixmap& picture, const QString& file) {

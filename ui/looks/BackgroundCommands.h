@@ -52,10 +52,10 @@ class BackgroundCommands : public QObject {
 public:
     explicit BackgroundCommands(BackgroundSetup setup, QObject* parent = nullptr);
 
-    void ABJallExecute();
-    void AResBJExecute();
-    void ApplyNotebookBackground(bool treesOnly);
-    void ApplyBackground(bool treesOnly, BackgroundScope scope, const QString& file);
+    void chooseBackground();
+    void restoreDefaultBackground();
+    void applyNotebookBackground(bool treesOnly);
+    void applyBackground(bool treesOnly, BackgroundScope scope, const QString& file);
     // The diary tree's picture at the first show.
     void applyDiaryBackground();
 

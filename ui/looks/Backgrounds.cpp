@@ -103,7 +103,7 @@ Status Backgrounds::resetDiary() const {
     return settings_.remove(kSection, kDiaryKey);
 }
 
-Result<QImage> LoadBackgroundPicture(const QString& path) {
+Result<QImage> loadBackgroundPicture(const QString& path) {
     if (!IsFile(path)) {
         return Result<QImage>::fail(QStringLiteral("The background picture is missing."), path);
     }
@@ -118,7 +118,7 @@ Result<QImage> LoadBackgroundPicture(const QString& path) {
     return image;
 }
 
-double MeanLuminance(const QImage& picture) {
+double meanLuminance(const QImage& picture) {
     if (picture.isNull()) {
         return 0;
     }
@@ -133,7 +133,7 @@ double MeanLuminance(const QImage& picture) {
     return sum / (double(image.width()) * image.height());
 }
 
-QImage LegibleBehindText(const QImage& picture) {
+QImage legibleBehindText(const QImage& picture) {
     if (picture.isNull()) {
         return picture;
     }
@@ -141,7 +141,7 @@ QImage LegibleBehindText(const QImage& picture) {
     const QImage sample = picture.width() * picture.height() > 128 * 128
                               ? picture.scaled(128, 128, Qt::KeepAspectRatio, Qt::SmoothTransformation)
                               : picture;
-    if (MeanLuminance(sample) >= kLeastLuminanceBehindText) {
+    if (meanLuminance(sample) >= kLeastLuminanceBehindText) {
         return picture;
     }
     // Luminance is not linear in the wash, so the least strength that suffices is searched for.
@@ -149,7 +149,7 @@ QImage LegibleBehindText(const QImage& picture) {
     double strong = 1;
     for (int step = 0; step < 12; ++step) {
         const double middle = (weak + strong) / 2;
-        (MeanLuminance(Washed(sample, middle)) >= kLeastLuminanceBehindText ? strong : weak) = middle;
+        (meanLuminance(Washed(sample, middle)) >= kLeastLuminanceBehindText ? strong : weak) = middle;
     }
     return Washed(picture, strong);
 }

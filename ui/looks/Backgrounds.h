@@ -55,15 +55,15 @@ private:
 inline constexpr double kLeastLuminanceBehindText = 0.6;
 
 // The mean relative luminance of a picture: its colours in linear light, weighed as the eye does (sRGB).
-double MeanLuminance(const QImage& picture);
+double meanLuminance(const QImage& picture);
 
 // The picture as it is shown behind note text. One darker than kLeastLuminanceBehindText lies under a
 // translucent white wash just strong enough to bring it there, so its pattern still shows; a light picture
 // is returned as it is.
-QImage LegibleBehindText(const QImage& picture);
+QImage legibleBehindText(const QImage& picture);
 
 // Reads a background picture. A missing file or one that is no picture the program can read gives an error
 // naming the file (never an empty picture that would silently clear the background).
-Result<QImage> LoadBackgroundPicture(const QString& path);
+Result<QImage> loadBackgroundPicture(const QString& path);
 
 } // namespace zk

@@ -16,29 +16,29 @@ Status Malformed(const QString& what, int line) {
 
 } // namespace
 
-int LookNumberOfItem(const QString& itemName) {
+int lookNumberOfItem(const QString& itemName) {
     if (itemName.size() < 3 || !itemName.at(2).isDigit()) {
         return kBuiltInLook;
     }
     return itemName.at(2).digitValue();
 }
 
-QString LookSkinName(int look) {
+QString lookSkinName(int look) {
     if (look < kBuiltInLook) {
         return {};
     }
     return look == kBuiltInLook ? QStringLiteral("Beijing Ext") : QStringLiteral("WD%1").arg(look - 1);
 }
 
-QString LookStyleSheetPath(int look, const QString& wdListDir) {
+QString lookStyleSheetPath(int look, const QString& wdListDir) {
     if (look < kBuiltInLook) {
         return {};
     }
     return look == kBuiltInLook ? QStringLiteral(":/looks/BeijingExt.qss")
-                                : wdListDir + LookSkinName(look) + QStringLiteral(".qss");
+                                : wdListDir + lookSkinName(look) + QStringLiteral(".qss");
 }
 
-Status CheckStyleSheet(const QString& text) {
+Status checkStyleSheet(const QString& text) {
     int line = 1;
     int depth = 0;
     int openedOn = 0;
@@ -107,7 +107,7 @@ Status CheckStyleSheet(const QString& text) {
     return {};
 }
 
-Result<QString> ReadLookStyleSheet(const QString& path) {
+Result<QString> readLookStyleSheet(const QString& path) {
     QFile file(path);
     if (!file.exists()) {
         return Result<QString>::fail(QStringLiteral("The look file is missing."), path);
@@ -124,7 +124,7 @@ Result<QString> ReadLookStyleSheet(const QString& path) {
     if (decoder.hasError()) {
         return Result<QString>::fail(QStringLiteral("The look file is not UTF-8 text."), path);
     }
-    if (const Status checked = CheckStyleSheet(text); !checked) {
+    if (const Status checked = checkStyleSheet(text); !checked) {
         return Result<QString>::fail(checked.error().message, path);
     }
     return text;

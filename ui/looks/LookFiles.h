@@ -13,22 +13,22 @@ inline constexpr int kBuiltInLook = 1;
 inline constexpr int kLastLook = 4;
 
 // The look a look menu item chooses: the third character of its name ("JM2" → 2); 1 when it is not a digit.
-int LookNumberOfItem(const QString& itemName);
+int lookNumberOfItem(const QString& itemName);
 
 // The skin name of a look: "Beijing Ext", "WD1".."WD3"; empty for the plain look.
-QString LookSkinName(int look);
+QString lookSkinName(int look);
 
 // Where a look's style sheet lies: the built-in resource for look 1, "WD<n-1>.qss" in `wdListDir` (ending
 // with "/") above it; empty for the plain look.
-QString LookStyleSheetPath(int look, const QString& wdListDir);
+QString lookStyleSheetPath(int look, const QString& wdListDir);
 
 // Checks that a style sheet is well formed: comments and strings closed, braces balanced, every rule a
 // selector followed by a block of "property: value" declarations. The error says what is wrong and on which
 // line.
-Status CheckStyleSheet(const QString& text);
+Status checkStyleSheet(const QString& text);
 
 // Reads a look's style sheet (UTF-8) and checks it; a missing, unreadable or malformed file gives an error
 // naming the file.
-Result<QString> ReadLookStyleSheet(const QString& path);
+Result<QString> readLookStyleSheet(const QString& path);
 
 } // namespace zk

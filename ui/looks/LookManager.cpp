@@ -51,13 +51,13 @@ void LookManager::install() {
 QString LookManager::switchTo(int look) {
     QString problem;
     if (look >= kBuiltInLook) {
-        Result<QString> sheet = ReadLookStyleSheet(LookStyleSheetPath(look, setup_.wdListDir));
+        Result<QString> sheet = readLookStyleSheet(lookStyleSheetPath(look, setup_.wdListDir));
         if (!sheet && look != kBuiltInLook) {
             problem =
                 sheet.error().text() + QLatin1Char('\n') +
-                QStringLiteral("The built-in look \"%1\" is shown instead.").arg(LookSkinName(kBuiltInLook));
+                QStringLiteral("The built-in look \"%1\" is shown instead.").arg(lookSkinName(kBuiltInLook));
             look = kBuiltInLook;
-            sheet = ReadLookStyleSheet(LookStyleSheetPath(look, setup_.wdListDir));
+            sheet = readLookStyleSheet(lookStyleSheetPath(look, setup_.wdListDir));
         }
         if (!sheet) {
             problem += sheet.error().text();
@@ -80,25 +80,25 @@ QString LookManager::applyAtStart(int look, bool plainBorders) {
 
 void LookManager::report(const QString& text) const {
     if (!text.isEmpty()) {
-        setup_.dialogs->ShowInfo(text);
+        setup_.dialogs->showInfo(text);
     }
 }
 
 void LookManager::JM1Click(const QString& itemName) {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const int look = LookNumberOfItem(itemName);
+    const int look = lookNumberOfItem(itemName);
     const Status written =
         setup_.settings->write(QStringLiteral("JM"), QStringLiteral("ID"), QString::number(look));
-    ApplyLook(look);
+    applyLook(look);
     QGuiApplication::restoreOverrideCursor();
     if (!written) {
         report(written.error().text());
     }
 }
 
-void LookManager::ApplyLook(int look) {
+void LookManager::applyLook(int look) {
     if (startedPlain_) {
-        report(setup_.language->LangText(QStringLiteral("Mess"), QStringLiteral("ReRun")));
+        report(setup_.language->text(QStringLiteral("Mess"), QStringLiteral("ReRun")));
         return;
     }
     report(switchTo(look));

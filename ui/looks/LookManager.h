@@ -33,7 +33,7 @@ public:
     void JM1Click(const QString& itemName);
     // Switches to a look. Started plain: only the restart notice. A look file that is missing or malformed
     // is reported and the built-in look shown instead.
-    void ApplyLook(int look);
+    void applyLook(int look);
     // The border option: checked = plain borders, stored as "JM"/"AcerC" = "1" (the key deleted when not).
     void AcerCClick(bool checked);
 

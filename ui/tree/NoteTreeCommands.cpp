@@ -44,27 +44,27 @@ NoteTreeCommands::NoteTreeCommands(NoteTreeSetup setup, QObject* parent)
     connectView(*setup_.diaryView);
     if (setup_.bookmarkView != nullptr) {
         connect(setup_.bookmarkView, &NoteTreeView::middleButtonPressed, this,
-                &NoteTreeCommands::BJUnSeExecute);
+                &NoteTreeCommands::selectNoNotes);
     }
 
-    connectAction("BJLisAdd", &NoteTreeCommands::BJLisAddExecute);
-    connectAction("NewBJBut", &NoteTreeCommands::NewBJButExecute);
-    connectAction("BJchongMM", &NoteTreeCommands::BJchongMMExecute);
-    connectAction("BJdel", &NoteTreeCommands::BJdelExecute);
-    connectAction("BJup", &NoteTreeCommands::BJupExecute);
-    connectAction("BListSave", &NoteTreeCommands::BListSaveExecute);
-    connectAction("BJEdit", &NoteTreeCommands::BJEditExecute);
-    connectAction("BJSeAll", &NoteTreeCommands::BJSeAllExecute);
-    connectAction("BJFanSe", &NoteTreeCommands::BJFanSeExecute);
-    connectAction("BJUnSe", &NoteTreeCommands::BJUnSeExecute);
-    connectAction("BJListSize", &NoteTreeCommands::BJListColumnsExecute);
-    connectAction("BJListTime", &NoteTreeCommands::BJListColumnsExecute);
-    connectAction("BJListXuHao", &NoteTreeCommands::BJListColumnsExecute);
-    connectAction("BJShJi", &NoteTreeCommands::BJShJiExecute);
-    connectAction("BJShang", &NoteTreeCommands::BJShangExecute);
-    connectAction("BJXia", &NoteTreeCommands::BJXiaExecute);
-    connectAction("BJHouTui", &NoteTreeCommands::BJHouTuiExecute);
-    connectAction("BJQianJing", &NoteTreeCommands::BJQianJingExecute);
+    connectAction("BJLisAdd", &NoteTreeCommands::addChildNote);
+    connectAction("NewBJBut", &NoteTreeCommands::addNoteOnPage);
+    connectAction("BJchongMM", &NoteTreeCommands::renameNote);
+    connectAction("BJdel", &NoteTreeCommands::deleteNotes);
+    connectAction("BJup", &NoteTreeCommands::refreshNotes);
+    connectAction("BListSave", &NoteTreeCommands::saveNoteList);
+    connectAction("BJEdit", &NoteTreeCommands::applyEditMode);
+    connectAction("BJSeAll", &NoteTreeCommands::selectAllNotes);
+    connectAction("BJFanSe", &NoteTreeCommands::invertSelection);
+    connectAction("BJUnSe", &NoteTreeCommands::selectNoNotes);
+    connectAction("BJListSize", &NoteTreeCommands::showChosenColumns);
+    connectAction("BJListTime", &NoteTreeCommands::showChosenColumns);
+    connectAction("BJListXuHao", &NoteTreeCommands::showChosenColumns);
+    connectAction("BJShJi", &NoteTreeCommands::selectParentNote);
+    connectAction("BJShang", &NoteTreeCommands::openPreviousNote);
+    connectAction("BJXia", &NoteTreeCommands::openNextNote);
+    connectAction("BJHouTui", &NoteTreeCommands::goBack);
+    connectAction("BJQianJing", &NoteTreeCommands::goForward);
 
     setup_.lifecycle->setEditorCloser(
         [this](const QString& noteId) { Q_EMIT closeEditorsRequested(noteId); });
@@ -93,14 +93,14 @@ void NoteTreeCommands::connectAction(const char* name, void (NoteTreeCommands::*
 
 void NoteTreeCommands::connectView(NoteTreeView& view) {
     connect(&view, &QAbstractItemView::clicked, this, &NoteTreeCommands::ListTreeClick);
-    connect(&view, &NoteTreeView::middleButtonPressed, this, &NoteTreeCommands::BJUnSeExecute);
+    connect(&view, &NoteTreeView::middleButtonPressed, this, &NoteTreeCommands::selectNoNotes);
     connect(&view, &NoteTreeView::captionEdited, this,
             [this, &view](const QModelIndex& index, const QString& typed) {
                 ListTreeNewText(view, index, typed);
             });
 }
 
-NoteTreeView* NoteTreeCommands::CurrentTree(bool withBookmarks) const {
+NoteTreeView* NoteTreeCommands::currentTree(bool withBookmarks) const {
     switch (setup_.activePage()) {
     case SidePage::Notes:
         return setup_.notesView;
@@ -119,7 +119,7 @@ int NoteTreeCommands::kindOf(const NoteTreeView* view) const {
 }
 
 void NoteTreeCommands::showError(const Error& error) const {
-    setup_.dialogs->ShowInfo(error.text());
+    setup_.dialogs->showInfo(error.text());
 }
 
 void NoteTreeCommands::ListTreeNewText(NoteTreeView& view, const QModelIndex& index,
@@ -142,7 +142,7 @@ void NoteTreeCommands::addNote(int kind, const QString& caption, NoteTreeView& v
         return;
     }
     const bool shift = setup_.keyboardModifiers().testFlag(Qt::ShiftModifier);
-    const Result<QString> id = setup_.lifecycle->AddNote(kind, caption, view.firstSelected(), shift);
+    const Result<QString> id = setup_.lifecycle->addNote(kind, caption, view.firstSelected(), shift);
     if (!id) {
         showError(id.error());
         return;
@@ -155,15 +155,15 @@ void NoteTreeCommands::addNote(int kind, const QString& caption, NoteTreeView& v
     view.scrollTo(added);
 }
 
-void NoteTreeCommands::BJLisAddExecute() {
+void NoteTreeCommands::addChildNote() {
     const QAction* self = setup_.action(QStringLiteral("BJLisAdd"));
     addNote(1, self != nullptr ? PlainCaption(self->text()) : QString(), *setup_.notesView);
 }
 
-void NoteTreeCommands::NewBJButExecute() {
+void NoteTreeCommands::addNoteOnPage() {
     switch (setup_.activePage()) {
     case SidePage::Notes:
-        BJLisAddExecute();
+        addChildNote();
         break;
     case SidePage::Diary:
         // An empty caption makes the year, month or date-and-time entry that fits under the selection.
@@ -179,8 +179,8 @@ void NoteTreeCommands::NewBJButExecute() {
     }
 }
 
-void NoteTreeCommands::BJchongMMExecute() {
-    NoteTreeView* view = CurrentTree(true);
+void NoteTreeCommands::renameNote() {
+    NoteTreeView* view = currentTree(true);
     if (view == nullptr || view->isEditing()) {
         return;
     }
@@ -197,8 +197,8 @@ void NoteTreeCommands::BJchongMMExecute() {
     view->edit(first);
 }
 
-void NoteTreeCommands::BJdelExecute() {
-    NoteTreeView* view = CurrentTree(false);
+void NoteTreeCommands::deleteNotes() {
+    NoteTreeView* view = currentTree(false);
     if (view == nullptr || view->isEditing()) {
         return;
     }
@@ -207,14 +207,14 @@ void NoteTreeCommands::BJdelExecute() {
         return;
     }
     const int kind = kindOf(view);
-    const CollectedSelection collected = CollectSelection(1, *view->treeModel(), selection);
-    const QString question = DeletionQuestion(
+    const CollectedSelection collected = collectSelection(1, *view->treeModel(), selection);
+    const QString question = deletionQuestion(
         setup_.textSlot(kind == 1 ? QStringLiteral("BJqz") : QStringLiteral("RJqz")), collected.first,
-        setup_.language->LangText(QStringLiteral("Mess"), QStringLiteral("ShowDel")));
-    if (!setup_.dialogs->AskYesNo(question)) {
+        setup_.language->text(QStringLiteral("Mess"), QStringLiteral("ShowDel")));
+    if (!setup_.dialogs->askYesNo(question)) {
         return;
     }
-    const Result<DeletionReport> report = setup_.lifecycle->DeleteNotes(kind, selection);
+    const Result<DeletionReport> report = setup_.lifecycle->deleteNotes(kind, selection);
     if (!report) {
         showError(report.error());
         return;
@@ -227,11 +227,11 @@ void NoteTreeCommands::BJdelExecute() {
         for (const Error& error : report->filesNotDeleted) {
             lines.append(error.text());
         }
-        setup_.dialogs->ShowInfo(lines.join(QLatin1Char('\n')));
+        setup_.dialogs->showInfo(lines.join(QLatin1Char('\n')));
     }
 }
 
-void NoteTreeCommands::BJupExecute() {
+void NoteTreeCommands::refreshNotes() {
     switch (setup_.activePage()) {
     case SidePage::Notes:
         setup_.notes->reloadTree();
@@ -245,45 +245,45 @@ void NoteTreeCommands::BJupExecute() {
     }
 }
 
-void NoteTreeCommands::BListSaveExecute() {
+void NoteTreeCommands::saveNoteList() {
     if (Status saved = setup_.notes->save(); !saved) {
         showError(saved.error());
     }
 }
 
-void NoteTreeCommands::BJEditExecute() {
+void NoteTreeCommands::applyEditMode() {
     const QAction* self = setup_.action(QStringLiteral("BJEdit"));
     if (self == nullptr) {
         return;
     }
     const bool editable = self->isChecked();
     Q_EMIT editModeChanged(editable);
-    if (Status written = AppSettings::writeFlag(*setup_.settings, AppSettings::Flag::EditM, editable);
+    if (Status written = AppSettings::writeFlag(*setup_.settings, AppSettings::Flag::NotesEditable, editable);
         !written) {
         showError(written.error());
     }
 }
 
-void NoteTreeCommands::BJSeAllExecute() {
-    if (NoteTreeView* view = CurrentTree(true)) {
+void NoteTreeCommands::selectAllNotes() {
+    if (NoteTreeView* view = currentTree(true)) {
         view->selectEveryNode();
         view->setFocus();
     }
 }
 
-void NoteTreeCommands::BJFanSeExecute() {
-    if (NoteTreeView* view = CurrentTree(true)) {
+void NoteTreeCommands::invertSelection() {
+    if (NoteTreeView* view = currentTree(true)) {
         view->invertSelection();
     }
 }
 
-void NoteTreeCommands::BJUnSeExecute() {
-    if (NoteTreeView* view = CurrentTree(true)) {
+void NoteTreeCommands::selectNoNotes() {
+    if (NoteTreeView* view = currentTree(true)) {
         view->clearSelection();
     }
 }
 
-void NoteTreeCommands::BJListColumnsExecute() {
+void NoteTreeCommands::showChosenColumns() {
     const std::pair<const char*, NoteTreeModel::Column> checks[] = {
         {"BJListSize", NoteTreeModel::SizeColumn},
         {"BJListTime", NoteTreeModel::TimeColumn},

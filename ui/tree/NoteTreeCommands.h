@@ -58,31 +58,31 @@ public:
     ~NoteTreeCommands() override;
 
     // The tree of the active page; the bookmark tree only when `withBookmarks`. nullptr on other pages.
-    NoteTreeView* CurrentTree(bool withBookmarks) const;
+    NoteTreeView* currentTree(bool withBookmarks) const;
     // The record of the note last opened from a tree; empty id when none.
     const NodeRecord& currentNote() const { return currentNote_; }
 
     void ListTreeClick();
     void ListTreeNewText(NoteTreeView& view, const QModelIndex& index, const QString& typedText);
 
-    void BJLisAddExecute();
-    void NewBJButExecute();
-    void BJchongMMExecute();
-    void BJdelExecute();
-    void BJupExecute();
-    void BListSaveExecute();
-    void BJEditExecute();
-    void BJSeAllExecute();
-    void BJFanSeExecute();
-    void BJUnSeExecute();
-    void BJListColumnsExecute();
-    void BJShJiExecute();
-    void BJShangExecute();
-    void BJXiaExecute();
-    void BJHouTuiExecute();
-    void BJQianJingExecute();
+    void addChildNote();
+    void addNoteOnPage();
+    void renameNote();
+    void deleteNotes();
+    void refreshNotes();
+    void saveNoteList();
+    void applyEditMode();
+    void selectAllNotes();
+    void invertSelection();
+    void selectNoNotes();
+    void showChosenColumns();
+    void selectParentNote();
+    void openPreviousNote();
+    void openNextNote();
+    void goBack();
+    void goForward();
     // Opens the note of the n-th history entry (from 1) in the open note tree, adding no history entry.
-    void OpenHistoryEntry(int n);
+    void openHistoryEntry(int n);
     // Selects a note of the note tree alone and opens it, adding no history entry (a bookmark's open button).
     void openWithoutHistory(const QModelIndex& note);
 

@@ -26,7 +26,7 @@ void NoteTreeCommands::ListTreeClick() {
         if (noteFocus.isValid()) {
             currentNote_ = setup_.notes->tree().record(noteFocus);
             if (!navigating_ && setup_.bookmarks != nullptr) {
-                const Result<QString> entry = RecordOpenedNote(*setup_.bookmarks, currentNote_.caption,
+                const Result<QString> entry = recordOpenedNote(*setup_.bookmarks, currentNote_.caption,
                                                                setup_.notes->notebookId(), currentNote_.id);
                 if (!entry) {
                     historyError = entry.error();
@@ -47,7 +47,7 @@ void NoteTreeCommands::ListTreeClick() {
 }
 
 void NoteTreeCommands::navigate(Step step) {
-    NoteTreeView* view = CurrentTree(true);
+    NoteTreeView* view = currentTree(true);
     if (view == nullptr || view->isEditing()) {
         return;
     }
@@ -80,41 +80,41 @@ void NoteTreeCommands::openNavigated() {
     navigating_ = false;
 }
 
-void NoteTreeCommands::BJShJiExecute() {
+void NoteTreeCommands::selectParentNote() {
     navigate(Step::Parent);
 }
 
-void NoteTreeCommands::BJShangExecute() {
+void NoteTreeCommands::openPreviousNote() {
     navigate(Step::Previous);
 }
 
-void NoteTreeCommands::BJXiaExecute() {
+void NoteTreeCommands::openNextNote() {
     navigate(Step::Next);
 }
 
-void NoteTreeCommands::BJHouTuiExecute() {
+void NoteTreeCommands::goBack() {
     if (setup_.bookmarks == nullptr) {
         return;
     }
-    if (const int n = HistoryBack(*setup_.bookmarks); n > 0) {
-        OpenHistoryEntry(n);
+    if (const int n = historyBack(*setup_.bookmarks); n > 0) {
+        openHistoryEntry(n);
     }
 }
 
-void NoteTreeCommands::BJQianJingExecute() {
+void NoteTreeCommands::goForward() {
     if (setup_.bookmarks == nullptr) {
         return;
     }
-    if (const int n = HistoryForward(*setup_.bookmarks); n > 0) {
-        OpenHistoryEntry(n);
+    if (const int n = historyForward(*setup_.bookmarks); n > 0) {
+        openHistoryEntry(n);
     }
 }
 
-void NoteTreeCommands::OpenHistoryEntry(int n) {
+void NoteTreeCommands::openHistoryEntry(int n) {
     if (setup_.bookmarks == nullptr) {
         return;
     }
-    const QModelIndex note = zk::OpenHistoryEntry(*setup_.bookmarks, n, setup_.notes->tree());
+    const QModelIndex note = zk::openHistoryEntry(*setup_.bookmarks, n, setup_.notes->tree());
     if (!note.isValid()) {
         return;
     }

@@ -19,7 +19,7 @@ const DocumentFormat kRichTextFormat{QStringLiteral("RTF"), {QStringLiteral("rtf
 
 } // namespace
 
-QList<ImportedFile> DocumentCommands::BJImportExecute(const QString& title, const QString& bundleName,
+QList<ImportedFile> DocumentCommands::importDocuments(const QString& title, const QString& bundleName,
                                                       ImportSteps steps) {
     const DocumentConverters converters = setup_.converters();
     QStringList filters = {
@@ -45,19 +45,19 @@ QList<ImportedFile> DocumentCommands::takeIn(const QStringList& paths, ImportSte
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QList<ImportedFile> files = ImportDocuments(paths, steps, setup_.converters());
+    const QList<ImportedFile> files = importDocuments(paths, steps, setup_.converters());
     QApplication::restoreOverrideCursor();
     if (setup_.progress) {
         setup_.progress(0, 0, QString());
     }
-    if (const QString problems = ImportProblems(files); !problems.isEmpty()) {
-        setup_.dialogs->ShowInfo(problems);
+    if (const QString problems = importProblems(files); !problems.isEmpty()) {
+        setup_.dialogs->showInfo(problems);
     }
     return files;
 }
 
-bool DocumentCommands::BJSaveAsExecute(const QString& title, const QString& noteTitle,
-                                       const QTextDocument& document, const PictureMap& pictures) {
+bool DocumentCommands::saveNoteAsDocument(const QString& title, const QString& noteTitle,
+                                          const QTextDocument& document, const PictureMap& pictures) {
     const DocumentConverters converters = setup_.converters();
     QList<DocumentFormat> formats = {kTextFormat, kRichTextFormat};
     for (const DocumentConverters::Export& e : converters.exports()) {
@@ -84,10 +84,10 @@ bool DocumentCommands::BJSaveAsExecute(const QString& title, const QString& note
         target.exportIndex = filter - 2;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const Status saved = SaveDocumentAs(document, pictures, path, target, converters);
+    const Status saved = saveDocumentAs(document, pictures, path, target, converters);
     QApplication::restoreOverrideCursor();
     if (!saved) {
-        setup_.dialogs->ShowInfo(saved.error().text());
+        setup_.dialogs->showInfo(saved.error().text());
     }
     return saved.ok();
 }

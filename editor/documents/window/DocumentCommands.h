@@ -37,15 +37,15 @@ public:
 
     // Asks for files (several; text, rich text, bundles and what the converters read) and takes them in.
     // `bundleName` names bundles in the file filter.
-    QList<ImportedFile> BJImportExecute(const QString& title, const QString& bundleName, ImportSteps steps);
+    QList<ImportedFile> importDocuments(const QString& title, const QString& bundleName, ImportSteps steps);
 
     // Takes `paths` in, in their order, with the same walk and progress as the import command.
     QList<ImportedFile> takeIn(const QStringList& paths, ImportSteps steps);
 
     // Asks for a file and saves `document` there as text, rich text or a converter's format. Returns false
     // when the user cancelled or saving failed (the failure is shown).
-    bool BJSaveAsExecute(const QString& title, const QString& noteTitle, const QTextDocument& document,
-                         const PictureMap& pictures);
+    bool saveNoteAsDocument(const QString& title, const QString& noteTitle, const QTextDocument& document,
+                            const PictureMap& pictures);
 
 private:
     DocumentCommandSetup setup_;

@@ -24,14 +24,14 @@ BookmarkCommands::BookmarkCommands(BookmarkSetup setup, QObject* parent)
 }
 
 void BookmarkCommands::showError(const QString& text) const {
-    setup_.dialogs->ShowInfo(text);
+    setup_.dialogs->showInfo(text);
 }
 
 QString BookmarkCommands::UpSQ1Click(bool quiet) {
     BookmarkStore& store = *setup_.bookmarks;
-    store.setHistoryCaption(setup_.language->LangText(QStringLiteral("CAP"), QStringLiteral("SQsys")));
+    store.setHistoryCaption(setup_.language->text(QStringLiteral("CAP"), QStringLiteral("SQsys")));
     const QString& path = setup_.storePath;
-    const BookmarkLoadReport report = LoadBookmarksOrStartAfresh(store, path);
+    const BookmarkLoadReport report = loadBookmarksOrStartAfresh(store, path);
     // The history is where the user looks first; bookmarks stay folded as the user left them.
     const QModelIndex history = store.tree().historyRoot();
     if (history.isValid()) {
@@ -44,7 +44,7 @@ QString BookmarkCommands::UpSQ1Click(bool quiet) {
     return message;
 }
 
-void BookmarkCommands::SQnewExecute() {
+void BookmarkCommands::addBookmark() {
     const QString notebookId = setup_.notebookId();
     if (notebookId.isEmpty()) {
         return;
@@ -53,9 +53,9 @@ void BookmarkCommands::SQnewExecute() {
     if (source.noteId.isEmpty()) {
         return;
     }
-    const QString proposal = ProposedBookmarkCaption(source.caption);
-    const QString answer = setup_.dialogs->AskText(
-        's', setup_.language->LangText(QStringLiteral("Mess"), QStringLiteral("SQNewMes")), proposal);
+    const QString proposal = proposedBookmarkCaption(source.caption);
+    const QString answer = setup_.dialogs->askText(
+        's', setup_.language->text(QStringLiteral("Mess"), QStringLiteral("SQNewMes")), proposal);
     if (answer == QStringLiteral("[]")) {
         return;
     }
@@ -64,13 +64,13 @@ void BookmarkCommands::SQnewExecute() {
         return;
     }
     BookmarkStore& store = *setup_.bookmarks;
-    const Result<QString> key = store.AddBookmark(ChosenBookmarkCaption(proposal, answer), notebookId,
+    const Result<QString> key = store.addBookmark(chosenBookmarkCaption(proposal, answer), notebookId,
                                                   source.noteId, QString(), setup_.view->firstSelected());
     if (!key) {
         showError(key.error().text());
         return;
     }
-    if (const Status saved = store.SaveBookmarks(); !saved) {
+    if (const Status saved = store.saveBookmarks(); !saved) {
         showError(saved.error().text());
     }
     revealBookmark(key.value());
@@ -84,7 +84,7 @@ void BookmarkCommands::revealBookmark(const QString& key) {
     setup_.view->scrollTo(added);
 }
 
-void BookmarkCommands::SQdelExecute() {
+void BookmarkCommands::deleteBookmark() {
     // The Delete key reaches this command only inside the bookmark tree; from a menu on another page it
     // would otherwise read the bookmark selection the user cannot see.
     if (setup_.activePage() != SidePage::Bookmarks) {
@@ -105,9 +105,9 @@ void BookmarkCommands::SQdelExecute() {
         return;
     }
     const QString question =
-        DeletionQuestion(setup_.tabCaption() + QStringLiteral(": "), deletion.captions,
-                         setup_.language->LangText(QStringLiteral("Mess"), QStringLiteral("ShowDel")));
-    if (!setup_.dialogs->AskYesNo(question)) {
+        deletionQuestion(setup_.tabCaption() + QStringLiteral(": "), deletion.captions,
+                         setup_.language->text(QStringLiteral("Mess"), QStringLiteral("ShowDel")));
+    if (!setup_.dialogs->askYesNo(question)) {
         return;
     }
     if (const Status removed = store.removeBookmarks(selection); !removed) {

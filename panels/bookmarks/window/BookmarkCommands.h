@@ -60,8 +60,8 @@ public:
     // one; what happened is said in one message. Returns that message (empty when all was well) without
     // showing it when `quiet`, for the start of the program, which gathers its messages.
     QString UpSQ1Click(bool quiet = false);
-    void SQnewExecute();
-    void SQdelExecute();
+    void addBookmark();
+    void deleteBookmark();
     void TreeSQColumnClick(const QModelIndex& index, const QPoint& globalPos = {});
 
     // The last thing the bookmark page told the user beside a click (an open button that leads nowhere).

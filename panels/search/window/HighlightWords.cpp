@@ -8,13 +8,13 @@
 
 namespace zk {
 
-int HighlightWords(QTextDocument& document, StyleSheet& sheet, const QString& text,
+int highlightWords(QTextDocument& document, StyleSheet& sheet, const QString& text,
                    const QColor& background) {
     int marked = 0;
     const TextChange mark = [&background](TextStyle& style) {
         style.background = background;
     };
-    for (const QString& word : ParseSearchWords(text).words) {
+    for (const QString& word : parseSearchWords(text).words) {
         QTextCursor found = document.find(word, 0);
         while (!found.isNull()) {
             convertTextStyles(found, sheet, mark);

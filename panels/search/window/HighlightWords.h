@@ -13,7 +13,7 @@ class StyleSheet;
 // case-insensitively, by converting the text style of each occurrence to one with a `background` of yellow;
 // the marks are kept only when the user later changes and saves the note, so the document counts as
 // unmodified afterwards. Returns the number of occurrences marked.
-int HighlightWords(QTextDocument& document, StyleSheet& sheet, const QString& text,
+int highlightWords(QTextDocument& document, StyleSheet& sheet, const QString& text,
                    const QColor& background = QColor(255, 255, 0));
 
 } // namespace zk

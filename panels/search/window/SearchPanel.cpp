@@ -99,7 +99,7 @@ void SearchPanel::ButtonSSClick() {
         return;
     }
     // The history keeps what the file could store; the box shows the text as typed until the next start.
-    AddToHistory(settings_, kHistorySection, history_, text);
+    addToHistory(settings_, kHistorySection, history_, text);
     ComboBoxSS->clear();
     ComboBoxSS->addItems(history_);
     ComboBoxSS->setEditText(text);
@@ -110,7 +110,7 @@ void SearchPanel::ButtonSSClick() {
     ButtonSEnd->setEnabled(true);
     LabelSno->clear();
 
-    const SearchWords words = ParseSearchWords(text);
+    const SearchWords words = parseSearchWords(text);
     const NoteTreeModel* tree = source_.tree ? source_.tree() : nullptr;
     if (words.isEmpty() || tree == nullptr) {
         finish();
@@ -121,8 +121,8 @@ void SearchPanel::ButtonSSClick() {
     const bool selectedScope = ComboBoxSFW->currentIndex() == 1;
     const QList<SearchCandidate> candidates =
         selectedScope
-            ? SelectionCandidates(*tree, source_.selection ? source_.selection() : QModelIndexList())
-            : NotebookCandidates(*tree);
+            ? selectionCandidates(*tree, source_.selection ? source_.selection() : QModelIndexList())
+            : notebookCandidates(*tree);
     if (candidates.isEmpty()) {
         finish();
         return;
@@ -130,12 +130,12 @@ void SearchPanel::ButtonSSClick() {
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const NoteBodies* bodies = CheckBoxStxt->isChecked() ? bodies_.get() : nullptr;
-    const SearchOutcome outcome = RunSearch(
+    const SearchOutcome outcome = runSearch(
         candidates, words, bodies, stop_, [&](const SearchProgress& progress, const SearchCandidate* hit) {
             if (hit != nullptr) {
                 addHit(*hit);
             }
-            LabelSno->setText(CountsText(hitsPrefix_, progress, selectedScope));
+            LabelSno->setText(countsText(hitsPrefix_, progress, selectedScope));
             Q_EMIT statusTextChanged(Stxt->text() + QLatin1Char(' ') + progress.caption +
                                      QStringLiteral("..."));
             Q_EMIT progressChanged(progress.visited, progress.total);

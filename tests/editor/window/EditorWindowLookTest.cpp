@@ -1,6 +1,6 @@
 #include "WindowHarness.h"
-#include "editor/window/TTXT.h"
-#include "editor/window/TxtEdit.h"
+#include "editor/window/NoteEditorWindow.h"
+#include "editor/window/NoteTextEdit.h"
 
 #include <QAction>
 #include <QDir>
@@ -45,7 +45,7 @@ QPixmap paper() {
 }
 
 // Pixels of the editor's page that differ from its background: text and pictures that were drawn.
-int drawnPixels(TTXT& window) {
+int drawnPixels(NoteEditorWindow& window) {
     const QImage page = window.editor()->viewport()->grab().toImage();
     const QRgb background = page.pixel(page.width() - 1, page.height() - 1);
     int drawn = 0;
@@ -74,7 +74,7 @@ void EditorWindowLookTest::twoWindowsShowFormattedChineseAndEnglish() {
     h.settings.defaultFontSize = 12;
     h.setChecked("BJWindowsM", true);
 
-    TTXT* note = h.open(QStringLiteral("100000201201010001"), QStringLiteral("学习笔记"));
+    NoteEditorWindow* note = h.open(QStringLiteral("100000201201010001"), QStringLiteral("学习笔记"));
     type(*note, QStringLiteral("学习笔记 Study notes\n"));
     select(*note, 0, 16);
     h.sizeBox->setCurrentText(QStringLiteral("20"));
@@ -94,8 +94,8 @@ void EditorWindowLookTest::twoWindowsShowFormattedChineseAndEnglish() {
     h.action("IILINE")->trigger();
     type(*note, QStringLiteral("图片下面的一行 A line under the picture."));
 
-    TTXT* diary = h.open(QStringLiteral("100000201201010002"), QStringLiteral("2012-01-01 10:00:00"),
-                         QStringLiteral("02"));
+    NoteEditorWindow* diary = h.open(QStringLiteral("100000201201010002"),
+                                     QStringLiteral("2012-01-01 10:00:00"), QStringLiteral("02"));
     type(*diary,
          QStringLiteral("今天天气很好。The weather is fine today.\n缩进的段落 An indented paragraph."));
     select(*diary, 0, 7);
@@ -113,7 +113,7 @@ void EditorWindowLookTest::twoWindowsShowFormattedChineseAndEnglish() {
     QVERIFY(drawnPixels(*diary) > 1000);
     // The diary's paper shows behind its text and stays there through a save.
     QCOMPARE(diary->editor()->viewport()->grab().toImage().pixelColor(300, 400), QColor(255, 252, 235));
-    QVERIFY(h.area->SaveNoteBody(*diary, true));
+    QVERIFY(h.area->saveNoteBody(*diary, true));
     QCOMPARE(diary->editor()->document()->rootFrame()->frameFormat().background().style(),
              Qt::TexturePattern);
 

@@ -3,10 +3,10 @@
 #include "editor/BodyFormat.h"
 #include "editor/NoteFile.h"
 #include "editor/TextFormats.h"
+#include "editor/window/NoteEditorWindow.h"
+#include "editor/window/NoteTextEdit.h"
 #include "editor/window/PasteLimits.h"
 #include "editor/window/SelectionCounts.h"
-#include "editor/window/TTXT.h"
-#include "editor/window/TxtEdit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,13 +29,13 @@ const QString kFirst = QStringLiteral("100000201201010001");
 const QString kSecond = QStringLiteral("100000201201010002");
 const QString kThird = QStringLiteral("100000201201010003");
 
-int styleAt(TTXT& window, int position) {
+int styleAt(NoteEditorWindow& window, int position) {
     QTextCursor cursor(window.editor()->document());
     cursor.setPosition(position + 1);
     return cursor.charFormat().intProperty(BodyProperty::TextStyle);
 }
 
-int leftIndentAtCaret(TTXT& window) {
+int leftIndentAtCaret(NoteEditorWindow& window) {
     return qRound(window.editor()->textCursor().blockFormat().leftMargin());
 }
 
@@ -95,7 +95,7 @@ private Q_SLOTS:
 void EditorWindowTest::emptyNoteOpensEmptyAndFirstSaveCreatesTheFile() {
     Harness h;
     test::writeAll(h.file(kFirst), {});
-    TTXT* window = h.open(kFirst);
+    NoteEditorWindow* window = h.open(kFirst);
     QVERIFY(window);
     QVERIFY(window->editor()->document()->isEmpty());
     QCOMPARE(h.sizeText, QStringLiteral("<Size> 0B"));
@@ -119,11 +119,11 @@ void EditorWindowTest::emptyNoteOpensEmptyAndFirstSaveCreatesTheFile() {
 void EditorWindowTest::captionsOfNotesAndDiaryEntries() {
     Harness h;
     h.setChecked("BJWindowsM", true);
-    TTXT* note = h.open(kFirst, QStringLiteral("Plans"));
+    NoteEditorWindow* note = h.open(kFirst, QStringLiteral("Plans"));
     QCOMPARE(note->parentWidget()->windowTitle(), QStringLiteral("<BJqz>Book | Plans"));
-    TTXT* diary = h.open(kSecond, QStringLiteral("2012-01-01 10:00:00"), QStringLiteral("02"));
+    NoteEditorWindow* diary = h.open(kSecond, QStringLiteral("2012-01-01 10:00:00"), QStringLiteral("02"));
     QCOMPARE(diary->parentWidget()->windowTitle(), QStringLiteral("<RJqz>2012-01-01 10:00:00"));
-    QCOMPARE(diary->kind(), TTXT::Kind::Diary);
+    QCOMPARE(diary->kind(), NoteEditorWindow::Kind::Diary);
 }
 
 void EditorWindowTest::selectionCounts_data() {
@@ -146,7 +146,7 @@ void EditorWindowTest::selectionCounts() {
 
 void EditorWindowTest::boldOnTwoRunsAddsOneStyle() {
     Harness h;
-    TTXT* window = h.open(kFirst);
+    NoteEditorWindow* window = h.open(kFirst);
     type(*window, QStringLiteral("one two three"));
     const qsizetype before = window->editor()->styles().text.size();
 
@@ -170,7 +170,7 @@ void EditorWindowTest::boldOnTwoRunsAddsOneStyle() {
 
 void EditorWindowTest::indentStopsAt200AndOutdentAt0() {
     Harness h;
-    TTXT* window = h.open(kFirst);
+    NoteEditorWindow* window = h.open(kFirst);
     type(*window, QStringLiteral("indented"));
     select(*window, 0, 4);
     for (int i = 0; i < 12; ++i) {
@@ -187,7 +187,7 @@ void EditorWindowTest::indentStopsAt200AndOutdentAt0() {
 
 void EditorWindowTest::checkedAlignmentDoesNothing() {
     Harness h;
-    TTXT* window = h.open(kFirst);
+    NoteEditorWindow* window = h.open(kFirst);
     type(*window, QStringLiteral("aligned"));
     h.area->saveActive();
     select(*window, 0, 3);
@@ -216,7 +216,7 @@ void EditorWindowTest::commandsNeedASelection_data() {
 void EditorWindowTest::commandsNeedASelection() {
     QFETCH(QString, command);
     Harness h;
-    TTXT* window = h.open(kFirst);
+    NoteEditorWindow* window = h.open(kFirst);
     type(*window, QStringLiteral("no selection"));
     h.area->saveActive();
     QAction* action = h.actions.find(command);
@@ -239,7 +239,7 @@ void EditorWindowTest::unlinkLeavesNormalTextWithItsTag() {
     body.paragraphs = {paragraph};
     QVERIFY(NoteFile(h.file(kFirst), kFirst, h.folder.keys()).write(BodyFormat::write(body), {}).ok());
 
-    TTXT* window = h.open(kFirst);
+    NoteEditorWindow* window = h.open(kFirst);
     select(*window, 0, 8);
     QVERIFY(window->editor()->textCursor().charFormat().isAnchor());
     h.action("IUNLINK")->trigger();
@@ -257,7 +257,7 @@ void EditorWindowTest::unlinkLeavesNormalTextWithItsTag() {
 
 void EditorWindowTest::toolbarFollowsTheCaretWithoutFeedingBack() {
     Harness h;
-    TTXT* window = h.open(kFirst);
+    NoteEditorWindow* window = h.open(kFirst);
     type(*window, QStringLiteral("plain big"));
     select(*window, 6, 9);
     h.sizeBox->setCurrentText(QStringLiteral("20"));
@@ -288,7 +288,7 @@ void EditorWindowTest::toolbarFollowsTheCaretWithoutFeedingBack() {
 
 void EditorWindowTest::pageBreakAndHorizontalLineAreStored() {
     Harness h;
-    TTXT* window = h.open(kFirst);
+    NoteEditorWindow* window = h.open(kFirst);
     type(*window, QStringLiteral("abcdef"));
     select(*window, 3, 3);
     h.action("IILINE")->trigger();
@@ -308,7 +308,7 @@ void EditorWindowTest::pageBreakAndHorizontalLineAreStored() {
 
 void EditorWindowTest::bitmapPasteWinsOverHtml() {
     Harness h;
-    TTXT* window = h.open(kFirst);
+    NoteEditorWindow* window = h.open(kFirst);
     window->editor()->setFocus();
     auto* data = new QMimeData;
     data->setHtml(QStringLiteral("<b>bold html</b>"));
@@ -334,7 +334,7 @@ void EditorWindowTest::bitmapPasteWinsOverHtml() {
 
 void EditorWindowTest::menuPasteClearsHtmlFormatting() {
     Harness h;
-    TTXT* window = h.open(kFirst);
+    NoteEditorWindow* window = h.open(kFirst);
     window->editor()->setFocus();
     auto* data = new QMimeData;
     data->setHtml(
@@ -358,7 +358,7 @@ void EditorWindowTest::menuPasteClearsHtmlFormatting() {
 void EditorWindowTest::picturesTravelBetweenNotes() {
     Harness h;
     h.setChecked("BJWindowsM", true);
-    TTXT* from = h.open(kFirst);
+    NoteEditorWindow* from = h.open(kFirst);
     type(*from, QStringLiteral("before "));
     QVERIFY(from->editor()->insertPastedImage(bigImage(30, 20)));
     type(*from, QStringLiteral(" after"));
@@ -366,7 +366,7 @@ void EditorWindowTest::picturesTravelBetweenNotes() {
     from->editor()->selectAll();
     from->editor()->copy();
 
-    TTXT* to = h.open(kSecond);
+    NoteEditorWindow* to = h.open(kSecond);
     to->editor()->setFocus();
     to->editor()->paste();
     h.area->saveActive();
@@ -381,7 +381,7 @@ void EditorWindowTest::picturesTravelBetweenNotes() {
 
 void EditorWindowTest::hugePastesAreScaledOrRefused() {
     Harness h;
-    TTXT* window = h.open(kFirst);
+    NoteEditorWindow* window = h.open(kFirst);
     window->editor()->setFocus();
     QApplication::clipboard()->setImage(bigImage(9000, 1500));
     window->editor()->paste();
@@ -401,7 +401,7 @@ void EditorWindowTest::hugePastesAreScaledOrRefused() {
 
 void EditorWindowTest::clipboardCommandsServeTheFocusedControl() {
     Harness h;
-    TTXT* window = h.open(kFirst);
+    NoteEditorWindow* window = h.open(kFirst);
     type(*window, QStringLiteral("editor text"));
     QApplication::clipboard()->setText(QStringLiteral("clip"));
 
@@ -429,8 +429,8 @@ void EditorWindowTest::editorKeysUseTheEditorsOwnHandling() {
     for (const char* name : {"ICOPY", "ICUT", "IPASTE", "IUNDO", "IREDO", "IBOLD"}) {
         h.window.addAction(h.action(name));
     }
-    TTXT* window = h.open(kFirst);
-    TxtEdit* editor = window->editor();
+    NoteEditorWindow* window = h.open(kFirst);
+    NoteTextEdit* editor = window->editor();
     editor->setFocus();
     QTest::keyClicks(editor, QStringLiteral("abc"));
     select(*window, 0, 3);
@@ -457,9 +457,9 @@ void EditorWindowTest::editorKeysUseTheEditorsOwnHandling() {
 void EditorWindowTest::windowModeReusesOrFrontsWindows() {
     Harness h;
     h.setChecked("BJWindowsM", true);
-    TTXT* first = h.open(kFirst);
+    NoteEditorWindow* first = h.open(kFirst);
     type(*first, QStringLiteral("unsaved"));
-    TTXT* second = h.open(kSecond);
+    NoteEditorWindow* second = h.open(kSecond);
     QVERIFY(first != second);
     QCOMPARE(h.mdi->subWindowList().size(), 2);
     QCOMPARE(h.open(kFirst), first);
@@ -470,13 +470,13 @@ void EditorWindowTest::windowModeReusesOrFrontsWindows() {
 void EditorWindowTest::singleWindowModeSavesAndClosesTheOthers() {
     Harness h;
     h.setChecked("BJWindowsM", true);
-    TTXT* first = h.open(kFirst);
+    NoteEditorWindow* first = h.open(kFirst);
     type(*first, QStringLiteral("first body"));
-    TTXT* second = h.open(kSecond);
+    NoteEditorWindow* second = h.open(kSecond);
     type(*second, QStringLiteral("second body"));
 
     h.setChecked("BJWindowsM", false);
-    TTXT* reused = h.open(kThird);
+    NoteEditorWindow* reused = h.open(kThird);
     QCOMPARE(reused, second);
     QTRY_COMPARE(h.mdi->subWindowList().size(), 1);
     QVERIFY(h.mdi->subWindowList().at(0)->isMaximized());
@@ -490,7 +490,7 @@ void EditorWindowTest::singleWindowModeSavesAndClosesTheOthers() {
 void EditorWindowTest::noAnswerDropsImplicitButKeepsExplicitChanges() {
     Harness h;
     h.setChecked("ShowSave", true);
-    TTXT* window = h.open(kFirst);
+    NoteEditorWindow* window = h.open(kFirst);
     type(*window, QStringLiteral("kept"));
 
     h.dialogs.answerNo();
@@ -504,7 +504,7 @@ void EditorWindowTest::noAnswerDropsImplicitButKeepsExplicitChanges() {
     h.open(kSecond); // reuses the window: an implicit save
     QCOMPARE(h.dialogs.questions().size(), 2);
     QVERIFY(!QFileInfo::exists(h.file(kFirst)));
-    TTXT* back = h.open(kFirst);
+    NoteEditorWindow* back = h.open(kFirst);
     QVERIFY(back->editor()->document()->isEmpty());
 
     type(*back, QStringLiteral("saved"));
@@ -516,7 +516,7 @@ void EditorWindowTest::noAnswerDropsImplicitButKeepsExplicitChanges() {
 
 void EditorWindowTest::readOnlyEditorRefusesChanges() {
     Harness h;
-    TTXT* window = h.open(kFirst);
+    NoteEditorWindow* window = h.open(kFirst);
     type(*window, QStringLiteral("text"));
     h.area->saveActive();
     h.area->closeNoteEditors(kFirst);
@@ -542,7 +542,7 @@ void EditorWindowTest::readOnlyEditorRefusesChanges() {
 void EditorWindowTest::damagedBodyIsReportedAndNotOverwritten() {
     Harness h;
     test::writeAll(h.file(kFirst), QByteArrayLiteral("not an archive"));
-    TTXT* window = h.open(kFirst, QStringLiteral("Broken"));
+    NoteEditorWindow* window = h.open(kFirst, QStringLiteral("Broken"));
     QCOMPARE(h.dialogs.questions().size(), 1);
     QVERIFY(h.dialogs.questions().at(0).text.contains(QStringLiteral("\"Broken\"")));
     QVERIFY(h.dialogs.questions().at(0).text.contains(h.file(kFirst)));
@@ -558,7 +558,7 @@ void EditorWindowTest::damagedBodyIsReportedAndNotOverwritten() {
 
 void EditorWindowTest::failedSaveKeepsTheChangesAndTheWindow() {
     Harness h;
-    TTXT* window = h.open(kFirst);
+    NoteEditorWindow* window = h.open(kFirst);
     type(*window, QStringLiteral("precious"));
     // A folder where the note file belongs: nothing can be written there.
     QVERIFY(QDir().mkpath(h.file(kFirst)));

@@ -2,10 +2,10 @@
 #include "common/LanguageText.h"
 #include "common/SettingsFile.h"
 #include "editor/BodyDocument.h"
-#include "editor/window/TFLinkBox.h"
-#include "editor/window/TFfindbox.h"
-#include "editor/window/TTXT.h"
-#include "editor/window/TxtEdit.h"
+#include "editor/window/FindReplaceDialog.h"
+#include "editor/window/LinkDialog.h"
+#include "editor/window/NoteEditorWindow.h"
+#include "editor/window/NoteTextEdit.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -72,7 +72,7 @@ void LinkBoxLookTest::findAndLinkBoxesAreDrawnOverTheEditor() {
     h.window.move(0, 0);
     h.window.resize(1100, 760);
     test::writeAll(h.file(kNote), {});
-    TTXT* window = h.open(kNote, QStringLiteral("读书笔记"));
+    NoteEditorWindow* window = h.open(kNote, QStringLiteral("读书笔记"));
     QVERIFY(window);
     window->parentWidget()->showMaximized();
 
@@ -94,8 +94,8 @@ void LinkBoxLookTest::findAndLinkBoxesAreDrawnOverTheEditor() {
     window->editor()->setBody(body.styles, {});
     window->editor()->moveCursor(QTextCursor::Start);
 
-    TFfindbox* find = OpenFindDialog(*window, {&settings, &h.dialogs, &language, QStringLiteral("查找"), {}},
-                                     QStringLiteral("苹果"));
+    FindReplaceDialog* find = openFindDialog(
+        *window, {&settings, &h.dialogs, &language, QStringLiteral("查找"), {}}, QStringLiteral("苹果"));
     find->replaceBox()->setEditText(QStringLiteral("Apple"));
     QVERIFY(QTest::qWaitForWindowExposed(find));
     find->findChild<QPushButton*>(QStringLiteral("ButtonFindN"))->click();
@@ -110,7 +110,7 @@ void LinkBoxLookTest::findAndLinkBoxesAreDrawnOverTheEditor() {
     selection.setPosition(selection.position() + 5, QTextCursor::KeepAnchor);
     window->editor()->setTextCursor(selection);
     auto* link =
-        new TFLinkBox(*window, LinkMode::Hyperlink, {&language, QStringLiteral("超链接"), {}, {}, {}});
+        new LinkDialog(*window, LinkMode::Hyperlink, {&language, QStringLiteral("超链接"), {}, {}, {}});
     link->kindBox()->setCurrentIndex(1);
     link->ComboBoxLXChange(1);
     link->targetBox()->setCurrentIndex(0);
@@ -121,7 +121,7 @@ void LinkBoxLookTest::findAndLinkBoxesAreDrawnOverTheEditor() {
     QVERIFY(colourCount(screen, link->frameGeometry()) > 20);
     delete link;
 
-    auto* list = new TFLinkBox(*window, LinkMode::List, {&language, {}, {}, {}, {}});
+    auto* list = new LinkDialog(*window, LinkMode::List, {&language, {}, {}, {}, {}});
     list->anchorList()->setCurrentRow(0);
     list->show();
     QVERIFY(QTest::qWaitForWindowExposed(list));

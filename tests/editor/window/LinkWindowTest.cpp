@@ -6,11 +6,11 @@
 #include "editor/Anchors.h"
 #include "editor/BodyDocument.h"
 #include "editor/TextFormats.h"
+#include "editor/window/FindReplaceDialog.h"
+#include "editor/window/LinkDialog.h"
 #include "editor/window/LinkFollow.h"
-#include "editor/window/TFLinkBox.h"
-#include "editor/window/TFfindbox.h"
-#include "editor/window/TTXT.h"
-#include "editor/window/TxtEdit.h"
+#include "editor/window/NoteEditorWindow.h"
+#include "editor/window/NoteTextEdit.h"
 #include "platform/FakePlatform.h"
 #include "platform/LinuxPlatform.h"
 
@@ -41,7 +41,7 @@ LanguageText english() {
     return LanguageText(QStringLiteral(ZK_TEST_SOURCE_DIR "/data/Language/ZelkorNoteBook_EN.SEK"));
 }
 
-TTXT* openEmpty(Harness& h) {
+NoteEditorWindow* openEmpty(Harness& h) {
     test::writeAll(h.file(kNote), {});
     return h.open(kNote);
 }
@@ -55,7 +55,7 @@ BodyItem run(const QString& text, int style = StyleSheet::kNormal, const QString
 }
 
 // Shows paragraphs in the window's editor as a loaded body.
-void show(TTXT& window, const QList<QList<BodyItem>>& paragraphs) {
+void show(NoteEditorWindow& window, const QList<QList<BodyItem>>& paragraphs) {
     Body body;
     for (const QList<BodyItem>& items : paragraphs) {
         BodyParagraph paragraph;
@@ -118,10 +118,10 @@ void LinkWindowTest::init() {
 
 void LinkWindowTest::findKeepsBlanksAndStoresTrimmedLowerCaseHistory() {
     Harness h;
-    TTXT* window = openEmpty(h);
+    NoteEditorWindow* window = openEmpty(h);
     type(*window, QStringLiteral("Apples: an apple a day, Apple"));
     window->editor()->moveCursor(QTextCursor::Start);
-    TFfindbox* box = OpenFindDialog(*window, findSetup(h), QStringLiteral(" Apple "));
+    FindReplaceDialog* box = openFindDialog(*window, findSetup(h), QStringLiteral(" Apple "));
     QCOMPARE(box->windowTitle(), QStringLiteral("Find"));
     QVERIFY(box->windowFlags() & Qt::WindowStaysOnTopHint);
     QCOMPARE(box->findChild<QPushButton*>(QStringLiteral("ButtonFindN"))->text(),
@@ -142,9 +142,9 @@ void LinkWindowTest::findKeepsBlanksAndStoresTrimmedLowerCaseHistory() {
 
 void LinkWindowTest::notFoundSaysSoAndStartsAgainFromTheTop() {
     Harness h;
-    TTXT* window = openEmpty(h);
+    NoteEditorWindow* window = openEmpty(h);
     type(*window, QStringLiteral("one two one"));
-    TFfindbox* box = OpenFindDialog(*window, findSetup(h), QStringLiteral("one"));
+    FindReplaceDialog* box = openFindDialog(*window, findSetup(h), QStringLiteral("one"));
     box->findChild<QCheckBox*>(QStringLiteral("CheckBoxUp"))->click();
     box->ButtonFindNClick();
     QCOMPARE(window->editor()->textCursor().selectionStart(), 8);
@@ -169,8 +169,8 @@ void LinkWindowTest::historyKeepsTheNewestThirty() {
         return true;
     }));
     Harness h;
-    TTXT* window = openEmpty(h);
-    TFfindbox* box = OpenFindDialog(*window, findSetup(h), QStringLiteral("NEW"));
+    NoteEditorWindow* window = openEmpty(h);
+    FindReplaceDialog* box = openFindDialog(*window, findSetup(h), QStringLiteral("NEW"));
     QCOMPARE(itemTexts(box->findBox()), stored);
     box->ButtonFindNClick();
     box->findBox()->setEditText(QStringLiteral("Word5"));
@@ -184,10 +184,10 @@ void LinkWindowTest::historyKeepsTheNewestThirty() {
 
 void LinkWindowTest::replaceAllCountsAndReadOnlyChangesNothing() {
     Harness h;
-    TTXT* window = openEmpty(h);
+    NoteEditorWindow* window = openEmpty(h);
     type(*window, QStringLiteral("cat and cat"));
     window->editor()->moveCursor(QTextCursor::Start);
-    TFfindbox* box = OpenFindDialog(*window, findSetup(h), QStringLiteral("cat"));
+    FindReplaceDialog* box = openFindDialog(*window, findSetup(h), QStringLiteral("cat"));
     box->replaceBox()->setEditText(QStringLiteral("cats"));
     QTest::mouseClick(box->findChild<QPushButton*>(QStringLiteral("FButtonRepAll")), Qt::LeftButton);
     QCOMPARE(window->editor()->toPlainText(), QStringLiteral("cats and cats"));
@@ -209,9 +209,9 @@ void LinkWindowTest::replaceAllCountsAndReadOnlyChangesNothing() {
 
 void LinkWindowTest::replaceTakesTheSelectionAsItIs() {
     Harness h;
-    TTXT* window = openEmpty(h);
+    NoteEditorWindow* window = openEmpty(h);
     type(*window, QStringLiteral("red green"));
-    TFfindbox* box = OpenFindDialog(*window, findSetup(h), QStringLiteral("blue"));
+    FindReplaceDialog* box = openFindDialog(*window, findSetup(h), QStringLiteral("blue"));
     box->replaceBox()->setEditText(QStringLiteral("Blue "));
     window->editor()->moveCursor(QTextCursor::End);
     box->FButtonRepClick();
@@ -224,8 +224,8 @@ void LinkWindowTest::replaceTakesTheSelectionAsItIs() {
 
 void LinkWindowTest::directionBoxesStayOpposite() {
     Harness h;
-    TTXT* window = openEmpty(h);
-    TFfindbox* box = OpenFindDialog(*window, findSetup(h), QString());
+    NoteEditorWindow* window = openEmpty(h);
+    FindReplaceDialog* box = openFindDialog(*window, findSetup(h), QString());
     auto* up = box->findChild<QCheckBox*>(QStringLiteral("CheckBoxUp"));
     auto* down = box->findChild<QCheckBox*>(QStringLiteral("CheckBoxDow"));
     QVERIFY(down->isChecked() && !up->isChecked());
@@ -237,8 +237,8 @@ void LinkWindowTest::directionBoxesStayOpposite() {
 
 void LinkWindowTest::findBoxClosesWithItsWindow() {
     Harness h;
-    TTXT* window = openEmpty(h);
-    QPointer<TFfindbox> box = OpenFindDialog(*window, findSetup(h), QStringLiteral("x"));
+    NoteEditorWindow* window = openEmpty(h);
+    QPointer<FindReplaceDialog> box = openFindDialog(*window, findSetup(h), QStringLiteral("x"));
     QVERIFY(box->isVisible());
     h.mdi->closeAllSubWindows();
     QTRY_VERIFY(!box);
@@ -246,7 +246,7 @@ void LinkWindowTest::findBoxClosesWithItsWindow() {
 
 void LinkWindowTest::anchorBoxProposesTodaysFreeTag() {
     Harness h;
-    TTXT* window = openEmpty(h);
+    NoteEditorWindow* window = openEmpty(h);
     const QString today = QDate::currentDate().toString(QStringLiteral("yyMMdd"));
     show(*window, {{run(QStringLiteral("Chapter one")),
                     checkpoint(QStringLiteral("old"), today + QStringLiteral("1"))},
@@ -256,7 +256,7 @@ void LinkWindowTest::anchorBoxProposesTodaysFreeTag() {
     caret.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
     window->editor()->setTextCursor(caret);
     {
-        TFLinkBox box(*window, LinkMode::Anchor, {&language_, {}, {}, {}, {}});
+        LinkDialog box(*window, LinkMode::Anchor, {&language_, {}, {}, {}, {}});
         QCOMPARE(box.statusLabel()->text(), QStringLiteral("New anchor!"));
         QCOMPARE(box.nameEdit()->text(), QStringLiteral("Chapter two"));
         QCOMPARE(box.tagEdit()->text(), today + QStringLiteral("2"));
@@ -273,7 +273,7 @@ void LinkWindowTest::anchorBoxProposesTodaysFreeTag() {
     caret.setPosition(anchors.at(0).position);
     window->editor()->setTextCursor(caret);
     {
-        TFLinkBox box(*window, LinkMode::Anchor, {&language_, {}, {}, {}, {}});
+        LinkDialog box(*window, LinkMode::Anchor, {&language_, {}, {}, {}, {}});
         QCOMPARE(box.statusLabel()->text(), QStringLiteral("Existing anchor #0"));
         QCOMPARE(box.okButton()->text(), QStringLiteral("OK"));
         box.nameEdit()->setText(QStringLiteral("  \r\n"));
@@ -282,7 +282,7 @@ void LinkWindowTest::anchorBoxProposesTodaysFreeTag() {
     QCOMPARE(anchorsOf(*window->editor()->document()).at(0).name,
              QStringLiteral("old")); // an empty name changes nothing
     {
-        TFLinkBox box(*window, LinkMode::Anchor, {&language_, {}, {}, {}, {}});
+        LinkDialog box(*window, LinkMode::Anchor, {&language_, {}, {}, {}, {}});
         QVERIFY(box.deleteButton()->isEnabled());
         box.ButtonDelClick();
     }
@@ -291,7 +291,7 @@ void LinkWindowTest::anchorBoxProposesTodaysFreeTag() {
 
 void LinkWindowTest::anchorListJumpsAndDeletesExactlyTheSelected() {
     Harness h;
-    TTXT* window = openEmpty(h);
+    NoteEditorWindow* window = openEmpty(h);
     QList<QList<BodyItem>> paragraphs;
     for (int i = 0; i < 4; ++i) {
         paragraphs.append({checkpoint(QStringLiteral("a%1").arg(i), QStringLiteral("t%1").arg(i)),
@@ -303,7 +303,7 @@ void LinkWindowTest::anchorListJumpsAndDeletesExactlyTheSelected() {
     window->editor()->moveCursor(QTextCursor::Start);
     const QList<Anchor> anchors = anchorsOf(*window->editor()->document());
     {
-        TFLinkBox box(*window, LinkMode::List, {&language_, {}, {}, {}, {}});
+        LinkDialog box(*window, LinkMode::List, {&language_, {}, {}, {}, {}});
         QCOMPARE(box.windowTitle(), QStringLiteral("Anchor list"));
         QCOMPARE(box.anchorList()->count(), 4);
         const QPoint third = documentPoint(*window->editor()->document(), anchors.at(2).position);
@@ -323,7 +323,7 @@ void LinkWindowTest::anchorListJumpsAndDeletesExactlyTheSelected() {
                   documentPoint(*window->editor()->document(), anchors.at(2).position).y()));
     QVERIFY(window->editor()->verticalScrollBar()->value() > 0);
 
-    TFLinkBox box(*window, LinkMode::List, {&language_, {}, {}, {}, {}});
+    LinkDialog box(*window, LinkMode::List, {&language_, {}, {}, {}, {}});
     box.anchorList()->item(0)->setSelected(true);
     box.anchorList()->item(2)->setSelected(true);
     box.ButtonDelClick();
@@ -343,14 +343,14 @@ void LinkWindowTest::anchorListJumpsAndDeletesExactlyTheSelected() {
 
 void LinkWindowTest::hyperlinkBoxLinksTheSelection() {
     Harness h;
-    TTXT* window = openEmpty(h);
+    NoteEditorWindow* window = openEmpty(h);
     show(*window,
          {{checkpoint(QStringLiteral("top"), QStringLiteral("2612131")), run(QStringLiteral("see the web "))},
           {run(QStringLiteral("back to top"))}});
     QTextDocument* document = window->editor()->document();
     select(*window, 5, 12);
     {
-        TFLinkBox box(*window, LinkMode::Hyperlink, {&language_, QStringLiteral("Hyperlink"), {}, {}, {}});
+        LinkDialog box(*window, LinkMode::Hyperlink, {&language_, QStringLiteral("Hyperlink"), {}, {}, {}});
         QCOMPARE(box.windowTitle(), QStringLiteral("Hyperlink"));
         QCOMPARE(box.kindBox()->currentIndex(), 0);
         QCOMPARE(box.targetBox()->currentText(), QStringLiteral("http://"));
@@ -366,7 +366,7 @@ void LinkWindowTest::hyperlinkBoxLinksTheSelection() {
     // The box shows the link's target again.
     select(*window, 6, 8);
     {
-        TFLinkBox box(*window, LinkMode::Hyperlink, {&language_, QStringLiteral("Hyperlink"), {}, {}, {}});
+        LinkDialog box(*window, LinkMode::Hyperlink, {&language_, QStringLiteral("Hyperlink"), {}, {}, {}});
         QCOMPARE(box.targetBox()->currentText(), QStringLiteral("https://example.org/"));
         box.reject();
     }
@@ -374,7 +374,7 @@ void LinkWindowTest::hyperlinkBoxLinksTheSelection() {
     const int back = document->findBlockByNumber(1).position();
     select(*window, back + 8, back + 11);
     {
-        TFLinkBox box(*window, LinkMode::Hyperlink, {&language_, QStringLiteral("Hyperlink"), {}, {}, {}});
+        LinkDialog box(*window, LinkMode::Hyperlink, {&language_, QStringLiteral("Hyperlink"), {}, {}, {}});
         box.kindBox()->setCurrentIndex(1);
         box.ComboBoxLXChange(1);
         QCOMPARE(box.targetBox()->count(), 1);
@@ -384,7 +384,7 @@ void LinkWindowTest::hyperlinkBoxLinksTheSelection() {
     }
     QCOMPARE(linkTargetAt(*document, back + 9), QString()); // no anchor chosen, no link
     {
-        TFLinkBox box(*window, LinkMode::Hyperlink, {&language_, QStringLiteral("Hyperlink"), {}, {}, {}});
+        LinkDialog box(*window, LinkMode::Hyperlink, {&language_, QStringLiteral("Hyperlink"), {}, {}, {}});
         box.kindBox()->setCurrentIndex(1);
         box.ComboBoxLXChange(1);
         box.targetBox()->setCurrentIndex(0);
@@ -392,7 +392,7 @@ void LinkWindowTest::hyperlinkBoxLinksTheSelection() {
     }
     QCOMPARE(linkTargetAt(*document, back + 9), QStringLiteral("@01$2612131"));
     {
-        TFLinkBox box(*window, LinkMode::Hyperlink, {&language_, QStringLiteral("Hyperlink"), {}, {}, {}});
+        LinkDialog box(*window, LinkMode::Hyperlink, {&language_, QStringLiteral("Hyperlink"), {}, {}, {}});
         QCOMPARE(box.kindBox()->currentIndex(), 1);
         QCOMPARE(box.targetBox()->currentIndex(), 0);
         box.reject();
@@ -406,7 +406,7 @@ void LinkWindowTest::hyperlinkBoxLinksTheSelection() {
 
 void LinkWindowTest::anchorLinksJumpWithoutAsking() {
     Harness h;
-    TTXT* window = openEmpty(h);
+    NoteEditorWindow* window = openEmpty(h);
     QList<QList<BodyItem>> paragraphs{
         {run(QStringLiteral("go"), StyleSheet::kJump, QStringLiteral("@01$77"))}};
     for (int line = 0; line < 80; ++line)
@@ -432,7 +432,7 @@ void LinkWindowTest::anchorLinksJumpWithoutAsking() {
 
 void LinkWindowTest::otherLinksAskBeforeTheDesktopOpensThem() {
     Harness h;
-    TTXT* window = openEmpty(h);
+    NoteEditorWindow* window = openEmpty(h);
     FakePlatform platform;
     LinkFollow follow(h.dialogs, platform, &language_);
     h.dialogs.answerNo();
@@ -469,7 +469,7 @@ void LinkWindowTest::otherLinksAskBeforeTheDesktopOpensThem() {
 
 void LinkWindowTest::commandLineTargetsRunNothing() {
     Harness h;
-    TTXT* window = openEmpty(h);
+    NoteEditorWindow* window = openEmpty(h);
     QTemporaryDir sandbox;
     const QString marker = sandbox.filePath(QStringLiteral("ran"));
     const QStringList targets{
@@ -493,11 +493,11 @@ void LinkWindowTest::commandLineTargetsRunNothing() {
 
 void LinkWindowTest::ctrlClickOnALinkFollowsIt() {
     Harness h;
-    TTXT* window = openEmpty(h);
+    NoteEditorWindow* window = openEmpty(h);
     show(*window, {{run(QStringLiteral("Jump to the end"), StyleSheet::kJump, QStringLiteral("@01$1"))},
                    {run(QStringLiteral("end")), checkpoint(QStringLiteral("e"), QStringLiteral("1"))}});
-    TxtEdit* editor = window->editor();
-    QSignalSpy jumps(editor, &TxtEdit::TxtEditJump);
+    NoteTextEdit* editor = window->editor();
+    QSignalSpy jumps(editor, &NoteTextEdit::TxtEditJump);
     const QRect link = editor->cursorRect(QTextCursor(editor->document()->findBlockByNumber(0)));
     const QPoint on = link.center() + QPoint(20, 0);
     QVERIFY(!editor->anchorAt(on).isEmpty());
@@ -514,10 +514,10 @@ void LinkWindowTest::ctrlClickOnALinkFollowsIt() {
 // The hand shows where a click follows the link: with Ctrl in a writable editor, always in a read-only one.
 void LinkWindowTest::linkCursorShowsWhereAClickFollows() {
     Harness h;
-    TTXT* window = openEmpty(h);
+    NoteEditorWindow* window = openEmpty(h);
     show(*window, {{run(QStringLiteral("Jump to the end"), StyleSheet::kJump, QStringLiteral("@01$1"))},
                    {run(QStringLiteral("plain text here"))}});
-    TxtEdit* editor = window->editor();
+    NoteTextEdit* editor = window->editor();
     QWidget* viewport = editor->viewport();
     const QPoint onLink =
         editor->cursorRect(QTextCursor(editor->document()->findBlockByNumber(0))).center() + QPoint(20, 0);

@@ -1,12 +1,12 @@
 #include "WindowHarness.h"
 #include "editor/PictureKeys.h"
 #include "editor/window/Emoticons.h"
+#include "editor/window/NoteEditorWindow.h"
+#include "editor/window/NoteTextEdit.h"
 #include "editor/window/PictureCommands.h"
 #include "editor/window/PictureFiles.h"
+#include "editor/window/PictureViewer.h"
 #include "editor/window/SavePicture.h"
-#include "editor/window/TFSeeImg.h"
-#include "editor/window/TTXT.h"
-#include "editor/window/TxtEdit.h"
 #include "platform/FakePlatform.h"
 
 #include <QAction>
@@ -136,7 +136,7 @@ struct Pictures {
     QStringList chosen;
     QString saveAs;
     QDateTime now = QDateTime(QDate(2012, 3, 5), QTime(14, 5, 9));
-    std::function<void(TFSeeImg&)> inViewer;
+    std::function<void(PictureViewer&)> inViewer;
     QStringList applied;
     QString editor;
     std::unique_ptr<PictureCommands> commands;
@@ -161,7 +161,7 @@ struct Pictures {
         setup.chooseSaveFile = [this](const QString&) -> QString {
             return saveAs;
         };
-        setup.showViewer = [this](TFSeeImg& viewer) -> void {
+        setup.showViewer = [this](PictureViewer& viewer) -> void {
             viewer.resize(800, 600);
             viewer.show();
             viewer.FormShow();
@@ -203,7 +203,7 @@ private Q_SLOTS:
 
 void PictureTest::badPictureFilesGiveClearMessages() {
     Pictures p;
-    TTXT* window = p.h.open(QStringLiteral("100000201201010001"));
+    NoteEditorWindow* window = p.h.open(QStringLiteral("100000201201010001"));
     const struct {
         QString file;
         QByteArray bytes;
@@ -244,13 +244,13 @@ void PictureTest::shiftPutsEachPictureOnItsOwnLine() {
     const QStringList files = {writeImage(p.path("a.png"), painted(40, 30, Qt::red)),
                                writeImage(p.path("b.jpg"), painted(40, 30, Qt::green)),
                                writeImage(p.path("c.bmp"), painted(40, 30, Qt::blue))};
-    TTXT* apart = p.h.open(QStringLiteral("100000201201010001"));
+    NoteEditorWindow* apart = p.h.open(QStringLiteral("100000201201010001"));
     p.commands->insertFiles(files, true);
     QCOMPARE(pictureCount(*apart->editor()->document()), 3);
     QCOMPARE(apart->editor()->document()->blockCount(), 4);
     QCOMPARE(apart->editor()->pictures().size(), 3);
 
-    TTXT* together = p.h.open(QStringLiteral("100000201201010002"));
+    NoteEditorWindow* together = p.h.open(QStringLiteral("100000201201010002"));
     p.commands->insertFiles(files, false);
     QCOMPARE(pictureCount(*together->editor()->document()), 3);
     QCOMPARE(together->editor()->document()->blockCount(), 1);
@@ -262,11 +262,11 @@ void PictureTest::shiftPutsEachPictureOnItsOwnLine() {
 
 void PictureTest::pictureFileToBitmapLoadsListedKindsOnly() {
     Pictures p;
-    QCOMPARE(PictureFileToBitmap(writeImage(p.path("tree.png"), painted(64, 48, Qt::darkGreen))).size(),
+    QCOMPARE(pictureFileToBitmap(writeImage(p.path("tree.png"), painted(64, 48, Qt::darkGreen))).size(),
              QSize(64, 48));
-    QVERIFY(PictureFileToBitmap(writeImage(p.path("tree.ppm"), painted(64, 48, Qt::darkGreen))).isNull());
-    QVERIFY(PictureFileToBitmap(writeBytes(p.path("huge.png"), pngClaiming(30000, 30000))).isNull());
-    QVERIFY(PictureFileToBitmap(p.path("missing.png")).isNull());
+    QVERIFY(pictureFileToBitmap(writeImage(p.path("tree.ppm"), painted(64, 48, Qt::darkGreen))).isNull());
+    QVERIFY(pictureFileToBitmap(writeBytes(p.path("huge.png"), pngClaiming(30000, 30000))).isNull());
+    QVERIFY(pictureFileToBitmap(p.path("missing.png")).isNull());
 }
 
 void PictureTest::emoticonsAreDrawnOnceAndKeepUserFiles() {
@@ -288,9 +288,9 @@ void PictureTest::emoticonsAreDrawnOnceAndKeepUserFiles() {
     }
     QCOMPARE(distinct.size(), kEmoticonCount);
 
-    TTXT* window = p.h.open(QStringLiteral("100000201201010001"));
+    NoteEditorWindow* window = p.h.open(QStringLiteral("100000201201010001"));
     p.chosen = {folder + QStringLiteral("/05.png"), folder + QStringLiteral("/06.png")};
-    p.commands->IImgXLFExecute();
+    p.commands->insertEmoticon();
     QCOMPARE(pictureCount(*window->editor()->document()), 2);
 }
 
@@ -316,28 +316,28 @@ void PictureTest::viewerGeometry() {
 
 void PictureTest::viewerStepsThroughThePicturesAndWraps() {
     Pictures p;
-    TTXT* window = p.h.open(QStringLiteral("100000201201010001"));
+    NoteEditorWindow* window = p.h.open(QStringLiteral("100000201201010001"));
     type(*window, QStringLiteral("Pictures: "));
     p.commands->insertFiles({writeImage(p.path("a.png"), emoticonSheet()),
                              writeBytes(p.path("b.gif"), animatedGif()),
                              writeImage(p.path("c.jpg"), painted(120, 160, QColor(40, 90, 200)))},
                             false);
     bool shown = false;
-    p.inViewer = [&](TFSeeImg& viewer) -> void {
+    p.inViewer = [&](PictureViewer& viewer) -> void {
         shown = true;
         QCOMPARE(viewer.position(), 0);
         QVERIFY(viewer.menuAction(QStringLiteral("NxetPIC"))->isEnabled());
         QCOMPARE(viewer.naturalSize(), QSize(316, 212));
         QCOMPARE(viewer.pictureRect(), PictureView::natural(QSize(316, 212), viewer.areaSize()));
         QTest::keyClick(&viewer, Qt::Key_Return);
-        QCOMPARE(viewer.viewMode(), TFSeeImg::ViewMode::Fit);
+        QCOMPARE(viewer.viewMode(), PictureViewer::ViewMode::Fit);
         QCOMPARE(viewer.pictureRect(), PictureView::fit(QSize(316, 212), viewer.areaSize()));
         const QString folder = qEnvironmentVariable("ZK_SCREENSHOT_DIR", QDir::tempPath());
         const QString path = QDir(folder).filePath(QStringLiteral("picture-viewer.png"));
         QVERIFY(viewer.grab().save(path));
         qInfo("screenshot: %s", qPrintable(path));
         QTest::keyClick(&viewer, Qt::Key_Return);
-        QCOMPARE(viewer.viewMode(), TFSeeImg::ViewMode::Natural);
+        QCOMPARE(viewer.viewMode(), PictureViewer::ViewMode::Natural);
 
         viewer.NxetPICClick();
         QCOMPARE(viewer.position(), 1);
@@ -358,16 +358,16 @@ void PictureTest::viewerStepsThroughThePicturesAndWraps() {
 
 void PictureTest::doubleClickOnTextOpensNoViewer() {
     Pictures p;
-    TTXT* window = p.h.open(QStringLiteral("100000201201010001"));
+    NoteEditorWindow* window = p.h.open(QStringLiteral("100000201201010001"));
     type(*window, QStringLiteral("Text "));
     p.commands->insertFiles({writeImage(p.path("a.png"), painted(60, 60, Qt::darkCyan))}, false);
     type(*window, QStringLiteral(" more text"));
     int opened = 0;
-    p.inViewer = [&](TFSeeImg&) -> void {
+    p.inViewer = [&](PictureViewer&) -> void {
         ++opened;
     };
     QVERIFY(!p.commands->TxtEditRVDblClick(*window, 1));
-    TxtEdit* editor = window->editor();
+    NoteTextEdit* editor = window->editor();
     QTest::qWait(50);
     QTextCursor at(editor->document());
     at.setPosition(1);
@@ -396,11 +396,11 @@ void PictureTest::backgroundNamesCountWithinOneSecond() {
 
 void PictureTest::editingRoundTripReplacesThePicture() {
     Pictures p;
-    TTXT* window = p.h.open(QStringLiteral("100000201201010001"));
+    NoteEditorWindow* window = p.h.open(QStringLiteral("100000201201010001"));
     p.commands->insertFiles({writeImage(p.path("a.png"), painted(50, 50, Qt::red))}, false);
     const QString edited = writeImage(p.path("edited.png"), painted(70, 20, Qt::green));
     const QString seen = p.path("seen.txt");
-    p.inViewer = [&](TFSeeImg& viewer) -> void {
+    p.inViewer = [&](PictureViewer& viewer) -> void {
         viewer.menuAction(QStringLiteral("PSeeTuYa"))->trigger();
     };
 
@@ -426,9 +426,9 @@ void PictureTest::editingRoundTripReplacesThePicture() {
 
 void PictureTest::wallpaperGoesThroughThePlatform() {
     Pictures p;
-    TTXT* window = p.h.open(QStringLiteral("100000201201010001"));
+    NoteEditorWindow* window = p.h.open(QStringLiteral("100000201201010001"));
     p.commands->insertFiles({writeImage(p.path("a.png"), painted(50, 50, Qt::red))}, false);
-    p.inViewer = [&](TFSeeImg& viewer) -> void {
+    p.inViewer = [&](PictureViewer& viewer) -> void {
         viewer.menuAction(QStringLiteral("LS"))->trigger();
         viewer.menuAction(QStringLiteral("SetBJ"))->trigger();
         p.saveAs = p.path("copy.png");

@@ -1,9 +1,9 @@
 #include "WindowHarness.h"
+#include "editor/window/NoteEditorWindow.h"
+#include "editor/window/NoteTextEdit.h"
+#include "editor/window/PageMarginsDialog.h"
+#include "editor/window/PrintPreviewDialog.h"
 #include "editor/window/PrintingCommands.h"
-#include "editor/window/TFsetTxtMM.h"
-#include "editor/window/TTXT.h"
-#include "editor/window/TfrmPreview.h"
-#include "editor/window/TxtEdit.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -38,7 +38,7 @@ QPixmap solidBackground() {
 }
 
 // A note of three pages: each paragraph after the first starts a new page.
-void writeThreePages(TTXT& window) {
+void writeThreePages(NoteEditorWindow& window) {
     QTextCursor cursor = window.editor()->textCursor();
     cursor.insertText(QStringLiteral("The first page of the printed note."));
     for (const char* text : {"The second page.", "The third and last page."}) {
@@ -55,8 +55,8 @@ struct Printing {
     PrintOptions defaults;
     std::optional<PrintOptions> stored;
     QString pdf;
-    std::function<void(TfrmPreview&)> inPreview;
-    std::function<void(TFsetTxtMM&)> inSetup;
+    std::function<void(PrintPreviewDialog&)> inPreview;
+    std::function<void(PageMarginsDialog&)> inSetup;
     bool setupConfirmed = true;
     std::unique_ptr<PrintingCommands> commands;
 
@@ -97,12 +97,12 @@ struct Printing {
             printer.setPageSize(QPageSize(QPageSize::A4));
             return true;
         };
-        setup.showPreview = [this](TfrmPreview& preview) -> void {
+        setup.showPreview = [this](PrintPreviewDialog& preview) -> void {
             if (inPreview) {
                 inPreview(preview);
             }
         };
-        setup.showSetup = [this](TFsetTxtMM& dialog) -> bool {
+        setup.showSetup = [this](PageMarginsDialog& dialog) -> bool {
             if (inSetup) {
                 inSetup(dialog);
             }
@@ -186,10 +186,10 @@ private Q_SLOTS:
 
 void PrintingTest::previewShowsThreePagesAndPages() {
     Printing p;
-    TTXT* window = p.h.open(QStringLiteral("100000201201010001"), QStringLiteral("Three pages"));
+    NoteEditorWindow* window = p.h.open(QStringLiteral("100000201201010001"), QStringLiteral("Three pages"));
     writeThreePages(*window);
     bool shown = false;
-    p.inPreview = [&](TfrmPreview& preview) -> void {
+    p.inPreview = [&](PrintPreviewDialog& preview) -> void {
         shown = true;
         QCOMPARE(p.h.action("IPAGESETUP")->data().toInt(), 1);
         QCOMPARE(preview.pageLabel()->text(), QStringLiteral("1 / 3"));
@@ -218,16 +218,16 @@ void PrintingTest::previewShowsThreePagesAndPages() {
         qInfo("screenshot: %s", qPrintable(path));
     };
     p.h.action("IPRINTPREVIEW")->setText(QStringLiteral("预览"));
-    p.commands->IPRINTPREVIEWExecute();
+    p.commands->showPrintPreview();
     QVERIFY(shown);
     QCOMPARE(p.h.action("IPAGESETUP")->data().toInt(), 0);
 }
 
 void PrintingTest::zoomBoxTakesPercentsFromTenToFiveHundred() {
     Printing p;
-    TTXT* window = p.h.open(QStringLiteral("100000201201010001"));
+    NoteEditorWindow* window = p.h.open(QStringLiteral("100000201201010001"));
     type(*window, QStringLiteral("One page only."));
-    p.inPreview = [](TfrmPreview& preview) -> void {
+    p.inPreview = [](PrintPreviewDialog& preview) -> void {
         QVERIFY(!preview.findChild<QPushButton*>(QStringLiteral("ButtonNext"))->isEnabled());
         QVERIFY(!preview.findChild<QPushButton*>(QStringLiteral("ButtonLast"))->isEnabled());
         QComboBox* box = preview.zoomBox();
@@ -249,14 +249,14 @@ void PrintingTest::zoomBoxTakesPercentsFromTenToFiveHundred() {
         preview.cmbExit();
         QCOMPARE(preview.preview()->zoomMode(), QPrintPreviewWidget::FitInView);
     };
-    p.commands->IPRINTPREVIEWExecute();
+    p.commands->showPrintPreview();
 }
 
 void PrintingTest::printingToPdfKeepsTheMargins() {
     Printing p;
-    TTXT* window = p.h.open(QStringLiteral("100000201201010001"));
+    NoteEditorWindow* window = p.h.open(QStringLiteral("100000201201010001"));
     writeThreePages(*window);
-    p.commands->IPRINTExecute();
+    p.commands->printNote();
 
     const QString info = pdfInfo(p.pdf);
     QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n"))), qPrintable(info));
@@ -275,9 +275,9 @@ void PrintingTest::printingToPdfKeepsTheMargins() {
 void PrintingTest::printingWithoutBackgroundLeavesItOut() {
     Printing p;
     p.defaults.background = false;
-    TTXT* window = p.h.open(QStringLiteral("100000201201010001"));
+    NoteEditorWindow* window = p.h.open(QStringLiteral("100000201201010001"));
     writeThreePages(*window);
-    p.commands->IPRINTExecute();
+    p.commands->printNote();
     const QList<QImage> pages = renderedPages(p.pdf);
     QCOMPARE(pages.size(), 3);
     QVERIFY(backgroundArea(pages[0]).isEmpty());
@@ -297,10 +297,10 @@ void PrintingTest::printingWithoutBackgroundLeavesItOut() {
 
 void PrintingTest::printSetupInThePreviewPrintsWithItsMargins() {
     Printing p;
-    TTXT* window = p.h.open(QStringLiteral("100000201201010001"));
+    NoteEditorWindow* window = p.h.open(QStringLiteral("100000201201010001"));
     writeThreePages(*window);
-    p.inSetup = [](TFsetTxtMM& dialog) -> void {
-        QCOMPARE(dialog.mode(), TFsetTxtMM::Mode::Print);
+    p.inSetup = [](PageMarginsDialog& dialog) -> void {
+        QCOMPARE(dialog.mode(), PageMarginsDialog::Mode::Print);
         QVERIFY(dialog.lineSpacingBox()->isHidden());
         QCOMPARE(dialog.marginBox(0)->currentText(), QStringLiteral("10"));
         QCOMPARE(dialog.marginBox(3)->currentText(), QStringLiteral("40"));
@@ -309,7 +309,7 @@ void PrintingTest::printSetupInThePreviewPrintsWithItsMargins() {
         }
         dialog.defaultBox()->setChecked(false);
     };
-    p.inPreview = [&](TfrmPreview& preview) -> void {
+    p.inPreview = [&](PrintPreviewDialog& preview) -> void {
         preview.ButtonLastClick();
         p.h.action("IPAGESETUP")->trigger();
         QCOMPARE(preview.pageLabel()->text(), QStringLiteral("1 / 3"));
@@ -318,10 +318,10 @@ void PrintingTest::printSetupInThePreviewPrintsWithItsMargins() {
     p.h.action("IPAGESETUP")->setEnabled(true);
     p.h.action("IPRINT")->setEnabled(true);
     QObject::connect(p.h.action("IPAGESETUP"), &QAction::triggered, p.commands.get(),
-                     &PrintingCommands::IPAGESETUPExecute);
+                     &PrintingCommands::setUpPage);
     QObject::connect(p.h.action("IPRINT"), &QAction::triggered, p.commands.get(),
-                     &PrintingCommands::IPRINTExecute);
-    p.commands->IPRINTPREVIEWExecute();
+                     &PrintingCommands::printNote);
+    p.commands->showPrintPreview();
 
     QVERIFY(!p.stored.has_value());
     const QList<QImage> pages = renderedPages(p.pdf);
@@ -333,11 +333,11 @@ void PrintingTest::emptyNoteShowsNoPreviewAndPrintsNothing() {
     Printing p;
     p.h.open(QStringLiteral("100000201201010001"));
     bool shown = false;
-    p.inPreview = [&](TfrmPreview&) -> void {
+    p.inPreview = [&](PrintPreviewDialog&) -> void {
         shown = true;
     };
-    p.commands->IPRINTPREVIEWExecute();
-    p.commands->IPRINTExecute();
+    p.commands->showPrintPreview();
+    p.commands->printNote();
     QVERIFY(!shown);
     QVERIFY(!QFile::exists(p.pdf));
     QVERIFY(p.h.dialogs.questions().isEmpty());
@@ -345,10 +345,11 @@ void PrintingTest::emptyNoteShowsNoPreviewAndPrintsNothing() {
 
 void PrintingTest::unwritablePdfIsReported() {
     Printing p;
-    TTXT* window = p.h.open(QStringLiteral("100000201201010001"), QStringLiteral("Shopping list"));
+    NoteEditorWindow* window =
+        p.h.open(QStringLiteral("100000201201010001"), QStringLiteral("Shopping list"));
     type(*window, QStringLiteral("Milk"));
     p.pdf = p.dir.filePath(QStringLiteral("missing/folder/note.pdf"));
-    p.commands->IPRINTExecute();
+    p.commands->printNote();
     QCOMPARE(p.h.dialogs.questions().size(), 1);
     const QString message = p.h.dialogs.questions().first().text;
     QVERIFY2(message.contains(QStringLiteral("Shopping list")) && message.contains(p.pdf),
@@ -357,10 +358,10 @@ void PrintingTest::unwritablePdfIsReported() {
 
 void PrintingTest::textSetupChangesTheNoteAndTheDefaults() {
     Printing p;
-    TTXT* window = p.h.open(QStringLiteral("100000201201010001"));
+    NoteEditorWindow* window = p.h.open(QStringLiteral("100000201201010001"));
     type(*window, QStringLiteral("First paragraph\nSecond paragraph"));
-    p.inSetup = [](TFsetTxtMM& dialog) -> void {
-        QCOMPARE(dialog.mode(), TFsetTxtMM::Mode::Text);
+    p.inSetup = [](PageMarginsDialog& dialog) -> void {
+        QCOMPARE(dialog.mode(), PageMarginsDialog::Mode::Text);
         QCOMPARE(dialog.lineSpacingBox()->currentText(), QStringLiteral("130"));
         QCOMPARE(dialog.marginBox(0)->currentText(), QStringLiteral("5"));
         dialog.lineSpacingBox()->setCurrentIndex(dialog.lineSpacingBox()->findText(QStringLiteral("200")));
@@ -369,9 +370,9 @@ void PrintingTest::textSetupChangesTheNoteAndTheDefaults() {
         dialog.ComboBoxLinSExit(dialog.fontSizeBox());
         QCOMPARE(dialog.fontSizeBox()->currentText(), QStringLiteral("13"));
     };
-    p.commands->IPAGESETUPExecute();
+    p.commands->setUpPage();
 
-    TxtEdit& editor = *window->editor();
+    NoteTextEdit& editor = *window->editor();
     QVERIFY(editor.document()->isModified());
     QCOMPARE(editor.document()->rootFrame()->frameFormat().leftMargin(), 40.0);
     QCOMPARE(editor.styles().text[StyleSheet::kNormal].pointSize, 13);
@@ -385,13 +386,13 @@ void PrintingTest::textSetupChangesTheNoteAndTheDefaults() {
     // Only the paragraph style at the caret takes the new spacing; the default reaches later windows.
     QCOMPARE(changed, 1);
 
-    p.inSetup = [](TFsetTxtMM& dialog) -> void {
+    p.inSetup = [](PageMarginsDialog& dialog) -> void {
         dialog.fontSizeBox()->setEditText(QStringLiteral("big"));
         dialog.ComboBoxLinSExit(dialog.fontSizeBox());
         QCOMPARE(dialog.fontSizeBox()->currentText(), QStringLiteral("10"));
     };
     p.setupConfirmed = false;
-    p.commands->IPAGESETUPExecute();
+    p.commands->setUpPage();
     QCOMPARE(p.h.settings.lineSpacing, 200);
 }
 

@@ -1,7 +1,7 @@
 #include "WindowHarness.h"
 
-#include "editor/window/TTXT.h"
-#include "editor/window/TxtEdit.h"
+#include "editor/window/NoteEditorWindow.h"
+#include "editor/window/NoteTextEdit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -58,21 +58,21 @@ Harness::Harness() {
     QApplication::setActiveWindow(&window);
 }
 
-TTXT* Harness::open(const QString& id, const QString& caption, const QString& type) {
+NoteEditorWindow* Harness::open(const QString& id, const QString& caption, const QString& type) {
     NodeRecord record;
     record.id = id;
     record.caption = caption;
     record.type = type;
     record.notebookId = QStringLiteral("400000201201010001");
-    area->OpenNoteInEditor(record);
+    area->openNoteInEditor(record);
     return area->activeEditor();
 }
 
-void type(TTXT& window, const QString& text) {
+void type(NoteEditorWindow& window, const QString& text) {
     window.editor()->textCursor().insertText(text);
 }
 
-void select(TTXT& window, int from, int to) {
+void select(NoteEditorWindow& window, int from, int to) {
     QTextCursor cursor = window.editor()->textCursor();
     cursor.setPosition(from);
     cursor.setPosition(to, QTextCursor::KeepAnchor);

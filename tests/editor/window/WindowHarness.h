@@ -40,12 +40,12 @@ struct Harness {
     QAction* action(const char* name) { return actions.find(QLatin1String(name)); }
     void setChecked(const char* name, bool on) { action(name)->setChecked(on); }
     // Opens a note as the note tree does and gives the active editor window.
-    TTXT* open(const QString& id, const QString& caption = QStringLiteral("Note"),
-               const QString& type = QStringLiteral("01"));
+    NoteEditorWindow* open(const QString& id, const QString& caption = QStringLiteral("Note"),
+                           const QString& type = QStringLiteral("01"));
     QString file(const QString& id) const { return folder.noteFile(id); }
 };
 
-void type(TTXT& window, const QString& text);
-void select(TTXT& window, int from, int to);
+void type(NoteEditorWindow& window, const QString& text);
+void select(NoteEditorWindow& window, int from, int to);
 
 } // namespace zk::test

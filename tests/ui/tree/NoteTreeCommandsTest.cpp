@@ -82,15 +82,15 @@ private Q_SLOTS:
         h->page = SidePage::Diary;
         h->trigger(QStringLiteral("NewBJBut"));
         const NoteTreeModel& diary = h->diary.tree();
-        QCOMPARE(ShapeOf(diary), QStringLiteral("2026"));
+        QCOMPARE(shapeOf(diary), QStringLiteral("2026"));
         h->diaryView->selectOnly(diary.index(0, 0));
         h->trigger(QStringLiteral("NewBJBut"));
         h->diaryView->selectOnly(diary.index(0, 0, diary.index(0, 0)));
         h->trigger(QStringLiteral("NewBJBut"));
-        QCOMPARE(ShapeOf(diary), QStringLiteral("2026(2026-12(2026-12-13 10:30:05))"));
+        QCOMPARE(shapeOf(diary), QStringLiteral("2026(2026-12(2026-12-13 10:30:05))"));
         DiaryStore reread;
         reread.open(h->paths.diaryPath());
-        QCOMPARE(ShapeOf(reread.tree()), ShapeOf(diary));
+        QCOMPARE(shapeOf(reread.tree()), shapeOf(diary));
         QCOMPARE(h->shape(), QString());
 
         // Diary entries open like notes but leave no history entry.
@@ -206,7 +206,7 @@ private Q_SLOTS:
             expected.append(QStringLiteral("n%1").arg(i));
         }
         expected << QStringLiteral("......") << QString()
-                 << h->language.LangText(QStringLiteral("Mess"), QStringLiteral("ShowDel"));
+                 << h->language.text(QStringLiteral("Mess"), QStringLiteral("ShowDel"));
         QCOMPARE(question, expected.join(QLatin1Char('\n')));
         QVERIFY(!expected.last().isEmpty());
 

@@ -56,13 +56,13 @@ QMenu* BuildMenu(QWidget* parent, const QString& name, const QString& layout,
 
 } // namespace
 
-QString ShapeOf(const NoteTreeModel& model, const QModelIndex& parent) {
+QString shapeOf(const NoteTreeModel& model, const QModelIndex& parent) {
     QStringList parts;
     for (int row = 0; row < model.rowCount(parent); ++row) {
         const QModelIndex child = model.index(row, 0, parent);
         QString part = model.record(child).caption;
         if (model.rowCount(child) > 0) {
-            part += QLatin1Char('(') + ShapeOf(model, child) + QLatin1Char(')');
+            part += QLatin1Char('(') + shapeOf(model, child) + QLatin1Char(')');
         }
         parts.append(part);
     }
@@ -154,7 +154,7 @@ QMenu* TreeHarness::menu(const QString& name) const {
 
 QString TreeHarness::addNote(const QString& caption, const QString& parent) {
     const Result<QString> id =
-        lifecycle.AddNote(1, caption, parent.isEmpty() ? QModelIndex() : node(parent), false);
+        lifecycle.addNote(1, caption, parent.isEmpty() ? QModelIndex() : node(parent), false);
     return id ? id.value() : QString();
 }
 
@@ -181,13 +181,13 @@ void TreeHarness::click(NoteTreeView& view, const QModelIndex& index, Qt::MouseB
 }
 
 QString TreeHarness::shape() const {
-    return ShapeOf(notes.tree());
+    return shapeOf(notes.tree());
 }
 
 QString TreeHarness::savedShape() const {
     Notebook reread;
     reread.open(notes.path(), notebookId());
-    return ShapeOf(reread.tree());
+    return shapeOf(reread.tree());
 }
 
 } // namespace zk::test

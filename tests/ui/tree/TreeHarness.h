@@ -69,6 +69,6 @@ private:
     QHash<QString, QAction*> actions_;
 };
 
-QString ShapeOf(const NoteTreeModel& model, const QModelIndex& parent = {});
+QString shapeOf(const NoteTreeModel& model, const QModelIndex& parent = {});
 
 } // namespace zk::test

@@ -16,8 +16,8 @@ class QWidget;
 namespace zk {
 
 class LanguageText;
-class TxtEdit;
-class TTXT;
+class NoteTextEdit;
+class NoteEditorWindow;
 
 // The three tasks of the link box, numbered as callers know them.
 enum class LinkMode { List = 10, Anchor = 20, Hyperlink = 30 };
@@ -35,11 +35,11 @@ struct LinkBoxSetup {
 // anchor at the caret to add, rename or delete (anchor mode), or the target that makes the selection a link
 // (hyperlink mode). Its buttons act on the editor as they are pressed. Changes are refused in a read-only
 // editor; jumping is not.
-class TFLinkBox : public QDialog {
+class LinkDialog : public QDialog {
     Q_OBJECT
 
 public:
-    TFLinkBox(TTXT& window, LinkMode mode, const LinkBoxSetup& setup);
+    LinkDialog(NoteEditorWindow& window, LinkMode mode, const LinkBoxSetup& setup);
 
     LinkMode mode() const { return mode_; }
     QListWidget* anchorList() const { return ListBox1_; }
@@ -72,7 +72,7 @@ private:
 
     LinkMode mode_;
     LinkBoxSetup setup_;
-    QPointer<TxtEdit> editor_;
+    QPointer<NoteTextEdit> editor_;
     QList<Anchor> anchors_;
     int caretAnchor_ = -1;
     QString namePrefix_;
@@ -99,6 +99,6 @@ private:
 };
 
 // Shows the link box for `window` modally; its buttons have done their work when it returns.
-void ShowLinkDialog(TTXT& window, LinkMode mode, const LinkBoxSetup& setup);
+void showLinkDialog(NoteEditorWindow& window, LinkMode mode, const LinkBoxSetup& setup);
 
 } // namespace zk

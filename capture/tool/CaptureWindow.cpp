@@ -1,8 +1,8 @@
-#include "capture/tool/TCapvane.h"
+#include "capture/tool/CaptureWindow.h"
 
-#include "capture/tool/TCutWebPage.h"
-#include "capture/tool/TNewform.h"
-#include "capture/tool/TseeClass.h"
+#include "capture/tool/RectangleOverlay.h"
+#include "capture/tool/WebPageCapture.h"
+#include "capture/tool/WindowPicker.h"
 #include "capture/tool/X11Desktop.h"
 
 #include <QApplication>
@@ -32,7 +32,7 @@ QImage grabWholeScreen() {
     return screen != nullptr ? screen->grabWindow(0).toImage() : QImage();
 }
 
-TCapvane::TCapvane(const CaptureSettings& settings, QString captureCode)
+CaptureWindow::CaptureWindow(const CaptureSettings& settings, QString captureCode)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), settings_(settings),
       pen_(settings), delivery_(settings), code_(std::move(captureCode).trimmed()) {
     setObjectName(QStringLiteral("Capvane"));
@@ -44,38 +44,38 @@ TCapvane::TCapvane(const CaptureSettings& settings, QString captureCode)
 
     dispatchTimer_.setSingleShot(true);
     dispatchTimer_.setInterval(100);
-    connect(&dispatchTimer_, &QTimer::timeout, this, &TCapvane::dispatch);
-    connect(&delivery_, &PictureDelivery::delivered, this, &TCapvane::pictureDelivered);
+    connect(&dispatchTimer_, &QTimer::timeout, this, &CaptureWindow::dispatch);
+    connect(&delivery_, &PictureDelivery::delivered, this, &CaptureWindow::pictureDelivered);
 }
 
-bool TCapvane::event(QEvent* event) {
+bool CaptureWindow::event(QEvent* event) {
     if ((event->type() == QEvent::Show || event->type() == QEvent::WindowActivate) && !delivered_)
         dispatchTimer_.start();
     return QWidget::event(event);
 }
 
-void TCapvane::dispatch() {
+void CaptureWindow::dispatch() {
     if (code_.isEmpty()) {
         QCoreApplication::quit();
         return;
     }
     if (code_ == QLatin1String("1"))
-        CutPjux();
+        cutPjux();
     else if (code_ == QLatin1String("2"))
-        CutJDwindow();
+        cutJDwindow();
     else if (code_ == QLatin1String("3"))
-        CutWindowAll();
+        cutWindowAll();
     else if (code_ == QLatin1String("4"))
-        CutClassWindow();
+        cutClassWindow();
     else if (code_ == QLatin1String("5"))
-        CutWebWindow();
+        cutWebWindow();
 }
 
-void TCapvane::CutPjux() {
+void CaptureWindow::cutPjux() {
     const QImage screen = clipboardPicture();
     if (screen.isNull())
         return;
-    auto* overlay = new TNewform(screen, pen_, delivery_);
+    auto* overlay = new RectangleOverlay(screen, pen_, delivery_);
     connect(overlay, &QObject::destroyed, this, [this]() -> void {
         if (!delivered_)
             dispatchTimer_.start();
@@ -85,7 +85,7 @@ void TCapvane::CutPjux() {
     overlay->activateWindow();
 }
 
-void TCapvane::CutJDwindow() {
+void CaptureWindow::cutJDwindow() {
     hide();
     // Gives the user two seconds to bring the window to capture to the front.
     for (int pass = 0; pass < 200; ++pass) {
@@ -106,15 +106,15 @@ void TCapvane::CutJDwindow() {
     delivery_.deliver(screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage());
 }
 
-void TCapvane::CutWindowAll() {
+void CaptureWindow::cutWindowAll() {
     const QImage screen = clipboardPicture();
     if (!screen.isNull())
         delivery_.deliver(screen.copy());
 }
 
-void TCapvane::CutClassWindow() {
+void CaptureWindow::cutClassWindow() {
     // Not exec(): the picker hides itself during the drag, and hiding ends a dialog's own event loop.
-    auto* picker = new TseeClass(pen_, delivery_);
+    auto* picker = new WindowPicker(pen_, delivery_);
     picker->setAttribute(Qt::WA_DeleteOnClose);
     connect(picker, &QDialog::finished, this, [this]() -> void {
         if (!delivered_)
@@ -123,8 +123,8 @@ void TCapvane::CutClassWindow() {
     picker->show();
 }
 
-void TCapvane::CutWebWindow() {
-    auto* window = new TCutWebPage(delivery_);
+void CaptureWindow::cutWebWindow() {
+    auto* window = new WebPageCapture(delivery_);
     window->setAttribute(Qt::WA_DeleteOnClose);
     connect(window, &QDialog::finished, this, [this]() -> void {
         if (!delivered_)
@@ -133,7 +133,7 @@ void TCapvane::CutWebWindow() {
     window->show();
 }
 
-void TCapvane::pictureDelivered() {
+void CaptureWindow::pictureDelivered() {
     delivered_ = true;
     dispatchTimer_.stop();
     hide();

@@ -15,11 +15,11 @@ class PictureDelivery;
 
 // The window picker: the user drags the hand picture onto a window or control; the one under the pointer is
 // outlined while the drag goes on, and captured when the button is released.
-class TseeClass : public QDialog {
+class WindowPicker : public QDialog {
     Q_OBJECT
 
 public:
-    TseeClass(const SelectionPen& pen, PictureDelivery& delivery);
+    WindowPicker(const SelectionPen& pen, PictureDelivery& delivery);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

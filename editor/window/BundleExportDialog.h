@@ -11,14 +11,14 @@ namespace zk {
 
 // The export dialog: where the bundle goes, the password that guards it, and which notes it takes. Its texts
 // come from the language file by component name; the two scope texts and the title are handed in.
-class TFDaoChuKu : public QDialog {
+class BundleExportDialog : public QDialog {
     Q_OBJECT
 
 public:
     enum class Scope { Selected = 0, Notebook = 1 };
 
-    TFDaoChuKu(const QString& title, const QString& selectedText, const QString& notebookText,
-               QWidget* parent = nullptr);
+    BundleExportDialog(const QString& title, const QString& selectedText, const QString& notebookText,
+                       QWidget* parent = nullptr);
 
     QString path() const;
     // As typed; the exporter removes line breaks and trims it.

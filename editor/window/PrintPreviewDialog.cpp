@@ -1,4 +1,4 @@
-#include "editor/window/TfrmPreview.h"
+#include "editor/window/PrintPreviewDialog.h"
 
 #include "common/LanguageText.h"
 #include "editor/window/PrintingPages.h"
@@ -32,15 +32,15 @@ QPushButton* addButton(QHBoxLayout* row, QWidget* parent, const char* name, cons
 
 } // namespace
 
-TfrmPreview::TfrmPreview(PrintingPages& pages, QAction* print, QAction* pageSetup,
-                         const LanguageText* language, QWidget* parent)
+PrintPreviewDialog::PrintPreviewDialog(PrintingPages& pages, QAction* print, QAction* pageSetup,
+                                       const LanguageText* language, QWidget* parent)
     : QDialog(parent), pages_(pages) {
     setObjectName(QStringLiteral("TfrmPreview"));
     setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                    Qt::WindowCloseButtonHint);
     const auto text = [language](const char* key, const char* designed) -> QString {
         const QString found =
-            language ? language->LangText(QStringLiteral("CAP"), QLatin1String(key)) : QString();
+            language ? language->text(QStringLiteral("CAP"), QLatin1String(key)) : QString();
         return found.isEmpty() ? QString::fromUtf8(designed) : found;
     };
 
@@ -77,11 +77,11 @@ TfrmPreview::TfrmPreview(PrintingPages& pages, QAction* print, QAction* pageSetu
 
     connect(rvpp_, &QPrintPreviewWidget::paintRequested, this,
             [this](QPrinter* printer) -> void { pages_.print(*printer); });
-    connect(rvpp_, &QPrintPreviewWidget::previewChanged, this, &TfrmPreview::rvppZoomChanged);
-    connect(ButtonFirst_, &QPushButton::clicked, this, &TfrmPreview::ButtonFirstClick);
-    connect(ButtonPrevious_, &QPushButton::clicked, this, &TfrmPreview::ButtonPreviousClick);
-    connect(ButtonNext_, &QPushButton::clicked, this, &TfrmPreview::ButtonNextClick);
-    connect(ButtonLast_, &QPushButton::clicked, this, &TfrmPreview::ButtonLastClick);
+    connect(rvpp_, &QPrintPreviewWidget::previewChanged, this, &PrintPreviewDialog::rvppZoomChanged);
+    connect(ButtonFirst_, &QPushButton::clicked, this, &PrintPreviewDialog::ButtonFirstClick);
+    connect(ButtonPrevious_, &QPushButton::clicked, this, &PrintPreviewDialog::ButtonPreviousClick);
+    connect(ButtonNext_, &QPushButton::clicked, this, &PrintPreviewDialog::ButtonNextClick);
+    connect(ButtonLast_, &QPushButton::clicked, this, &PrintPreviewDialog::ButtonLastClick);
     connect(ButtonClose, &QPushButton::clicked, this, &QDialog::reject);
     if (print) {
         connect(ButtonP, &QPushButton::clicked, print, &QAction::trigger);
@@ -91,7 +91,7 @@ TfrmPreview::TfrmPreview(PrintingPages& pages, QAction* print, QAction* pageSetu
         connect(ButtonSetMM, &QPushButton::clicked, pageSetup, &QAction::trigger);
     }
     ButtonSetMM->setEnabled(pageSetup != nullptr);
-    connect(cmb_, &QComboBox::activated, this, &TfrmPreview::cmbExit);
+    connect(cmb_, &QComboBox::activated, this, &PrintPreviewDialog::cmbExit);
     cmb_->installEventFilter(this);
     cmb_->lineEdit()->installEventFilter(this);
     rvpp_->installEventFilter(this);
@@ -100,11 +100,11 @@ TfrmPreview::TfrmPreview(PrintingPages& pages, QAction* print, QAction* pageSetu
     }
 }
 
-int TfrmPreview::preparePages() {
+int PrintPreviewDialog::preparePages() {
     return pages_.format(printer_);
 }
 
-void TfrmPreview::showFirstPage() {
+void PrintPreviewDialog::showFirstPage() {
     rvpp_->updatePreview();
     const bool several = pages_.pageCount() > 1;
     ButtonNext_->setEnabled(several);
@@ -113,34 +113,34 @@ void TfrmPreview::showFirstPage() {
     ButtonFirstClick();
 }
 
-void TfrmPreview::pagesChanged() {
+void PrintPreviewDialog::pagesChanged() {
     rvpp_->updatePreview();
     ButtonFirstClick();
 }
 
-void TfrmPreview::ButtonFirstClick() {
+void PrintPreviewDialog::ButtonFirstClick() {
     goTo(1);
 }
 
-void TfrmPreview::ButtonPreviousClick() {
+void PrintPreviewDialog::ButtonPreviousClick() {
     goTo(rvpp_->currentPage() - 1);
 }
 
-void TfrmPreview::ButtonNextClick() {
+void PrintPreviewDialog::ButtonNextClick() {
     goTo(rvpp_->currentPage() + 1);
 }
 
-void TfrmPreview::ButtonLastClick() {
+void PrintPreviewDialog::ButtonLastClick() {
     goTo(rvpp_->pageCount());
 }
 
-void TfrmPreview::goTo(int page) {
+void PrintPreviewDialog::goTo(int page) {
     rvpp_->setCurrentPage(std::clamp(page, 1, std::max(1, rvpp_->pageCount())));
     Label1_->setText(QString::asprintf("%d / %d", rvpp_->currentPage(), rvpp_->pageCount()));
     rvpp_->setFocus(Qt::OtherFocusReason);
 }
 
-void TfrmPreview::cmbExit() {
+void PrintPreviewDialog::cmbExit() {
     const int count = cmb_->count();
     // The typed text only counts while it still shows the chosen entry; a changed text is read as a percent.
     if (cmb_->currentIndex() == count - 2 && cmb_->currentText() == cmb_->itemText(count - 2)) {
@@ -162,14 +162,14 @@ void TfrmPreview::cmbExit() {
     }
 }
 
-void TfrmPreview::rvppZoomChanged() {
+void PrintPreviewDialog::rvppZoomChanged() {
     // Not while the user is typing into the box.
     if (!cmb_->lineEdit()->hasFocus()) {
         cmb_->setEditText(QString::number(std::lround(rvpp_->zoomFactor() * 100)) + QLatin1Char('%'));
     }
 }
 
-bool TfrmPreview::eventFilter(QObject* watched, QEvent* event) {
+bool PrintPreviewDialog::eventFilter(QObject* watched, QEvent* event) {
     const bool inBox = watched == cmb_ || watched == cmb_->lineEdit();
     if (event->type() == QEvent::FocusOut && inBox) {
         cmbExit();

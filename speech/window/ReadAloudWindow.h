@@ -21,7 +21,7 @@ class ToolStrip;
 
 // The read-aloud companion's window: a text box that reads its text aloud with the spoken word selected, a
 // pinyin box under it, and a tool panel beside it.
-class TZelkorSpeechLDW : public QWidget {
+class ReadAloudWindow : public QWidget {
     Q_OBJECT
 
 public:
@@ -31,8 +31,8 @@ public:
 
     // `ownFolder` is the folder of the companion's program: its language files and the pinyin table lie
     // there.
-    TZelkorSpeechLDW(QString ownFolder, Platform& platform, QWidget* parent = nullptr);
-    ~TZelkorSpeechLDW() override;
+    ReadAloudWindow(QString ownFolder, Platform& platform, QWidget* parent = nullptr);
+    ~ReadAloudWindow() override;
 
     // The Play button's state: 0 idle, 1 speaking, 2 paused, 3 speaking after a resume.
     int playState() const { return playState_; }

@@ -1,10 +1,10 @@
-#include "editor/window/TFfindbox.h"
+#include "editor/window/FindReplaceDialog.h"
 
 #include "common/Dialogs.h"
 #include "common/LanguageText.h"
 #include "common/SettingsHistory.h"
-#include "editor/window/TTXT.h"
-#include "editor/window/TxtEdit.h"
+#include "editor/window/NoteEditorWindow.h"
+#include "editor/window/NoteTextEdit.h"
 #include "ui/ApplyLanguage.h"
 
 #include <QCheckBox>
@@ -47,7 +47,7 @@ QComboBox* historyBox(QWidget* parent, const char* name, const QStringList& hist
 
 } // namespace
 
-TFfindbox::TFfindbox(TTXT& window, const FindBoxSetup& setup)
+FindReplaceDialog::FindReplaceDialog(NoteEditorWindow& window, const FindBoxSetup& setup)
     : QDialog(&window, Qt::Dialog | Qt::WindowStaysOnTopHint), setup_(setup), TargetWindow_(&window),
       TargetEditor_(window.editor()) {
     setObjectName(QStringLiteral("TFfindbox"));
@@ -107,75 +107,76 @@ TFfindbox::TFfindbox(TTXT& window, const FindBoxSetup& setup)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     if (setup.language) {
-        ApplyLanguage(this, setup.language->path());
+        applyLanguage(this, setup.language->path());
     }
-    connect(ButtonFindN_, &QPushButton::clicked, this, &TFfindbox::ButtonFindNClick);
-    connect(FButtonRep_, &QPushButton::clicked, this, &TFfindbox::FButtonRepClick);
-    connect(FButtonRepAll_, &QPushButton::clicked, this, &TFfindbox::FButtonRepAllClick);
+    connect(ButtonFindN_, &QPushButton::clicked, this, &FindReplaceDialog::ButtonFindNClick);
+    connect(FButtonRep_, &QPushButton::clicked, this, &FindReplaceDialog::FButtonRepClick);
+    connect(FButtonRepAll_, &QPushButton::clicked, this, &FindReplaceDialog::FButtonRepAllClick);
     connect(FButtonClose_, &QPushButton::clicked, this, &QDialog::close);
-    connect(CheckBoxUp_, &QCheckBox::clicked, this, &TFfindbox::CheckBoxUpClick);
-    connect(CheckBoxDow_, &QCheckBox::clicked, this, &TFfindbox::CheckBoxDowClick);
+    connect(CheckBoxUp_, &QCheckBox::clicked, this, &FindReplaceDialog::CheckBoxUpClick);
+    connect(CheckBoxDow_, &QCheckBox::clicked, this, &FindReplaceDialog::CheckBoxDowClick);
 }
 
-FindOptions TFfindbox::options() const {
+FindOptions FindReplaceDialog::options() const {
     return {CheckBoxDow_->isChecked(), CheckBoxQZ_->isChecked(), CheckBoxDaXiao_->isChecked()};
 }
 
-void TFfindbox::ButtonFindNClick() {
+void FindReplaceDialog::ButtonFindNClick() {
     const FindOptions chosen = options();
     const QString text = ComboBoxFind_->currentText();
-    AddToHistory(text, ComboBoxFind_, findHistory_);
-    FindNext(text, chosen);
+    addToHistory(text, ComboBoxFind_, findHistory_);
+    findNext(text, chosen);
     activateTarget();
 }
 
-void TFfindbox::FButtonRepClick() {
+void FindReplaceDialog::FButtonRepClick() {
     const QString replacement = ComboBoxRep_->currentText();
     if (TargetEditor_ && !TargetEditor_->isReadOnly() && TargetEditor_->textCursor().hasSelection()) {
         TargetEditor_->textCursor().insertText(replacement);
     }
-    AddToHistory(replacement, ComboBoxRep_, replaceHistory_);
+    addToHistory(replacement, ComboBoxRep_, replaceHistory_);
     activateTarget();
 }
 
-void TFfindbox::FButtonRepAllClick() {
+void FindReplaceDialog::FButtonRepAllClick() {
     const FindOptions chosen = options();
     const QString text = ComboBoxFind_->currentText();
     const QString replacement = ComboBoxRep_->currentText();
-    AddToHistory(text, ComboBoxFind_, findHistory_);
-    AddToHistory(replacement, ComboBoxRep_, replaceHistory_);
-    ReplaceAll(text, replacement, chosen);
+    addToHistory(text, ComboBoxFind_, findHistory_);
+    addToHistory(replacement, ComboBoxRep_, replaceHistory_);
+    replaceAll(text, replacement, chosen);
     activateTarget();
 }
 
-void TFfindbox::CheckBoxUpClick() {
+void FindReplaceDialog::CheckBoxUpClick() {
     CheckBoxDow_->setChecked(!CheckBoxUp_->isChecked());
 }
 
-void TFfindbox::CheckBoxDowClick() {
+void FindReplaceDialog::CheckBoxDowClick() {
     CheckBoxUp_->setChecked(!CheckBoxDow_->isChecked());
 }
 
-QString TFfindbox::notFoundText(const QString& text) const {
-    const QString notFound =
-        setup_.language ? setup_.language->LangText(QStringLiteral("Mess"), QStringLiteral("FindNot"))
-                        : QString();
+QString FindReplaceDialog::notFoundText(const QString& text) const {
+    const QString notFound = setup_.language
+                                 ? setup_.language->text(QStringLiteral("Mess"), QStringLiteral("FindNot"))
+                                 : QString();
     return notFound + QStringLiteral("\n\n\"") + text + QLatin1Char('"');
 }
 
-void TFfindbox::FindNext(const QString& text, const FindOptions& options) {
+void FindReplaceDialog::findNext(const QString& text, const FindOptions& options) {
     if (!TargetEditor_) {
         return;
     }
     QTextCursor caret = TargetEditor_->textCursor();
-    const bool found = zk::FindNext(caret, text, options);
+    const bool found = zk::findNext(caret, text, options);
     TargetEditor_->setTextCursor(caret);
     if (!found && setup_.dialogs) {
-        setup_.dialogs->ShowInfo(notFoundText(text));
+        setup_.dialogs->showInfo(notFoundText(text));
     }
 }
 
-void TFfindbox::ReplaceAll(const QString& text, const QString& replacement, const FindOptions& options) {
+void FindReplaceDialog::replaceAll(const QString& text, const QString& replacement,
+                                   const FindOptions& options) {
     if (!TargetEditor_) {
         return;
     }
@@ -184,23 +185,23 @@ void TFfindbox::ReplaceAll(const QString& text, const QString& replacement, cons
     if (TargetEditor_->isReadOnly()) {
         caret.movePosition(QTextCursor::Start);
     } else {
-        count = zk::ReplaceAll(caret, text, replacement, options);
+        count = zk::replaceAll(caret, text, replacement, options);
     }
     TargetEditor_->setTextCursor(caret);
     if (setup_.dialogs) {
-        setup_.dialogs->ShowInfo(QLatin1Char('(') + QString::number(count) + QStringLiteral(") ") +
+        setup_.dialogs->showInfo(QLatin1Char('(') + QString::number(count) + QStringLiteral(") ") +
                                  notFoundText(text));
     }
 }
 
-void TFfindbox::AddToHistory(const QString& text, QComboBox* box, QStringList& history) {
+void FindReplaceDialog::addToHistory(const QString& text, QComboBox* box, QStringList& history) {
     // The history takes the text trimmed; the box keeps what was typed for the next search.
     const QString typed = box->currentText();
     const qsizetype before = history.size();
     if (!setup_.settings) {
         return;
     }
-    zk::AddToHistory(*setup_.settings, box->objectName(), history, text);
+    zk::addToHistory(*setup_.settings, box->objectName(), history, text);
     if (history.size() != before) {
         box->insertItem(0, history.first());
         box->setCurrentIndex(-1);
@@ -208,7 +209,7 @@ void TFfindbox::AddToHistory(const QString& text, QComboBox* box, QStringList& h
     }
 }
 
-void TFfindbox::activateTarget() {
+void FindReplaceDialog::activateTarget() {
     if (!TargetWindow_) {
         return;
     }
@@ -222,8 +223,9 @@ void TFfindbox::activateTarget() {
     }
 }
 
-TFfindbox* OpenFindDialog(TTXT& window, const FindBoxSetup& setup, const QString& initialText) {
-    auto* box = new TFfindbox(window, setup);
+FindReplaceDialog* openFindDialog(NoteEditorWindow& window, const FindBoxSetup& setup,
+                                  const QString& initialText) {
+    auto* box = new FindReplaceDialog(window, setup);
     box->findBox()->setEditText(initialText);
     box->show();
     return box;

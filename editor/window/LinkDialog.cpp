@@ -1,10 +1,10 @@
-#include "editor/window/TFLinkBox.h"
+#include "editor/window/LinkDialog.h"
 
 #include "common/LanguageText.h"
 #include "editor/window/LinkFollow.h"
+#include "editor/window/NoteEditorWindow.h"
+#include "editor/window/NoteTextEdit.h"
 #include "editor/window/StyleConversion.h"
-#include "editor/window/TTXT.h"
-#include "editor/window/TxtEdit.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -38,7 +38,7 @@ QString cleanTarget(const QString& typed) {
 
 } // namespace
 
-TFLinkBox::TFLinkBox(TTXT& window, LinkMode mode, const LinkBoxSetup& setup)
+LinkDialog::LinkDialog(NoteEditorWindow& window, LinkMode mode, const LinkBoxSetup& setup)
     : QDialog(&window), mode_(mode), setup_(setup), editor_(window.editor()),
       anchors_(anchorsOf(*window.editor()->document())) {
     setObjectName(QStringLiteral("TFLinkBox"));
@@ -63,23 +63,23 @@ TFLinkBox::TFLinkBox(TTXT& window, LinkMode mode, const LinkBoxSetup& setup)
         startHyperlink();
         break;
     }
-    connect(ButtonOK_, &QPushButton::clicked, this, &TFLinkBox::ButtonOKClick);
-    connect(ButtonDel_, &QPushButton::clicked, this, &TFLinkBox::ButtonDelClick);
+    connect(ButtonOK_, &QPushButton::clicked, this, &LinkDialog::ButtonOKClick);
+    connect(ButtonDel_, &QPushButton::clicked, this, &LinkDialog::ButtonDelClick);
     connect(ButtonClose_, &QPushButton::clicked, this, &QDialog::reject);
-    connect(CPgoto_, &QPushButton::clicked, this, &TFLinkBox::CPgotoClick);
-    connect(ButtonCl_, &QPushButton::clicked, this, &TFLinkBox::ButtonClClick);
-    connect(ListBox1_, &QListWidget::itemSelectionChanged, this, &TFLinkBox::refreshListButtons);
-    connect(ListBox1_, &QListWidget::itemDoubleClicked, this, &TFLinkBox::CPgotoClick);
-    connect(ComboBoxLX_, &QComboBox::activated, this, &TFLinkBox::ComboBoxLXChange);
+    connect(CPgoto_, &QPushButton::clicked, this, &LinkDialog::CPgotoClick);
+    connect(ButtonCl_, &QPushButton::clicked, this, &LinkDialog::ButtonClClick);
+    connect(ListBox1_, &QListWidget::itemSelectionChanged, this, &LinkDialog::refreshListButtons);
+    connect(ListBox1_, &QListWidget::itemDoubleClicked, this, &LinkDialog::CPgotoClick);
+    connect(ComboBoxLX_, &QComboBox::activated, this, &LinkDialog::ComboBoxLXChange);
 }
 
-QString TFLinkBox::text(const char* section, const char* key, const QString& designed) const {
+QString LinkDialog::text(const char* section, const char* key, const QString& designed) const {
     const QString found =
-        setup_.language ? setup_.language->LangText(QLatin1String(section), QLatin1String(key)) : QString();
+        setup_.language ? setup_.language->text(QLatin1String(section), QLatin1String(key)) : QString();
     return found.isEmpty() ? designed : found;
 }
 
-void TFLinkBox::buildControls() {
+void LinkDialog::buildControls() {
     lblStatus_ = named(new QLabel(this), "lblStatus");
     CPname_ = named(new QLabel(this), "CPname");
     txtName_ = named(new QLineEdit(this), "txtName");
@@ -133,11 +133,11 @@ void TFLinkBox::buildControls() {
     layout->addLayout(buttons);
 }
 
-bool TFLinkBox::writable() const {
+bool LinkDialog::writable() const {
     return editor_ && !editor_->isReadOnly();
 }
 
-void TFLinkBox::startList() {
+void LinkDialog::startList() {
     setWindowIcon(setup_.listIcon);
     setWindowTitle(text("AT", "BJLinkList->C", QStringLiteral("锚点列表")));
     PanelAnchor_->hide();
@@ -155,7 +155,7 @@ void TFLinkBox::startList() {
     refreshListButtons();
 }
 
-void TFLinkBox::refreshListButtons() {
+void LinkDialog::refreshListButtons() {
     if (mode_ != LinkMode::List) {
         return;
     }
@@ -165,7 +165,7 @@ void TFLinkBox::refreshListButtons() {
     ButtonCl_->setEnabled(ListBox1_->count() > 0 && writable());
 }
 
-void TFLinkBox::startAnchor() {
+void LinkDialog::startAnchor() {
     setWindowIcon(setup_.anchorIcon);
     setWindowTitle(text("AT", "BJLink->C", QStringLiteral("锚点")));
     CPgoto_->hide();
@@ -191,7 +191,7 @@ void TFLinkBox::startAnchor() {
     setMinimumWidth(420);
 }
 
-void TFLinkBox::startHyperlink() {
+void LinkDialog::startHyperlink() {
     setWindowIcon(setup_.hyperlinkIcon);
     setWindowTitle(setup_.hyperlinkTitle);
     PanelAnchor_->hide();
@@ -219,7 +219,7 @@ void TFLinkBox::startHyperlink() {
     ComboBoxLink_->setFocus();
 }
 
-void TFLinkBox::fillTargets(int kind) {
+void LinkDialog::fillTargets(int kind) {
     ComboBoxLink_->clear();
     if (kind == AddressKind) {
         ComboBoxLink_->setEditable(true);
@@ -233,12 +233,12 @@ void TFLinkBox::fillTargets(int kind) {
     ComboBoxLink_->setCurrentIndex(-1);
 }
 
-void TFLinkBox::ComboBoxLXChange(int kind) {
+void LinkDialog::ComboBoxLXChange(int kind) {
     fillTargets(kind);
     ComboBoxLink_->setFocus();
 }
 
-void TFLinkBox::ButtonOKClick() {
+void LinkDialog::ButtonOKClick() {
     if (!writable()) {
         reject();
         return;
@@ -268,14 +268,14 @@ void TFLinkBox::ButtonOKClick() {
         QTextCursor selection = editor_->textCursor();
         selection.beginEditBlock();
         applyTextStyle(selection, editor_->styles(), StyleSheet::kJump);
-        SetSelectionTag(selection, editor_->styles(), target);
+        setSelectionTag(selection, editor_->styles(), target);
         selection.endEditBlock();
         editor_->setFocus();
     }
     accept();
 }
 
-void TFLinkBox::ButtonDelClick() {
+void LinkDialog::ButtonDelClick() {
     if (!writable()) {
         return;
     }
@@ -289,13 +289,13 @@ void TFLinkBox::ButtonDelClick() {
     }
 }
 
-void TFLinkBox::ButtonClClick() {
+void LinkDialog::ButtonClClick() {
     if (writable()) {
         deleteListEntries(true);
     }
 }
 
-void TFLinkBox::deleteListEntries(bool all) {
+void LinkDialog::deleteListEntries(bool all) {
     // From the last entry to the first, so that the places of the anchors still to be removed stay valid.
     QTextCursor edit(editor_->document());
     edit.beginEditBlock();
@@ -312,7 +312,7 @@ void TFLinkBox::deleteListEntries(bool all) {
     refreshListButtons();
 }
 
-void TFLinkBox::CPgotoClick() {
+void LinkDialog::CPgotoClick() {
     const int row = ListBox1_->currentRow();
     if (row < 0 || row >= anchors_.size() || !editor_) {
         return;
@@ -321,9 +321,9 @@ void TFLinkBox::CPgotoClick() {
     accept();
 }
 
-void ShowLinkDialog(TTXT& window, LinkMode mode, const LinkBoxSetup& setup) {
+void showLinkDialog(NoteEditorWindow& window, LinkMode mode, const LinkBoxSetup& setup) {
     // The box goes with its window, which may close while the box waits.
-    QPointer<TFLinkBox> box = new TFLinkBox(window, mode, setup);
+    QPointer<LinkDialog> box = new LinkDialog(window, mode, setup);
     box->exec();
     delete box;
 }

@@ -1,4 +1,4 @@
-#include "capture/tool/TCutWebPage.h"
+#include "capture/tool/WebPageCapture.h"
 
 #include "capture/tool/PictureDelivery.h"
 
@@ -25,7 +25,7 @@ constexpr int tileMargin = 30;
 
 } // namespace
 
-TCutWebPage::TCutWebPage(PictureDelivery& delivery)
+WebPageCapture::WebPageCapture(PictureDelivery& delivery)
     : QDialog(nullptr,
               Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
       delivery_(delivery) {
@@ -68,10 +68,10 @@ TCutWebPage::TCutWebPage(PictureDelivery& delivery)
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
 
-    connect(go, &QPushButton::clicked, this, &TCutWebPage::GoToPage);
-    connect(address_, &QLineEdit::returnPressed, this, &TCutWebPage::GoToPage);
-    connect(choose, &QPushButton::clicked, this, &TCutWebPage::ChooseLocalFile);
-    connect(capture_, &QPushButton::clicked, this, &TCutWebPage::CapturePage);
+    connect(go, &QPushButton::clicked, this, &WebPageCapture::goToPage);
+    connect(address_, &QLineEdit::returnPressed, this, &WebPageCapture::goToPage);
+    connect(choose, &QPushButton::clicked, this, &WebPageCapture::chooseLocalFile);
+    connect(capture_, &QPushButton::clicked, this, &WebPageCapture::capturePage);
     connect(view_, &QWebEngineView::loadFinished, this, [this](bool ok) -> void {
         if (ok)
             capture_->setEnabled(true);
@@ -79,14 +79,14 @@ TCutWebPage::TCutWebPage(PictureDelivery& delivery)
     connect(this, &QDialog::finished, this, [this]() -> void { closing_ = true; });
 }
 
-void TCutWebPage::GoToPage() {
+void WebPageCapture::goToPage() {
     const QString address = address_->text().trimmed();
     if (address.isEmpty())
         return;
     view_->load(QUrl::fromUserInput(address, QString(), QUrl::AssumeLocalFile));
 }
 
-void TCutWebPage::ChooseLocalFile() {
+void WebPageCapture::chooseLocalFile() {
     const QString file =
         QFileDialog::getOpenFileName(this, QString(), QString(),
                                      QStringLiteral("*.HTM;*.HTML;*.TXT;*.RTF (*.htm *.html *.txt *.rtf "
@@ -95,7 +95,7 @@ void TCutWebPage::ChooseLocalFile() {
         address_->setText(file);
 }
 
-QVariant TCutWebPage::evaluate(const QString& script) {
+QVariant WebPageCapture::evaluate(const QString& script) {
     QVariant result;
     QEventLoop loop;
     QTimer::singleShot(5000, &loop, &QEventLoop::quit);
@@ -107,7 +107,7 @@ QVariant TCutWebPage::evaluate(const QString& script) {
     return result;
 }
 
-QPoint TCutWebPage::scrollTo(QPoint position) {
+QPoint WebPageCapture::scrollTo(QPoint position) {
     QEventLoop loop;
     const auto changed = connect(view_->page(), &QWebEnginePage::scrollPositionChanged, &loop,
                                  [&loop]() -> void { QTimer::singleShot(50, &loop, &QEventLoop::quit); });
@@ -120,7 +120,7 @@ QPoint TCutWebPage::scrollTo(QPoint position) {
     return view_->page()->scrollPosition().toPoint();
 }
 
-QImage TCutWebPage::stitch(QSize total) {
+QImage WebPageCapture::stitch(QSize total) {
     QImage page(total, QImage::Format_RGB32);
     page.fill(Qt::white);
     QPainter painter(&page);
@@ -139,7 +139,7 @@ QImage TCutWebPage::stitch(QSize total) {
     return page;
 }
 
-void TCutWebPage::CapturePage() {
+void WebPageCapture::capturePage() {
     capture_->setEnabled(false);
     const QVariantList sizes =
         evaluate(

@@ -13,11 +13,11 @@ namespace zk {
 // The rich-text editor of an editor window. It keeps the style sheet and the pictures of the body it shows,
 // which saving hands back to the note file. Its own paste (Ctrl+V, dropping) takes the richest format on the
 // clipboard, except that a bitmap always becomes a JPEG picture.
-class TxtEdit : public QTextEdit {
+class NoteTextEdit : public QTextEdit {
     Q_OBJECT
 
 public:
-    explicit TxtEdit(QWidget* parent = nullptr);
+    explicit NoteTextEdit(QWidget* parent = nullptr);
 
     StyleSheet& styles() { return styles_; }
     const StyleSheet& styles() const { return styles_; }

@@ -17,8 +17,8 @@ namespace zk {
 class Dialogs;
 class LanguageText;
 class SettingsFile;
-class TTXT;
-class TxtEdit;
+class NoteEditorWindow;
+class NoteTextEdit;
 
 // What the find box needs from the main window. Pointers must outlive the box; `settings` and `language` may
 // be missing (then no history is kept, and the texts stay as designed).
@@ -32,11 +32,11 @@ struct FindBoxSetup {
 
 // The find and replace box of one editor window: modeless, above the other windows, closed with its window.
 // Every operation works on the editor's caret and brings the editor window to the front again.
-class TFfindbox : public QDialog {
+class FindReplaceDialog : public QDialog {
     Q_OBJECT
 
 public:
-    TFfindbox(TTXT& window, const FindBoxSetup& setup);
+    FindReplaceDialog(NoteEditorWindow& window, const FindBoxSetup& setup);
 
     QComboBox* findBox() const { return ComboBoxFind_; }
     QComboBox* replaceBox() const { return ComboBoxRep_; }
@@ -48,20 +48,20 @@ public:
     void CheckBoxDowClick();
 
     // Searches the find box's text as typed; not found: says so and puts the caret at the start.
-    void FindNext(const QString& text, const FindOptions& options);
+    void findNext(const QString& text, const FindOptions& options);
     // Replaces everything from the caret on and tells how many were replaced. A read-only editor is left
     // alone and reports none.
-    void ReplaceAll(const QString& text, const QString& replacement, const FindOptions& options);
+    void replaceAll(const QString& text, const QString& replacement, const FindOptions& options);
 
 private:
     FindOptions options() const;
-    void AddToHistory(const QString& text, QComboBox* box, QStringList& history);
+    void addToHistory(const QString& text, QComboBox* box, QStringList& history);
     void activateTarget();
     QString notFoundText(const QString& text) const;
 
     FindBoxSetup setup_;
-    QPointer<TTXT> TargetWindow_;
-    QPointer<TxtEdit> TargetEditor_;
+    QPointer<NoteEditorWindow> TargetWindow_;
+    QPointer<NoteTextEdit> TargetEditor_;
     QStringList findHistory_;
     QStringList replaceHistory_;
 
@@ -80,6 +80,7 @@ private:
 };
 
 // Opens a new find box for `window` with `initialText` in its find box and shows it without waiting.
-TFfindbox* OpenFindDialog(TTXT& window, const FindBoxSetup& setup, const QString& initialText);
+FindReplaceDialog* openFindDialog(NoteEditorWindow& window, const FindBoxSetup& setup,
+                                  const QString& initialText);
 
 } // namespace zk

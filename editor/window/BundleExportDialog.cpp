@@ -1,4 +1,4 @@
-#include "editor/window/TFDaoChuKu.h"
+#include "editor/window/BundleExportDialog.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -22,8 +22,8 @@ const QString kExtension = QStringLiteral(".bbg");
 
 } // namespace
 
-TFDaoChuKu::TFDaoChuKu(const QString& title, const QString& selectedText, const QString& notebookText,
-                       QWidget* parent)
+BundleExportDialog::BundleExportDialog(const QString& title, const QString& selectedText,
+                                       const QString& notebookText, QWidget* parent)
     : QDialog(parent), LabelXZPH(named(new QLabel(QStringLiteral("Backup file:"), this), "LabelXZPH")),
       EditPH(named(new QLineEdit(this), "EditPH")),
       ButtonXZPH(named(new QPushButton(QStringLiteral("Browse..."), this), "ButtonXZPH")),
@@ -55,24 +55,24 @@ TFDaoChuKu::TFDaoChuKu(const QString& title, const QString& selectedText, const 
     grid->addLayout(buttons, 3, 0, 1, 3);
 
     ButtonDaoChu->setDefault(true);
-    connect(ButtonXZPH, &QPushButton::clicked, this, &TFDaoChuKu::ButtonXZPHClick);
-    connect(ButtonDaoChu, &QPushButton::clicked, this, &TFDaoChuKu::ButtonDaoChuClick);
+    connect(ButtonXZPH, &QPushButton::clicked, this, &BundleExportDialog::ButtonXZPHClick);
+    connect(ButtonDaoChu, &QPushButton::clicked, this, &BundleExportDialog::ButtonDaoChuClick);
     connect(FButtonClose, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-QString TFDaoChuKu::path() const {
+QString BundleExportDialog::path() const {
     return EditPH->text().trimmed();
 }
 
-QString TFDaoChuKu::password() const {
+QString BundleExportDialog::password() const {
     return EditMM->text();
 }
 
-TFDaoChuKu::Scope TFDaoChuKu::scope() const {
+BundleExportDialog::Scope BundleExportDialog::scope() const {
     return ComboBoxDCFW->currentIndex() == 1 ? Scope::Notebook : Scope::Selected;
 }
 
-void TFDaoChuKu::ButtonXZPHClick() {
+void BundleExportDialog::ButtonXZPHClick() {
     const QString filter = QStringLiteral("*%1 (*%2)").arg(kExtension.toUpper(), kExtension);
     QFileDialog dialog(this, LabelXZPH->text(),
                        QStandardPaths::writableLocation(QStandardPaths::DesktopLocation), filter);
@@ -83,7 +83,7 @@ void TFDaoChuKu::ButtonXZPHClick() {
     }
 }
 
-void TFDaoChuKu::ButtonDaoChuClick() {
+void BundleExportDialog::ButtonDaoChuClick() {
     if (path().isEmpty()) {
         EditPH->setFocus();
         return;

@@ -13,11 +13,11 @@ class PictureDelivery;
 // rectangle. Releasing the mouse closes it; a drag of some height hands that part of the picture over.
 // Escape ends the tool without a capture: the overlay covers the whole screen and comes back after every
 // click that selects nothing, so the user needs a way out.
-class TNewform : public QWidget {
+class RectangleOverlay : public QWidget {
     Q_OBJECT
 
 public:
-    TNewform(const QImage& frozenScreen, const SelectionPen& pen, PictureDelivery& delivery);
+    RectangleOverlay(const QImage& frozenScreen, const SelectionPen& pen, PictureDelivery& delivery);
 
     // The part of the frozen picture between the two corners (from the smaller x and y, width and height
     // the absolute differences); a drag without height gives nothing.
@@ -32,7 +32,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void CaptureRegion();
+    void captureRegion();
     QRect selection() const;
 
     QImage frozen_;

@@ -16,14 +16,14 @@ class PrintingPages;
 
 // The print preview: the formatted pages with page navigation, a zoom box and the print and print set-up
 // commands. It formats the pages for its own printer; printing from it prints the pages as shown.
-class TfrmPreview : public QDialog {
+class PrintPreviewDialog : public QDialog {
     Q_OBJECT
 
 public:
     // `print` and `pageSetup` are the main window's commands its two buttons stand for; either may be
     // missing. `language` may be missing too (the designed texts stay).
-    TfrmPreview(PrintingPages& pages, QAction* print, QAction* pageSetup, const LanguageText* language,
-                QWidget* parent = nullptr);
+    PrintPreviewDialog(PrintingPages& pages, QAction* print, QAction* pageSetup, const LanguageText* language,
+                       QWidget* parent = nullptr);
 
     QPrinter& printer() { return printer_; }
     // Formats the pages for the preview's printer; the number of pages, 0 when there is nothing to show.

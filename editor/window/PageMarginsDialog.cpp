@@ -1,4 +1,4 @@
-#include "editor/window/TFsetTxtMM.h"
+#include "editor/window/PageMarginsDialog.h"
 
 #include "common/LanguageText.h"
 
@@ -36,12 +36,13 @@ int selectedNumber(const QComboBox* box) {
 
 } // namespace
 
-TFsetTxtMM::TFsetTxtMM(Mode mode, const QStringList& sizes, const LanguageText* language, QWidget* parent)
+PageMarginsDialog::PageMarginsDialog(Mode mode, const QStringList& sizes, const LanguageText* language,
+                                     QWidget* parent)
     : QDialog(parent), mode_(mode) {
     setObjectName(QStringLiteral("TFsetTxtMM"));
     const auto text = [language](const char* section, const char* key, const char* designed) -> QString {
         const QString found =
-            language ? language->LangText(QLatin1String(section), QLatin1String(key)) : QString();
+            language ? language->text(QLatin1String(section), QLatin1String(key)) : QString();
         return found.isEmpty() ? QString::fromUtf8(designed) : found;
     };
     auto* layout = new QVBoxLayout(this);
@@ -134,11 +135,11 @@ TFsetTxtMM::TFsetTxtMM(Mode mode, const QStringList& sizes, const LanguageText* 
                            static_cast<QComboBox*>(ComboBoxFont_), ComboBoxFontSize_}) {
         box->installEventFilter(this);
     }
-    connect(ComboBoxFont_, &QFontComboBox::currentFontChanged, this, &TFsetTxtMM::ComboBoxFontChange);
-    connect(ComboBoxFontSize_, &QComboBox::currentTextChanged, this, &TFsetTxtMM::ComboBoxFontChange);
+    connect(ComboBoxFont_, &QFontComboBox::currentFontChanged, this, &PageMarginsDialog::ComboBoxFontChange);
+    connect(ComboBoxFontSize_, &QComboBox::currentTextChanged, this, &PageMarginsDialog::ComboBoxFontChange);
 }
 
-void TFsetTxtMM::setValues(const Values& values) {
+void PageMarginsDialog::setValues(const Values& values) {
     const int margins[] = {values.margins.left(), values.margins.right(), values.margins.top(),
                            values.margins.bottom()};
     for (int side = 0; side < 4; ++side) {
@@ -153,7 +154,7 @@ void TFsetTxtMM::setValues(const Values& values) {
     ComboBoxFontChange();
 }
 
-TFsetTxtMM::Values TFsetTxtMM::values() const {
+PageMarginsDialog::Values PageMarginsDialog::values() const {
     Values values;
     values.margins = QMargins(selectedNumber(margin_[0]), selectedNumber(margin_[2]),
                               selectedNumber(margin_[1]), selectedNumber(margin_[3]));
@@ -167,7 +168,7 @@ TFsetTxtMM::Values TFsetTxtMM::values() const {
     return values;
 }
 
-void TFsetTxtMM::ComboBoxLinSExit(QComboBox* box) {
+void PageMarginsDialog::ComboBoxLinSExit(QComboBox* box) {
     if (box == ComboBoxFontSize_) {
         // A typed size is kept when it is one; only text that is no size falls back to the first entry.
         bool isNumber = false;
@@ -183,7 +184,7 @@ void TFsetTxtMM::ComboBoxLinSExit(QComboBox* box) {
     }
 }
 
-void TFsetTxtMM::ComboBoxFontChange() {
+void PageMarginsDialog::ComboBoxFontChange() {
     QFont font = ComboBoxFont_->currentFont();
     bool isNumber = false;
     const int size = ComboBoxFontSize_->currentText().trimmed().toInt(&isNumber);
@@ -193,7 +194,7 @@ void TFsetTxtMM::ComboBoxFontChange() {
     LabelYanShi_->setFont(font);
 }
 
-bool TFsetTxtMM::eventFilter(QObject* watched, QEvent* event) {
+bool PageMarginsDialog::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut) {
         if (auto* box = qobject_cast<QComboBox*>(watched)) {
             ComboBoxLinSExit(box);

@@ -10,20 +10,21 @@ class QTabWidget;
 
 namespace zk {
 
-class TxtEdit;
+class NoteTextEdit;
 
 // An editor window's content: the note body editor on the first of four side pages (body, attachments, tags,
 // properties), or alone in compact mode, and the identity of the note it shows.
-class TTXT : public QWidget {
+class NoteEditorWindow : public QWidget {
     Q_OBJECT
 
 public:
     enum class Kind { Note = 1, Diary = 2 };
 
     // `action` finds the main window's commands for the pop-up menu; missing ones are left out.
-    explicit TTXT(const std::function<QAction*(const QString& name)>& action, QWidget* parent = nullptr);
+    explicit NoteEditorWindow(const std::function<QAction*(const QString& name)>& action,
+                              QWidget* parent = nullptr);
 
-    TxtEdit* editor() const { return TxtEdit_; }
+    NoteTextEdit* editor() const { return TxtEdit_; }
     QTabWidget* pages() const { return PageMain_; }
     QMenu* popupMenu() const { return PopupMenuDoc_; }
 
@@ -59,7 +60,7 @@ private:
     QWidget* PanelEdit_ = nullptr;
     QTabWidget* PageMain_ = nullptr;
     QWidget* TabSheeZW_ = nullptr;
-    TxtEdit* TxtEdit_ = nullptr;
+    NoteTextEdit* TxtEdit_ = nullptr;
     QMenu* PopupMenuDoc_ = nullptr;
 
     QString noteId_;

@@ -13,7 +13,7 @@ class PictureDelivery;
 
 // The web page mode's window: the user loads an address or a local page, then "抓图" scrolls the page view
 // tile by tile and stitches the tiles into one picture of the page's whole scroll size.
-class TCutWebPage : public QDialog {
+class WebPageCapture : public QDialog {
     Q_OBJECT
 
 public:
@@ -21,12 +21,12 @@ public:
     static constexpr qint64 maxPixels = 64LL * 1024 * 1024;
     static constexpr int maxSide = 32767;
 
-    explicit TCutWebPage(PictureDelivery& delivery);
+    explicit WebPageCapture(PictureDelivery& delivery);
 
 private:
-    void GoToPage();
-    void ChooseLocalFile();
-    void CapturePage();
+    void goToPage();
+    void chooseLocalFile();
+    void capturePage();
     // Runs a script in the page and waits for its value; an invalid value when the page gave none in time.
     QVariant evaluate(const QString& script);
     // Scrolls the page and waits until the new view is drawn; returns the scroll position reached, which

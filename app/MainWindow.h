@@ -43,14 +43,14 @@ struct MainWindowSetup {
 // The main window: a multiple-document frame that owns the commands, menus, tool bars, side panel, status
 // bar and tray icon, and the state shared by the subsystems. Each subsystem's command handlers live in a
 // class of its own folder and are connected to the actions found here by name.
-class TZelkorNoteM : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
     static constexpr const char* VersionText = "V0.22";
 
-    explicit TZelkorNoteM(const MainWindowSetup& setup, QWidget* parent = nullptr);
-    ~TZelkorNoteM() override;
+    explicit MainWindow(const MainWindowSetup& setup, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Runs once after construction: start values, hidden commands and pages, dropped files accepted.
     void FormCreate();
@@ -99,9 +99,9 @@ public:
     void resetCaption();
 
     // Asks every editor window to save its note, as an explicit save (closing the program, Save All).
-    void SaveAllEditors();
+    void saveAllEditors();
     // The exit command: closes the window, which asks the editors to save first.
-    void ACloseCXExecute();
+    void exitProgram();
     // The desktop session ends: every editor saves its note without asking first.
     void endSession();
     // A text handed over by a second start or by the updater.

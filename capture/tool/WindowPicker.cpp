@@ -1,4 +1,4 @@
-#include "capture/tool/TseeClass.h"
+#include "capture/tool/WindowPicker.h"
 
 #include "capture/tool/PictureDelivery.h"
 
@@ -31,7 +31,7 @@ QPixmap handPicture() {
 
 } // namespace
 
-TseeClass::TseeClass(const SelectionPen& pen, PictureDelivery& delivery)
+WindowPicker::WindowPicker(const SelectionPen& pen, PictureDelivery& delivery)
     : QDialog(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint), pen_(pen),
       delivery_(delivery) {
     setObjectName(QStringLiteral("seeClass"));
@@ -57,10 +57,10 @@ TseeClass::TseeClass(const SelectionPen& pen, PictureDelivery& delivery)
         move(screen->geometry().center() - rect().center());
 
     follow_.setInterval(15);
-    connect(&follow_, &QTimer::timeout, this, &TseeClass::followPointer);
+    connect(&follow_, &QTimer::timeout, this, &WindowPicker::followPointer);
 }
 
-bool TseeClass::eventFilter(QObject* watched, QEvent* event) {
+bool WindowPicker::eventFilter(QObject* watched, QEvent* event) {
     if (watched == hand_ && event->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         HandMouseDown();
@@ -69,7 +69,7 @@ bool TseeClass::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void TseeClass::HandMouseDown() {
+void WindowPicker::HandMouseDown() {
     underPointer_.reset();
     highlighted_.reset();
     ownBounds_ = frameGeometry();
@@ -79,7 +79,7 @@ void TseeClass::HandMouseDown() {
     follow_.start();
 }
 
-void TseeClass::followPointer() {
+void WindowPicker::followPointer() {
     if (!dragging_)
         return;
     if (!desktop_.leftButtonDown()) {
@@ -100,11 +100,11 @@ void TseeClass::followPointer() {
     toggleHighlight();
 }
 
-void TseeClass::toggleHighlight() {
+void WindowPicker::toggleHighlight() {
     desktop_.drawInvertedFrame(highlighted_->rect, pen_);
 }
 
-void TseeClass::HandMouseUp() {
+void WindowPicker::HandMouseUp() {
     follow_.stop();
     desktop_.releasePointer();
     if (highlighted_) {

@@ -1,6 +1,6 @@
-#include "editor/window/TTXT.h"
+#include "editor/window/NoteEditorWindow.h"
 
-#include "editor/window/TxtEdit.h"
+#include "editor/window/NoteTextEdit.h"
 
 #include <QMenu>
 #include <QTabWidget>
@@ -36,7 +36,9 @@ QMenu* buildPopupMenu(const std::function<QAction*(const QString&)>& action, QWi
 
 } // namespace
 
-TTXT::TTXT(const std::function<QAction*(const QString& name)>& action, QWidget* parent) : QWidget(parent) {
+NoteEditorWindow::NoteEditorWindow(const std::function<QAction*(const QString& name)>& action,
+                                   QWidget* parent)
+    : QWidget(parent) {
     setObjectName(QStringLiteral("TTXT"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -60,7 +62,7 @@ TTXT::TTXT(const std::function<QAction*(const QString& name)>& action, QWidget* 
     addPage(PageMain_, "TabSheetTag", QStringLiteral("标签"));
     addPage(PageMain_, "TabSheetSX", QStringLiteral("属性"));
 
-    TxtEdit_ = new TxtEdit(TabSheeZW_);
+    TxtEdit_ = new NoteTextEdit(TabSheeZW_);
     TabSheeZW_->layout()->addWidget(TxtEdit_);
 
     PopupMenuDoc_ = buildPopupMenu(action, this);
@@ -71,26 +73,27 @@ TTXT::TTXT(const std::function<QAction*(const QString& name)>& action, QWidget* 
     setFocusProxy(TxtEdit_);
 }
 
-void TTXT::setNote(const QString& noteId, const QString& notebookId, Kind kind, const QString& caption) {
+void NoteEditorWindow::setNote(const QString& noteId, const QString& notebookId, Kind kind,
+                               const QString& caption) {
     noteId_ = noteId;
     notebookId_ = notebookId;
     kind_ = kind;
     caption_ = caption;
 }
 
-bool TTXT::bodyPageShown() const {
+bool NoteEditorWindow::bodyPageShown() const {
     return isCompact() || PageMain_->currentWidget() == TabSheeZW_;
 }
 
-void TTXT::showBodyPage() {
+void NoteEditorWindow::showBodyPage() {
     PageMain_->setCurrentWidget(TabSheeZW_);
 }
 
-bool TTXT::isCompact() const {
+bool NoteEditorWindow::isCompact() const {
     return TxtEdit_->parentWidget() == PanelEdit_;
 }
 
-void TTXT::setCompact(bool compact) {
+void NoteEditorWindow::setCompact(bool compact) {
     if (compact == isCompact()) {
         return;
     }

@@ -36,7 +36,7 @@ QRect zoomOut(const QRect& shown, const QSize& area);
 
 // The picture viewer of a note: one picture at a time, zoomed or fitted, stepping through all the note's
 // pictures. Saving, backgrounds, the wallpaper and editing are asked of the owner through signals.
-class TFSeeImg : public QDialog {
+class PictureViewer : public QDialog {
     Q_OBJECT
 
 public:
@@ -44,9 +44,9 @@ public:
 
     // `pictures` names every picture of the note in document order and `current` is the one shown first;
     // `bytes` gives a picture by its name. `language` may be missing.
-    TFSeeImg(QStringList pictures, int current, std::function<QByteArray(const QString&)> bytes,
-             const LanguageText* language, QWidget* parent = nullptr);
-    ~TFSeeImg() override;
+    PictureViewer(QStringList pictures, int current, std::function<QByteArray(const QString&)> bytes,
+                  const LanguageText* language, QWidget* parent = nullptr);
+    ~PictureViewer() override;
 
     int position() const { return position_; }
     QString currentPicture() const { return pictures_.value(position_); }

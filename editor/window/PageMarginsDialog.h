@@ -15,7 +15,7 @@ class LanguageText;
 
 // The set-up dialog in its two uses: text set-up (editor margins in pixels, line spacing, font and size) and
 // print set-up (page margins in millimetres, print the background picture).
-class TFsetTxtMM : public QDialog {
+class PageMarginsDialog : public QDialog {
     Q_OBJECT
 
 public:
@@ -33,7 +33,8 @@ public:
     };
 
     // `sizes` are the entries of the main window's size box. `language` may be missing.
-    TFsetTxtMM(Mode mode, const QStringList& sizes, const LanguageText* language, QWidget* parent = nullptr);
+    PageMarginsDialog(Mode mode, const QStringList& sizes, const LanguageText* language,
+                      QWidget* parent = nullptr);
 
     Mode mode() const { return mode_; }
     // Selects the entries of `values`; a value that is not an entry leaves its box without a selection.

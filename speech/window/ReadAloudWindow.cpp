@@ -1,4 +1,4 @@
-#include "speech/window/TZelkorSpeechLDW.h"
+#include "speech/window/ReadAloudWindow.h"
 
 #include "common/LanguageText.h"
 #include "editor/rtf/RtfReader.h"
@@ -68,7 +68,7 @@ QString plainSelection(const QTextEdit& box) {
 
 } // namespace
 
-TZelkorSpeechLDW::TZelkorSpeechLDW(QString ownFolder, Platform& platform, QWidget* parent)
+ReadAloudWindow::ReadAloudWindow(QString ownFolder, Platform& platform, QWidget* parent)
     : QWidget(parent), ownFolder_(std::move(ownFolder)), platform_(platform),
       player_(new SpeechPlayer(this)) {
     setObjectName(QStringLiteral("TZelkorSpeechLDW"));
@@ -86,7 +86,7 @@ TZelkorSpeechLDW::TZelkorSpeechLDW(QString ownFolder, Platform& platform, QWidge
     applyLanguage();
     setPlayState(0);
 
-    connect(player_, &SpeechPlayer::wordSpoken, this, &TZelkorSpeechLDW::selectSpoken);
+    connect(player_, &SpeechPlayer::wordSpoken, this, &ReadAloudWindow::selectSpoken);
     connect(player_, &SpeechPlayer::finished, this, [this]() -> void { setPlayState(0); });
     connect(player_, &SpeechPlayer::failed, this, [this](const QString& reason) -> void {
         setPlayState(0);
@@ -94,9 +94,9 @@ TZelkorSpeechLDW::TZelkorSpeechLDW(QString ownFolder, Platform& platform, QWidge
     });
 }
 
-TZelkorSpeechLDW::~TZelkorSpeechLDW() = default;
+ReadAloudWindow::~ReadAloudWindow() = default;
 
-void TZelkorSpeechLDW::buildPanels() {
+void ReadAloudWindow::buildPanels() {
     auto* root = new QHBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
@@ -146,7 +146,7 @@ void TZelkorSpeechLDW::buildPanels() {
 
     LabeToolW_ = new ToolStrip(this);
     LabeToolW_->setObjectName(QStringLiteral("LabeToolW"));
-    connect(LabeToolW_, &ToolStrip::clicked, this, &TZelkorSpeechLDW::LabeToolWClick);
+    connect(LabeToolW_, &ToolStrip::clicked, this, &ReadAloudWindow::LabeToolWClick);
     root->addWidget(LabeToolW_);
 
     PanelTool_ = new QWidget(this);
@@ -185,47 +185,47 @@ void TZelkorSpeechLDW::buildPanels() {
     tools->addWidget(SpeedButtonTM_, 0, Qt::AlignHCenter);
     root->addWidget(PanelTool_);
 
-    connect(ButtonPaly_, &QPushButton::clicked, this, &TZelkorSpeechLDW::ButtonPalyClick);
-    connect(ButtonStop_, &QPushButton::clicked, this, &TZelkorSpeechLDW::ButtonStopClick);
-    connect(ButtonShowPY_, &QPushButton::clicked, this, &TZelkorSpeechLDW::ButtonShowPYClick);
+    connect(ButtonPaly_, &QPushButton::clicked, this, &ReadAloudWindow::ButtonPalyClick);
+    connect(ButtonStop_, &QPushButton::clicked, this, &ReadAloudWindow::ButtonStopClick);
+    connect(ButtonShowPY_, &QPushButton::clicked, this, &ReadAloudWindow::ButtonShowPYClick);
     connect(ButtonClose_, &QPushButton::clicked, this, &QWidget::close);
     connect(SpeedButtonTM_, &QToolButton::clicked, this,
-            [this]() -> void { platform_.OpenWithShell(makerSite, QString()); });
+            [this]() -> void { platform_.openWithShell(makerSite, QString()); });
     connect(TrackBarV_, &QSlider::valueChanged, player_, &SpeechPlayer::setVolume);
     connect(TrackBarSD_, &QSlider::valueChanged, player_, &SpeechPlayer::setRateStep);
 }
 
-void TZelkorSpeechLDW::applyLanguage() {
+void ReadAloudWindow::applyLanguage() {
     const QString name =
         QStringLiteral("ZelkorNoteBook_%1.SEK").arg(languageSuffix(platform_.systemLanguage()));
     languagePath_ = QDir(ownFolder_).filePath(name);
     const LanguageText language(languagePath_);
-    const QString caption = language.LangText(section, QStringLiteral("Cap")) + QLatin1String(versionText);
+    const QString caption = language.text(section, QStringLiteral("Cap")) + QLatin1String(versionText);
     setWindowTitle(caption);
     QGuiApplication::setApplicationDisplayName(caption);
-    ButtonStop_->setText(language.LangText(section, QStringLiteral("TZ")));
-    ButtonShowPY_->setText(language.LangText(section, QStringLiteral("PY")));
-    ButtonClose_->setText(language.LangText(section, QStringLiteral("Close")));
-    SpeedButtonTM_->setToolTip(language.LangText(section, QStringLiteral("TM")));
-    TrackBarV_->setToolTip(language.LangText(section, QStringLiteral("YYv")));
-    TrackBarSD_->setToolTip(language.LangText(section, QStringLiteral("YYs")));
+    ButtonStop_->setText(language.text(section, QStringLiteral("TZ")));
+    ButtonShowPY_->setText(language.text(section, QStringLiteral("PY")));
+    ButtonClose_->setText(language.text(section, QStringLiteral("Close")));
+    SpeedButtonTM_->setToolTip(language.text(section, QStringLiteral("TM")));
+    TrackBarV_->setToolTip(language.text(section, QStringLiteral("YYv")));
+    TrackBarSD_->setToolTip(language.text(section, QStringLiteral("YYs")));
 }
 
-void TZelkorSpeechLDW::setPlayState(int state) {
+void ReadAloudWindow::setPlayState(int state) {
     playState_ = state;
     ButtonPaly_->setProperty("state", state);
     static const char* const keys[] = {"Play", "ZT", "HF", "ZT"};
-    ButtonPaly_->setText(LanguageText(languagePath_).LangText(section, QLatin1String(keys[state])));
+    ButtonPaly_->setText(LanguageText(languagePath_).text(section, QLatin1String(keys[state])));
     const bool speaking = state == 1 || state == 3;
     ButtonPaly_->setIcon(style()->standardIcon(speaking ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
     Q_EMIT playStateChanged(state);
 }
 
-QString TZelkorSpeechLDW::notice() const {
+QString ReadAloudWindow::notice() const {
     return LabelNotice_->isHidden() ? QString() : LabelNotice_->text();
 }
 
-void TZelkorSpeechLDW::tell(const QString& reason) {
+void ReadAloudWindow::tell(const QString& reason) {
     // Each reason is shown once: pressing Play again must not pile up messages.
     if (told_.contains(reason))
         return;
@@ -234,7 +234,7 @@ void TZelkorSpeechLDW::tell(const QString& reason) {
     LabelNotice_->setVisible(true);
 }
 
-const PinyinEngine* TZelkorSpeechLDW::engine() {
+const PinyinEngine* ReadAloudWindow::engine() {
     if (engine_ == nullptr) {
         const QString path = QDir(ownFolder_).filePath(QStringLiteral("ZelkorSystem/PinyinTable.txt"));
         Result<PinyinTable> table = PinyinTable::load(path);
@@ -247,7 +247,7 @@ const PinyinEngine* TZelkorSpeechLDW::engine() {
     return engine_.get();
 }
 
-void TZelkorSpeechLDW::handleRequest(const QString& message) {
+void ReadAloudWindow::handleRequest(const QString& message) {
     if (message.isEmpty())
         return;
     if (isMinimized())
@@ -273,12 +273,12 @@ void TZelkorSpeechLDW::handleRequest(const QString& message) {
     }
 }
 
-void TZelkorSpeechLDW::hidePinyin() {
+void ReadAloudWindow::hidePinyin() {
     RichEditPY_->clear();
     RichEditPY_->setVisible(false);
 }
 
-void TZelkorSpeechLDW::Speak(const QString& text) {
+void ReadAloudWindow::Speak(const QString& text) {
     if (RichEditPY_->isVisible())
         hidePinyin();
     if (text.trimmed().isEmpty())
@@ -293,7 +293,7 @@ void TZelkorSpeechLDW::Speak(const QString& text) {
         setPlayState(1);
 }
 
-void TZelkorSpeechLDW::ButtonPalyClick() {
+void ReadAloudWindow::ButtonPalyClick() {
     switch (playState_) {
     case 0:
         Speak(RichEdit1_->toPlainText());
@@ -312,7 +312,7 @@ void TZelkorSpeechLDW::ButtonPalyClick() {
     }
 }
 
-void TZelkorSpeechLDW::ButtonStopClick() {
+void ReadAloudWindow::ButtonStopClick() {
     player_->stop();
     setPlayState(0);
     QTextCursor cursor = RichEdit1_->textCursor();
@@ -320,7 +320,7 @@ void TZelkorSpeechLDW::ButtonStopClick() {
     RichEdit1_->setTextCursor(cursor);
 }
 
-void TZelkorSpeechLDW::selectSpoken(qsizetype start, qsizetype end) {
+void ReadAloudWindow::selectSpoken(qsizetype start, qsizetype end) {
     // The player counts in the plain text, which is what the document's positions count too, as long as the
     // text has not been edited since Play.
     QTextCursor cursor = RichEdit1_->textCursor();
@@ -333,7 +333,7 @@ void TZelkorSpeechLDW::selectSpoken(qsizetype start, qsizetype end) {
         RichEdit1_->setFocus();
 }
 
-void TZelkorSpeechLDW::ButtonShowPYClick() {
+void ReadAloudWindow::ButtonShowPYClick() {
     if (!RichEditPY_->toPlainText().isEmpty()) {
         hidePinyin();
         return;
@@ -357,13 +357,13 @@ void TZelkorSpeechLDW::ButtonShowPYClick() {
     QApplication::restoreOverrideCursor();
 }
 
-void TZelkorSpeechLDW::LabeToolWClick() {
+void ReadAloudWindow::LabeToolWClick() {
     const bool shown = PanelTool_->isVisible();
     PanelTool_->setFixedWidth(shown ? 0 : toolPanelWidth);
     PanelTool_->setVisible(!shown);
 }
 
-void TZelkorSpeechLDW::loadDroppedFiles(const QStringList& paths) {
+void ReadAloudWindow::loadDroppedFiles(const QStringList& paths) {
     const QString path = DroppedText::lastSuitable(paths);
     if (path.isEmpty())
         return;
@@ -385,7 +385,7 @@ void TZelkorSpeechLDW::loadDroppedFiles(const QStringList& paths) {
     RichEdit1_->setPlainText(text.value());
 }
 
-bool TZelkorSpeechLDW::saveAsAudio(const QString& path) {
+bool ReadAloudWindow::saveAsAudio(const QString& path) {
     const PinyinEngine* pinyin = engine();
     if (pinyin == nullptr)
         return false;
@@ -412,7 +412,7 @@ bool TZelkorSpeechLDW::saveAsAudio(const QString& path) {
     return status && writer != nullptr;
 }
 
-void TZelkorSpeechLDW::askSaveAsAudio() {
+void ReadAloudWindow::askSaveAsAudio() {
     const QString path =
         QFileDialog::getSaveFileName(this, tr("Save as audio"), QString(), tr("WAV audio (*.wav)"));
     if (path.isEmpty())
@@ -422,7 +422,7 @@ void TZelkorSpeechLDW::askSaveAsAudio() {
     QApplication::restoreOverrideCursor();
 }
 
-bool TZelkorSpeechLDW::eventFilter(QObject* watched, QEvent* event) {
+bool ReadAloudWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == PanelMainTxt_ && event->type() == QEvent::Resize) {
         RichEditPY_->setFixedHeight(PanelMainTxt_->height() / 2);
     } else if (watched == RichEdit1_->viewport()) {
@@ -444,12 +444,12 @@ bool TZelkorSpeechLDW::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void TZelkorSpeechLDW::dragEnterEvent(QDragEnterEvent* event) {
+void ReadAloudWindow::dragEnterEvent(QDragEnterEvent* event) {
     if (event->mimeData()->hasUrls())
         event->acceptProposedAction();
 }
 
-void TZelkorSpeechLDW::dropEvent(QDropEvent* event) {
+void ReadAloudWindow::dropEvent(QDropEvent* event) {
     QStringList paths;
     for (const QUrl& url : event->mimeData()->urls()) {
         if (url.isLocalFile())

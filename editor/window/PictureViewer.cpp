@@ -1,4 +1,4 @@
-#include "editor/window/TFSeeImg.h"
+#include "editor/window/PictureViewer.h"
 
 #include "common/LanguageText.h"
 
@@ -94,13 +94,14 @@ QRect zoomOut(const QRect& shown, const QSize& area) {
 
 } // namespace PictureView
 
-TFSeeImg::TFSeeImg(QStringList pictures, int current, std::function<QByteArray(const QString&)> bytes,
-                   const LanguageText* language, QWidget* parent)
+PictureViewer::PictureViewer(QStringList pictures, int current,
+                             std::function<QByteArray(const QString&)> bytes, const LanguageText* language,
+                             QWidget* parent)
     : QDialog(parent), pictures_(std::move(pictures)), position_(current), bytes_(std::move(bytes)) {
     setObjectName(QStringLiteral("TFSeeImg"));
     setWindowFlags(Qt::Window | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     const QString title =
-        language ? language->LangText(QStringLiteral("CAP"), QStringLiteral("SeePicC")) : QString();
+        language ? language->text(QStringLiteral("CAP"), QStringLiteral("SeePicC")) : QString();
     setWindowTitle((title.isEmpty() ? QStringLiteral("看图") : title) + QLatin1Char(':'));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -126,15 +127,15 @@ TFSeeImg::TFSeeImg(QStringList pictures, int current, std::function<QByteArray(c
     resize(900, 650);
 }
 
-TFSeeImg::~TFSeeImg() = default;
+PictureViewer::~PictureViewer() = default;
 
-void TFSeeImg::buildMenu(const LanguageText* language) {
+void PictureViewer::buildMenu(const LanguageText* language) {
     PopupMenu1_ = new QMenu(this);
     PopupMenu1_->setObjectName(QStringLiteral("PopupMenu1"));
     const auto add = [this, language](const char* name, const char* caption, const QKeySequence& keys,
-                                      void (TFSeeImg::*handler)(), QMenu* menu) -> QAction* {
+                                      void (PictureViewer::*handler)(), QMenu* menu) -> QAction* {
         const QString text =
-            language ? language->LangText(QStringLiteral("TFSeeImg"), QLatin1String(name)) : QString();
+            language ? language->text(QStringLiteral("TFSeeImg"), QLatin1String(name)) : QString();
         auto* action = new QAction(text.isEmpty() ? QString::fromUtf8(caption) : text, this);
         action->setObjectName(QLatin1String(name));
         action->setShortcut(keys);
@@ -147,12 +148,13 @@ void TFSeeImg::buildMenu(const LanguageText* language) {
         return action;
     };
     const bool several = pictures_.size() > 1;
-    add("NxetPIC", "下一", QKeySequence(Qt::Key_PageDown), &TFSeeImg::NxetPICClick, PopupMenu1_)
+    add("NxetPIC", "下一", QKeySequence(Qt::Key_PageDown), &PictureViewer::NxetPICClick, PopupMenu1_)
         ->setEnabled(several);
-    add("SangFu", "上一", QKeySequence(Qt::Key_PageUp), &TFSeeImg::SangFuClick, PopupMenu1_)
+    add("SangFu", "上一", QKeySequence(Qt::Key_PageUp), &PictureViewer::SangFuClick, PopupMenu1_)
         ->setEnabled(several);
-    add("Add10", "放大", QKeySequence(Qt::KeypadModifier | Qt::Key_Plus), &TFSeeImg::Add10Click, PopupMenu1_);
-    add("Sub10", "缩小", QKeySequence(Qt::KeypadModifier | Qt::Key_Minus), &TFSeeImg::Sub10Click,
+    add("Add10", "放大", QKeySequence(Qt::KeypadModifier | Qt::Key_Plus), &PictureViewer::Add10Click,
+        PopupMenu1_);
+    add("Sub10", "缩小", QKeySequence(Qt::KeypadModifier | Qt::Key_Minus), &PictureViewer::Sub10Click,
         PopupMenu1_);
     PopupMenu1_->addSeparator();
     auto* modes = new QActionGroup(this);
@@ -160,11 +162,11 @@ void TFSeeImg::buildMenu(const LanguageText* language) {
         const char* name;
         const char* caption;
         Qt::Key key;
-        void (TFSeeImg::*handler)();
-    } views[] = {{"P0", "原始", Qt::Key_F1, &TFSeeImg::P0Click},
-                 {"Pwh", "合适", Qt::Key_F2, &TFSeeImg::PwhClick},
-                 {"Ph", "适应高", Qt::Key_F3, &TFSeeImg::PhClick},
-                 {"Pw", "适应宽", Qt::Key_F4, &TFSeeImg::PwClick}};
+        void (PictureViewer::*handler)();
+    } views[] = {{"P0", "原始", Qt::Key_F1, &PictureViewer::P0Click},
+                 {"Pwh", "合适", Qt::Key_F2, &PictureViewer::PwhClick},
+                 {"Ph", "适应高", Qt::Key_F3, &PictureViewer::PhClick},
+                 {"Pw", "适应宽", Qt::Key_F4, &PictureViewer::PwClick}};
     for (const auto& view : views) {
         QAction* action = add(view.name, view.caption, QKeySequence(view.key), view.handler, PopupMenu1_);
         action->setCheckable(true);
@@ -172,9 +174,9 @@ void TFSeeImg::buildMenu(const LanguageText* language) {
     }
     PopupMenu1_->addSeparator();
     connect(add("PSeeTuYa", "涂鸦", {}, nullptr, PopupMenu1_), &QAction::triggered, this,
-            &TFSeeImg::editRequested);
+            &PictureViewer::editRequested);
     connect(add("SetBJ", "背景", {}, nullptr, PopupMenu1_), &QAction::triggered, this,
-            &TFSeeImg::backgroundRequested);
+            &PictureViewer::backgroundRequested);
     QMenu* wallpaper = PopupMenu1_->addMenu(QStringLiteral("墙纸"));
     wallpaper->menuAction()->setObjectName(QStringLiteral("SetWallP"));
     const struct {
@@ -189,24 +191,24 @@ void TFSeeImg::buildMenu(const LanguageText* language) {
                 [this, chosen = style.style]() -> void { Q_EMIT wallpaperRequested(chosen); });
     }
     connect(add("PSaveAs", "另存", QKeySequence(Qt::CTRL | Qt::Key_S), nullptr, PopupMenu1_),
-            &QAction::triggered, this, &TFSeeImg::saveCopyRequested);
+            &QAction::triggered, this, &PictureViewer::saveCopyRequested);
     add("Pcolse", "退出", QKeySequence(Qt::Key_Escape), nullptr, PopupMenu1_);
     connect(menuAction(QStringLiteral("Pcolse")), &QAction::triggered, this, &QDialog::reject);
 }
 
-QAction* TFSeeImg::menuAction(const QString& name) const {
+QAction* PictureViewer::menuAction(const QString& name) const {
     return findChild<QAction*>(name);
 }
 
-QRect TFSeeImg::pictureRect() const {
+QRect PictureViewer::pictureRect() const {
     return Image1_->geometry();
 }
 
-QSize TFSeeImg::areaSize() const {
+QSize PictureViewer::areaSize() const {
     return ScrollBox1_->viewport()->size();
 }
 
-void TFSeeImg::FormShow() {
+void PictureViewer::FormShow() {
     if (movie_) {
         movie_->stop();
         Image1_->setMovie(nullptr);
@@ -237,18 +239,18 @@ void TFSeeImg::FormShow() {
     P0Click();
 }
 
-void TFSeeImg::place(const QRect& rect) {
+void PictureViewer::place(const QRect& rect) {
     Image1_->setGeometry(rect);
     const QSize area = areaSize();
     canvas_->resize(std::max(area.width(), rect.right() + 2), std::max(area.height(), rect.bottom() + 2));
 }
 
-void TFSeeImg::scrollToTopLeft() {
+void PictureViewer::scrollToTopLeft() {
     ScrollBox1_->horizontalScrollBar()->setValue(0);
     ScrollBox1_->verticalScrollBar()->setValue(0);
 }
 
-void TFSeeImg::NxetPICClick() {
+void PictureViewer::NxetPICClick() {
     if (pictures_.size() < 2) {
         return;
     }
@@ -256,7 +258,7 @@ void TFSeeImg::NxetPICClick() {
     FormShow();
 }
 
-void TFSeeImg::SangFuClick() {
+void PictureViewer::SangFuClick() {
     if (pictures_.size() < 2) {
         return;
     }
@@ -264,41 +266,41 @@ void TFSeeImg::SangFuClick() {
     FormShow();
 }
 
-void TFSeeImg::Add10Click() {
+void PictureViewer::Add10Click() {
     place(PictureView::zoomIn(pictureRect(), areaSize()));
 }
 
-void TFSeeImg::Sub10Click() {
+void PictureViewer::Sub10Click() {
     place(PictureView::zoomOut(pictureRect(), areaSize()));
 }
 
-void TFSeeImg::P0Click() {
+void PictureViewer::P0Click() {
     ViewMode_ = ViewMode::Natural;
     menuAction(QStringLiteral("P0"))->setChecked(true);
     scrollToTopLeft();
     place(PictureView::natural(naturalSize(), areaSize()));
 }
 
-void TFSeeImg::PwhClick() {
+void PictureViewer::PwhClick() {
     ViewMode_ = ViewMode::Fit;
     menuAction(QStringLiteral("Pwh"))->setChecked(true);
     scrollToTopLeft();
     place(PictureView::fit(naturalSize(), areaSize()));
 }
 
-void TFSeeImg::PhClick() {
+void PictureViewer::PhClick() {
     menuAction(QStringLiteral("Ph"))->setChecked(true);
     scrollToTopLeft();
     place(PictureView::fitHeight(naturalSize(), areaSize()));
 }
 
-void TFSeeImg::PwClick() {
+void PictureViewer::PwClick() {
     menuAction(QStringLiteral("Pw"))->setChecked(true);
     scrollToTopLeft();
     place(PictureView::fitWidth(naturalSize(), areaSize()));
 }
 
-void TFSeeImg::toggleFit() {
+void PictureViewer::toggleFit() {
     if (ViewMode_ == ViewMode::Fit) {
         P0Click();
     } else {
@@ -306,7 +308,7 @@ void TFSeeImg::toggleFit() {
     }
 }
 
-void TFSeeImg::keyPressEvent(QKeyEvent* event) {
+void PictureViewer::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -320,14 +322,14 @@ void TFSeeImg::keyPressEvent(QKeyEvent* event) {
     }
 }
 
-void TFSeeImg::resizeEvent(QResizeEvent* event) {
+void PictureViewer::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     if (NaturalWidth_ > 0) {
         P0Click();
     }
 }
 
-bool TFSeeImg::eventFilter(QObject* watched, QEvent* event) {
+bool PictureViewer::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);

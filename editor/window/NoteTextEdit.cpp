@@ -1,4 +1,4 @@
-#include "editor/window/TxtEdit.h"
+#include "editor/window/NoteTextEdit.h"
 
 #include "editor/BodyDocument.h"
 #include "editor/PictureKeys.h"
@@ -26,7 +26,7 @@ const QString kPictureFormat = QStringLiteral("application/x-zelkor-note-picture
 
 } // namespace
 
-TxtEdit::TxtEdit(QWidget* parent) : QTextEdit(parent) {
+NoteTextEdit::NoteTextEdit(QWidget* parent) : QTextEdit(parent) {
     setObjectName(QStringLiteral("TxtEdit"));
     setAcceptRichText(true);
     setTextInteractionFlags(Qt::TextEditorInteraction | Qt::LinksAccessibleByMouse);
@@ -35,7 +35,7 @@ TxtEdit::TxtEdit(QWidget* parent) : QTextEdit(parent) {
 }
 
 // A plain click in a writable editor places the caret, as in any editor; Ctrl makes it follow the link.
-void TxtEdit::mousePressEvent(QMouseEvent* event) {
+void NoteTextEdit::mousePressEvent(QMouseEvent* event) {
     const bool follows = isReadOnly() || (event->modifiers() & Qt::ControlModifier);
     // A link's address is its tag: both are set together whenever text becomes a link.
     pressedLink_ =
@@ -43,7 +43,7 @@ void TxtEdit::mousePressEvent(QMouseEvent* event) {
     QTextEdit::mousePressEvent(event);
 }
 
-void TxtEdit::mouseReleaseEvent(QMouseEvent* event) {
+void NoteTextEdit::mouseReleaseEvent(QMouseEvent* event) {
     QTextEdit::mouseReleaseEvent(event);
     const QString target = std::exchange(pressedLink_, QString());
     // A press on a link that ends elsewhere was a selection, not a click.
@@ -53,7 +53,7 @@ void TxtEdit::mouseReleaseEvent(QMouseEvent* event) {
     }
 }
 
-void TxtEdit::mouseMoveEvent(QMouseEvent* event) {
+void NoteTextEdit::mouseMoveEvent(QMouseEvent* event) {
     QTextEdit::mouseMoveEvent(event);
     hover_ = event->position().toPoint();
     showLinkCursor(event->modifiers().testFlag(Qt::ControlModifier));
@@ -61,50 +61,50 @@ void TxtEdit::mouseMoveEvent(QMouseEvent* event) {
 
 // Ctrl pressed or released over a link changes what a click would do, so the cursor follows at once, without
 // waiting for the mouse to move.
-void TxtEdit::keyPressEvent(QKeyEvent* event) {
+void NoteTextEdit::keyPressEvent(QKeyEvent* event) {
     QTextEdit::keyPressEvent(event);
     if (event->key() == Qt::Key_Control) {
         showLinkCursor(true);
     }
 }
 
-void TxtEdit::keyReleaseEvent(QKeyEvent* event) {
+void NoteTextEdit::keyReleaseEvent(QKeyEvent* event) {
     QTextEdit::keyReleaseEvent(event);
     if (event->key() == Qt::Key_Control) {
         showLinkCursor(false);
     }
 }
 
-bool TxtEdit::viewportEvent(QEvent* event) {
+bool NoteTextEdit::viewportEvent(QEvent* event) {
     if (event->type() == QEvent::Leave) {
         hover_.reset();
     }
     return QTextEdit::viewportEvent(event);
 }
 
-void TxtEdit::changeEvent(QEvent* event) {
+void NoteTextEdit::changeEvent(QEvent* event) {
     QTextEdit::changeEvent(event);
     if (event->type() == QEvent::ReadOnlyChange) {
         showLinkCursor(QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier));
     }
 }
 
-void TxtEdit::showLinkCursor(bool controlHeld) {
+void NoteTextEdit::showLinkCursor(bool controlHeld) {
     const bool follows = isReadOnly() || controlHeld;
     const bool onLink = hover_ && !anchorAt(*hover_).isEmpty();
     viewport()->setCursor(follows && onLink ? Qt::PointingHandCursor : Qt::IBeamCursor);
 }
 
-void TxtEdit::setBody(StyleSheet styles, PictureMap pictures) {
+void NoteTextEdit::setBody(StyleSheet styles, PictureMap pictures) {
     styles_ = std::move(styles);
     pictures_ = std::move(pictures);
 }
 
-QTextCharFormat TxtEdit::typingFormat() {
+QTextCharFormat NoteTextEdit::typingFormat() {
     return charFormatOf(styles_, textStyleNumber(textCursor().charFormat(), styles_));
 }
 
-bool TxtEdit::textFits(const QString& text) {
+bool NoteTextEdit::textFits(const QString& text) {
     if (text.size() <= kMaxPastedCharacters) {
         return true;
     }
@@ -116,7 +116,7 @@ bool TxtEdit::textFits(const QString& text) {
     return false;
 }
 
-bool TxtEdit::insertPastedImage(const QImage& image) {
+bool NoteTextEdit::insertPastedImage(const QImage& image) {
     const PastedPicture picture = jpegOfPastedImage(image);
     const QString name =
         picture.jpeg.isEmpty() ? QString() : BodyDocument::addPicture(*document(), pictures_, picture.jpeg);
@@ -139,11 +139,11 @@ bool TxtEdit::insertPastedImage(const QImage& image) {
     return true;
 }
 
-bool TxtEdit::canInsertFromMimeData(const QMimeData* source) const {
+bool NoteTextEdit::canInsertFromMimeData(const QMimeData* source) const {
     return source->hasImage() || QTextEdit::canInsertFromMimeData(source);
 }
 
-void TxtEdit::insertFromMimeData(const QMimeData* source) {
+void NoteTextEdit::insertFromMimeData(const QMimeData* source) {
     if (isReadOnly()) {
         return;
     }
@@ -159,7 +159,7 @@ void TxtEdit::insertFromMimeData(const QMimeData* source) {
     QTextEdit::insertFromMimeData(source);
 }
 
-QMimeData* TxtEdit::createMimeDataFromSelection() const {
+QMimeData* NoteTextEdit::createMimeDataFromSelection() const {
     QMimeData* data = QTextEdit::createMimeDataFromSelection();
     const QTextCursor cursor = textCursor();
     PictureMap selected;
@@ -186,7 +186,7 @@ QMimeData* TxtEdit::createMimeDataFromSelection() const {
     return data;
 }
 
-void TxtEdit::takeCarriedPictures(const QMimeData& source) {
+void NoteTextEdit::takeCarriedPictures(const QMimeData& source) {
     if (!source.hasFormat(kPictureFormat)) {
         return;
     }
@@ -201,7 +201,7 @@ void TxtEdit::takeCarriedPictures(const QMimeData& source) {
     }
 }
 
-void TxtEdit::pasteWithoutFormatting() {
+void NoteTextEdit::pasteWithoutFormatting() {
     const QMimeData* source = QApplication::clipboard()->mimeData();
     if (isReadOnly() || !source) {
         return;
@@ -215,7 +215,7 @@ void TxtEdit::pasteWithoutFormatting() {
     }
 }
 
-void TxtEdit::pasteAsPlainText() {
+void NoteTextEdit::pasteAsPlainText() {
     const QString text = QApplication::clipboard()->text();
     if (isReadOnly() || text.isEmpty() || !textFits(text)) {
         return;
@@ -225,7 +225,7 @@ void TxtEdit::pasteAsPlainText() {
     setTextCursor(cursor);
 }
 
-void TxtEdit::insertParagraphsOf(const QString& html) {
+void NoteTextEdit::insertParagraphsOf(const QString& html) {
     // Parsed only, never laid out, so pictures the HTML names are not fetched.
     QTextDocument parsed;
     parsed.setHtml(html);

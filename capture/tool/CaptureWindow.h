@@ -12,22 +12,22 @@ namespace zk {
 // The tool's main window: off screen, always on top, no taskbar entry. It puts a picture of the whole screen
 // on the clipboard as it is created, and each time it is shown or activated runs the capture its command
 // line asks for ("1" rectangle, "2" current window, "3" whole screen, "4" picked window, "5" web page).
-class TCapvane : public QWidget {
+class CaptureWindow : public QWidget {
     Q_OBJECT
 
 public:
-    TCapvane(const CaptureSettings& settings, QString captureCode);
+    CaptureWindow(const CaptureSettings& settings, QString captureCode);
 
 protected:
     bool event(QEvent* event) override;
 
 private:
     void dispatch();
-    void CutPjux();
-    void CutJDwindow();
-    void CutWindowAll();
-    void CutClassWindow();
-    void CutWebWindow();
+    void cutPjux();
+    void cutJDwindow();
+    void cutWindowAll();
+    void cutClassWindow();
+    void cutWebWindow();
     void pictureDelivered();
 
     CaptureSettings settings_;

@@ -1,4 +1,4 @@
-#include "capture/tool/TNewform.h"
+#include "capture/tool/RectangleOverlay.h"
 
 #include "capture/tool/CaptureCursor.h"
 #include "capture/tool/PictureDelivery.h"
@@ -10,7 +10,8 @@
 
 namespace zk {
 
-TNewform::TNewform(const QImage& frozenScreen, const SelectionPen& pen, PictureDelivery& delivery)
+RectangleOverlay::RectangleOverlay(const QImage& frozenScreen, const SelectionPen& pen,
+                                   PictureDelivery& delivery)
     : QWidget(nullptr,
               Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::BypassWindowManagerHint),
       frozen_(frozenScreen), pen_(pen), delivery_(delivery) {
@@ -21,7 +22,7 @@ TNewform::TNewform(const QImage& frozenScreen, const SelectionPen& pen, PictureD
     setGeometry(QRect(QPoint(0, 0), frozen_.deviceIndependentSize().toSize()));
 }
 
-QImage TNewform::regionOf(const QImage& picture, QPoint start, QPoint current) {
+QImage RectangleOverlay::regionOf(const QImage& picture, QPoint start, QPoint current) {
     if (start.y() == current.y())
         return {};
     const QRect area(qMin(start.x(), current.x()), qMin(start.y(), current.y()),
@@ -29,23 +30,23 @@ QImage TNewform::regionOf(const QImage& picture, QPoint start, QPoint current) {
     return picture.copy(area);
 }
 
-QRect TNewform::selection() const {
+QRect RectangleOverlay::selection() const {
     return QRect(start_, current_).normalized();
 }
 
-void TNewform::paintEvent(QPaintEvent* event) {
+void RectangleOverlay::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.drawImage(event->rect(), frozen_, event->rect());
     if (dragging_ && start_ != current_)
         pen_.drawInverted(painter, selection());
 }
 
-void TNewform::mousePressEvent(QMouseEvent* event) {
+void RectangleOverlay::mousePressEvent(QMouseEvent* event) {
     dragging_ = true;
     start_ = current_ = event->position().toPoint();
 }
 
-void TNewform::mouseMoveEvent(QMouseEvent* event) {
+void RectangleOverlay::mouseMoveEvent(QMouseEvent* event) {
     if (!dragging_)
         return;
     const int margin = pen_.pen().width() + 2;
@@ -54,7 +55,7 @@ void TNewform::mouseMoveEvent(QMouseEvent* event) {
     update(before.united(selection().adjusted(-margin, -margin, margin, margin)));
 }
 
-void TNewform::mouseReleaseEvent(QMouseEvent* event) {
+void RectangleOverlay::mouseReleaseEvent(QMouseEvent* event) {
     const bool wasDragging = dragging_;
     if (wasDragging) {
         current_ = event->position().toPoint();
@@ -62,16 +63,16 @@ void TNewform::mouseReleaseEvent(QMouseEvent* event) {
     }
     close();
     if (wasDragging)
-        CaptureRegion();
+        captureRegion();
 }
 
-void TNewform::showEvent(QShowEvent* event) {
+void RectangleOverlay::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // The overlay bypasses the window manager, which would otherwise hand it the keyboard.
     grabKeyboard();
 }
 
-void TNewform::keyPressEvent(QKeyEvent* event) {
+void RectangleOverlay::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         releaseKeyboard();
         QCoreApplication::quit();
@@ -80,7 +81,7 @@ void TNewform::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-void TNewform::CaptureRegion() {
+void RectangleOverlay::captureRegion() {
     const QImage region = regionOf(frozen_, start_, current_);
     if (!region.isNull())
         delivery_.deliver(region);

@@ -1,4 +1,4 @@
-#include "app/ZelkorNoteM.h"
+#include "app/MainWindow.h"
 
 #include "app/ActionIcons.h"
 #include "app/BookmarkSide.h"
@@ -10,8 +10,8 @@
 #include "app/FadeBanner.h"
 #include "app/FrameCommands.h"
 #include "app/LanguageExtras.h"
-#include "app/LookSide.h"
 #include "app/LinkSide.h"
+#include "app/LookSide.h"
 #include "app/MenuLayout.h"
 #include "app/NoteLibrary.h"
 #include "app/NotebookSide.h"
@@ -53,7 +53,7 @@
 
 namespace zk {
 
-TZelkorNoteM::TZelkorNoteM(const MainWindowSetup& setup, QWidget* parent)
+MainWindow::MainWindow(const MainWindowSetup& setup, QWidget* parent)
     : QMainWindow(parent), paths_(setup.programDir), languagePath_(setup.languagePath),
       readmeName_(setup.readmeName), settings_(paths_.settingsPath(), setup.languagePath),
       language_(setup.languagePath), platform_(setup.platform),
@@ -98,21 +98,21 @@ TZelkorNoteM::TZelkorNoteM(const MainWindowSetup& setup, QWidget* parent)
     connectCaptureCommands(*this);
     new DocumentSide(*this, language_);
     findChild<DocumentSide*>(QString(), Qt::FindDirectChildrenOnly)
-        ->setBundleImporter([bundles](const QString& path) -> Status { return bundles->ImportBundle(path); });
+        ->setBundleImporter([bundles](const QString& path) -> Status { return bundles->importBundle(path); });
 
     // The library is opened between the language and the font list; its password prompt may end the
     // program before the window ever shows.
     applyTitle();
     applyLanguage();
-    libraryStart_ = libraryCommands_->StartLibrary();
+    libraryStart_ = libraryCommands_->startLibrary();
     if (libraryStart_ != LibraryCommands::Start::Opened)
         return;
-    state_.defaultFont = AppSettings().moRnFon;
+    state_.defaultFont = AppSettings().defaultFont;
     fillFontBox();
     tray_->setVisible(true);
 }
 
-TZelkorNoteM::~TZelkorNoteM() {
+MainWindow::~MainWindow() {
     // Editor windows, commands and trees refer to the editor side and the stores, which go with the members;
     // the widgets would go later.
     qDeleteAll(client_.mdiArea->subWindowList());
@@ -123,7 +123,7 @@ TZelkorNoteM::~TZelkorNoteM() {
     delete notePages_.diaryView;
 }
 
-void TZelkorNoteM::createTreeCommands() {
+void MainWindow::createTreeCommands() {
     NoteTreeSetup setup;
     setup.action = [this](const QString& name) -> QAction* {
         return action(name);
@@ -162,7 +162,7 @@ void TZelkorNoteM::createTreeCommands() {
             &QLabel::setText);
 }
 
-void TZelkorNoteM::FormCreate() {
+void MainWindow::FormCreate() {
     library_->lifecycle().setBusy(false);
     client_.pages->setCurrentWidget(findChild<QWidget*>(QStringLiteral("TabSheetBJ")));
     setAcceptDrops(true);
@@ -172,17 +172,17 @@ void TZelkorNoteM::FormCreate() {
         client_.pages->setTabVisible(client_.pages->indexOf(findChild<QWidget*>(QLatin1String(name))), false);
 }
 
-QMenu* TZelkorNoteM::menu(const QString& name) const {
+QMenu* MainWindow::menu(const QString& name) const {
     return findChild<QMenu*>(name);
 }
 
-QString TZelkorNoteM::textSlot(const QString& name) const {
+QString MainWindow::textSlot(const QString& name) const {
     const QAction* slot = findChild<QAction*>(name, Qt::FindDirectChildrenOnly);
     return slot ? slot->statusTip() : QString();
 }
 
-void TZelkorNoteM::applyTitle() {
-    applicationTitle_ = LanguageText(languagePath_).LangText(QStringLiteral("CAP"), QStringLiteral("cap"));
+void MainWindow::applyTitle() {
+    applicationTitle_ = LanguageText(languagePath_).text(QStringLiteral("CAP"), QStringLiteral("cap"));
     const Result<QString> edition = WordList::forProgram(paths_).line(WordList::kTitleLine);
     if (edition)
         applicationTitle_ += edition.value();
@@ -194,16 +194,16 @@ void TZelkorNoteM::applyTitle() {
     tray_->setToolTip(windowTitle());
 }
 
-void TZelkorNoteM::resetCaption() {
+void MainWindow::resetCaption() {
     setWindowTitle((applicationTitle_ + QLatin1Char(' ') + QLatin1String(VersionText)).trimmed());
 }
 
-void TZelkorNoteM::applyLanguage() {
-    ApplyLanguage(this, languagePath_);
+void MainWindow::applyLanguage() {
+    applyLanguage(this, languagePath_);
     applyMainWindowTexts(*this, LanguageText(languagePath_));
 }
 
-void TZelkorNoteM::fillFontBox() {
+void MainWindow::fillFontBox() {
     auto* fontBox = findChild<QFontComboBox*>(QStringLiteral("cb_Font"));
     const int index = fontBox->findText(state_.defaultFont, Qt::MatchFixedString);
     state_.defaultFontInstalled = index >= 0;
@@ -213,7 +213,7 @@ void TZelkorNoteM::fillFontBox() {
         fontBox->setCurrentFont(font());
 }
 
-void TZelkorNoteM::setVisible(bool visible) {
+void MainWindow::setVisible(bool visible) {
     // The first-show work runs before the window maps, so that stay-on-top is set without a second show.
     if (visible && !firstShowDone_) {
         firstShowDone_ = true;
@@ -222,8 +222,8 @@ void TZelkorNoteM::setVisible(bool visible) {
     QMainWindow::setVisible(visible);
 }
 
-void TZelkorNoteM::FormShow() {
-    platform_->OpenWithShell(paths_.programDir() + QStringLiteral("TesmarIntro.exe"), QStringLiteral("1 0"));
+void MainWindow::FormShow() {
+    platform_->openWithShell(paths_.programDir() + QStringLiteral("TesmarIntro.exe"), QStringLiteral("1 0"));
     const AppSettings settings = AppSettings::readAll(settings_, paths_.backgroundDir());
     applyFirstShowSettings(settings);
     loadSideStores();
@@ -232,27 +232,29 @@ void TZelkorNoteM::FormShow() {
         Q_EMIT updateCheckDue();
 }
 
-void TZelkorNoteM::applyFirstShowSettings(const AppSettings& settings) {
-    action(QStringLiteral("AcerC"))->setChecked(settings.acerC);
-    action(QStringLiteral("BJEdit"))->setChecked(settings.editM);
-    action(QStringLiteral("BJWindowsM"))->setChecked(settings.windowM);
-    action(QStringLiteral("GKMax"))->setChecked(settings.gkMax);
-    action(QStringLiteral("GKshow"))->setChecked(settings.gkShow);
-    action(QStringLiteral("ShowSave"))->setChecked(settings.showSave);
-    action(QStringLiteral("TOP"))->setChecked(settings.onTop);
-    setWindowFlag(Qt::WindowStaysOnTopHint, settings.onTop);
+void MainWindow::applyFirstShowSettings(const AppSettings& settings) {
+    action(QStringLiteral("AcerC"))->setChecked(settings.plainFrame);
+    action(QStringLiteral("BJEdit"))->setChecked(settings.notesEditable);
+    action(QStringLiteral("BJWindowsM"))->setChecked(settings.multipleWindows);
+    action(QStringLiteral("GKMax"))->setChecked(settings.libraryEnlarged);
+    action(QStringLiteral("GKshow"))->setChecked(settings.libraryShown);
+    action(QStringLiteral("ShowSave"))->setChecked(settings.askBeforeSaving);
+    action(QStringLiteral("TOP"))->setChecked(settings.stayOnTop);
+    setWindowFlag(Qt::WindowStaysOnTopHint, settings.stayOnTop);
     // The small library is always shown once the first show is done, whatever was stored.
     action(QStringLiteral("BJShowXKu"))->setChecked(true);
 
-    state_.textMargins = QMargins(settings.txtMML, settings.txtMMT, settings.txtMMR, settings.txtMMB);
-    state_.printMargins = QMargins(settings.pvMML, settings.pvMMT, settings.pvMMR, settings.pvMMB);
-    state_.lineSpacing = settings.lineSpac;
-    state_.printBackground = settings.pvTouM == 1;
-    state_.defaultFont = settings.moRnFon;
-    state_.defaultFontSize = settings.moRnFonSize;
+    state_.textMargins = QMargins(settings.editorMarginLeft, settings.editorMarginTop,
+                                  settings.editorMarginRight, settings.editorMarginBottom);
+    state_.printMargins = QMargins(settings.printMarginLeft, settings.printMarginTop,
+                                   settings.printMarginRight, settings.printMarginBottom);
+    state_.lineSpacing = settings.lineSpacing;
+    state_.printBackground = settings.printBackground == 1;
+    state_.defaultFont = settings.defaultFont;
+    state_.defaultFontSize = settings.defaultFontSize;
 }
 
-void TZelkorNoteM::loadSideStores() {
+void MainWindow::loadSideStores() {
     if (libraryStart_ != LibraryCommands::Start::Opened)
         return;
     QList<Error> problems = libraryCommands_->startNotices();
@@ -260,7 +262,7 @@ void TZelkorNoteM::loadSideStores() {
         problems.append(diary.error());
     if (const QString bookmarks = bookmarkSide_->loadAtStart(); !bookmarks.isEmpty())
         problems.append(Error{bookmarks, {}});
-    treeCommands_->BJQianJingExecute();
+    treeCommands_->goForward();
     if (problems.isEmpty())
         return;
     // Said once the window is up, so the message has the window to stand in front of.
@@ -268,10 +270,10 @@ void TZelkorNoteM::loadSideStores() {
     for (const Error& problem : problems)
         lines.append(problem.text());
     QTimer::singleShot(0, this,
-                       [this, text = lines.join(QLatin1Char('\n'))]() -> void { dialogs_->ShowInfo(text); });
+                       [this, text = lines.join(QLatin1Char('\n'))]() -> void { dialogs_->showInfo(text); });
 }
 
-void TZelkorNoteM::SaveAllEditors() {
+void MainWindow::saveAllEditors() {
     // Saving may close or open editor windows, so the list is read again for every step.
     for (int i = 0; i < client_.mdiArea->subWindowList().size(); ++i) {
         QMdiSubWindow* editor = client_.mdiArea->subWindowList().at(i);
@@ -281,34 +283,34 @@ void TZelkorNoteM::SaveAllEditors() {
     }
 }
 
-void TZelkorNoteM::ACloseCXExecute() {
+void MainWindow::exitProgram() {
     close();
 }
 
-void TZelkorNoteM::endSession() {
+void MainWindow::endSession() {
     // Unchecked without a click, so the stored preference stays as the user left it.
     action(QStringLiteral("ShowSave"))->setChecked(false);
-    SaveAllEditors();
+    saveAllEditors();
 }
 
-void TZelkorNoteM::handleCopyData(const QString& text) {
+void MainWindow::handleCopyData(const QString& text) {
     switch (classifyCopyData(text)) {
     case CopyDataKind::OpenFile:
         restoreFromTray();
-        PumpMessages(1);
+        pumpMessages(1);
         Q_EMIT fileHandedOver(text);
         break;
     case CopyDataKind::Close:
         // The updater (or the user's "close") must not be held up by save questions.
         action(QStringLiteral("ShowSave"))->setChecked(false);
-        ACloseCXExecute();
+        exitProgram();
         break;
     case CopyDataKind::Ignore:
         break;
     }
 }
 
-void TZelkorNoteM::restoreFromTray() {
+void MainWindow::restoreFromTray() {
     state_.inTray = false;
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);
@@ -317,7 +319,7 @@ void TZelkorNoteM::restoreFromTray() {
     activateWindow();
 }
 
-void TZelkorNoteM::minimiseToTray() {
+void MainWindow::minimiseToTray() {
     if (!tray_->isAvailable()) {
         showMinimized();
         return;
@@ -326,7 +328,7 @@ void TZelkorNoteM::minimiseToTray() {
     hide();
 }
 
-bool TZelkorNoteM::event(QEvent* event) {
+bool MainWindow::event(QEvent* event) {
     // Hints go to the last status panel instead of covering the whole status bar.
     if (event->type() == QEvent::StatusTip) {
         status_.panels.back()->setText(static_cast<QStatusTipEvent*>(event)->tip());
@@ -335,12 +337,12 @@ bool TZelkorNoteM::event(QEvent* event) {
     return QMainWindow::event(event);
 }
 
-void TZelkorNoteM::dragEnterEvent(QDragEnterEvent* event) {
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
     if (event->mimeData()->hasUrls())
         event->acceptProposedAction();
 }
 
-void TZelkorNoteM::dropEvent(QDropEvent* event) {
+void MainWindow::dropEvent(QDropEvent* event) {
     QStringList files;
     for (const QUrl& url : event->mimeData()->urls()) {
         if (url.isLocalFile())
@@ -352,16 +354,16 @@ void TZelkorNoteM::dropEvent(QDropEvent* event) {
     Q_EMIT filesDropped(files);
 }
 
-void TZelkorNoteM::changeEvent(QEvent* event) {
+void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange && isMinimized() && tray_->isAvailable()) {
         // Minimising puts the program in the tray; hiding must wait until the state change is done.
-        QTimer::singleShot(0, this, &TZelkorNoteM::minimiseToTray);
+        QTimer::singleShot(0, this, &MainWindow::minimiseToTray);
     }
 }
 
-void TZelkorNoteM::closeEvent(QCloseEvent* event) {
-    SaveAllEditors();
+void MainWindow::closeEvent(QCloseEvent* event) {
+    saveAllEditors();
     event->accept();
     Q_EMIT closed();
 }
