@@ -34,13 +34,13 @@ int main(int argc, char* argv[]) {
         bool changesLibrary;
     };
     const std::map<QString, Command> commands = {
-        {QStringLiteral("init"), {RunInit, true}},      {QStringLiteral("notebooks"), {RunNotebooks, false}},
-        {QStringLiteral("tree"), {RunTree, false}},     {QStringLiteral("add"), {RunAdd, true}},
-        {QStringLiteral("rename"), {RunRename, true}},  {QStringLiteral("mv"), {RunMove, true}},
-        {QStringLiteral("rm"), {RunRemove, true}},      {QStringLiteral("passwd"), {RunPasswd, true}},
-        {QStringLiteral("check"), {RunCheck, false}},   {QStringLiteral("search"), {RunSearch, false}},
-        {QStringLiteral("export"), {RunExport, false}}, {QStringLiteral("import"), {RunImport, true}},
-        {QStringLiteral("cat"), {RunCat, false}},
+        {QStringLiteral("init"), {runInit, true}},      {QStringLiteral("notebooks"), {runNotebooks, false}},
+        {QStringLiteral("tree"), {runTree, false}},     {QStringLiteral("add"), {runAdd, true}},
+        {QStringLiteral("rename"), {runRename, true}},  {QStringLiteral("mv"), {runMove, true}},
+        {QStringLiteral("rm"), {runRemove, true}},      {QStringLiteral("passwd"), {runPasswd, true}},
+        {QStringLiteral("check"), {runCheck, false}},   {QStringLiteral("search"), {runSearch, false}},
+        {QStringLiteral("export"), {runExport, false}}, {QStringLiteral("import"), {runImport, true}},
+        {QStringLiteral("cat"), {runCat, false}},
     };
     const auto command = commands.find(args.command);
     if (command == commands.end()) {

@@ -217,7 +217,7 @@ void EditorArea::applyEditorSettings(NoteEditorWindow& window) {
     NoteTextEdit& editor = *window.editor();
     QTextDocument& document = *editor.document();
     const bool modified = document.isModified();
-    applyEditorSettings(editor.styles(), settings);
+    zk::applyEditorSettings(editor.styles(), settings);
     applyEditorMargins(document, settings.margins);
     BodyDocument::restyle(document, editor.styles());
     document.setModified(modified);

@@ -45,7 +45,7 @@ QList<ImportedFile> DocumentCommands::takeIn(const QStringList& paths, ImportSte
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QList<ImportedFile> files = importDocuments(paths, steps, setup_.converters());
+    const QList<ImportedFile> files = zk::importDocuments(paths, steps, setup_.converters());
     QApplication::restoreOverrideCursor();
     if (setup_.progress) {
         setup_.progress(0, 0, QString());
