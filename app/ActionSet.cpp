@@ -13,8 +13,7 @@ namespace {
 
 QAction* createAction(QObject* owner, const DesignedAction& designed, QHash<QString, QActionGroup*>& groups) {
     auto* action = new QAction(QString::fromUtf8(designed.caption), owner);
-    const QString name = QLatin1String(designed.name);
-    action->setObjectName(name);
+    action->setObjectName(designed.name.objectName());
     if (*designed.shortcut)
         action->setShortcut(
             QKeySequence::fromString(QLatin1String(designed.shortcut), QKeySequence::PortableText));
@@ -22,7 +21,7 @@ QAction* createAction(QObject* owner, const DesignedAction& designed, QHash<QStr
     action->setChecked(designed.flags & DesignedAction::Checked);
     action->setVisible(!(designed.flags & DesignedAction::Hidden));
     action->setEnabled(designed.flags & DesignedAction::Working);
-    action->setIcon(actionIcon(name));
+    action->setIcon(actionIcon(designed.name));
     if (*designed.group) {
         const QString groupName = QLatin1String(designed.group);
         QActionGroup*& group = groups[groupName];
@@ -50,12 +49,16 @@ ActionSet::ActionSet(QObject* owner) {
     }
 }
 
-QAction* ActionSet::find(const QString& name) const {
-    return byName_.value(name);
+QAction* ActionSet::find(ActionName name) const {
+    QAction* action = byName_.value(name.objectName());
+    Q_ASSERT(action);
+    return action;
 }
 
-QAction* ActionSet::operator[](const QString& name) const {
-    return byName_.value(name);
+std::function<QAction*(const QString&)> ActionSet::objectNameLookup() const {
+    return [this](const QString& objectName) -> QAction* {
+        return byName_.value(objectName);
+    };
 }
 
 } // namespace zk

@@ -1,24 +1,30 @@
 #pragma once
 
+#include "app/ActionName.h"
+
 #include <QHash>
 #include <QString>
+#include <functional>
 
 class QAction;
 class QObject;
 
 namespace zk {
 
-// The main window's commands and plain menu items, created once from the designed tables and found by
-// object name. The actions are children of `owner`, so a walk over the window's children meets every one.
+// The main window's commands and plain menu items, created once from the designed tables and found by their
+// constants (app/ActionNames.h). The actions are children of `owner`, so a walk over the window's children
+// meets every one.
 class ActionSet {
 public:
     explicit ActionSet(QObject* owner);
 
-    // The action or plain menu item of that name; nullptr for an unknown name.
-    QAction* find(const QString& name) const;
-    QAction* operator[](const QString& name) const;
+    // Every designed name has its action, so these never give nullptr.
+    QAction* find(ActionName name) const;
+    QAction* operator[](ActionName name) const { return find(name); }
 
-    const QHash<QString, QAction*>& all() const { return byName_; }
+    // The look-up for libraries below the window that name the commands they use by object name (the editor
+    // windows); nullptr for a name that is not designed.
+    std::function<QAction*(const QString& objectName)> objectNameLookup() const;
 
     // Marks a plain menu item so the language walk reads it from the "Menu" section instead of "AT".
     static constexpr const char* MenuItemProperty = "zkMenuItem";

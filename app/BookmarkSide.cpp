@@ -1,5 +1,6 @@
 #include "app/BookmarkSide.h"
 
+#include "app/ActionNames.h"
 #include "app/EditorSide.h"
 #include "app/MainWindow.h"
 #include "app/NoteLibrary.h"
@@ -24,10 +25,10 @@ BookmarkSide::BookmarkSide(MainWindow& window, const LanguageText& language)
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     view_ = new BookmarkTreeView(page);
-    view_->setPopupMenu(window.menu(QStringLiteral("PopupMenuSQ")));
+    view_->setPopupMenu(window.menus().bookmarkPopup);
     // Delete and Ctrl+A answer inside the bookmark tree only; elsewhere they belong to other controls.
-    for (const char* name : {"SQdel", "BJSeAll"})
-        view_->addAction(window.action(QLatin1String(name)));
+    view_->addAction(window.action(actions::SQdel));
+    view_->addAction(window.action(actions::BJSeAll));
     layout->addWidget(view_);
 
     BookmarkSetup setup;
@@ -62,16 +63,16 @@ BookmarkSide::BookmarkSide(MainWindow& window, const LanguageText& language)
     setup.language = &language;
     commands_ = std::make_unique<BookmarkCommands>(std::move(setup));
 
-    const std::pair<const char*, void (BookmarkCommands::*)()> handlers[] = {
-        {"SQnew", &BookmarkCommands::addBookmark},
-        {"SQdel", &BookmarkCommands::deleteBookmark},
+    const std::pair<ActionName, void (BookmarkCommands::*)()> handlers[] = {
+        {actions::SQnew, &BookmarkCommands::addBookmark},
+        {actions::SQdel, &BookmarkCommands::deleteBookmark},
     };
     for (const auto& [name, handler] : handlers) {
-        QAction* command = window.action(QLatin1String(name));
+        QAction* command = window.action(name);
         connect(command, &QAction::triggered, commands_.get(), handler);
         command->setEnabled(true);
     }
-    QAction* reload = window.action(QStringLiteral("UpSQ1"));
+    QAction* reload = window.action(actions::UpSQ1);
     connect(reload, &QAction::triggered, commands_.get(), [this]() -> void { commands_->UpSQ1Click(); });
     reload->setEnabled(true);
     QLabel* hints = window.statusArea().panels.back();

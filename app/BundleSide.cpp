@@ -1,5 +1,6 @@
 #include "app/BundleSide.h"
 
+#include "app/ActionNames.h"
 #include "app/MainWindow.h"
 #include "app/NoteLibrary.h"
 #include "app/NotePages.h"
@@ -44,7 +45,7 @@ public:
 
 BundleSide::BundleSide(MainWindow& window, const LanguageText& language)
     : QObject(&window), window_(window), language_(language) {
-    for (const QString& name : {QStringLiteral("DaoChuBJku1"), QStringLiteral("DaoCuBBK")}) {
+    for (const ActionName name : {actions::DaoChuBJku1, actions::DaoCuBBK}) {
         QAction* action = window.action(name);
         action->setEnabled(true);
         connect(action, &QAction::triggered, this, &BundleSide::DaoChuBJku1Click);
@@ -74,7 +75,7 @@ void BundleSide::DaoChuBJku1Click() {
         return;
     }
     QAction* source = qobject_cast<QAction*>(sender());
-    BundleExportDialog dialog(captionOf(source ? source : window_.action(QStringLiteral("DaoChuBJku1"))),
+    BundleExportDialog dialog(captionOf(source ? source : window_.action(actions::DaoChuBJku1)),
                               language_.text(QStringLiteral("CAP"), QStringLiteral("DCFW1")),
                               language_.text(QStringLiteral("CAP"), QStringLiteral("DCFW2")), &window_);
     applyLanguage(&dialog, window_.languagePath());

@@ -1,5 +1,6 @@
 #include "app/CaptureSide.h"
 
+#include "app/ActionNames.h"
 #include "app/MainWindow.h"
 #include "capture/handoff/CaptureHandoff.h"
 
@@ -10,10 +11,12 @@ namespace zk {
 
 void connectCaptureCommands(MainWindow& window) {
     const auto handoff = std::make_shared<CaptureHandoff>(window.platform(), window.paths().programDir());
-    for (const QString& name : CaptureHandoff::actionNames()) {
-        CaptureCommand command{};
-        if (!CaptureHandoff::commandForAction(name, command))
-            continue;
+    const std::pair<ActionName, CaptureCommand> commands[] = {
+        {actions::cutJX, CaptureCommand::Rectangle},   {actions::cutDQWindos, CaptureCommand::CurrentWindow},
+        {actions::cutZM, CaptureCommand::WholeScreen}, {actions::cutClssW, CaptureCommand::PickedWindow},
+        {actions::cutWeb, CaptureCommand::WebPage},
+    };
+    for (const auto& [name, command] : commands) {
         QAction* capture = window.action(name);
         capture->setEnabled(true);
         QObject::connect(capture, &QAction::triggered, &window,

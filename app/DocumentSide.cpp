@@ -1,5 +1,6 @@
 #include "app/DocumentSide.h"
 
+#include "app/ActionNames.h"
 #include "app/EditorSide.h"
 #include "app/MainWindow.h"
 #include "app/NoteLibrary.h"
@@ -38,10 +39,10 @@ DocumentSide::DocumentSide(MainWindow& window, const LanguageText& language)
       ownFiles_(std::make_unique<WidgetFileDialogs>(&window)), files_(ownFiles_.get()) {
     buildCommands();
 
-    QAction* import = window.action(QStringLiteral("BJImport"));
+    QAction* import = window.action(actions::BJImport);
     import->setEnabled(true);
     connect(import, &QAction::triggered, this, &DocumentSide::importDocuments);
-    QAction* saveAs = window.action(QStringLiteral("BJSaveAs"));
+    QAction* saveAs = window.action(actions::BJSaveAs);
     saveAs->setEnabled(true);
     connect(saveAs, &QAction::triggered, this, &DocumentSide::saveNoteAsDocument);
     connect(&window, &MainWindow::filesDropped, this, &DocumentSide::takeInDropped);
@@ -70,7 +71,7 @@ void DocumentSide::buildCommands() {
         showProgress(value, maximum, status);
     };
     setup.statusPrefix = [this]() -> QString {
-        return window_.textSlot(QStringLiteral("Save"));
+        return window_.textSlot(TextSlot::Save);
     };
     commands_ = std::make_unique<DocumentCommands>(std::move(setup));
 }
@@ -113,7 +114,7 @@ void DocumentSide::importDocuments() {
         return;
     }
     const int kind = view == window_.notePages().notesView ? 1 : 2;
-    commands_->importDocuments(captionOf(window_.action(QStringLiteral("BJImport"))),
+    commands_->importDocuments(captionOf(window_.action(actions::BJImport)),
                                language_.text(QStringLiteral("CAP"), QStringLiteral("BBG")),
                                stepsFor(kind, *view));
 }
@@ -123,7 +124,7 @@ void DocumentSide::saveNoteAsDocument() {
     if (!editor) {
         return;
     }
-    commands_->saveNoteAsDocument(captionOf(window_.action(QStringLiteral("BJSaveAs"))), editor->caption(),
+    commands_->saveNoteAsDocument(captionOf(window_.action(actions::BJSaveAs)), editor->caption(),
                                   *editor->editor()->document(), editor->editor()->pictures());
 }
 

@@ -1,5 +1,6 @@
 #include "app/EditorSide.h"
 
+#include "app/ActionNames.h"
 #include "app/ColorPickerButton.h"
 #include "app/MainWindow.h"
 #include "app/NoteLibrary.h"
@@ -24,11 +25,9 @@ EditorSide::EditorSide(MainWindow& window, NoteTreeCommands& trees, const Langua
     : window_(window) {
     EditorSetup setup;
     setup.mdiArea = window.clientArea().mdiArea;
-    setup.action = [&window](const QString& name) -> QAction* {
-        return window.action(name);
-    };
-    setup.textSlot = [&window](const QString& slot) -> QString {
-        return window.textSlot(slot);
+    setup.action = window.actions().objectNameLookup();
+    setup.textSlot = [&slots = window.textSlots()](const QString& slot) -> QString {
+        return slots.textOfName(slot);
     };
     setup.notebookCaption = [&window]() -> QString {
         return window.libraryCommands().notebookCaption();
@@ -83,7 +82,7 @@ EditorSide::EditorSide(MainWindow& window, NoteTreeCommands& trees, const Langua
     const StatusArea& status = window.statusArea();
     connect(area, &EditorArea::bodySizeTextChanged, status.panels[3], &QLabel::setText);
     connect(area, &EditorArea::selectionTextChanged, status.panels[2], &QLabel::setText);
-    connect(window.action(QStringLiteral("ISaveDoc")), &QAction::triggered, this, &EditorSide::saveNotes);
+    connect(window.action(actions::ISaveDoc), &QAction::triggered, this, &EditorSide::saveNotes);
     connectToolBar();
 }
 

@@ -1,5 +1,6 @@
 #include "app/FrameCommands.h"
 
+#include "app/ActionNames.h"
 #include "app/FadeBanner.h"
 #include "app/MainWindow.h"
 #include "common/AppSettings.h"
@@ -15,27 +16,26 @@
 namespace zk {
 
 FrameCommands::FrameCommands(MainWindow& window) : QObject(&window), window_(window) {
-    connect(window.action(QStringLiteral("ACloseCX")), &QAction::triggered, &window,
-            &MainWindow::exitProgram);
-    connectToggle("TOP", &FrameCommands::setStayOnTop);
-    connectToggle("ShowSave", &FrameCommands::ShowSaveClick);
-    connectToggle("BJWindowsM", &FrameCommands::setMultipleWindows);
-    connectToggle("Windows1", &FrameCommands::Windows1Click);
-    connectAction("CWPLtit", &FrameCommands::cascadeEditors);
-    connectAction("CWPLWindow", &FrameCommands::tileEditors);
-    connectAction("RedMe", &FrameCommands::openReadme);
-    connectAction("AHelp", &FrameCommands::openHelp);
-    connectAction("AHpage", &FrameCommands::openHomePage);
+    connect(window.action(actions::ACloseCX), &QAction::triggered, &window, &MainWindow::exitProgram);
+    connectToggle(actions::TOP, &FrameCommands::setStayOnTop);
+    connectToggle(actions::ShowSave, &FrameCommands::ShowSaveClick);
+    connectToggle(actions::BJWindowsM, &FrameCommands::setMultipleWindows);
+    connectToggle(actions::Windows1, &FrameCommands::Windows1Click);
+    connectAction(actions::CWPLtit, &FrameCommands::cascadeEditors);
+    connectAction(actions::CWPLWindow, &FrameCommands::tileEditors);
+    connectAction(actions::RedMe, &FrameCommands::openReadme);
+    connectAction(actions::AHelp, &FrameCommands::openHelp);
+    connectAction(actions::AHpage, &FrameCommands::openHomePage);
     connect(window.banner(), &FadeBanner::clicked, this, &FrameCommands::FadeTextClick);
 }
 
-void FrameCommands::connectAction(const char* name, void (FrameCommands::*handler)()) {
-    connect(window_.action(QLatin1String(name)), &QAction::triggered, this, handler);
+void FrameCommands::connectAction(ActionName name, void (FrameCommands::*handler)()) {
+    connect(window_.action(name), &QAction::triggered, this, handler);
 }
 
 // Only a user's click (triggered) writes a setting; checks set while applying the stored settings do not.
-void FrameCommands::connectToggle(const char* name, void (FrameCommands::*handler)(bool)) {
-    connect(window_.action(QLatin1String(name)), &QAction::triggered, this, handler);
+void FrameCommands::connectToggle(ActionName name, void (FrameCommands::*handler)(bool)) {
+    connect(window_.action(name), &QAction::triggered, this, handler);
 }
 
 void FrameCommands::report(const Status& status) {
@@ -100,8 +100,8 @@ void FrameCommands::Windows1Click(bool checked) {
     const Status status =
         window_.platform().setStartWithSystem(QCoreApplication::applicationFilePath(), checked);
     if (!status.ok()) {
-        QSignalBlocker blocker(window_.action(QStringLiteral("Windows1")));
-        window_.action(QStringLiteral("Windows1"))->setChecked(!checked);
+        QSignalBlocker blocker(window_.action(actions::Windows1));
+        window_.action(actions::Windows1)->setChecked(!checked);
     }
     report(status);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ActionName.h"
+
 #include <QObject>
 
 namespace zk {
@@ -28,8 +30,8 @@ public:
     void FadeTextClick(const QString& target);
 
 private:
-    void connectAction(const char* name, void (FrameCommands::*handler)());
-    void connectToggle(const char* name, void (FrameCommands::*handler)(bool));
+    void connectAction(ActionName name, void (FrameCommands::*handler)());
+    void connectToggle(ActionName name, void (FrameCommands::*handler)(bool));
     void report(const Status& status);
     void openWithShell(const QString& file);
 

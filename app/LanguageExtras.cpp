@@ -14,12 +14,6 @@ namespace zk {
 
 namespace {
 
-void setSlot(MainWindow& window, const char* name, const QString& text) {
-    auto* slot = window.findChild<QAction*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
-    Q_ASSERT(slot);
-    slot->setStatusTip(text);
-}
-
 QString tabCaption(const MainWindow& window, const char* pageName) {
     const QTabWidget* pages = window.clientArea().pages;
     return pages->tabText(pages->indexOf(window.findChild<QWidget*>(QLatin1String(pageName))));
@@ -39,7 +33,7 @@ void applyMainWindowTexts(MainWindow& window, const LanguageText& language) {
     auto* backColor = window.findChild<ColorPickerButton*>(QStringLiteral("CS_BkColor"));
     backColor->setToolTip(cap("SelFontBkColor"));
     backColor->setCaption(cap("SelFontBkColorCap"));
-    setSlot(window, "SSmz", cap("SSmz"));
+    window.textSlots().setText(TextSlot::SearchName, cap("SSmz"));
 
     window.statusArea().panels[0]->setText(language.text(QStringLiteral("Mess"), QStringLiteral("Styc")));
 
@@ -47,8 +41,10 @@ void applyMainWindowTexts(MainWindow& window, const LanguageText& language) {
     window.banner()->setLines(banner.lines);
     window.banner()->setTarget(banner.clickTarget);
 
-    setSlot(window, "BJqz", tabCaption(window, "TabSheetBJ") + QStringLiteral(": "));
-    setSlot(window, "RJqz", tabCaption(window, "TabSheetRJ") + QStringLiteral(": "));
+    window.textSlots().setText(TextSlot::NotesPrefix,
+                               tabCaption(window, "TabSheetBJ") + QStringLiteral(": "));
+    window.textSlots().setText(TextSlot::DiaryPrefix,
+                               tabCaption(window, "TabSheetRJ") + QStringLiteral(": "));
 }
 
 } // namespace zk

@@ -1,5 +1,6 @@
 #include "app/LibraryCommands.h"
 
+#include "app/ActionNames.h"
 #include "app/MainWindow.h"
 #include "app/NoteLibrary.h"
 #include "common/Dialogs.h"
@@ -21,16 +22,15 @@ LibraryCommands::LibraryCommands(MainWindow& window, NoteLibrary& library, QTabB
       language_(language), notebookItems_(new QActionGroup(this)) {
     connect(&tabs_, &QTabBar::currentChanged, this, &LibraryCommands::TabGKuChange);
     connect(&tabs_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) -> void {
-        window_.menu(QStringLiteral("PopupMenuGK"))->popup(tabs_.mapToGlobal(at));
+        window_.menus().notebookPopup->popup(tabs_.mapToGlobal(at));
     });
     connect(notebookItems_, &QActionGroup::triggered, this, [this](QAction* item) -> void {
         tabs_.setCurrentIndex(int(notebookItems_->actions().indexOf(item)));
     });
-    for (const char* name : {"GKup", "setPS"})
-        window_.action(QLatin1String(name))->setEnabled(true);
-    connect(window_.action(QStringLiteral("GKup")), &QAction::triggered, this,
-            &LibraryCommands::refreshLibrary);
-    connect(window_.action(QStringLiteral("setPS")), &QAction::triggered, this,
+    window_.action(actions::GKup)->setEnabled(true);
+    window_.action(actions::setPS)->setEnabled(true);
+    connect(window_.action(actions::GKup), &QAction::triggered, this, &LibraryCommands::refreshLibrary);
+    connect(window_.action(actions::setPS), &QAction::triggered, this,
             &LibraryCommands::changeLibraryPassword);
 }
 
@@ -49,8 +49,7 @@ LibraryCommands::Start LibraryCommands::startLibrary() {
     }
     if (check.value() == LibraryPassword::StartupCheck::Refused)
         return Start::Refused;
-    window_.action(QStringLiteral("setPS"))
-        ->setChecked(check.value() == LibraryPassword::StartupCheck::Unlocked);
+    window_.action(actions::setPS)->setChecked(check.value() == LibraryPassword::StartupCheck::Unlocked);
     if (tabs_.count() > 0) {
         if (Status opened = openNotebook(); !opened)
             startNotices_.append(opened.error());
@@ -62,7 +61,7 @@ Status LibraryCommands::fillNotebookList(const QString& selectCaption) {
     const QSignalBlocker blocker(&tabs_);
     while (tabs_.count() > 0)
         tabs_.removeTab(0);
-    QMenu* menu = window_.menu(QStringLiteral("PopupMenuGK"));
+    QMenu* menu = window_.menus().notebookPopup;
     for (QAction* item : notebookItems_->actions())
         delete item;
 
@@ -126,7 +125,7 @@ void LibraryCommands::TabGKuChange() {
 }
 
 void LibraryCommands::changeLibraryPassword() {
-    QAction* command = window_.action(QStringLiteral("setPS"));
+    QAction* command = window_.action(actions::setPS);
     const LibraryPassword password(library_.archive(), language_, dialogs_);
     const Result<LibraryPassword::Change> change = password.setPS();
     if (!change)

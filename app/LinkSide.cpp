@@ -1,5 +1,6 @@
 #include "app/LinkSide.h"
 
+#include "app/ActionNames.h"
 #include "app/EditorSide.h"
 #include "app/MainWindow.h"
 #include "app/SearchSide.h"
@@ -24,10 +25,10 @@ LinkSide::LinkSide(MainWindow& window, const LanguageText& language)
                 if (editor)
                     follow_->watch(*editor->editor());
             });
-    connectAction("IFIND", &LinkSide::openFindReplace);
-    connectAction("BJLink", &LinkSide::insertNoteLink);
-    connectAction("BJLinkList", &LinkSide::showLinkList);
-    connectAction("IHYPERLINK", &LinkSide::editHyperlink);
+    connectAction(actions::IFIND, &LinkSide::openFindReplace);
+    connectAction(actions::BJLink, &LinkSide::insertNoteLink);
+    connectAction(actions::BJLinkList, &LinkSide::showLinkList);
+    connectAction(actions::IHYPERLINK, &LinkSide::editHyperlink);
     // The search page opens the hit's note first, from its own connection made before this one; the find
     // box then goes to the editor that shows it.
     connect(&window.searchSide().panel(), &SearchPanel::findRequested, this,
@@ -38,8 +39,8 @@ LinkSide::LinkSide(MainWindow& window, const LanguageText& language)
             });
 }
 
-void LinkSide::connectAction(const char* name, void (LinkSide::*handler)()) {
-    QAction* action = window_.action(QLatin1String(name));
+void LinkSide::connectAction(ActionName name, void (LinkSide::*handler)()) {
+    QAction* action = window_.action(name);
     action->setEnabled(true);
     connect(action, &QAction::triggered, this, handler);
 }
@@ -49,7 +50,7 @@ NoteEditorWindow* LinkSide::activeEditor() const {
 }
 
 void LinkSide::openFindDialog(NoteEditorWindow& editor, const QString& findText) {
-    const QAction* find = window_.action(QStringLiteral("IFIND"));
+    const QAction* find = window_.action(actions::IFIND);
     const FindBoxSetup setup{&window_.settingsFile(), &window_.dialogs(), &language_, find->text(),
                              find->icon()};
     zk::openFindDialog(editor, setup, findText);
@@ -64,11 +65,10 @@ void LinkSide::showLinkDialog(LinkMode mode) {
     NoteEditorWindow* editor = activeEditor();
     if (!editor)
         return;
-    const LinkBoxSetup setup{&language_, window_.action(QStringLiteral("IHYPERLINK"))->text(),
-                             window_.action(QStringLiteral("BJLinkList"))->icon(),
-                             window_.action(QStringLiteral("BJLink"))->icon(),
-                             window_.action(QStringLiteral("IHYPERLINK"))->icon()};
-    showLinkDialog(*editor, mode, setup);
+    const LinkBoxSetup setup{
+        &language_, window_.action(actions::IHYPERLINK)->text(), window_.action(actions::BJLinkList)->icon(),
+        window_.action(actions::BJLink)->icon(), window_.action(actions::IHYPERLINK)->icon()};
+    zk::showLinkDialog(*editor, mode, setup);
 }
 
 void LinkSide::insertNoteLink() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ActionName.h"
+
 #include <QObject>
 
 namespace zk {
@@ -29,7 +31,7 @@ public:
 
 private:
     NoteEditorWindow* activeEditor() const;
-    void connectAction(const char* name, void (LinkSide::*handler)());
+    void connectAction(ActionName name, void (LinkSide::*handler)());
     void showLinkDialog(LinkMode mode);
 
     MainWindow& window_;

@@ -1,5 +1,6 @@
 #include "app/LookSide.h"
 
+#include "app/ActionNames.h"
 #include "app/EditorSide.h"
 #include "app/MainWindow.h"
 #include "app/PictureSide.h"
@@ -23,6 +24,18 @@
 #include <QTimer>
 
 namespace zk {
+
+namespace {
+
+// The look menu's items by look number: `JM0` is the system look, `JM1` to `JM4` the looks of the program.
+ActionName lookItem(int look) {
+    constexpr ActionName kItems[] = {actions::JM0, actions::JM1, actions::JM2, actions::JM3, actions::JM4};
+    static_assert(std::size(kItems) == kLastLook + 1);
+    Q_ASSERT(look >= kPlainLook && look <= kLastLook);
+    return kItems[look];
+}
+
+} // namespace
 
 LookSide::LookSide(MainWindow& window, const LanguageText& language) : QObject(&window), window_(window) {
     const AppPaths& paths = window.paths();
@@ -73,7 +86,7 @@ LookSide::~LookSide() = default;
 
 void LookSide::connectLookMenu() {
     for (int look = kPlainLook; look <= kLastLook; ++look) {
-        QAction* item = window_.action(QStringLiteral("JM%1").arg(look));
+        QAction* item = window_.action(lookItem(look));
         item->setChecked(look == looks_->currentLook());
         connect(item, &QAction::triggered, this, [this, item]() -> void {
             looks_->JM1Click(item->objectName());
@@ -82,19 +95,19 @@ void LookSide::connectLookMenu() {
         item->setEnabled(true);
     }
     connect(looks_.get(), &LookManager::lookChanged, this,
-            [this](int look) -> void { window_.action(QStringLiteral("JM%1").arg(look))->setChecked(true); });
-    QAction* borders = window_.action(QStringLiteral("AcerC"));
+            [this](int look) -> void { window_.action(lookItem(look))->setChecked(true); });
+    QAction* borders = window_.action(actions::AcerC);
     connect(borders, &QAction::triggered, looks_.get(), &LookManager::AcerCClick);
     borders->setEnabled(true);
 }
 
 void LookSide::connectBackgrounds() {
-    const std::pair<const char*, void (BackgroundCommands::*)()> handlers[] = {
-        {"ABJall", &BackgroundCommands::chooseBackground},
-        {"AResBJ", &BackgroundCommands::restoreDefaultBackground},
+    const std::pair<ActionName, void (BackgroundCommands::*)()> handlers[] = {
+        {actions::ABJall, &BackgroundCommands::chooseBackground},
+        {actions::AResBJ, &BackgroundCommands::restoreDefaultBackground},
     };
     for (const auto& [name, handler] : handlers) {
-        QAction* command = window_.action(QLatin1String(name));
+        QAction* command = window_.action(name);
         connect(command, &QAction::triggered, backgrounds_.get(), handler);
         command->setEnabled(true);
     }

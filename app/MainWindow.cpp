@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/ActionIcons.h"
+#include "app/ActionNames.h"
 #include "app/BookmarkSide.h"
 #include "app/BundleSide.h"
 #include "app/CaptureSide.h"
@@ -64,18 +65,17 @@ MainWindow::MainWindow(const MainWindowSetup& setup, QWidget* parent)
     setWindowIcon(programIcon());
     setDockOptions(QMainWindow::AnimatedDocks);
 
-    buildMenus(*this, actions_);
-    buildToolBars(*this, actions_);
+    menus_ = buildMenus(*this, actions_, textSlots_);
+    toolBar_ = buildToolBars(*this, actions_);
     client_ = buildClientArea(*this);
     status_ = buildStatusArea(*this);
-    banner_ = findChild<FadeBanner*>(QStringLiteral("FadeText"));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         setGeometry(centredWindowRect(screen->availableGeometry()));
 
     tray_ = new TrayController(*this);
     commands_ = new FrameCommands(*this);
 
-    action(QStringLiteral("Windows1"))
+    action(actions::Windows1)
         ->setChecked(platform_->startsWithSystem(QCoreApplication::applicationFilePath()));
 
     scopeSharedKeys(actions_);
@@ -125,9 +125,14 @@ MainWindow::~MainWindow() {
 
 void MainWindow::createTreeCommands() {
     NoteTreeSetup setup;
-    setup.action = [this](const QString& name) -> QAction* {
-        return action(name);
-    };
+    setup.actions = {
+        actions_[actions::BJLisAdd],    actions_[actions::NewBJBut],   actions_[actions::BJchongMM],
+        actions_[actions::BJdel],       actions_[actions::BJup],       actions_[actions::BListSave],
+        actions_[actions::BJEdit],      actions_[actions::BJSeAll],    actions_[actions::BJFanSe],
+        actions_[actions::BJUnSe],      actions_[actions::BJListSize], actions_[actions::BJListTime],
+        actions_[actions::BJListXuHao], actions_[actions::BJShJi],     actions_[actions::BJShang],
+        actions_[actions::BJXia],       actions_[actions::BJHouTui],   actions_[actions::BJQianJing],
+        actions_[actions::SQnew]};
     setup.activePage = [this]() -> SidePage {
         // A search hit opens through the note tree while the search page stays in front.
         if (searchSide_ && searchSide_->openingHit())
@@ -141,8 +146,11 @@ void MainWindow::createTreeCommands() {
             return SidePage::Bookmarks;
         return SidePage::Other;
     };
-    setup.textSlot = [this](const QString& slot) -> QString {
-        return textSlot(slot);
+    setup.notesPrefix = [this]() -> QString {
+        return textSlot(TextSlot::NotesPrefix);
+    };
+    setup.diaryPrefix = [this]() -> QString {
+        return textSlot(TextSlot::DiaryPrefix);
     };
     setup.notebookCaption = [this]() -> QString {
         return libraryCommands_->notebookCaption();
@@ -166,19 +174,11 @@ void MainWindow::FormCreate() {
     library_->lifecycle().setBusy(false);
     client_.pages->setCurrentWidget(findChild<QWidget*>(QStringLiteral("TabSheetBJ")));
     setAcceptDrops(true);
-    for (const char* name : {"GKshow", "BJShowXKu", "BJListXuHao", "ChgJM", "SelBJDefBJ"})
-        action(QLatin1String(name))->setVisible(false);
+    for (const ActionName name :
+         {actions::GKshow, actions::BJShowXKu, actions::BJListXuHao, actions::ChgJM, actions::SelBJDefBJ})
+        action(name)->setVisible(false);
     for (const char* name : {"TabSheetRJ", "TabSheetGX", "TabSheetYY"})
         client_.pages->setTabVisible(client_.pages->indexOf(findChild<QWidget*>(QLatin1String(name))), false);
-}
-
-QMenu* MainWindow::menu(const QString& name) const {
-    return findChild<QMenu*>(name);
-}
-
-QString MainWindow::textSlot(const QString& name) const {
-    const QAction* slot = findChild<QAction*>(name, Qt::FindDirectChildrenOnly);
-    return slot ? slot->statusTip() : QString();
 }
 
 void MainWindow::applyTitle() {
@@ -199,12 +199,12 @@ void MainWindow::resetCaption() {
 }
 
 void MainWindow::applyLanguage() {
-    applyLanguage(this, languagePath_);
+    zk::applyLanguage(this, languagePath_);
     applyMainWindowTexts(*this, LanguageText(languagePath_));
 }
 
 void MainWindow::fillFontBox() {
-    auto* fontBox = findChild<QFontComboBox*>(QStringLiteral("cb_Font"));
+    QFontComboBox* fontBox = toolBar_.fontBox;
     const int index = fontBox->findText(state_.defaultFont, Qt::MatchFixedString);
     state_.defaultFontInstalled = index >= 0;
     if (index >= 0)
@@ -233,16 +233,16 @@ void MainWindow::FormShow() {
 }
 
 void MainWindow::applyFirstShowSettings(const AppSettings& settings) {
-    action(QStringLiteral("AcerC"))->setChecked(settings.plainFrame);
-    action(QStringLiteral("BJEdit"))->setChecked(settings.notesEditable);
-    action(QStringLiteral("BJWindowsM"))->setChecked(settings.multipleWindows);
-    action(QStringLiteral("GKMax"))->setChecked(settings.libraryEnlarged);
-    action(QStringLiteral("GKshow"))->setChecked(settings.libraryShown);
-    action(QStringLiteral("ShowSave"))->setChecked(settings.askBeforeSaving);
-    action(QStringLiteral("TOP"))->setChecked(settings.stayOnTop);
+    action(actions::AcerC)->setChecked(settings.plainFrame);
+    action(actions::BJEdit)->setChecked(settings.notesEditable);
+    action(actions::BJWindowsM)->setChecked(settings.multipleWindows);
+    action(actions::GKMax)->setChecked(settings.libraryEnlarged);
+    action(actions::GKshow)->setChecked(settings.libraryShown);
+    action(actions::ShowSave)->setChecked(settings.askBeforeSaving);
+    action(actions::TOP)->setChecked(settings.stayOnTop);
     setWindowFlag(Qt::WindowStaysOnTopHint, settings.stayOnTop);
     // The small library is always shown once the first show is done, whatever was stored.
-    action(QStringLiteral("BJShowXKu"))->setChecked(true);
+    action(actions::BJShowXKu)->setChecked(true);
 
     state_.textMargins = QMargins(settings.editorMarginLeft, settings.editorMarginTop,
                                   settings.editorMarginRight, settings.editorMarginBottom);
@@ -289,7 +289,7 @@ void MainWindow::exitProgram() {
 
 void MainWindow::endSession() {
     // Unchecked without a click, so the stored preference stays as the user left it.
-    action(QStringLiteral("ShowSave"))->setChecked(false);
+    action(actions::ShowSave)->setChecked(false);
     saveAllEditors();
 }
 
@@ -302,7 +302,7 @@ void MainWindow::handleCopyData(const QString& text) {
         break;
     case CopyDataKind::Close:
         // The updater (or the user's "close") must not be held up by save questions.
-        action(QStringLiteral("ShowSave"))->setChecked(false);
+        action(actions::ShowSave)->setChecked(false);
         exitProgram();
         break;
     case CopyDataKind::Ignore:

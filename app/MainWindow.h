@@ -3,9 +3,12 @@
 #include "app/ActionSet.h"
 #include "app/LibraryCommands.h"
 #include "app/MainWindowState.h"
+#include "app/MenuLayout.h"
 #include "app/NotePages.h"
 #include "app/SidePanel.h"
 #include "app/StatusArea.h"
+#include "app/TextSlots.h"
+#include "app/ToolBars.h"
 #include "common/AppPaths.h"
 #include "common/LanguageText.h"
 #include "common/SettingsFile.h"
@@ -13,7 +16,6 @@
 #include <QMainWindow>
 #include <memory>
 
-class QMenu;
 class QMdiSubWindow;
 
 namespace zk {
@@ -55,13 +57,12 @@ public:
     // Runs once after construction: start values, hidden commands and pages, dropped files accepted.
     void FormCreate();
 
-    // The command or plain menu item of that name (nullptr when there is none).
-    QAction* action(const QString& name) const { return actions_.find(name); }
+    QAction* action(ActionName name) const { return actions_[name]; }
     const ActionSet& actions() const { return actions_; }
-    // A menu of the main menu or a pop-up menu, by name ("File", "PopupMenuLis", ...).
-    QMenu* menu(const QString& name) const;
-    // The text kept in a separator slot ("Save", "Size", "Han", "Char", "BJqz", "RJqz", "SSmz").
-    QString textSlot(const QString& name) const;
+    const MenuSet& menus() const { return menus_; }
+    const TextSlots& textSlots() const { return textSlots_; }
+    QString textSlot(TextSlot slot) const { return textSlots_.text(slot); }
+    const ToolBarControls& toolBarControls() const { return toolBar_; }
 
     const AppPaths& paths() const { return paths_; }
     QString languagePath() const { return languagePath_; }
@@ -72,7 +73,7 @@ public:
     MainWindowState& state() { return state_; }
     const StatusArea& statusArea() const { return status_; }
     const ClientArea& clientArea() const { return client_; }
-    FadeBanner* banner() const { return banner_; }
+    FadeBanner* banner() const { return toolBar_.banner; }
     Dialogs& dialogs() const { return *dialogs_; }
 
     // How the library start of construction ended; the window is only shown when it is Opened.
@@ -154,9 +155,11 @@ private:
     Dialogs* dialogs_;
     MainWindowState state_;
     ActionSet actions_;
+    TextSlots textSlots_;
+    MenuSet menus_;
+    ToolBarControls toolBar_;
     ClientArea client_;
     StatusArea status_;
-    FadeBanner* banner_ = nullptr;
     TrayController* tray_ = nullptr;
     FrameCommands* commands_ = nullptr;
     NotePages notePages_;

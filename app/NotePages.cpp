@@ -19,9 +19,9 @@ QVBoxLayout* pageLayout(MainWindow& window, const char* pageName) {
     return layout;
 }
 
-NoteTreeView* addTree(MainWindow& window, QVBoxLayout& layout, const char* name, const char* menuName) {
+NoteTreeView* addTree(MainWindow& window, QVBoxLayout& layout, const char* name, QMenu* popupMenu) {
     auto* tree = new NoteTreeView(QLatin1String(name), layout.parentWidget());
-    tree->setPopupMenu(window.menu(QLatin1String(menuName)));
+    tree->setPopupMenu(popupMenu);
     giveTreeKeys(*tree, window.actions());
     layout.addWidget(tree, 1);
     return tree;
@@ -42,10 +42,10 @@ NotePages buildNotePages(MainWindow& window) {
     pages.notebookTabs->setDocumentMode(true);
     pages.notebookTabs->setContextMenuPolicy(Qt::CustomContextMenu);
     notes->addWidget(pages.notebookTabs);
-    pages.notesView = addTree(window, *notes, "ListTree", "PopupMenuLis");
+    pages.notesView = addTree(window, *notes, "ListTree", window.menus().notesPopup);
 
     QVBoxLayout* diary = pageLayout(window, "TabSheetRJ");
-    pages.diaryView = addTree(window, *diary, "ListTreeRJ", "PopupMenuRJ");
+    pages.diaryView = addTree(window, *diary, "ListTreeRJ", window.menus().diaryPopup);
     return pages;
 }
 

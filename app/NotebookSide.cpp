@@ -1,5 +1,6 @@
 #include "app/NotebookSide.h"
 
+#include "app/ActionNames.h"
 #include "app/EditorSide.h"
 #include "app/MainWindow.h"
 #include "app/NoteLibrary.h"
@@ -36,24 +37,31 @@ NotebookOrder orderOf(int mode) {
     }
 }
 
+// The order menu's item of an order mode (1 to 3).
+ActionName orderItem(int mode) {
+    constexpr ActionName kItems[] = {actions::Gpx1, actions::Gpx2, actions::Gpx3};
+    Q_ASSERT(mode >= 1 && mode <= 3);
+    return kItems[mode - 1];
+}
+
 } // namespace
 
 NotebookSide::NotebookSide(MainWindow& window, const LanguageText& language)
     : QObject(&window), window_(window), language_(language) {
-    const auto connectCommand = [this](const char* name, void (NotebookSide::*handler)()) -> void {
-        QAction* command = window_.action(QLatin1String(name));
+    const auto connectCommand = [this](ActionName name, void (NotebookSide::*handler)()) -> void {
+        QAction* command = window_.action(name);
         command->setEnabled(true);
         connect(command, &QAction::triggered, this, handler);
     };
-    connectCommand("GKnew", &NotebookSide::addNotebook);
-    connectCommand("GKChMM", &NotebookSide::renameNotebook);
-    connectCommand("GKdel", &NotebookSide::deleteNotebook);
+    connectCommand(actions::GKnew, &NotebookSide::addNotebook);
+    connectCommand(actions::GKChMM, &NotebookSide::renameNotebook);
+    connectCommand(actions::GKdel, &NotebookSide::deleteNotebook);
     for (int mode = 1; mode <= 3; ++mode) {
-        QAction* item = window_.action(QStringLiteral("Gpx%1").arg(mode));
+        QAction* item = window_.action(orderItem(mode));
         item->setEnabled(true);
         connect(item, &QAction::triggered, this, [this, mode]() -> void { setNotebookOrder(mode); });
     }
-    QAction* enlarge = window_.action(QStringLiteral("GKMax"));
+    QAction* enlarge = window_.action(actions::GKMax);
     enlarge->setEnabled(true);
     connect(enlarge, &QAction::triggered, this, &NotebookSide::setLibraryEnlarged);
     // The first show checks it from the settings without a click: only the layout follows then.
@@ -62,18 +70,18 @@ NotebookSide::NotebookSide(MainWindow& window, const LanguageText& language)
     connect(window_.clientArea().pages, &QTabWidget::currentChanged, this, &NotebookSide::applyEnlarged);
     // A note opened from the enlarged page must be seen, so the page gives way to the editor.
     connect(&window_.treeCommands(), &NoteTreeCommands::openNoteRequested, this, [this]() -> void {
-        if (window_.action(QStringLiteral("GKMax"))->isChecked())
+        if (window_.action(actions::GKMax)->isChecked())
             setLibraryEnlarged(false);
     });
 
-    QMenu* menu = window_.menu(QStringLiteral("PopupMenuGK"));
+    QMenu* menu = window_.menus().notebookPopup;
     QAction* designedFirst = menu->actions().value(0);
-    for (const char* name : {"GKnew", "GKChMM", "GKdel", "", "GKup", "GKMax", ""}) {
-        if (*name)
-            menu->insertAction(designedFirst, window_.action(QLatin1String(name)));
-        else
-            menu->insertSeparator(designedFirst);
-    }
+    for (const ActionName name : {actions::GKnew, actions::GKChMM, actions::GKdel})
+        menu->insertAction(designedFirst, window_.action(name));
+    menu->insertSeparator(designedFirst);
+    for (const ActionName name : {actions::GKup, actions::GKMax})
+        menu->insertAction(designedFirst, window_.action(name));
+    menu->insertSeparator(designedFirst);
 
     QTabBar* tabs = window_.notePages().notebookTabs;
     tabs->installEventFilter(this);
@@ -86,18 +94,18 @@ NotebookSide::NotebookSide(MainWindow& window, const LanguageText& language)
     checkOrderItem(mode == 2 || mode == 3 ? mode : 1);
 }
 
-QString NotebookSide::commandText(const char* name) const {
-    return window_.action(QLatin1String(name))->text().remove(u'&');
+QString NotebookSide::commandText(ActionName name) const {
+    return window_.action(name)->text().remove(u'&');
 }
 
-bool NotebookSide::askCaption(const char* command, const QString& current, QString& typed) const {
+bool NotebookSide::askCaption(ActionName command, const QString& current, QString& typed) const {
     typed = window_.dialogs().askText('s', commandText(command), current);
     return typed != QLatin1String("[]");
 }
 
 void NotebookSide::addNotebook() {
     QString typed;
-    if (!askCaption("GKnew", {}, typed))
+    if (!askCaption(actions::GKnew, {}, typed))
         return;
     NoteLibrary& library = window_.library();
     const Result<QString> created = NotebookEditing(library.archive()).create(typed, library.ids());
@@ -115,7 +123,7 @@ void NotebookSide::renameNotebook() {
     QString typed;
     // The prompt answers empty for a name left as it was; a cleared field cannot be told from that, and
     // either way the notebook keeps its name.
-    if (!askCaption("GKChMM", window_.libraryCommands().notebookCaption(), typed) || typed.isEmpty())
+    if (!askCaption(actions::GKChMM, window_.libraryCommands().notebookCaption(), typed) || typed.isEmpty())
         return;
     if (const Status renamed = NotebookEditing(window_.library().archive()).rename(id, typed); !renamed) {
         report(renamed);
@@ -137,8 +145,8 @@ void NotebookSide::deleteNotebook() {
     }
     const QString question =
         QStringLiteral("%1 \"%2\"\n%3%4\n%5")
-            .arg(commandText("GKdel"), window_.libraryCommands().notebookCaption(),
-                 window_.textSlot(QStringLiteral("BJqz")), QString::number(notes->size()),
+            .arg(commandText(actions::GKdel), window_.libraryCommands().notebookCaption(),
+                 window_.textSlot(TextSlot::NotesPrefix), QString::number(notes->size()),
                  language_.text(QStringLiteral("Mess"), QStringLiteral("ShowDel")))
             .trimmed();
     if (!window_.dialogs().askYesNo(question) || !closeEditorsOf(notes.value()))
@@ -179,11 +187,11 @@ void NotebookSide::setNotebookOrder(int mode) {
 }
 
 void NotebookSide::checkOrderItem(int mode) const {
-    window_.action(QStringLiteral("Gpx%1").arg(mode))->setChecked(true);
+    window_.action(orderItem(mode))->setChecked(true);
 }
 
 void NotebookSide::setLibraryEnlarged(bool on) {
-    window_.action(QStringLiteral("GKMax"))->setChecked(on);
+    window_.action(actions::GKMax)->setChecked(on);
     report(AppSettings::writeFlag(window_.settingsFile(), AppSettings::Flag::LibraryEnlarged, on));
 }
 
@@ -192,7 +200,7 @@ void NotebookSide::applyEnlarged() {
     // The schedule page lays the window out by itself while it is shown.
     if (client.pages->currentWidget()->objectName() == QLatin1String("TabSheetRL"))
         return;
-    const bool on = window_.action(QStringLiteral("GKMax"))->isChecked();
+    const bool on = window_.action(actions::GKMax)->isChecked();
     if (on) {
         if (!enlarged_)
             normalWidth_ = client.pages->width();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ActionName.h"
 #include "common/Result.h"
 
 #include <QObject>
@@ -30,9 +31,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QString commandText(const char* name) const;
+    QString commandText(ActionName name) const;
     // Asks for a notebook caption; false when the prompt was cancelled.
-    bool askCaption(const char* command, const QString& current, QString& typed) const;
+    bool askCaption(ActionName command, const QString& current, QString& typed) const;
     // Saves and closes the editor windows of these notes; false when one of them stayed open.
     bool closeEditorsOf(const QStringList& noteIds) const;
     void checkOrderItem(int mode) const;

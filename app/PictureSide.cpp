@@ -1,5 +1,6 @@
 #include "app/PictureSide.h"
 
+#include "app/ActionNames.h"
 #include "app/EditorSide.h"
 #include "app/MainWindow.h"
 #include "common/AppSettings.h"
@@ -46,10 +47,10 @@ PictureSide::PictureSide(MainWindow& window, const LanguageText& language) : QOb
     };
     commands_ = std::make_unique<PictureCommands>(std::move(setup));
 
-    QAction* pictures = window.action(QStringLiteral("IImg2Ku"));
+    QAction* pictures = window.action(actions::IImg2Ku);
     pictures->setEnabled(true);
     connect(pictures, &QAction::triggered, commands_.get(), &PictureCommands::insertPicture);
-    QAction* emoticons = window.action(QStringLiteral("IImgXLF"));
+    QAction* emoticons = window.action(actions::IImgXLF);
     emoticons->setEnabled(true);
     connect(emoticons, &QAction::triggered, commands_.get(), &PictureCommands::insertEmoticon);
 }

@@ -1,5 +1,6 @@
 #include "app/PrintSide.h"
 
+#include "app/ActionNames.h"
 #include "app/EditorSide.h"
 #include "app/MainWindow.h"
 #include "common/AppSettings.h"
@@ -14,9 +15,7 @@ namespace zk {
 PrintSide::PrintSide(MainWindow& window, const LanguageText& language) : QObject(&window) {
     PrintingSetup setup;
     setup.area = &window.editorSide().area();
-    setup.action = [&window](const QString& name) -> QAction* {
-        return window.action(name);
-    };
+    setup.action = window.actions().objectNameLookup();
     setup.language = &language;
     setup.dialogs = &window.dialogs();
     setup.jobTitle = [&window]() -> QString {
@@ -42,11 +41,11 @@ PrintSide::PrintSide(MainWindow& window, const LanguageText& language) : QObject
         const SettingsFile& file = window.settingsFile();
         using N = AppSettings::Number;
         for (const Status& written :
-             {AppSettings::writeNumber(file, N::PvMML, state.printMargins.left()),
-              AppSettings::writeNumber(file, N::PvMMR, state.printMargins.right()),
-              AppSettings::writeNumber(file, N::PvMMT, state.printMargins.top()),
-              AppSettings::writeNumber(file, N::PvMMB, state.printMargins.bottom()),
-              AppSettings::writeNumber(file, N::PvTouM, state.printBackground ? 1 : 0)}) {
+             {AppSettings::writeNumber(file, N::PrintMarginLeft, state.printMargins.left()),
+              AppSettings::writeNumber(file, N::PrintMarginRight, state.printMargins.right()),
+              AppSettings::writeNumber(file, N::PrintMarginTop, state.printMargins.top()),
+              AppSettings::writeNumber(file, N::PrintMarginBottom, state.printMargins.bottom()),
+              AppSettings::writeNumber(file, N::PrintBackground, state.printBackground ? 1 : 0)}) {
             if (!written) {
                 window.dialogs().showInfo(written.error().text());
                 return;
@@ -75,12 +74,12 @@ PrintSide::PrintSide(MainWindow& window, const LanguageText& language) : QObject
         using N = AppSettings::Number;
         for (const Status& written :
              {AppSettings::writeDefaultFont(file, state.defaultFont),
-              AppSettings::writeNumber(file, N::MoRnFonSize, state.defaultFontSize),
-              AppSettings::writeNumber(file, N::LineSpac, state.lineSpacing),
-              AppSettings::writeNumber(file, N::TxtMML, state.textMargins.left()),
-              AppSettings::writeNumber(file, N::TxtMMR, state.textMargins.right()),
-              AppSettings::writeNumber(file, N::TxtMMT, state.textMargins.top()),
-              AppSettings::writeNumber(file, N::TxtMMB, state.textMargins.bottom())}) {
+              AppSettings::writeNumber(file, N::DefaultFontSize, state.defaultFontSize),
+              AppSettings::writeNumber(file, N::LineSpacing, state.lineSpacing),
+              AppSettings::writeNumber(file, N::EditorMarginLeft, state.textMargins.left()),
+              AppSettings::writeNumber(file, N::EditorMarginRight, state.textMargins.right()),
+              AppSettings::writeNumber(file, N::EditorMarginTop, state.textMargins.top()),
+              AppSettings::writeNumber(file, N::EditorMarginBottom, state.textMargins.bottom())}) {
             if (!written) {
                 window.dialogs().showInfo(written.error().text());
                 return;
@@ -96,13 +95,13 @@ PrintSide::PrintSide(MainWindow& window, const LanguageText& language) : QObject
     });
 
     const struct {
-        const char* name;
+        ActionName name;
         void (PrintingCommands::*handler)();
-    } commands[] = {{"IPAGESETUP", &PrintingCommands::setUpPage},
-                    {"IPRINT", &PrintingCommands::printNote},
-                    {"IPRINTPREVIEW", &PrintingCommands::showPrintPreview}};
+    } commands[] = {{actions::IPAGESETUP, &PrintingCommands::setUpPage},
+                    {actions::IPRINT, &PrintingCommands::printNote},
+                    {actions::IPRINTPREVIEW, &PrintingCommands::showPrintPreview}};
     for (const auto& command : commands) {
-        QAction* action = window.action(QLatin1String(command.name));
+        QAction* action = window.action(command.name);
         action->setEnabled(true);
         connect(action, &QAction::triggered, commands_.get(), command.handler);
     }

@@ -1,5 +1,6 @@
 #include "app/SearchSide.h"
 
+#include "app/ActionNames.h"
 #include "app/EditorSide.h"
 #include "app/MainWindow.h"
 #include "app/NoteLibrary.h"
@@ -100,7 +101,7 @@ void SearchSide::highlightHit(const QString& notebookId, const QString& noteId, 
     editor->moveCursor(QTextCursor::Start);
     QGuiApplication::restoreOverrideCursor();
     // The marks alone are no change of the note: they are kept only if the user edits and saves it.
-    window_.action(QStringLiteral("ISaveDoc"))->setEnabled(false);
+    window_.action(actions::ISaveDoc)->setEnabled(false);
 }
 
 void SearchSide::showStatusText(const QString& text) {

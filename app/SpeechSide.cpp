@@ -1,5 +1,6 @@
 #include "app/SpeechSide.h"
 
+#include "app/ActionNames.h"
 #include "app/EditorSide.h"
 #include "app/MainWindow.h"
 #include "common/Dialogs.h"
@@ -14,12 +15,12 @@ namespace zk {
 SpeechSide::SpeechSide(MainWindow& window)
     : QObject(&window), window_(window), handoff_(window.platform(), window.paths().programDir()) {
     const struct {
-        const char* action;
+        ActionName action;
         SpeechHandoff::Command command;
-    } commands[] = {{"BJSpeech", SpeechHandoff::Command::Speak},
-                    {"BJShowPY", SpeechHandoff::Command::ShowPinyin}};
+    } commands[] = {{actions::BJSpeech, SpeechHandoff::Command::Speak},
+                    {actions::BJShowPY, SpeechHandoff::Command::ShowPinyin}};
     for (const auto& c : commands) {
-        QAction* action = window.action(QLatin1String(c.action));
+        QAction* action = window.action(c.action);
         action->setEnabled(true);
         const SpeechHandoff::Command command = c.command;
         connect(action, &QAction::triggered, this, [this, command]() -> void { readAloud(command); });

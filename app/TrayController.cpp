@@ -10,7 +10,7 @@ namespace zk {
 TrayController::TrayController(MainWindow& window)
     : QObject(&window), window_(window), icon_(new QSystemTrayIcon(programIcon(), this)) {
     icon_->setObjectName(QStringLiteral("TrayIcon1"));
-    icon_->setContextMenu(window.menu(QStringLiteral("PopupMenuTR")));
+    icon_->setContextMenu(window.menus().trayPopup);
     connect(icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger)
             TrayIcon1Click();

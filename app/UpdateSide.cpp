@@ -1,5 +1,6 @@
 #include "app/UpdateSide.h"
 
+#include "app/ActionNames.h"
 #include "app/MainWindow.h"
 #include "common/Dialogs.h"
 #include "updater/UpdateLauncher.h"
@@ -15,7 +16,7 @@ UpdateSide::UpdateSide(MainWindow& window)
       launcher_(
           std::make_unique<UpdateLauncher>(window.languagePath(), QCoreApplication::applicationFilePath(),
                                            QString::fromLatin1(MainWindow::VersionText), window.platform())) {
-    QAction* update = window.action(QStringLiteral("AUP"));
+    QAction* update = window.action(actions::AUP);
     update->setEnabled(true);
     connect(update, &QAction::triggered, this, &UpdateSide::checkForUpdate);
     // The window decides at its first show whether a week has passed; the check itself is the update command.

@@ -1,6 +1,7 @@
 #include "app/BundleSide.h"
 
 #include "TestProgramFolder.h"
+#include "app/ActionNames.h"
 #include "app/MainWindow.h"
 #include "app/NoteLibrary.h"
 #include "app/NotePages.h"
@@ -98,9 +99,9 @@ void BundleSideTest::theSelectedBranchTravelsThroughAGuardedBundle() {
         dialog.EditMM->setText(QStringLiteral("sesame"));
         return true;
     });
-    window_->action(QStringLiteral("DaoCuBBK"))->trigger();
+    window_->action(actions::DaoCuBBK)->trigger();
     QVERIFY(QFile::exists(bundle));
-    QCOMPARE(title, window_->action(QStringLiteral("DaoCuBBK"))->text().remove(QLatin1Char('&')));
+    QCOMPARE(title, window_->action(actions::DaoCuBBK)->text().remove(QLatin1Char('&')));
 
     view->selectOnly(window_->library().notes().tree().findById(target));
     dialogs_.typeText(QStringLiteral("wrong"));

@@ -1,6 +1,7 @@
 #include "app/DocumentSide.h"
 
 #include "TestProgramFolder.h"
+#include "app/ActionNames.h"
 #include "app/EditorSide.h"
 #include "app/MainWindow.h"
 #include "app/NoteLibrary.h"
@@ -94,7 +95,7 @@ void DocumentSideTest::init() {
     QVERIFY(window_);
     window_->show();
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
-    window_->action(QStringLiteral("ShowSave"))->setChecked(false);
+    window_->action(actions::ShowSave)->setChecked(false);
     side_ = window_->findChild<DocumentSide*>();
     QVERIFY(side_);
     side_->setFileDialogs(&files_);
@@ -133,7 +134,7 @@ void DocumentSideTest::importPutsEachReadableFileUnderTheSelectedNoteInOrder() {
          writeFile(QStringLiteral("alpha.rtf"), "{\\rtf1\\ansi plain {\\b strong} \\u20013?}"),
          writeFile(QStringLiteral("broken.rtf"), "not rich text at all")});
 
-    window_->action(QStringLiteral("BJImport"))->trigger();
+    window_->action(actions::BJImport)->trigger();
 
     QCOMPARE(childCaptions(inbox.value()), (QStringList{QStringLiteral("zeta"), QStringLiteral("alpha")}));
     QVERIFY(files_.lastFilters.first().contains(QStringLiteral("*.rtf")));
@@ -183,7 +184,7 @@ void DocumentSideTest::saveAsWritesRichTextAndUtf8Text() {
 
     const QString rtf = dir_->filePath(QStringLiteral("out"));
     files_.saved.push_back({rtf, 1});
-    window_->action(QStringLiteral("BJSaveAs"))->trigger();
+    window_->action(actions::BJSaveAs)->trigger();
     QTextDocument read;
     QVERIFY(RtfReader::readFile(rtf + QStringLiteral(".rtf"), read).ok());
     QCOMPARE(read.toPlainText(), QStringLiteral("笔记 bold"));
@@ -193,7 +194,7 @@ void DocumentSideTest::saveAsWritesRichTextAndUtf8Text() {
 
     const QString text = dir_->filePath(QStringLiteral("out.txt"));
     files_.saved.push_back({text, 0});
-    window_->action(QStringLiteral("BJSaveAs"))->trigger();
+    window_->action(actions::BJSaveAs)->trigger();
     QFile file(text);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QStringLiteral("笔记 bold\n").toUtf8());

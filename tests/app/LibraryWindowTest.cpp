@@ -1,4 +1,5 @@
 #include "TestProgramFolder.h"
+#include "app/ActionNames.h"
 #include "app/EditorSide.h"
 #include "app/MainWindow.h"
 #include "app/NoteLibrary.h"
@@ -135,7 +136,7 @@ void LibraryWindowTest::freshFolderGetsOneNotebookAndItsNotesSurviveARestart() {
         QVERIFY(QFile::exists(window->state().notebookPath));
 
         window->show();
-        QAction* add = window->action(QStringLiteral("BJLisAdd"));
+        QAction* add = window->action(actions::BJLisAdd);
         QVERIFY(add->isEnabled());
         add->trigger();
         add->trigger();
@@ -154,13 +155,13 @@ void LibraryWindowTest::withoutLanguageFileTheFirstNotebookStillLists() {
     QCOMPARE(window->libraryStart(), LibraryCommands::Start::Opened);
     QCOMPARE(window->notePages().notebookTabs->count(), 1);
     QCOMPARE(window->notePages().notebookTabs->tabText(0), QString::fromUtf8("笔记"));
-    window->action(QStringLiteral("BJLisAdd"))->trigger();
+    window->action(actions::BJLisAdd)->trigger();
     QCOMPARE(window->notePages().notesView->model()->rowCount(), 1);
 }
 
 void LibraryWindowTest::eachNotebookTabOpensItsOwnTree() {
     const auto window = makeWindow();
-    window->action(QStringLiteral("BJLisAdd"))->trigger();
+    window->action(actions::BJLisAdd)->trigger();
     const QString firstId = window->state().openNotebookId;
     NoteLibrary& library = window->library();
     const Result<QString> second =
@@ -168,7 +169,7 @@ void LibraryWindowTest::eachNotebookTabOpensItsOwnTree() {
                                     {QStringLiteral("My notebook")}, library.ids());
     QVERIFY(second.ok());
 
-    window->action(QStringLiteral("GKup"))->trigger();
+    window->action(actions::GKup)->trigger();
     QTabBar* tabs = window->notePages().notebookTabs;
     QCOMPARE(tabs->count(), 2);
     QCOMPARE(window->state().openNotebookId, firstId);
@@ -178,8 +179,8 @@ void LibraryWindowTest::eachNotebookTabOpensItsOwnTree() {
     tabs->setCurrentIndex(1);
     QCOMPARE(window->state().openNotebookId, second.value());
     QCOMPARE(tree->model()->rowCount(), 0);
-    window->action(QStringLiteral("BJLisAdd"))->trigger();
-    window->action(QStringLiteral("BJLisAdd"))->trigger();
+    window->action(actions::BJLisAdd)->trigger();
+    window->action(actions::BJLisAdd)->trigger();
     QCOMPARE(tree->model()->rowCount(), 2);
 
     tabs->setCurrentIndex(0);
@@ -208,7 +209,7 @@ void LibraryWindowTest::unreadableNotebookIsNamedAndNeverWritten() {
              qPrintable(dialogs_.questions().at(0).text));
     QCOMPARE(window->notePages().notesView->model()->rowCount(), 0);
 
-    window->action(QStringLiteral("BJLisAdd"))->trigger();
+    window->action(actions::BJLisAdd)->trigger();
     QCOMPARE(window->notePages().notesView->model()->rowCount(), 0);
     const QMap<QString, QString> after = snapshot(dir_->path());
     QCOMPARE(after.value(notebookPath), before.value(notebookPath));
@@ -247,7 +248,7 @@ void LibraryWindowTest::rightPasswordOpensAndChecksThePasswordCommand() {
     NoteProgram program(*platform_, dir_->path(), &dialogs_);
     QVERIFY(program.start({}));
     QVERIFY(program.window()->isVisible());
-    QVERIFY(program.window()->action(QStringLiteral("setPS"))->isChecked());
+    QVERIFY(program.window()->action(actions::setPS)->isChecked());
     QCOMPARE(program.window()->notePages().notebookTabs->count(), 1);
 }
 
@@ -271,7 +272,7 @@ void LibraryWindowTest::foreignLibraryIsNamedAndKept() {
 
 void LibraryWindowTest::passwordCommandSetsAndRemovesThePassword() {
     const auto window = makeWindow();
-    QAction* setPS = window->action(QStringLiteral("setPS"));
+    QAction* setPS = window->action(actions::setPS);
     QVERIFY(setPS->isEnabled());
     QVERIFY(!setPS->isChecked());
 
@@ -306,8 +307,8 @@ void LibraryWindowTest::deleteAndSelectAllGoToTheFocusedControl() {
     const auto window = makeWindow();
     window->show();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    window->action(QStringLiteral("BJLisAdd"))->trigger();
-    window->action(QStringLiteral("BJLisAdd"))->trigger();
+    window->action(actions::BJLisAdd)->trigger();
+    window->action(actions::BJLisAdd)->trigger();
     NoteTreeView* tree = window->notePages().notesView;
     QCOMPARE(tree->model()->rowCount(), 2);
 
@@ -343,8 +344,8 @@ void LibraryWindowTest::aClickedNoteOpensInAnEditorAndClosingSavesIt() {
         const auto window = makeWindow();
         window->show();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        window->action(QStringLiteral("ShowSave"))->setChecked(false);
-        window->action(QStringLiteral("BJLisAdd"))->trigger();
+        window->action(actions::ShowSave)->setChecked(false);
+        window->action(actions::BJLisAdd)->trigger();
         NoteTreeView* tree = window->notePages().notesView;
         const QModelIndex note = tree->model()->index(0, 0);
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(note).center());

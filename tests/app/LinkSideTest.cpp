@@ -1,4 +1,5 @@
 #include "TestProgramFolder.h"
+#include "app/ActionNames.h"
 #include "app/EditorSide.h"
 #include "app/MainWindow.h"
 #include "app/NoteLibrary.h"
@@ -66,7 +67,7 @@ void LinkSideTest::init() {
     QVERIFY(window_);
     window_->show();
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
-    window_->action(QStringLiteral("ShowSave"))->setChecked(false);
+    window_->action(actions::ShowSave)->setChecked(false);
 }
 
 void LinkSideTest::cleanup() {
@@ -92,7 +93,7 @@ void LinkSideTest::theSearchPagesThirdColumnOpensTheFindBoxOnItsNote() {
     NoteEditorWindow* planted = openNote(QStringLiteral("Zoo"), QStringLiteral("the striped zebra"));
     QVERIFY(planted);
     const QString id = planted->noteId();
-    window_->action(QStringLiteral("ISaveDoc"))->trigger();
+    window_->action(actions::ISaveDoc)->trigger();
     window_->clientArea().mdiArea->closeAllSubWindows();
 
     SearchPanel& panel = window_->searchSide().panel();
@@ -123,7 +124,7 @@ void LinkSideTest::findCommandTakesTheSelectedText() {
     caret.setPosition(4);
     caret.setPosition(7, QTextCursor::KeepAnchor);
     editor->editor()->setTextCursor(caret);
-    QAction* find = window_->action(QStringLiteral("IFIND"));
+    QAction* find = window_->action(actions::IFIND);
     QVERIFY(find->isEnabled());
     QCOMPARE(find->shortcut(), QKeySequence(QStringLiteral("Ctrl+F")));
     find->trigger();
@@ -134,15 +135,15 @@ void LinkSideTest::findCommandTakesTheSelectedText() {
 }
 
 void LinkSideTest::linkCommandsNeedAnEditor() {
-    for (const char* name : {"IFIND", "BJLink", "BJLinkList", "IHYPERLINK"})
-        window_->action(QLatin1String(name))->trigger();
+    for (const ActionName name : {actions::IFIND, actions::BJLink, actions::BJLinkList, actions::IHYPERLINK})
+        window_->action(name)->trigger();
     QVERIFY(!window_->findChild<FindReplaceDialog*>());
     QVERIFY(!window_->findChild<LinkDialog*>());
 
     // The hyperlink box needs selected text; the anchor box opens on the caret.
     NoteEditorWindow* editor = openNote(QStringLiteral("Links"), QStringLiteral("some text"));
     QVERIFY(editor);
-    window_->action(QStringLiteral("IHYPERLINK"))->trigger();
+    window_->action(actions::IHYPERLINK)->trigger();
     QVERIFY(!editor->findChild<LinkDialog*>());
     LinkMode shown = LinkMode::List;
     QTimer::singleShot(0, this, [&]() -> void {
@@ -151,7 +152,7 @@ void LinkSideTest::linkCommandsNeedAnEditor() {
             box->reject();
         }
     });
-    window_->action(QStringLiteral("BJLink"))->trigger();
+    window_->action(actions::BJLink)->trigger();
     QCOMPARE(shown, LinkMode::Anchor);
 }
 

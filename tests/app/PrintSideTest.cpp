@@ -1,4 +1,5 @@
 #include "TestProgramFolder.h"
+#include "app/ActionNames.h"
 #include "app/EditorSide.h"
 #include "app/MainWindow.h"
 #include "app/NoteLibrary.h"
@@ -63,7 +64,7 @@ struct OpenNote {
             return false;
         window->resize(1000, 700);
         window->show();
-        window->action(QStringLiteral("ShowSave"))->setChecked(false);
+        window->action(actions::ShowSave)->setChecked(false);
         return open(QStringLiteral("Harbour")) && QTest::qWaitForWindowExposed(window.get());
     }
 
@@ -106,7 +107,7 @@ void PrintSideTest::textSetUpShowsTheNewFontInTheToolBar() {
         dialog->defaultBox()->setChecked(true);
         dialog->accept();
     });
-    note.window->action(QStringLiteral("IPAGESETUP"))->trigger();
+    note.window->action(actions::IPAGESETUP)->trigger();
     QVERIFY(shown);
     QVERIFY(!chosenFont.isEmpty());
     QCOMPARE(fontBox->currentText(), chosenFont);
@@ -193,12 +194,13 @@ void PrintSideTest::pictureAndPrintCommandsNeedAnEditor() {
     // The printed page margins of the settings are the ones the print commands start from.
     QCOMPARE(window.state().printMargins, QMargins(25, 25, 25, 25));
     QVERIFY(!window.state().printBackground);
-    for (const char* name : {"IImg2Ku", "IImgXLF", "IPRINT", "IPRINTPREVIEW"}) {
-        QAction* command = window.action(QLatin1String(name));
-        QVERIFY2(command->isEnabled(), name);
+    for (const ActionName name :
+         {actions::IImg2Ku, actions::IImgXLF, actions::IPRINT, actions::IPRINTPREVIEW}) {
+        QAction* command = window.action(name);
+        QVERIFY2(command->isEnabled(), qPrintable(command->objectName()));
         command->trigger();
     }
-    QVERIFY(window.action(QStringLiteral("IPAGESETUP"))->isEnabled());
+    QVERIFY(window.action(actions::IPAGESETUP)->isEnabled());
     QVERIFY(dialogs.questions().isEmpty());
 }
 

@@ -1,4 +1,5 @@
 #include "TestProgramFolder.h"
+#include "app/ActionNames.h"
 #include "app/EditorSide.h"
 #include "app/MainWindow.h"
 #include "app/NoteLibrary.h"
@@ -88,7 +89,7 @@ void SearchWindowTest::init() {
     QVERIFY(window_);
     window_->show();
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
-    window_->action(QStringLiteral("ShowSave"))->setChecked(false);
+    window_->action(actions::ShowSave)->setChecked(false);
 }
 
 void SearchWindowTest::cleanup() {
@@ -110,7 +111,7 @@ QString SearchWindowTest::plantNote(const QString& caption, const QString& body)
     if (!editor || editor->noteId() != id.value())
         return QString();
     editor->editor()->textCursor().insertText(body);
-    window_->action(QStringLiteral("ISaveDoc"))->trigger();
+    window_->action(actions::ISaveDoc)->trigger();
     window_->clientArea().mdiArea->closeAllSubWindows();
     return id.value();
 }
@@ -189,7 +190,7 @@ void SearchWindowTest::theMiddleColumnMarksTheWordsYellowWithoutMakingAChange() 
     QCOMPARE(marked, 2);
     QCOMPARE(text->textCursor().position(), 0);
     QVERIFY(!document->isModified());
-    QVERIFY(!window_->action(QStringLiteral("ISaveDoc"))->isEnabled());
+    QVERIFY(!window_->action(actions::ISaveDoc)->isEnabled());
 
     // A second click on the open note marks again without opening a second window.
     panel().TreeSSColumnClick(hit, 1);

@@ -1,0 +1,52 @@
+#include "app/TextSlots.h"
+
+#include "app/ActionSet.h"
+
+#include <QAction>
+
+namespace zk {
+
+namespace {
+
+constexpr const char* kNames[TextSlots::Count] = {"Save", "Size", "Han",  "Char",
+                                                  "BJqz", "RJqz", "SSmz", "N4"};
+
+} // namespace
+
+QString TextSlots::objectName(TextSlot slot) {
+    return QLatin1String(kNames[int(slot)]);
+}
+
+QAction* TextSlots::create(TextSlot slot, QObject& owner) {
+    Q_ASSERT(!slots_[int(slot)]);
+    auto* separator = new QAction(&owner);
+    separator->setSeparator(true);
+    separator->setObjectName(objectName(slot));
+    separator->setProperty(ActionSet::MenuItemProperty, true);
+    slots_[int(slot)] = separator;
+    return separator;
+}
+
+QAction* TextSlots::at(TextSlot slot) const {
+    QAction* separator = slots_[int(slot)];
+    Q_ASSERT(separator);
+    return separator;
+}
+
+QString TextSlots::text(TextSlot slot) const {
+    return at(slot)->statusTip();
+}
+
+void TextSlots::setText(TextSlot slot, const QString& text) const {
+    at(slot)->setStatusTip(text);
+}
+
+QString TextSlots::textOfName(const QString& objectName) const {
+    for (int i = 0; i < Count; ++i) {
+        if (objectName == QLatin1String(kNames[i]))
+            return text(TextSlot(i));
+    }
+    return {};
+}
+
+} // namespace zk
