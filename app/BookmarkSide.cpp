@@ -3,12 +3,12 @@
 #include "app/ActionNames.h"
 #include "app/EditorSide.h"
 #include "app/MainWindow.h"
-#include "app/NoteLibrary.h"
 #include "editor/window/EditorArea.h"
 #include "editor/window/NoteEditorWindow.h"
 #include "editor/window/NoteTextEdit.h"
 #include "panels/bookmarks/window/BookmarkCommands.h"
 #include "panels/bookmarks/window/BookmarkTreeView.h"
+#include "store/LibraryWorkspace.h"
 #include "store/Notebook.h"
 #include "ui/tree/NoteTreeCommands.h"
 

@@ -2,7 +2,6 @@
 
 #include "app/ActionNames.h"
 #include "app/MainWindow.h"
-#include "app/NoteLibrary.h"
 #include "app/NotePages.h"
 #include "app/StatusArea.h"
 #include "common/Dialogs.h"
@@ -13,6 +12,7 @@
 #include "store/BundleWriter.h"
 #include "store/KeyRing.h"
 #include "store/LibraryArchive.h"
+#include "store/LibraryWorkspace.h"
 #include "store/Lifecycle.h"
 #include "store/Notebook.h"
 #include "ui/ApplyLanguage.h"

@@ -3,7 +3,6 @@
 #include "app/ActionNames.h"
 #include "app/EditorSide.h"
 #include "app/MainWindow.h"
-#include "app/NoteLibrary.h"
 #include "common/Dialogs.h"
 #include "common/LanguageText.h"
 #include "editor/NoteFile.h"
@@ -14,6 +13,7 @@
 #include "editor/window/EditorArea.h"
 #include "editor/window/NoteEditorWindow.h"
 #include "editor/window/NoteTextEdit.h"
+#include "store/LibraryWorkspace.h"
 #include "ui/tree/NoteTreeCommands.h"
 #include "ui/tree/NoteTreeView.h"
 

@@ -2,10 +2,10 @@
 
 #include "app/ActionNames.h"
 #include "app/MainWindow.h"
-#include "app/NoteLibrary.h"
 #include "common/Dialogs.h"
 #include "common/LanguageText.h"
 #include "store/LibraryPassword.h"
+#include "store/LibraryWorkspace.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -16,7 +16,7 @@
 
 namespace zk {
 
-LibraryCommands::LibraryCommands(MainWindow& window, NoteLibrary& library, QTabBar& notebookTabs,
+LibraryCommands::LibraryCommands(MainWindow& window, LibraryWorkspace& library, QTabBar& notebookTabs,
                                  Dialogs& dialogs, const LanguageText& language)
     : QObject(&window), window_(window), library_(library), tabs_(notebookTabs), dialogs_(dialogs),
       language_(language), notebookItems_(new QActionGroup(this)) {
@@ -72,7 +72,7 @@ Status LibraryCommands::fillNotebookList(const QString& selectCaption) {
         firstCaption =
             pages->tabText(pages->indexOf(window_.findChild<QWidget*>(QStringLiteral("TabSheetBJ"))));
     }
-    const Result<QList<NotebookEntry>> notebooks = library_.refreshNotebookTabs(firstCaption, order_);
+    const Result<QList<NotebookEntry>> notebooks = library_.listNotebooks(firstCaption, order_);
     if (!notebooks)
         return notebooks.status();
     for (const NotebookEntry& notebook : notebooks.value()) {
@@ -103,7 +103,7 @@ Status LibraryCommands::refreshNotebookTabs(const QString& selectCaption) {
 Status LibraryCommands::openNotebook() {
     QTabWidget* pages = window_.clientArea().pages;
     pages->setCurrentWidget(window_.findChild<QWidget*>(QStringLiteral("TabSheetBJ")));
-    const Status opened = library_.openNotebook(notebookCaption());
+    const Status opened = library_.openNotebookByCaption(notebookCaption());
     const QList<QAction*> items = notebookItems_->actions();
     if (opened && tabs_.currentIndex() >= 0 && tabs_.currentIndex() < items.size())
         items.at(tabs_.currentIndex())->setChecked(true);

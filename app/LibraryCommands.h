@@ -13,7 +13,7 @@ namespace zk {
 
 class Dialogs;
 class LanguageText;
-class NoteLibrary;
+class LibraryWorkspace;
 class MainWindow;
 
 // The library as the main window shows it: the notebook tabs `TabGKu` and their items in `PopupMenuGK`,
@@ -29,7 +29,7 @@ public:
         Failed,  // the library could not be opened (startError() says why): the program ends
     };
 
-    LibraryCommands(MainWindow& window, NoteLibrary& library, QTabBar& notebookTabs, Dialogs& dialogs,
+    LibraryCommands(MainWindow& window, LibraryWorkspace& library, QTabBar& notebookTabs, Dialogs& dialogs,
                     const LanguageText& language);
 
     // Lists the notebooks (a fresh program folder gets a library with its first notebook), asks the library
@@ -59,7 +59,7 @@ private:
     void report(const Status& status) const;
 
     MainWindow& window_;
-    NoteLibrary& library_;
+    LibraryWorkspace& library_;
     QTabBar& tabs_;
     Dialogs& dialogs_;
     const LanguageText& language_;

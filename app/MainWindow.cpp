@@ -14,7 +14,6 @@
 #include "app/LinkSide.h"
 #include "app/LookSide.h"
 #include "app/MenuLayout.h"
-#include "app/NoteLibrary.h"
 #include "app/NotebookSide.h"
 #include "app/PictureSide.h"
 #include "app/PrintSide.h"
@@ -30,6 +29,7 @@
 #include "common/LanguageText.h"
 #include "common/PumpMessages.h"
 #include "platform/Platform.h"
+#include "store/LibraryWorkspace.h"
 #include "store/WordList.h"
 #include "ui/ApplyLanguage.h"
 #include "ui/WidgetDialogs.h"
@@ -80,7 +80,7 @@ MainWindow::MainWindow(const MainWindowSetup& setup, QWidget* parent)
 
     scopeSharedKeys(actions_);
     notePages_ = buildNotePages(*this);
-    library_ = std::make_unique<NoteLibrary>(paths_);
+    library_ = std::make_unique<LibraryWorkspace>(paths_);
     libraryCommands_ = new LibraryCommands(*this, *library_, *notePages_.notebookTabs, *dialogs_, language_);
     bookmarkSide_ = new BookmarkSide(*this, language_);
     createTreeCommands();
@@ -258,7 +258,7 @@ void MainWindow::loadSideStores() {
     if (libraryStart_ != LibraryCommands::Start::Opened)
         return;
     QList<Error> problems = libraryCommands_->startNotices();
-    if (const Status diary = library_->loadDiary(); !diary)
+    if (const Status diary = library_->openDiary(); !diary)
         problems.append(diary.error());
     if (const QString bookmarks = bookmarkSide_->loadAtStart(); !bookmarks.isEmpty())
         problems.append(Error{bookmarks, {}});

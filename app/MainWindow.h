@@ -25,7 +25,7 @@ class Dialogs;
 class EditorSide;
 class FadeBanner;
 class FrameCommands;
-class NoteLibrary;
+class LibraryWorkspace;
 class NoteTreeCommands;
 class Platform;
 class SearchSide;
@@ -80,7 +80,7 @@ public:
     LibraryCommands::Start libraryStart() const { return libraryStart_; }
     // Why the library could not be opened (with the file it concerns).
     const Error& libraryError() const { return libraryCommands_->startError(); }
-    NoteLibrary& library() const { return *library_; }
+    LibraryWorkspace& library() const { return *library_; }
     LibraryCommands& libraryCommands() const { return *libraryCommands_; }
     // The handlers of the note and diary trees; their openNoteRequested() is where the editor takes over.
     NoteTreeCommands& treeCommands() const { return *treeCommands_; }
@@ -163,7 +163,7 @@ private:
     TrayController* tray_ = nullptr;
     FrameCommands* commands_ = nullptr;
     NotePages notePages_;
-    std::unique_ptr<NoteLibrary> library_;
+    std::unique_ptr<LibraryWorkspace> library_;
     LibraryCommands* libraryCommands_ = nullptr;
     std::unique_ptr<NoteTreeCommands> treeCommands_;
     std::unique_ptr<EditorSide> editorSide_;

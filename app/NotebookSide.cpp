@@ -3,12 +3,12 @@
 #include "app/ActionNames.h"
 #include "app/EditorSide.h"
 #include "app/MainWindow.h"
-#include "app/NoteLibrary.h"
 #include "common/AppSettings.h"
 #include "common/Dialogs.h"
 #include "common/LanguageText.h"
 #include "editor/window/EditorArea.h"
 #include "editor/window/NoteEditorWindow.h"
+#include "store/LibraryWorkspace.h"
 #include "store/NoteLine.h"
 #include "store/NotebookEditing.h"
 #include "ui/tree/NoteTreeCommands.h"
@@ -107,7 +107,7 @@ void NotebookSide::addNotebook() {
     QString typed;
     if (!askCaption(actions::GKnew, {}, typed))
         return;
-    NoteLibrary& library = window_.library();
+    LibraryWorkspace& library = window_.library();
     const Result<QString> created = NotebookEditing(library.archive()).create(typed, library.ids());
     if (!created) {
         report(created.status());
@@ -133,7 +133,7 @@ void NotebookSide::renameNotebook() {
 }
 
 void NotebookSide::deleteNotebook() {
-    NoteLibrary& library = window_.library();
+    LibraryWorkspace& library = window_.library();
     const QString id = library.openNotebookId();
     if (id.isEmpty())
         return;
@@ -236,7 +236,7 @@ void NotebookSide::reorderFromTabs() {
     QStringList captions;
     for (int i = 0; i < tabs->count(); ++i)
         captions.append(tabs->tabText(i));
-    NoteLibrary& library = window_.library();
+    LibraryWorkspace& library = window_.library();
     const Result<QString> renumbered =
         library.archive().libraryOp(LibraryOpKind::Reorder, {}, captions, library.ids());
     if (!renumbered) {

@@ -2,7 +2,6 @@
 #include "app/ActionNames.h"
 #include "app/EditorSide.h"
 #include "app/MainWindow.h"
-#include "app/NoteLibrary.h"
 #include "app/NoteProgram.h"
 #include "common/AppPaths.h"
 #include "editor/window/EditorArea.h"
@@ -10,6 +9,7 @@
 #include "editor/window/NoteTextEdit.h"
 #include "platform/FakePlatform.h"
 #include "store/LibraryPassword.h"
+#include "store/LibraryWorkspace.h"
 #include "ui/ScriptedDialogs.h"
 #include "ui/tree/NoteTreeCommands.h"
 #include "ui/tree/NoteTreeView.h"
@@ -163,7 +163,7 @@ void LibraryWindowTest::eachNotebookTabOpensItsOwnTree() {
     const auto window = makeWindow();
     window->action(actions::BJLisAdd)->trigger();
     const QString firstId = window->state().openNotebookId;
-    NoteLibrary& library = window->library();
+    LibraryWorkspace& library = window->library();
     const Result<QString> second =
         library.archive().libraryOp(LibraryOpKind::CreateNotebook, QStringLiteral("Second"),
                                     {QStringLiteral("My notebook")}, library.ids());
