@@ -20,8 +20,8 @@ inline constexpr Separator kSeparator{};
 using LayoutItem = std::variant<ActionName, Separator, TextSlot>;
 
 // Adds the entries of `layout` to a menu or tool bar. Text slots are created as children of `slotOwner`, so
-// the language walk over the window meets them; a layout with text slots needs `slots`.
+// the language walk over the window meets them; a layout with text slots needs `textSlots`.
 void addLayout(QWidget& target, std::span<const LayoutItem> layout, const ActionSet& actionSet,
-               QObject& slotOwner, TextSlots* slots = nullptr);
+               QObject& slotOwner, TextSlots* textSlots = nullptr);
 
 } // namespace zk

@@ -1,8 +1,15 @@
 #include "app/EditorSide.h"
 
 #include "app/ActionNames.h"
+#include "app/ActionSet.h"
 #include "app/ColorPickerButton.h"
-#include "app/MainWindow.h"
+#include "app/MainWindowState.h"
+#include "app/NotePages.h"
+#include "app/SidePanel.h"
+#include "app/StatusArea.h"
+#include "app/TextSlots.h"
+#include "app/ToolBars.h"
+#include "common/AppPaths.h"
 #include "editor/window/ClipboardCommands.h"
 #include "editor/window/EditorArea.h"
 #include "editor/window/FormatCommands.h"
@@ -14,6 +21,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFontComboBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -21,76 +29,65 @@
 
 namespace zk {
 
-EditorSide::EditorSide(MainWindow& window, NoteTreeCommands& trees, const LanguageText& language)
-    : window_(window) {
-    EditorSetup setup;
-    setup.mdiArea = window.clientArea().mdiArea;
-    setup.action = window.actions().objectNameLookup();
-    setup.textSlot = [&slots = window.textSlots()](const QString& slot) -> QString {
-        return slots.textOfName(slot);
+EditorSide::EditorSide(EditorSideSetup setup, QObject* parent)
+    : QObject(parent), state_(*setup.state), saveAllEditors_(std::move(setup.saveAllEditors)) {
+    Q_ASSERT(setup.actions && setup.textSlots && setup.client && setup.notePages && setup.status &&
+             setup.toolBar && setup.state && setup.paths && setup.library && setup.trees && setup.dialogs &&
+             setup.language && setup.notebookCaption && setup.resetMainCaption && saveAllEditors_);
+    EditorSetup editors;
+    editors.mdiArea = setup.client->mdiArea;
+    editors.action = setup.actions->objectNameLookup();
+    editors.textSlot = [textSlots = setup.textSlots](const QString& slot) -> QString {
+        return textSlots->textOfName(slot);
     };
-    setup.notebookCaption = [&window]() -> QString {
-        return window.libraryCommands().notebookCaption();
-    };
-    setup.noteFile = [paths = window.paths(),
-                      keys = window.library().archive().keyRing()](const QString& noteId) -> NoteFile {
+    editors.notebookCaption = std::move(setup.notebookCaption);
+    editors.noteFile = [paths = *setup.paths,
+                        keys = setup.library->archive().keyRing()](const QString& noteId) -> NoteFile {
         return NoteFile(paths.storeFile(noteId), noteId, keys);
     };
     // An editor shows the picture of the tree its note comes from.
-    setup.background = [&window](const QString& noteType) -> QPixmap {
-        const NotePages& pages = window.notePages();
-        return BackgroundCommands::editorBackground(noteType == QStringLiteral("02") ? *pages.diaryView
-                                                                                     : *pages.notesView);
+    editors.background = [pages = setup.notePages](const QString& noteType) -> QPixmap {
+        return BackgroundCommands::editorBackground(noteType == QStringLiteral("02") ? *pages->diaryView
+                                                                                     : *pages->notesView);
     };
-    setup.settings = [&window]() -> EditorSettings {
-        const MainWindowState& state = window.state();
+    editors.settings = [state = setup.state]() -> EditorSettings {
         EditorSettings settings;
-        settings.margins = state.textMargins;
-        settings.lineSpacing = state.lineSpacing;
-        settings.defaultFont = state.defaultFontInstalled ? state.defaultFont : QString();
-        settings.defaultFontSize = state.defaultFontSize;
+        settings.margins = state->textMargins;
+        settings.lineSpacing = state->lineSpacing;
+        settings.defaultFont = state->defaultFontInstalled ? state->defaultFont : QString();
+        settings.defaultFontSize = state->defaultFontSize;
         return settings;
     };
-    setup.showTreeOf = [&window](const QString& noteType) -> void {
-        const QString page =
-            noteType == QLatin1String("02") ? QStringLiteral("TabSheetRJ") : QStringLiteral("TabSheetBJ");
-        window.clientArea().pages->setCurrentWidget(window.findChild<QWidget*>(page));
+    editors.showTreeOf = [&client = *setup.client](const QString& noteType) -> void {
+        client.pages->setCurrentWidget(noteType == QLatin1String("02") ? client.diaryPage : client.notesPage);
     };
-    setup.resetMainCaption = [&window]() -> void {
-        window.resetCaption();
-    };
-    setup.dialogs = &window.dialogs();
-    setup.language = &language;
-    area_ = std::make_unique<EditorArea>(std::move(setup));
+    editors.resetMainCaption = std::move(setup.resetMainCaption);
+    editors.dialogs = setup.dialogs;
+    editors.language = setup.language;
+    area_ = std::make_unique<EditorArea>(std::move(editors));
     format_ = std::make_unique<FormatCommands>(
-        *area_, FormatToolbar{window.findChild<QComboBox*>(QStringLiteral("cb_Font")),
-                              window.findChild<QComboBox*>(QStringLiteral("cb_FontSize")),
-                              {},
-                              {}});
+        *area_, FormatToolbar{setup.toolBar->fontBox, setup.toolBar->sizeBox, {}, {}});
     clipboard_ = std::make_unique<ClipboardCommands>(*area_);
 
     EditorArea* area = area_.get();
-    connect(&trees, &NoteTreeCommands::openNoteRequested, area,
-            [area, &trees]() -> void { area->openNoteInEditor(trees.currentNote()); });
-    connect(&trees, &NoteTreeCommands::noteRenamed, area, &EditorArea::renameNote);
-    connect(&trees, &NoteTreeCommands::closeEditorsRequested, area, &EditorArea::closeNoteEditors);
-    connect(&trees, &NoteTreeCommands::editModeChanged, area, &EditorArea::setEditable);
-    connect(&window, &MainWindow::saveEditorRequested, area, [this](QMdiSubWindow* frame) -> void {
-        if (NoteEditorWindow* editor = EditorArea::editorOf(frame))
-            area_->saveNoteBody(*editor, window_.state().explicitSave);
-    });
-    const StatusArea& status = window.statusArea();
-    connect(area, &EditorArea::bodySizeTextChanged, status.panels[3], &QLabel::setText);
-    connect(area, &EditorArea::selectionTextChanged, status.panels[2], &QLabel::setText);
-    connect(window.action(actions::ISaveDoc), &QAction::triggered, this, &EditorSide::saveNotes);
-    connectToolBar();
+    NoteTreeCommands* trees = setup.trees;
+    connect(trees, &NoteTreeCommands::openNoteRequested, area,
+            [area, trees]() -> void { area->openNoteInEditor(trees->currentNote()); });
+    connect(trees, &NoteTreeCommands::noteRenamed, area, &EditorArea::renameNote);
+    connect(trees, &NoteTreeCommands::closeEditorsRequested, area, &EditorArea::closeNoteEditors);
+    connect(trees, &NoteTreeCommands::editModeChanged, area, &EditorArea::setEditable);
+    const StatusArea& status = *setup.status;
+    connect(area, &EditorArea::bodySizeTextChanged, status.bodySize, &QLabel::setText);
+    connect(area, &EditorArea::selectionTextChanged, status.selection, &QLabel::setText);
+    connect((*setup.actions)[actions::ISaveDoc], &QAction::triggered, this, &EditorSide::saveNotes);
+    connectToolBar(*setup.toolBar);
 }
 
 EditorSide::~EditorSide() = default;
 
-void EditorSide::connectToolBar() {
-    auto* textColor = window_.findChild<ColorPickerButton*>(QStringLiteral("CS_Color"));
-    auto* backColor = window_.findChild<ColorPickerButton*>(QStringLiteral("CS_BkColor"));
+void EditorSide::connectToolBar(const ToolBarControls& toolBar) {
+    ColorPickerButton* textColor = toolBar.textColor;
+    ColorPickerButton* backColor = toolBar.backColor;
     FormatCommands* format = format_.get();
     connect(textColor, &ColorPickerButton::colorChanged, format, &FormatCommands::textColorChosen);
     connect(backColor, &ColorPickerButton::colorChanged, format, &FormatCommands::backColorChosen);
@@ -103,12 +100,17 @@ void EditorSide::connectToolBar() {
 
 void EditorSide::saveNotes() {
     if (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) {
-        window_.saveAllEditors();
+        saveAllEditors_();
         return;
     }
-    window_.state().explicitSave = true;
+    state_.explicitSave = true;
     area_->saveActive();
-    window_.state().explicitSave = false;
+    state_.explicitSave = false;
+}
+
+void EditorSide::saveEditorWindow(QMdiSubWindow* frame) {
+    if (NoteEditorWindow* editor = EditorArea::editorOf(frame))
+        area_->saveNoteBody(*editor, state_.explicitSave);
 }
 
 } // namespace zk

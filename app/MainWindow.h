@@ -26,10 +26,12 @@ class EditorSide;
 class FadeBanner;
 class FrameCommands;
 class LibraryWorkspace;
+class LookSide;
 class NoteTreeCommands;
 class Platform;
 class SearchSide;
 class TrayController;
+class UpdateSide;
 struct AppSettings;
 
 // What the main window needs to know about its surroundings, decided by the program entry.
@@ -44,18 +46,17 @@ struct MainWindowSetup {
 
 // The main window: a multiple-document frame that owns the commands, menus, tool bars, side panel, status
 // bar and tray icon, and the state shared by the subsystems. Each subsystem's command handlers live in a
-// class of its own folder and are connected to the actions found here by name.
+// class of their own, which receives at construction the actions, controls and services it works with.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    static constexpr const char* VersionText = "V0.22";
-
     explicit MainWindow(const MainWindowSetup& setup, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // Runs once after construction: start values, hidden commands and pages, dropped files accepted.
-    void FormCreate();
+    // Runs once after construction when the library opened: start values, hidden commands and pages,
+    // dropped files accepted.
+    void prepareStart();
 
     QAction* action(ActionName name) const { return actions_[name]; }
     const ActionSet& actions() const { return actions_; }
@@ -137,13 +138,17 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    void FormShow();
+    void runFirstShow();
     void applyFirstShowSettings(const AppSettings& settings);
     void applyLanguage();
     void applyTitle();
     void fillFontBox();
     void createTreeCommands();
+    void createSides();
     void loadSideStores();
+    // A left click on the tray icon: restores the window from the tray, brings a window hidden behind others
+    // to the front, or puts a window in front away into the tray.
+    void toggleFromTray();
 
     AppPaths paths_;
     QString languagePath_;
@@ -161,7 +166,6 @@ private:
     ClientArea client_;
     StatusArea status_;
     TrayController* tray_ = nullptr;
-    FrameCommands* commands_ = nullptr;
     NotePages notePages_;
     std::unique_ptr<LibraryWorkspace> library_;
     LibraryCommands* libraryCommands_ = nullptr;
@@ -169,9 +173,12 @@ private:
     std::unique_ptr<EditorSide> editorSide_;
     SearchSide* searchSide_ = nullptr;
     BookmarkSide* bookmarkSide_ = nullptr;
+    LookSide* lookSide_ = nullptr;
+    UpdateSide* updateSide_ = nullptr;
     LibraryCommands::Start libraryStart_ = LibraryCommands::Start::Failed;
     QString applicationTitle_;
     bool firstShowDone_ = false;
+    bool inTray_ = false; // minimised to the tray
 };
 
 } // namespace zk

@@ -58,31 +58,32 @@ constexpr LayoutItem kTrayPopup[] = {cutJX, cutDQWindos, cutZM, cutClssW, cutWeb
                                      Sep,   RedMe,       AHelp, AHpage,   Sep,    ACloseCX};
 
 QMenu* createMenu(QWidget& parent, const DesignedMenu& designed, const ActionSet& actionSet,
-                  QMainWindow& window, TextSlots& slots) {
+                  QMainWindow& window, TextSlots& textSlots) {
     auto* menu = new QMenu(QString::fromUtf8(designed.caption), &parent);
     menu->setObjectName(QLatin1String(designed.name));
-    addLayout(*menu, designed.layout, actionSet, window, &slots);
+    addLayout(*menu, designed.layout, actionSet, window, &textSlots);
     return menu;
 }
 
 } // namespace
 
-MenuSet buildMenus(QMainWindow& window, const ActionSet& actionSet, TextSlots& slots) {
+MenuSet buildMenus(QMainWindow& window, const ActionSet& actionSet, TextSlots& textSlots) {
     auto* bar = new QMenuBar(&window);
     bar->setObjectName(QStringLiteral("MainMenu"));
     for (const DesignedMenu& designed : kMainMenu)
-        bar->addMenu(createMenu(*bar, designed, actionSet, window, slots));
+        bar->addMenu(createMenu(*bar, designed, actionSet, window, textSlots));
     window.setMenuBar(bar);
 
     MenuSet menus;
-    QMenu* order = createMenu(window, kOrderMenu, actionSet, window, slots);
-    menus.notebookPopup = createMenu(window, {"PopupMenuGK", "", {}}, actionSet, window, slots);
+    QMenu* order = createMenu(window, kOrderMenu, actionSet, window, textSlots);
+    menus.notebookPopup = createMenu(window, {"PopupMenuGK", "", {}}, actionSet, window, textSlots);
     menus.notebookPopup->addMenu(order);
-    menus.notebookPopup->addAction(slots.create(TextSlot::NotebookMenuEnd, window));
-    menus.notesPopup = createMenu(window, {"PopupMenuLis", "", kNotesPopup}, actionSet, window, slots);
-    menus.diaryPopup = createMenu(window, {"PopupMenuRJ", "", kDiaryPopup}, actionSet, window, slots);
-    menus.bookmarkPopup = createMenu(window, {"PopupMenuSQ", "", kBookmarkPopup}, actionSet, window, slots);
-    menus.trayPopup = createMenu(window, {"PopupMenuTR", "", kTrayPopup}, actionSet, window, slots);
+    menus.notebookPopup->addAction(textSlots.create(TextSlot::NotebookMenuEnd, window));
+    menus.notesPopup = createMenu(window, {"PopupMenuLis", "", kNotesPopup}, actionSet, window, textSlots);
+    menus.diaryPopup = createMenu(window, {"PopupMenuRJ", "", kDiaryPopup}, actionSet, window, textSlots);
+    menus.bookmarkPopup =
+        createMenu(window, {"PopupMenuSQ", "", kBookmarkPopup}, actionSet, window, textSlots);
+    menus.trayPopup = createMenu(window, {"PopupMenuTR", "", kTrayPopup}, actionSet, window, textSlots);
     return menus;
 }
 

@@ -19,7 +19,7 @@ struct MenuSet {
 
 // Builds the main menu `MainMenu` and the pop-up menus of the main window from their designed layouts. Menus
 // are children of the window named as designed, for the language walk; the text slots of the layouts go to
-// `slots`.
-MenuSet buildMenus(QMainWindow& window, const ActionSet& actionSet, TextSlots& slots);
+// `textSlots`.
+MenuSet buildMenus(QMainWindow& window, const ActionSet& actionSet, TextSlots& textSlots);
 
 } // namespace zk

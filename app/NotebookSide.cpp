@@ -1,8 +1,10 @@
 #include "app/NotebookSide.h"
 
 #include "app/ActionNames.h"
-#include "app/EditorSide.h"
-#include "app/MainWindow.h"
+#include "app/ActionSet.h"
+#include "app/LibraryCommands.h"
+#include "app/SidePanel.h"
+#include "app/TextSlots.h"
 #include "common/AppSettings.h"
 #include "common/Dialogs.h"
 #include "common/LanguageText.h"
@@ -46,10 +48,13 @@ ActionName orderItem(int mode) {
 
 } // namespace
 
-NotebookSide::NotebookSide(MainWindow& window, const LanguageText& language)
-    : QObject(&window), window_(window), language_(language) {
+NotebookSide::NotebookSide(NotebookSideSetup setup, QObject* parent)
+    : QObject(parent), setup_(std::move(setup)) {
+    Q_ASSERT(setup_.actions && setup_.notebookPopup && setup_.notebookTabs && setup_.client &&
+             setup_.textSlots && setup_.libraryCommands && setup_.library && setup_.trees && setup_.editors &&
+             setup_.settings && setup_.dialogs && setup_.language);
     const auto connectCommand = [this](ActionName name, void (NotebookSide::*handler)()) -> void {
-        QAction* command = window_.action(name);
+        QAction* command = action(name);
         command->setEnabled(true);
         connect(command, &QAction::triggered, this, handler);
     };
@@ -57,49 +62,53 @@ NotebookSide::NotebookSide(MainWindow& window, const LanguageText& language)
     connectCommand(actions::GKChMM, &NotebookSide::renameNotebook);
     connectCommand(actions::GKdel, &NotebookSide::deleteNotebook);
     for (int mode = 1; mode <= 3; ++mode) {
-        QAction* item = window_.action(orderItem(mode));
+        QAction* item = action(orderItem(mode));
         item->setEnabled(true);
         connect(item, &QAction::triggered, this, [this, mode]() -> void { setNotebookOrder(mode); });
     }
-    QAction* enlarge = window_.action(actions::GKMax);
+    QAction* enlarge = action(actions::GKMax);
     enlarge->setEnabled(true);
     connect(enlarge, &QAction::triggered, this, &NotebookSide::setLibraryEnlarged);
     // The first show checks it from the settings without a click: only the layout follows then.
     connect(enlarge, &QAction::toggled, this, &NotebookSide::applyEnlarged);
     // Leaving the schedule page gives the editor area back; an enlarged notes page takes it again.
-    connect(window_.clientArea().pages, &QTabWidget::currentChanged, this, &NotebookSide::applyEnlarged);
+    connect(setup_.client->pages, &QTabWidget::currentChanged, this, &NotebookSide::applyEnlarged);
     // A note opened from the enlarged page must be seen, so the page gives way to the editor.
-    connect(&window_.treeCommands(), &NoteTreeCommands::openNoteRequested, this, [this]() -> void {
-        if (window_.action(actions::GKMax)->isChecked())
+    connect(setup_.trees, &NoteTreeCommands::openNoteRequested, this, [this]() -> void {
+        if (action(actions::GKMax)->isChecked())
             setLibraryEnlarged(false);
     });
 
-    QMenu* menu = window_.menus().notebookPopup;
+    QMenu* menu = setup_.notebookPopup;
     QAction* designedFirst = menu->actions().value(0);
     for (const ActionName name : {actions::GKnew, actions::GKChMM, actions::GKdel})
-        menu->insertAction(designedFirst, window_.action(name));
+        menu->insertAction(designedFirst, action(name));
     menu->insertSeparator(designedFirst);
     for (const ActionName name : {actions::GKup, actions::GKMax})
-        menu->insertAction(designedFirst, window_.action(name));
+        menu->insertAction(designedFirst, action(name));
     menu->insertSeparator(designedFirst);
 
-    QTabBar* tabs = window_.notePages().notebookTabs;
+    QTabBar* tabs = setup_.notebookTabs;
     tabs->installEventFilter(this);
     connect(tabs, &QTabBar::tabMoved, this, [this]() -> void { tabMoved_ = true; });
 
     // The stored order is read back, so the user's choice survives a restart.
-    const Result<QString> stored = window_.settingsFile().read(QStringLiteral("SET"), QStringLiteral("Gpx"));
+    const Result<QString> stored = setup_.settings->read(QStringLiteral("SET"), QStringLiteral("Gpx"));
     const int mode = stored ? stored->toInt() : 0;
-    window_.libraryCommands().setOrder(orderOf(mode));
+    setup_.libraryCommands->setOrder(orderOf(mode));
     checkOrderItem(mode == 2 || mode == 3 ? mode : 1);
 }
 
+QAction* NotebookSide::action(ActionName name) const {
+    return (*setup_.actions)[name];
+}
+
 QString NotebookSide::commandText(ActionName name) const {
-    return window_.action(name)->text().remove(u'&');
+    return action(name)->text().remove(u'&');
 }
 
 bool NotebookSide::askCaption(ActionName command, const QString& current, QString& typed) const {
-    typed = window_.dialogs().askText('s', commandText(command), current);
+    typed = setup_.dialogs->askText('s', commandText(command), current);
     return typed != QLatin1String("[]");
 }
 
@@ -107,33 +116,33 @@ void NotebookSide::addNotebook() {
     QString typed;
     if (!askCaption(actions::GKnew, {}, typed))
         return;
-    LibraryWorkspace& library = window_.library();
+    LibraryWorkspace& library = *setup_.library;
     const Result<QString> created = NotebookEditing(library.archive()).create(typed, library.ids());
     if (!created) {
         report(created.status());
         return;
     }
-    report(window_.libraryCommands().refreshNotebookTabs(oneLineCaption(typed)));
+    report(setup_.libraryCommands->refreshNotebookTabs(oneLineCaption(typed)));
 }
 
 void NotebookSide::renameNotebook() {
-    const QString id = window_.library().openNotebookId();
+    const QString id = setup_.library->openNotebookId();
     if (id.isEmpty())
         return;
     QString typed;
     // The prompt answers empty for a name left as it was; a cleared field cannot be told from that, and
     // either way the notebook keeps its name.
-    if (!askCaption(actions::GKChMM, window_.libraryCommands().notebookCaption(), typed) || typed.isEmpty())
+    if (!askCaption(actions::GKChMM, setup_.libraryCommands->notebookCaption(), typed) || typed.isEmpty())
         return;
-    if (const Status renamed = NotebookEditing(window_.library().archive()).rename(id, typed); !renamed) {
+    if (const Status renamed = NotebookEditing(setup_.library->archive()).rename(id, typed); !renamed) {
         report(renamed);
         return;
     }
-    report(window_.libraryCommands().refreshNotebookTabs(oneLineCaption(typed)));
+    report(setup_.libraryCommands->refreshNotebookTabs(oneLineCaption(typed)));
 }
 
 void NotebookSide::deleteNotebook() {
-    LibraryWorkspace& library = window_.library();
+    LibraryWorkspace& library = *setup_.library;
     const QString id = library.openNotebookId();
     if (id.isEmpty())
         return;
@@ -145,30 +154,30 @@ void NotebookSide::deleteNotebook() {
     }
     const QString question =
         QStringLiteral("%1 \"%2\"\n%3%4\n%5")
-            .arg(commandText(actions::GKdel), window_.libraryCommands().notebookCaption(),
-                 window_.textSlot(TextSlot::NotesPrefix), QString::number(notes->size()),
-                 language_.text(QStringLiteral("Mess"), QStringLiteral("ShowDel")))
+            .arg(commandText(actions::GKdel), setup_.libraryCommands->notebookCaption(),
+                 setup_.textSlots->text(TextSlot::NotesPrefix), QString::number(notes->size()),
+                 setup_.language->text(QStringLiteral("Mess"), QStringLiteral("ShowDel")))
             .trimmed();
-    if (!window_.dialogs().askYesNo(question) || !closeEditorsOf(notes.value()))
+    if (!setup_.dialogs->askYesNo(question) || !closeEditorsOf(notes.value()))
         return;
-    const Result<NotebookRemoval> removal = editing.remove(id, &window_.settingsFile());
+    const Result<NotebookRemoval> removal = editing.remove(id, setup_.settings);
     if (!removal) {
         report(removal.status());
         return;
     }
     // Another notebook opens at once, so nothing writes the deleted notebook's file again.
-    report(window_.libraryCommands().refreshNotebookTabs());
+    report(setup_.libraryCommands->refreshNotebookTabs());
     if (removal->leftBehind.isEmpty())
         return;
     QStringList lines;
     for (const Error& problem : removal->leftBehind)
         lines.append(problem.text());
-    window_.dialogs().showInfo(lines.join(QLatin1Char('\n')));
+    setup_.dialogs->showInfo(lines.join(QLatin1Char('\n')));
 }
 
 bool NotebookSide::closeEditorsOf(const QStringList& noteIds) const {
     // They are saved the way closing saves them, so a deletion that fails later loses no typing.
-    for (NoteEditorWindow* editor : window_.editorSide().area().editors()) {
+    for (NoteEditorWindow* editor : setup_.editors->editors()) {
         if (!noteIds.contains(editor->noteId()))
             continue;
         auto* frame = qobject_cast<QMdiSubWindow*>(editor->parentWidget());
@@ -179,28 +188,28 @@ bool NotebookSide::closeEditorsOf(const QStringList& noteIds) const {
 }
 
 void NotebookSide::setNotebookOrder(int mode) {
-    report(AppSettings::writeNotebookOrder(window_.settingsFile(), mode));
-    window_.libraryCommands().setOrder(orderOf(mode));
+    report(AppSettings::writeNotebookOrder(*setup_.settings, mode));
+    LibraryCommands& commands = *setup_.libraryCommands;
+    commands.setOrder(orderOf(mode));
     checkOrderItem(mode);
-    LibraryCommands& commands = window_.libraryCommands();
     report(commands.refreshNotebookTabs(commands.notebookCaption()));
 }
 
 void NotebookSide::checkOrderItem(int mode) const {
-    window_.action(orderItem(mode))->setChecked(true);
+    action(orderItem(mode))->setChecked(true);
 }
 
 void NotebookSide::setLibraryEnlarged(bool on) {
-    window_.action(actions::GKMax)->setChecked(on);
-    report(AppSettings::writeFlag(window_.settingsFile(), AppSettings::Flag::LibraryEnlarged, on));
+    action(actions::GKMax)->setChecked(on);
+    report(AppSettings::writeFlag(*setup_.settings, AppSettings::Flag::LibraryEnlarged, on));
 }
 
 void NotebookSide::applyEnlarged() {
-    const ClientArea& client = window_.clientArea();
+    const ClientArea& client = *setup_.client;
     // The schedule page lays the window out by itself while it is shown.
-    if (client.pages->currentWidget()->objectName() == QLatin1String("TabSheetRL"))
+    if (client.pages->currentWidget() == client.schedulePage)
         return;
-    const bool on = window_.action(actions::GKMax)->isChecked();
+    const bool on = action(actions::GKMax)->isChecked();
     if (on) {
         if (!enlarged_)
             normalWidth_ = client.pages->width();
@@ -232,11 +241,11 @@ bool NotebookSide::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void NotebookSide::reorderFromTabs() {
-    const QTabBar* tabs = window_.notePages().notebookTabs;
+    const QTabBar* tabs = setup_.notebookTabs;
     QStringList captions;
     for (int i = 0; i < tabs->count(); ++i)
         captions.append(tabs->tabText(i));
-    LibraryWorkspace& library = window_.library();
+    LibraryWorkspace& library = *setup_.library;
     const Result<QString> renumbered =
         library.archive().libraryOp(LibraryOpKind::Reorder, {}, captions, library.ids());
     if (!renumbered) {
@@ -248,7 +257,7 @@ void NotebookSide::reorderFromTabs() {
 
 void NotebookSide::report(const Status& status) const {
     if (!status)
-        window_.dialogs().showInfo(status.error().text());
+        setup_.dialogs->showInfo(status.error().text());
 }
 
 } // namespace zk

@@ -119,7 +119,7 @@ std::unique_ptr<MainWindow> LibraryWindowTest::makeWindow(bool withLanguage) {
     setup.platform = platform_.get();
     setup.dialogs = &dialogs_;
     auto window = std::make_unique<MainWindow>(setup);
-    window->FormCreate();
+    window->prepareStart();
     return window;
 }
 
@@ -132,8 +132,8 @@ void LibraryWindowTest::freshFolderGetsOneNotebookAndItsNotesSurviveARestart() {
         const QTabBar* tabs = window->notePages().notebookTabs;
         QCOMPARE(tabs->count(), 1);
         QCOMPARE(tabs->tabText(0), QStringLiteral("My notebook"));
-        QCOMPARE(window->state().openNotebookId, window->library().notes().notebookId());
-        QVERIFY(QFile::exists(window->state().notebookPath));
+        QCOMPARE(window->library().openNotebookId(), window->library().notes().notebookId());
+        QVERIFY(QFile::exists(window->library().notes().path()));
 
         window->show();
         QAction* add = window->action(actions::BJLisAdd);
@@ -142,7 +142,7 @@ void LibraryWindowTest::freshFolderGetsOneNotebookAndItsNotesSurviveARestart() {
         add->trigger();
         added = captions(*window->notePages().notesView);
         QCOMPARE(added.size(), 2);
-        QTRY_VERIFY(window->statusArea().panels[4]->text().endsWith(QLatin1Char('2')));
+        QTRY_VERIFY(window->statusArea().noteCount->text().endsWith(QLatin1Char('2')));
     }
     const auto again = makeWindow();
     QCOMPARE(again->notePages().notebookTabs->count(), 1);
@@ -162,7 +162,7 @@ void LibraryWindowTest::withoutLanguageFileTheFirstNotebookStillLists() {
 void LibraryWindowTest::eachNotebookTabOpensItsOwnTree() {
     const auto window = makeWindow();
     window->action(actions::BJLisAdd)->trigger();
-    const QString firstId = window->state().openNotebookId;
+    const QString firstId = window->library().openNotebookId();
     LibraryWorkspace& library = window->library();
     const Result<QString> second =
         library.archive().libraryOp(LibraryOpKind::CreateNotebook, QStringLiteral("Second"),
@@ -172,19 +172,19 @@ void LibraryWindowTest::eachNotebookTabOpensItsOwnTree() {
     window->action(actions::GKup)->trigger();
     QTabBar* tabs = window->notePages().notebookTabs;
     QCOMPARE(tabs->count(), 2);
-    QCOMPARE(window->state().openNotebookId, firstId);
+    QCOMPARE(window->library().openNotebookId(), firstId);
     const NoteTreeView* tree = window->notePages().notesView;
     QCOMPARE(tree->model()->rowCount(), 1);
 
     tabs->setCurrentIndex(1);
-    QCOMPARE(window->state().openNotebookId, second.value());
+    QCOMPARE(window->library().openNotebookId(), second.value());
     QCOMPARE(tree->model()->rowCount(), 0);
     window->action(actions::BJLisAdd)->trigger();
     window->action(actions::BJLisAdd)->trigger();
     QCOMPARE(tree->model()->rowCount(), 2);
 
     tabs->setCurrentIndex(0);
-    QCOMPARE(window->state().openNotebookId, firstId);
+    QCOMPARE(window->library().openNotebookId(), firstId);
     QCOMPARE(tree->model()->rowCount(), 1);
     QCOMPARE(dialogs_.questions().size(), 0);
 }
@@ -193,7 +193,7 @@ void LibraryWindowTest::unreadableNotebookIsNamedAndNeverWritten() {
     QString notebookPath;
     {
         const auto window = makeWindow();
-        notebookPath = window->state().notebookPath;
+        notebookPath = window->library().notes().path();
     }
     QFile file(notebookPath);
     QVERIFY(file.open(QIODevice::WriteOnly));

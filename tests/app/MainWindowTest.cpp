@@ -115,7 +115,7 @@ std::unique_ptr<MainWindow> MainWindowTest::makeWindow(const QString& languagePa
     setup.readmeName = QStringLiteral("Readme GB.txt");
     setup.platform = platform_.get();
     auto window = std::make_unique<MainWindow>(setup);
-    window->FormCreate();
+    window->prepareStart();
     return window;
 }
 
@@ -259,11 +259,11 @@ void MainWindowTest::sidePagesAndStatusBarAsDesigned() {
     const StatusArea& status = window->statusArea();
     const int widths[] = {220, 170, 170, 120, 120, 150};
     for (int i = 0; i < StatusArea::PanelCount; ++i) {
-        QCOMPARE(status.panels[i]->parentWidget(), window->statusBar());
-        QCOMPARE(status.panels[i]->minimumWidth(), widths[i]);
+        QCOMPARE(status.panels()[i]->parentWidget(), window->statusBar());
+        QCOMPARE(status.panels()[i]->minimumWidth(), widths[i]);
     }
-    QCOMPARE(status.gauge1->parentWidget(), status.panels[1]);
-    QCOMPARE(status.gauge2->parentWidget(), status.panels[2]);
+    QCOMPARE(status.gauge1->parentWidget(), status.gaugePanel);
+    QCOMPARE(status.gauge2->parentWidget(), status.selection);
     QCOMPARE(status.gauge1->value(), 0);
     QVERIFY(status.gauge2->isHidden());
     QVERIFY(!status.gauge1->isHidden());
@@ -321,7 +321,7 @@ void MainWindowTest::captionsComeFromTheLanguageFile() {
     QVERIFY(!cap.isEmpty());
     QVERIFY(window->windowTitle().startsWith(cap));
     QVERIFY(window->windowTitle().endsWith(QStringLiteral(" V0.22")));
-    QCOMPARE(window->statusArea().panels[0]->text(),
+    QCOMPARE(window->statusArea().greeting->text(),
              language.text(QStringLiteral("Mess"), QStringLiteral("Styc")));
 }
 

@@ -132,7 +132,7 @@ void NotebookSideTest::aNewNotebookGetsATabAFileAndASection() {
     QVERIFY(id != first);
     QCOMPARE(tabCaptions(), (QStringList{QStringLiteral("My notebook"), QStringLiteral("旅行")}));
     QCOMPARE(window_->notePages().notebookTabs->currentIndex(), 1);
-    QCOMPARE(window_->state().openNotebookId, id);
+    QCOMPARE(window_->library().openNotebookId(), id);
     QCOMPARE(index().value(id, QStringLiteral("cap")), QStringLiteral("旅行"));
     QCOMPARE(index().value(id, QStringLiteral("px")), QStringLiteral("00000001"));
     QVERIFY(QFileInfo::exists(paths().storeFile(id)));

@@ -152,7 +152,7 @@ void PrintSideTest::aViewerPictureBecomesTheBackgroundOfTheTreeAndItsNotes() {
     // A notebook with a picture of its own keeps the new one as its own, so it shows again when the notebook
     // next opens; the default stays.
     const SettingsFile settings(note.window->paths().settingsPath());
-    const QString ownKey = QStringLiteral("BJ") + note.window->state().openNotebookId;
+    const QString ownKey = QStringLiteral("BJ") + note.window->library().openNotebookId();
     QVERIFY(settings.write(QStringLiteral("JM"), ownKey, picture).ok());
     QTimer::singleShot(0, note.window.get(), [&pictures]() -> void {
         pictures.viewer()->menuAction(QStringLiteral("SetBJ"))->trigger();
@@ -187,7 +187,7 @@ void PrintSideTest::pictureAndPrintCommandsNeedAnEditor() {
     setup.dialogs = &dialogs;
     MainWindow window(setup);
     QCOMPARE(window.libraryStart(), LibraryCommands::Start::Opened);
-    window.FormCreate();
+    window.prepareStart();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 

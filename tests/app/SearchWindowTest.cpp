@@ -137,7 +137,7 @@ void SearchWindowTest::bodyWordsAreFoundOnlyWithTheTextCheck() {
     found.sort();
     QCOMPARE(found, (QStringList{QStringLiteral("Alpha"), QStringLiteral("Zebra facts")}));
     QVERIFY(panel().countsLabel()->text().contains(QStringLiteral("Found:2")));
-    QCOMPARE(window_->statusArea().panels.back()->text(), QString());
+    QCOMPARE(window_->statusArea().hints->text(), QString());
     QCOMPARE(window_->statusArea().gauge1->value(), 0);
     QCOMPARE(dialogs_.questions().size(), 0);
 }
@@ -198,7 +198,7 @@ void SearchWindowTest::theMiddleColumnMarksTheWordsYellowWithoutMakingAChange() 
 }
 
 void SearchWindowTest::aNoteOutsideTheOpenNotebookOpensNothing() {
-    QVERIFY(!window_->searchSide().goToNote(window_->state().openNotebookId,
+    QVERIFY(!window_->searchSide().goToNote(window_->library().openNotebookId(),
                                             QStringLiteral("000000000000009999")));
     QVERIFY(!window_->editorSide().area().activeEditor());
     QVERIFY(!window_->searchSide().openingHit());
