@@ -30,7 +30,7 @@
 namespace zk {
 
 EditorSide::EditorSide(EditorSideSetup setup, QObject* parent)
-    : QObject(parent), state_(*setup.state), saveAllEditors_(std::move(setup.saveAllEditors)) {
+    : QObject(parent), saveAllEditors_(std::move(setup.saveAllEditors)) {
     Q_ASSERT(setup.actions && setup.textSlots && setup.client && setup.notePages && setup.status &&
              setup.toolBar && setup.state && setup.paths && setup.library && setup.trees && setup.dialogs &&
              setup.language && setup.notebookCaption && setup.resetMainCaption && saveAllEditors_);
@@ -103,14 +103,12 @@ void EditorSide::saveNotes() {
         saveAllEditors_();
         return;
     }
-    state_.explicitSave = true;
     area_->saveActive();
-    state_.explicitSave = false;
 }
 
-void EditorSide::saveEditorWindow(QMdiSubWindow* frame) {
+void EditorSide::saveEditorWindow(QMdiSubWindow* frame, bool explicitSave) {
     if (NoteEditorWindow* editor = EditorArea::editorOf(frame))
-        area_->saveNoteBody(*editor, state_.explicitSave);
+        area_->saveNoteBody(*editor, explicitSave);
 }
 
 } // namespace zk

@@ -32,7 +32,7 @@ struct EditorSideSetup {
     const NotePages* notePages = nullptr; // the trees whose pictures the editors show
     const StatusArea* status = nullptr;
     const ToolBarControls* toolBar = nullptr;
-    MainWindowState* state = nullptr; // the editors' margins, line spacing and default font; the save flag
+    const MainWindowState* state = nullptr; // the editors' margins, line spacing and default font
     const AppPaths* paths = nullptr;
     LibraryWorkspace* library = nullptr;
     NoteTreeCommands* trees = nullptr;
@@ -59,13 +59,12 @@ public:
 
     // The Save command: the active note, or with Shift every open note; both count as asked for.
     void saveNotes();
-    // Saves the note of one editor window, explicitly while the window state says so.
-    void saveEditorWindow(QMdiSubWindow* frame);
+    // Saves the note of one editor window; an explicit save keeps changes the user declines to save.
+    void saveEditorWindow(QMdiSubWindow* frame, bool explicitSave);
 
 private:
     void connectToolBar(const ToolBarControls& toolBar);
 
-    MainWindowState& state_;
     std::function<void()> saveAllEditors_;
     std::unique_ptr<EditorArea> area_;
     std::unique_ptr<FormatCommands> format_;

@@ -446,12 +446,8 @@ void MainWindow::loadSideStores() {
 
 void MainWindow::saveAllEditors() {
     // Saving may close or open editor windows, so the list is read again for every step.
-    for (int i = 0; i < client_.mdiArea->subWindowList().size(); ++i) {
-        QMdiSubWindow* editor = client_.mdiArea->subWindowList().at(i);
-        state_.explicitSave = true;
-        Q_EMIT saveEditorRequested(editor);
-        state_.explicitSave = false;
-    }
+    for (int i = 0; i < client_.mdiArea->subWindowList().size(); ++i)
+        Q_EMIT saveEditorRequested(client_.mdiArea->subWindowList().at(i), true);
 }
 
 void MainWindow::exitProgram() {

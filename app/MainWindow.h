@@ -120,8 +120,8 @@ Q_SIGNALS:
     void updateCheckDue();
     // A second start handed over this file: take it in as a new note of the open notebook.
     void fileHandedOver(const QString& path);
-    // An editor window is asked to save its note (state().explicitSave is set meanwhile).
-    void saveEditorRequested(QMdiSubWindow* editorWindow);
+    // An editor window is asked to save its note; an explicit save keeps changes the user declines to save.
+    void saveEditorRequested(QMdiSubWindow* editorWindow, bool explicitSave);
     // The window accepted its close; the program ends.
     void closed();
     // Files were dropped on the window, in the order the desktop gave them.

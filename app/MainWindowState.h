@@ -8,8 +8,6 @@ namespace zk {
 // The defaults for new editors and for printing that the editor windows and the print commands share: read
 // from the settings at the first show, changed by the page set-up.
 struct MainWindowState {
-    bool explicitSave = false; // a save was asked for (Save command, closing the program) (editor)
-
     QString defaultFont;
     bool defaultFontInstalled = false; // the font box holds the default font
     int defaultFontSize = 10;

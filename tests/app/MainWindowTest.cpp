@@ -430,10 +430,10 @@ void MainWindowTest::closeRequestClosesWithoutSaveQuestions() {
     int saves = 0;
     bool askedFirst = true;
     bool explicitSave = false;
-    connect(window, &MainWindow::saveEditorRequested, this, [&](QMdiSubWindow*) {
+    connect(window, &MainWindow::saveEditorRequested, this, [&](QMdiSubWindow*, bool asked) {
         ++saves;
         askedFirst = window->action(actions::ShowSave)->isChecked();
-        explicitSave = window->state().explicitSave;
+        explicitSave = asked;
     });
     QSignalSpy finished(&program, &NoteProgram::finished);
 
