@@ -254,12 +254,12 @@ void MainWindow::createSides() {
     notebooks.client = &client_;
     notebooks.textSlots = &textSlots_;
     notebooks.libraryCommands = libraryCommands_;
-    notebooks.library = library_.get();
     notebooks.trees = treeCommands_.get();
     notebooks.editors = &editorArea;
-    notebooks.settings = &settings_;
-    notebooks.dialogs = dialogs_;
-    notebooks.language = &language_;
+    notebooks.commands.library = library_.get();
+    notebooks.commands.settings = &settings_;
+    notebooks.commands.dialogs = dialogs_;
+    notebooks.commands.language = &language_;
     new NotebookSide(std::move(notebooks), this);
 
     LookSideSetup looks;
