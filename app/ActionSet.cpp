@@ -2,6 +2,7 @@
 
 #include "app/ActionIcons.h"
 #include "app/ActionTable.h"
+#include "ui/ApplyLanguage.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -44,7 +45,8 @@ ActionSet::ActionSet(QObject* owner) {
     }
     for (const DesignedAction& designed : menuItemTable()) {
         QAction* item = createAction(owner, designed, groups);
-        item->setProperty(MenuItemProperty, true);
+        // A plain menu item reads its texts from the language file's "Menu" section instead of "AT".
+        item->setProperty(menuItemProperty, true);
         byName_.insert(item->objectName(), item);
     }
 }

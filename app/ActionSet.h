@@ -26,9 +26,6 @@ public:
     // windows); nullptr for a name that is not designed.
     std::function<QAction*(const QString& objectName)> objectNameLookup() const;
 
-    // Marks a plain menu item so the language walk reads it from the "Menu" section instead of "AT".
-    static constexpr const char* MenuItemProperty = "zkMenuItem";
-
 private:
     QHash<QString, QAction*> byName_;
 };

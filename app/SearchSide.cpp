@@ -80,7 +80,7 @@ bool SearchSide::goToNote(const QString& notebookId, const QString& noteId) {
         return false;
     setup_.notesView->selectOnly(note);
     openingHit_ = true;
-    setup_.trees->ListTreeClick();
+    setup_.trees->openFocusedNote();
     openingHit_ = false;
     return true;
 }

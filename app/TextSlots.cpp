@@ -1,6 +1,6 @@
 #include "app/TextSlots.h"
 
-#include "app/ActionSet.h"
+#include "ui/ApplyLanguage.h"
 
 #include <QAction>
 
@@ -22,7 +22,7 @@ QAction* TextSlots::create(TextSlot slot, QObject& owner) {
     auto* separator = new QAction(&owner);
     separator->setSeparator(true);
     separator->setObjectName(objectName(slot));
-    separator->setProperty(ActionSet::MenuItemProperty, true);
+    separator->setProperty(menuItemProperty, true);
     slots_[int(slot)] = separator;
     return separator;
 }

@@ -96,7 +96,7 @@ QString BookmarkSideTest::plantNote(const QString& caption, const QModelIndex& p
 void BookmarkSideTest::openNote(const QString& id) {
     showPage("TabSheetBJ");
     window_->notePages().notesView->selectOnly(window_->library().notes().tree().findById(id));
-    window_->treeCommands().ListTreeClick();
+    window_->treeCommands().openFocusedNote();
 }
 
 void BookmarkSideTest::showPage(const char* name) {

@@ -149,7 +149,7 @@ void DocumentSideTest::importPutsEachReadableFileUnderTheSelectedNoteInOrder() {
 
     const NoteTreeModel& tree = window_->library().notes().tree();
     window_->notePages().notesView->selectOnly(tree.index(1, 0, tree.findById(inbox.value())));
-    window_->treeCommands().ListTreeClick();
+    window_->treeCommands().openFocusedNote();
     NoteEditorWindow* editor = window_->editorSide().area().activeEditor();
     QVERIFY(editor);
     QTextDocument* document = editor->editor()->document();
@@ -173,7 +173,7 @@ void DocumentSideTest::saveAsWritesRichTextAndUtf8Text() {
         window_->library().lifecycle().addNote(1, QStringLiteral("Out"), QModelIndex(), true);
     QVERIFY(id.ok());
     window_->notePages().notesView->selectOnly(window_->library().notes().tree().findById(id.value()));
-    window_->treeCommands().ListTreeClick();
+    window_->treeCommands().openFocusedNote();
     NoteEditorWindow* editor = window_->editorSide().area().activeEditor();
     QVERIFY(editor);
     QTextCursor cursor(editor->editor()->document());

@@ -361,7 +361,7 @@ void LibraryWindowTest::aClickedNoteOpensInAnEditorAndClosingSavesIt() {
     again->show();
     NoteTreeView* tree = again->notePages().notesView;
     tree->selectOnly(tree->model()->index(0, 0));
-    again->treeCommands().ListTreeClick();
+    again->treeCommands().openFocusedNote();
     NoteEditorWindow* editor = again->editorSide().area().activeEditor();
     QVERIFY(editor);
     QVERIFY(editor->editor()->toPlainText().contains(QStringLiteral("Kept at closing")));

@@ -81,7 +81,7 @@ NoteEditorWindow* LinkSideTest::openNote(const QString& caption, const QString& 
     if (!id)
         return nullptr;
     window_->notePages().notesView->selectOnly(window_->library().notes().tree().findById(id.value()));
-    window_->treeCommands().ListTreeClick();
+    window_->treeCommands().openFocusedNote();
     NoteEditorWindow* editor = window_->editorSide().area().activeEditor();
     if (!editor || editor->noteId() != id.value())
         return nullptr;

@@ -115,7 +115,7 @@ QString NotebookSideTest::plantNote(const QString& caption) {
 
 void NotebookSideTest::openNote(const QString& id) {
     window_->notePages().notesView->selectOnly(window_->library().notes().tree().findById(id));
-    window_->treeCommands().ListTreeClick();
+    window_->treeCommands().openFocusedNote();
 }
 
 QStringList NotebookSideTest::tabCaptions() const {

@@ -74,7 +74,7 @@ struct OpenNote {
         if (!id)
             return false;
         window->notePages().notesView->selectOnly(window->library().notes().tree().findById(id.value()));
-        window->treeCommands().ListTreeClick();
+        window->treeCommands().openFocusedNote();
         editor = window->editorSide().area().activeEditor();
         return editor != nullptr;
     }

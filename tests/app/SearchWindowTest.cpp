@@ -106,7 +106,7 @@ QString SearchWindowTest::plantNote(const QString& caption, const QString& body)
         return id.value();
     NoteTreeView* tree = window_->notePages().notesView;
     tree->selectOnly(window_->library().notes().tree().findById(id.value()));
-    window_->treeCommands().ListTreeClick();
+    window_->treeCommands().openFocusedNote();
     NoteEditorWindow* editor = window_->editorSide().area().activeEditor();
     if (!editor || editor->noteId() != id.value())
         return QString();

@@ -133,7 +133,7 @@ void SpeechSideTest::selectNoteText(const QString& body) {
     QVERIFY(id.ok());
     NoteTreeView* tree = window_->notePages().notesView;
     tree->selectOnly(window_->library().notes().tree().findById(id.value()));
-    window_->treeCommands().ListTreeClick();
+    window_->treeCommands().openFocusedNote();
     NoteEditorWindow* editor = window_->editorSide().area().activeEditor();
     QVERIFY(editor != nullptr);
     editor->editor()->setPlainText(body);

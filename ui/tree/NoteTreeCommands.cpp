@@ -91,11 +91,11 @@ void NoteTreeCommands::connectAction(QAction* action, void (NoteTreeCommands::*h
 }
 
 void NoteTreeCommands::connectView(NoteTreeView& view) {
-    connect(&view, &QAbstractItemView::clicked, this, &NoteTreeCommands::ListTreeClick);
+    connect(&view, &QAbstractItemView::clicked, this, &NoteTreeCommands::openFocusedNote);
     connect(&view, &NoteTreeView::middleButtonPressed, this, &NoteTreeCommands::selectNoNotes);
     connect(&view, &NoteTreeView::captionEdited, this,
             [this, &view](const QModelIndex& index, const QString& typed) {
-                ListTreeNewText(view, index, typed);
+                announceRename(view, index, typed);
             });
 }
 
@@ -121,8 +121,8 @@ void NoteTreeCommands::showError(const Error& error) const {
     setup_.dialogs->showInfo(error.text());
 }
 
-void NoteTreeCommands::ListTreeNewText(NoteTreeView& view, const QModelIndex& index,
-                                       const QString& typedText) {
+void NoteTreeCommands::announceRename(NoteTreeView& view, const QModelIndex& index,
+                                      const QString& typedText) {
     if (&view != setup_.notesView && &view != setup_.diaryView) {
         return;
     }

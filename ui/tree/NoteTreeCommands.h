@@ -85,8 +85,8 @@ public:
     // The record of the note last opened from a tree; empty id when none.
     const NodeRecord& currentNote() const { return currentNote_; }
 
-    void ListTreeClick();
-    void ListTreeNewText(NoteTreeView& view, const QModelIndex& index, const QString& typedText);
+    void openFocusedNote();
+    void announceRename(NoteTreeView& view, const QModelIndex& index, const QString& typedText);
 
     void addChildNote();
     void addNoteOnPage();
