@@ -175,11 +175,11 @@ void MainWindow::createSides() {
     bookmarks.language = &language_;
     bookmarkSide_ = new BookmarkSide(std::move(bookmarks), this);
 
-    updateSide_ = new UpdateSide(
+    auto* updates = new UpdateSide(
         actions_, languagePath_, *platform_, settings_, *dialogs_,
         [this]() -> QString { return windowTitle(); }, this);
-    connect(this, &MainWindow::updateCheckDue, updateSide_, &UpdateSide::runWeeklyCheck);
-    connect(this, &MainWindow::filesDropped, updateSide_, &UpdateSide::takeDroppedPackage);
+    connect(this, &MainWindow::updateCheckDue, updates, &UpdateSide::runWeeklyCheck);
+    connect(this, &MainWindow::filesDropped, updates, &UpdateSide::takeDroppedPackage);
     new SpeechSide(actions_, editorArea, *platform_, paths_.programDir(), *dialogs_, this);
 
     BundleSideSetup bundle;
@@ -276,8 +276,8 @@ void MainWindow::createSides() {
     looks.settings = &settings_;
     looks.dialogs = dialogs_;
     looks.language = &language_;
-    lookSide_ = new LookSide(std::move(looks), this);
-    connect(this, &MainWindow::firstShown, lookSide_, &LookSide::showFirstTime);
+    auto* looksSide = new LookSide(std::move(looks), this);
+    connect(this, &MainWindow::firstShown, looksSide, &LookSide::showFirstTime);
 
     connectCaptureCommands(actions_, *platform_, paths_.programDir(), *this);
 
@@ -318,10 +318,10 @@ void MainWindow::createTreeCommands() {
         return currentSidePage(client_);
     };
     setup.notesPrefix = [this]() -> QString {
-        return textSlot(TextSlot::NotesPrefix);
+        return textSlots_.text(TextSlot::NotesPrefix);
     };
     setup.diaryPrefix = [this]() -> QString {
-        return textSlot(TextSlot::DiaryPrefix);
+        return textSlots_.text(TextSlot::DiaryPrefix);
     };
     setup.notebookCaption = [this]() -> QString {
         return libraryCommands_->notebookCaption();

@@ -23,15 +23,11 @@ namespace zk {
 class BookmarkSide;
 class Dialogs;
 class EditorSide;
-class FadeBanner;
-class FrameCommands;
 class LibraryWorkspace;
-class LookSide;
 class NoteTreeCommands;
 class Platform;
 class SearchSide;
 class TrayController;
-class UpdateSide;
 struct AppSettings;
 
 // What the main window needs to know about its surroundings, decided by the program entry.
@@ -59,22 +55,11 @@ public:
     void prepareStart();
 
     QAction* action(ActionName name) const { return actions_[name]; }
-    const ActionSet& actions() const { return actions_; }
     const MenuSet& menus() const { return menus_; }
-    const TextSlots& textSlots() const { return textSlots_; }
-    QString textSlot(TextSlot slot) const { return textSlots_.text(slot); }
-    const ToolBarControls& toolBarControls() const { return toolBar_; }
-
     const AppPaths& paths() const { return paths_; }
-    QString languagePath() const { return languagePath_; }
-    // The read-me file of the chosen language, relative to the program folder.
-    QString readmeName() const { return readmeName_; }
-    const SettingsFile& settingsFile() const { return settings_; }
-    Platform& platform() const { return *platform_; }
     MainWindowState& state() { return state_; }
     const StatusArea& statusArea() const { return status_; }
     const ClientArea& clientArea() const { return client_; }
-    FadeBanner* banner() const { return toolBar_.banner; }
     Dialogs& dialogs() const { return *dialogs_; }
 
     // How the library start of construction ended; the window is only shown when it is Opened.
@@ -173,8 +158,6 @@ private:
     std::unique_ptr<EditorSide> editorSide_;
     SearchSide* searchSide_ = nullptr;
     BookmarkSide* bookmarkSide_ = nullptr;
-    LookSide* lookSide_ = nullptr;
-    UpdateSide* updateSide_ = nullptr;
     LibraryCommands::Start libraryStart_ = LibraryCommands::Start::Failed;
     QString applicationTitle_;
     bool firstShowDone_ = false;
