@@ -11,7 +11,6 @@ class ActionName {
 public:
     constexpr explicit ActionName(std::string_view objectName) : objectName_(objectName) {}
 
-    constexpr std::string_view view() const { return objectName_; }
     QString objectName() const {
         return QString::fromLatin1(objectName_.data(), qsizetype(objectName_.size()));
     }

@@ -17,6 +17,8 @@ namespace zk {
 class ActionSet {
 public:
     explicit ActionSet(QObject* owner);
+    ActionSet(const ActionSet&) = delete;
+    ActionSet& operator=(const ActionSet&) = delete;
 
     // Every designed name has its action, so these never give nullptr.
     QAction* find(ActionName name) const;

@@ -13,15 +13,11 @@ constexpr const char* kNames[TextSlots::Count] = {"Save", "Size", "Han",  "Char"
 
 } // namespace
 
-QString TextSlots::objectName(TextSlot slot) {
-    return QLatin1String(kNames[int(slot)]);
-}
-
 QAction* TextSlots::create(TextSlot slot, QObject& owner) {
     Q_ASSERT(!slots_[int(slot)]);
     auto* separator = new QAction(&owner);
     separator->setSeparator(true);
-    separator->setObjectName(objectName(slot));
+    separator->setObjectName(QLatin1String(kNames[int(slot)]));
     separator->setProperty(menuItemProperty, true);
     slots_[int(slot)] = separator;
     return separator;

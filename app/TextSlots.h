@@ -25,8 +25,6 @@ class TextSlots {
 public:
     static constexpr int Count = int(TextSlot::NotebookMenuEnd) + 1;
 
-    static QString objectName(TextSlot slot);
-
     // Creates the separator of `slot` as a child of `owner`, so that the language walk over the window finds
     // it. Each slot is created once.
     QAction* create(TextSlot slot, QObject& owner);
