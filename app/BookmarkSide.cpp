@@ -72,7 +72,7 @@ BookmarkSide::BookmarkSide(MainWindow& window, const LanguageText& language)
         command->setEnabled(true);
     }
     QAction* reload = window.action(QStringLiteral("UpSQ1"));
-    connect(reload, &QAction::triggered, commands_.get(), [this]() -> void { commands_->UpSQ1Click(); });
+    connect(reload, &QAction::triggered, commands_.get(), [this]() -> void { commands_->reloadBookmarks(); });
     reload->setEnabled(true);
     QLabel* hints = window.statusArea().panels.back();
     connect(commands_.get(), &BookmarkCommands::noticeShown, hints, &QLabel::setText);
@@ -81,7 +81,7 @@ BookmarkSide::BookmarkSide(MainWindow& window, const LanguageText& language)
 BookmarkSide::~BookmarkSide() = default;
 
 QString BookmarkSide::loadAtStart() {
-    return commands_->UpSQ1Click(true);
+    return commands_->reloadBookmarks(true);
 }
 
 bool BookmarkSide::openNote(const QString& notebookId, const QString& noteId) {
