@@ -76,7 +76,7 @@ void LookSide::connectLookMenu() {
         QAction* item = window_.action(QStringLiteral("JM%1").arg(look));
         item->setChecked(look == looks_->currentLook());
         connect(item, &QAction::triggered, this, [this, item]() -> void {
-            looks_->JM1Click(item->objectName());
+            looks_->chooseLook(item->objectName());
             item->setChecked(true);
         });
         item->setEnabled(true);
@@ -84,7 +84,7 @@ void LookSide::connectLookMenu() {
     connect(looks_.get(), &LookManager::lookChanged, this,
             [this](int look) -> void { window_.action(QStringLiteral("JM%1").arg(look))->setChecked(true); });
     QAction* borders = window_.action(QStringLiteral("AcerC"));
-    connect(borders, &QAction::triggered, looks_.get(), &LookManager::AcerCClick);
+    connect(borders, &QAction::triggered, looks_.get(), &LookManager::setPlainBorders);
     borders->setEnabled(true);
 }
 
