@@ -128,7 +128,7 @@ void LibraryCommands::TabGKuChange() {
 void LibraryCommands::changeLibraryPassword() {
     QAction* command = window_.action(QStringLiteral("setPS"));
     const LibraryPassword password(library_.archive(), language_, dialogs_);
-    const Result<LibraryPassword::Change> change = password.setPS();
+    const Result<LibraryPassword::Change> change = password.changePassword();
     if (!change)
         report(change.status());
     // Clicking toggled the check already; it must show whether a password is set now, whatever happened.
