@@ -62,7 +62,7 @@ BookmarkSide::BookmarkSide(BookmarkSideSetup setup, QObject* parent)
         command->setEnabled(true);
     }
     QAction* reload = actionSet[actions::UpSQ1];
-    connect(reload, &QAction::triggered, commands_.get(), [this]() -> void { commands_->UpSQ1Click(); });
+    connect(reload, &QAction::triggered, commands_.get(), [this]() -> void { commands_->reloadBookmarks(); });
     reload->setEnabled(true);
     connect(commands_.get(), &BookmarkCommands::noticeShown, setup.hints, &QLabel::setText);
 }
@@ -70,7 +70,7 @@ BookmarkSide::BookmarkSide(BookmarkSideSetup setup, QObject* parent)
 BookmarkSide::~BookmarkSide() = default;
 
 QString BookmarkSide::loadAtStart() {
-    return commands_->UpSQ1Click(true);
+    return commands_->reloadBookmarks(true);
 }
 
 bool BookmarkSide::openNote(const QString& notebookId, const QString& noteId) {

@@ -125,7 +125,7 @@ void LibraryCommands::openChosenNotebook() {
 void LibraryCommands::changeLibraryPassword() {
     QAction* command = (*setup_.actions)[actions::setPS];
     const LibraryPassword password(setup_.library->archive(), *setup_.language, *setup_.dialogs);
-    const Result<LibraryPassword::Change> change = password.setPS();
+    const Result<LibraryPassword::Change> change = password.changePassword();
     if (!change)
         report(change.status());
     // Clicking toggled the check already; it must show whether a password is set now, whatever happened.

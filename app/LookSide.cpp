@@ -92,7 +92,7 @@ void LookSide::connectLookMenu(const ActionSet& actionSet) {
         QAction* item = actionSet[lookItem(look)];
         item->setChecked(look == looks_->currentLook());
         connect(item, &QAction::triggered, this, [this, item]() -> void {
-            looks_->JM1Click(item->objectName());
+            looks_->chooseLook(item->objectName());
             item->setChecked(true);
         });
         item->setEnabled(true);
@@ -100,7 +100,7 @@ void LookSide::connectLookMenu(const ActionSet& actionSet) {
     connect(looks_.get(), &LookManager::lookChanged, this,
             [actionSet = &actionSet](int look) -> void { (*actionSet)[lookItem(look)]->setChecked(true); });
     QAction* borders = actionSet[actions::AcerC];
-    connect(borders, &QAction::triggered, looks_.get(), &LookManager::AcerCClick);
+    connect(borders, &QAction::triggered, looks_.get(), &LookManager::setPlainBorders);
     borders->setEnabled(true);
 }
 

@@ -23,7 +23,7 @@ volatile sig_atomic_t g_terminal = -1;
 std::array<struct sigaction, kEndingSignals.size()> g_previous;
 std::array<bool, kEndingSignals.size()> g_handled = {};
 
-extern "C" void RestoreEchoAndEnd(int signal) {
+extern "C" void restoreEchoAndEnd(int signal) {
     if (g_terminal >= 0) {
         tcsetattr(g_terminal, TCSANOW, &g_saved);
     }
@@ -37,7 +37,7 @@ extern "C" void RestoreEchoAndEnd(int signal) {
     raise(signal);
 }
 
-sigset_t EndingSignalSet() {
+sigset_t endingSignalSet() {
     sigset_t set;
     sigemptyset(&set);
     for (const int signal : kEndingSignals) {
@@ -62,7 +62,7 @@ public:
                 continue;
             }
             struct sigaction handler = {};
-            handler.sa_handler = RestoreEchoAndEnd;
+            handler.sa_handler = restoreEchoAndEnd;
             sigemptyset(&handler.sa_mask);
             g_handled[i] = sigaction(kEndingSignals[i], &handler, nullptr) == 0;
         }
@@ -86,7 +86,7 @@ public:
 private:
     // Signals wait while the terminal and the handlers are put back, so a handler never sees half of it.
     static void putBack() {
-        const sigset_t ending = EndingSignalSet();
+        const sigset_t ending = endingSignalSet();
         sigset_t before;
         pthread_sigmask(SIG_BLOCK, &ending, &before);
         tcsetattr(g_terminal, TCSANOW, &g_saved);
@@ -103,7 +103,7 @@ private:
     bool active_ = false;
 };
 
-void WriteAll(int fd, const QByteArray& bytes) {
+void writeAll(int fd, const QByteArray& bytes) {
     qsizetype done = 0;
     while (done < bytes.size()) {
         const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
@@ -126,7 +126,7 @@ bool TerminalPassword::isTerminal(int fd) {
 
 std::optional<QByteArray> TerminalPassword::readLine(int fd, int promptFd, const QByteArray& prompt) {
     const EchoOff hidden(fd);
-    WriteAll(promptFd, prompt);
+    writeAll(promptFd, prompt);
     QByteArray line;
     bool typed = false;
     bool failed = false;
@@ -148,7 +148,7 @@ std::optional<QByteArray> TerminalPassword::readLine(int fd, int promptFd, const
             line.append(c);
         }
     }
-    WriteAll(promptFd, QByteArrayLiteral("\n"));
+    writeAll(promptFd, QByteArrayLiteral("\n"));
     if (failed || !typed) {
         return std::nullopt;
     }

@@ -53,7 +53,7 @@ EditorArea::EditorArea(EditorSetup setup, QObject* parent) : QObject(parent), se
         // the editor that was active stays the target of the commands then.
         if (NoteEditorWindow* editor = window ? editorOf(window) : activeEditor()) {
             if (editor != lastActivated_) {
-                FormActivate(*editor);
+                activateEditor(*editor);
             }
         } else {
             lastActivated_ = nullptr;
@@ -144,9 +144,9 @@ void EditorArea::openNoteInEditor(const NodeRecord& note) {
             reused->showMaximized();
         }
         identify(*editor, note);
-        FormShow(*editor);
+        loadNote(*editor);
         setup_.mdiArea->setActiveSubWindow(reused);
-        FormActivate(*editor);
+        activateEditor(*editor);
         return;
     }
 
@@ -155,14 +155,14 @@ void EditorArea::openNoteInEditor(const NodeRecord& note) {
     identify(*editor, note);
     editor->editor()->setReadOnly(!checked("BJEdit"));
     editor->setCompact(checked("BJShowXKu"));
-    FormShow(*editor);
+    loadNote(*editor);
     if (checked("BJWindowsM")) {
         frame->show();
     } else {
         frame->showMaximized();
     }
     setup_.mdiArea->setActiveSubWindow(frame);
-    FormActivate(*editor);
+    activateEditor(*editor);
     if (setup_.resetMainCaption) {
         setup_.resetMainCaption();
     }
@@ -175,8 +175,9 @@ NoteEditorWindow* EditorArea::createWindow() {
     frame->installEventFilter(this);
     NoteTextEdit* text = editor->editor();
     connect(text->document(), &QTextDocument::modificationChanged, editor,
-            [this, editor]() -> void { TxtEditChange(*editor); });
-    connect(text, &QTextEdit::selectionChanged, editor, [this, editor]() -> void { TxtEditSelect(*editor); });
+            [this, editor]() -> void { updateSaveCommand(*editor); });
+    connect(text, &QTextEdit::selectionChanged, editor,
+            [this, editor]() -> void { reportSelection(*editor); });
     connect(text, &NoteTextEdit::pasteNotice, editor, [this](const QString& message) -> void {
         if (setup_.dialogs) {
             setup_.dialogs->showInfo(message);
@@ -229,7 +230,7 @@ void EditorArea::applySettingsToAll() {
     }
 }
 
-void EditorArea::FormShow(NoteEditorWindow& window) {
+void EditorArea::loadNote(NoteEditorWindow& window) {
     NoteTextEdit& editor = *window.editor();
     QTextDocument& document = *editor.document();
     const NoteFile file = setup_.noteFile(window.noteId());
@@ -362,7 +363,7 @@ void EditorArea::setCompact(bool compact) {
         editor->setCompact(compact);
     }
     if (NoteEditorWindow* editor = activeEditor()) {
-        FormActivate(*editor);
+        activateEditor(*editor);
     }
 }
 
@@ -385,7 +386,7 @@ void EditorArea::renameNote(const QString& noteId, const QString& typedTitle, co
     }
 }
 
-void EditorArea::FormActivate(NoteEditorWindow& window) {
+void EditorArea::activateEditor(NoteEditorWindow& window) {
     lastActivated_ = &window;
     if (window.bodyPageShown()) {
         window.editor()->setFocus();
@@ -393,11 +394,11 @@ void EditorArea::FormActivate(NoteEditorWindow& window) {
     Q_EMIT editorActivated(&window);
     const QString size = setup_.textSlot ? setup_.textSlot(QStringLiteral("Size")) : QString();
     Q_EMIT bodySizeTextChanged(size + QLatin1Char(' ') + sizeText(quint64(window.editor()->loadedSize())));
-    TxtEditChange(window);
-    TxtEditSelect(window);
+    updateSaveCommand(window);
+    reportSelection(window);
 }
 
-void EditorArea::TxtEditChange(NoteEditorWindow& window) {
+void EditorArea::updateSaveCommand(NoteEditorWindow& window) {
     if (!isActive(window)) {
         return;
     }
@@ -406,7 +407,7 @@ void EditorArea::TxtEditChange(NoteEditorWindow& window) {
     }
 }
 
-void EditorArea::TxtEditSelect(NoteEditorWindow& window) {
+void EditorArea::reportSelection(NoteEditorWindow& window) {
     if (!isActive(window)) {
         return;
     }

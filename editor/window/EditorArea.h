@@ -83,7 +83,7 @@ public:
     void renameNote(const QString& noteId, const QString& typedTitle, const QString& windowCaption);
 
     // Refreshes the status texts and the Save command for the active window and reports it as activated.
-    void FormActivate(NoteEditorWindow& window);
+    void activateEditor(NoteEditorWindow& window);
 
 Q_SIGNALS:
     // An editor window became active (nullptr: none is); the formatting commands follow it.
@@ -103,13 +103,13 @@ private:
     NoteEditorWindow* createWindow();
     void identify(NoteEditorWindow& window, const NodeRecord& note);
     QString windowCaption(const NoteEditorWindow& window) const;
-    void FormShow(NoteEditorWindow& window);
+    void loadNote(NoteEditorWindow& window);
     void showBackground(NoteEditorWindow& window);
     void reportLoadProblems(const NoteEditorWindow& window, const QList<Error>& problems);
     bool askToSave(NoteEditorWindow& window);
     void bringToFront(NoteEditorWindow& window);
-    void TxtEditChange(NoteEditorWindow& window);
-    void TxtEditSelect(NoteEditorWindow& window);
+    void updateSaveCommand(NoteEditorWindow& window);
+    void reportSelection(NoteEditorWindow& window);
     bool isActive(const NoteEditorWindow& window) const;
 
     EditorSetup setup_;

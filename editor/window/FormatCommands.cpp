@@ -124,14 +124,14 @@ FormatCommands::FormatCommands(EditorArea& area, FormatToolbar toolbar, QObject*
     connectAction("IPageBreak", &FormatCommands::insertPageBreak);
     connectAction("IOutPageBreak", &FormatCommands::removePageBreak);
     if (toolbar_.font) {
-        connect(toolbar_.font, &QComboBox::currentIndexChanged, this, &FormatCommands::cb_FontChange);
+        connect(toolbar_.font, &QComboBox::currentIndexChanged, this, &FormatCommands::applyToolbarFont);
     }
     if (toolbar_.size) {
         // Applied when a size is picked or typed and confirmed, not at every keystroke: "1" on the way to
         // "12" would otherwise add a style of its own.
-        connect(toolbar_.size, &QComboBox::activated, this, &FormatCommands::cb_FontSizeChange);
+        connect(toolbar_.size, &QComboBox::activated, this, &FormatCommands::applyToolbarFontSize);
         if (QLineEdit* edit = toolbar_.size->lineEdit()) {
-            connect(edit, &QLineEdit::returnPressed, this, &FormatCommands::cb_FontSizeChange);
+            connect(edit, &QLineEdit::returnPressed, this, &FormatCommands::applyToolbarFontSize);
         }
     }
     connect(&area_, &EditorArea::editorActivated, this, &FormatCommands::follow);
@@ -168,8 +168,8 @@ void FormatCommands::follow(NoteEditorWindow* window) {
     }
     NoteTextEdit* editor = window->editor();
     const auto refresh = [this, window]() -> void {
-        TxtEditCurTextStyleChanged(*window);
-        TxtEditCurParaStyleChanged(*window);
+        showTextStyleInToolbar(*window);
+        showParagraphStyleInToolbar(*window);
     };
     followConnections_.append(connect(editor, &QTextEdit::cursorPositionChanged, window, refresh));
     followConnections_.append(connect(editor, &QTextEdit::currentCharFormatChanged, window, refresh));
@@ -184,12 +184,12 @@ void FormatCommands::applyTextChange(NoteEditorWindow& window, const TextChange&
     } else {
         editor.setCurrentCharFormat(convertedFormat(cursor.charFormat(), editor.styles(), change));
     }
-    TxtEditCurTextStyleChanged(window);
+    showTextStyleInToolbar(window);
 }
 
 void FormatCommands::applyParagraphChange(NoteEditorWindow& window, const ParagraphChange& change) {
     convertParagraphStyles(window.editor()->textCursor(), window.editor()->styles(), change);
-    TxtEditCurParaStyleChanged(window);
+    showParagraphStyleInToolbar(window);
 }
 
 void FormatCommands::toggleCharacterStyle(QAction* source) {
@@ -218,7 +218,7 @@ void FormatCommands::alignParagraph(QAction* source) {
     const ParagraphAlignment alignment = alignmentOf(*source);
     if (!window || paragraphAtCaret(*window->editor()).alignment == alignment) {
         if (NoteEditorWindow* active = area_.activeEditor()) {
-            TxtEditCurParaStyleChanged(*active);
+            showParagraphStyleInToolbar(*active);
         }
         return;
     }
@@ -245,9 +245,9 @@ void FormatCommands::outdentParagraph() {
 void FormatCommands::applyFixedStyle(int number) {
     if (NoteEditorWindow* window = writableWithSelection()) {
         applyTextStyle(window->editor()->textCursor(), window->editor()->styles(), number);
-        TxtEditCurTextStyleChanged(*window);
+        showTextStyleInToolbar(*window);
     } else if (NoteEditorWindow* active = area_.activeEditor()) {
-        TxtEditCurTextStyleChanged(*active);
+        showTextStyleInToolbar(*active);
     }
 }
 
@@ -364,26 +364,26 @@ void FormatCommands::removePageBreak() {
     }
 }
 
-void FormatCommands::cb_FontChange() {
+void FormatCommands::applyToolbarFont() {
     NoteEditorWindow* window = writable();
-    if (!window || window->SyncingToolbar || !toolbar_.font || toolbar_.font->currentIndex() < 0) {
+    if (!window || window->syncingToolbar || !toolbar_.font || toolbar_.font->currentIndex() < 0) {
         return;
     }
-    window->PendingFontName = toolbar_.font->currentText();
-    const QString family = window->PendingFontName;
+    window->pendingFontName = toolbar_.font->currentText();
+    const QString family = window->pendingFontName;
     applyTextChange(*window, [family](TextStyle& style) -> void { style.fontFamily = family; });
     window->editor()->setFocus();
 }
 
-void FormatCommands::cb_FontSizeChange() {
+void FormatCommands::applyToolbarFontSize() {
     NoteEditorWindow* window = writable();
-    if (!window || window->SyncingToolbar || !toolbar_.size || toolbar_.size->currentText().isEmpty()) {
+    if (!window || window->syncingToolbar || !toolbar_.size || toolbar_.size->currentText().isEmpty()) {
         return;
     }
     bool isNumber = false;
     const int size = toolbar_.size->currentText().trimmed().toInt(&isNumber);
-    window->PendingFontSize = isNumber ? qBound(kMinFontSize, size, kMaxFontSize) : 10;
-    const int points = window->PendingFontSize;
+    window->pendingFontSize = isNumber ? qBound(kMinFontSize, size, kMaxFontSize) : 10;
+    const int points = window->pendingFontSize;
     applyTextChange(*window, [points](TextStyle& style) -> void { style.pointSize = points; });
     window->editor()->setFocus();
 }
@@ -393,8 +393,8 @@ void FormatCommands::textColorChosen(const QColor& color) {
     if (!window) {
         return;
     }
-    CurTextColor = color.isValid() ? color : QColor(Qt::black);
-    const QColor chosen = CurTextColor;
+    chosenTextColor = color.isValid() ? color : QColor(Qt::black);
+    const QColor chosen = chosenTextColor;
     applyTextChange(*window, [chosen](TextStyle& style) -> void { style.color = chosen; });
 }
 
@@ -403,13 +403,13 @@ void FormatCommands::backColorChosen(const QColor& color) {
     if (!window) {
         return;
     }
-    CurBackColor = color.isValid() && color.alpha() > 0 ? color : QColor();
-    const QColor chosen = CurBackColor;
+    chosenBackColor = color.isValid() && color.alpha() > 0 ? color : QColor();
+    const QColor chosen = chosenBackColor;
     applyTextChange(*window, [chosen](TextStyle& style) -> void { style.background = chosen; });
 }
 
-void FormatCommands::TxtEditCurTextStyleChanged(NoteEditorWindow& window) {
-    window.SyncingToolbar = true;
+void FormatCommands::showTextStyleInToolbar(NoteEditorWindow& window) {
+    window.syncingToolbar = true;
     int number = 0;
     const TextStyle style = styleAtCaret(*window.editor(), &number);
     if (toolbar_.font) {
@@ -429,10 +429,10 @@ void FormatCommands::TxtEditCurTextStyleChanged(NoteEditorWindow& window) {
     Q_EMIT toolbarColorsChanged(style.color, style.background);
     check("IDowB", number == StyleSheet::kSubscript);
     check("IUPB", number == StyleSheet::kSuperscript);
-    window.SyncingToolbar = false;
+    window.syncingToolbar = false;
 }
 
-void FormatCommands::TxtEditCurParaStyleChanged(NoteEditorWindow& window) {
+void FormatCommands::showParagraphStyleInToolbar(NoteEditorWindow& window) {
     if (QAction* found = action(alignmentAction(paragraphAtCaret(*window.editor()).alignment))) {
         found->setChecked(true);
     }

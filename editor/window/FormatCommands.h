@@ -36,8 +36,8 @@ class FormatCommands : public QObject {
 public:
     FormatCommands(EditorArea& area, FormatToolbar toolbar, QObject* parent = nullptr);
 
-    QColor CurTextColor = Qt::black;
-    QColor CurBackColor = Qt::black;
+    QColor chosenTextColor = Qt::black;
+    QColor chosenBackColor = Qt::black;
 
     void toggleCharacterStyle(QAction* action);
     void alignParagraph(QAction* action);
@@ -53,8 +53,8 @@ public:
     void insertHorizontalLine();
     void insertPageBreak();
     void removePageBreak();
-    void cb_FontChange();
-    void cb_FontSizeChange();
+    void applyToolbarFont();
+    void applyToolbarFontSize();
     // A colour picked in `CS_Color` / `CS_BkColor` (an invalid colour: no highlight).
     void textColorChosen(const QColor& color);
     void backColorChosen(const QColor& color);
@@ -62,8 +62,8 @@ public:
     // Applies a text conversion to the selection of `window`, or with no selection to the text typed next.
     void applyTextChange(NoteEditorWindow& window, const TextChange& change);
     // Copies the style at the caret into the tool bar without the tool bar acting on it.
-    void TxtEditCurTextStyleChanged(NoteEditorWindow& window);
-    void TxtEditCurParaStyleChanged(NoteEditorWindow& window);
+    void showTextStyleInToolbar(NoteEditorWindow& window);
+    void showParagraphStyleInToolbar(NoteEditorWindow& window);
 
 Q_SIGNALS:
     // The colours of the text at the caret, for the two colour pickers (an invalid background: none).

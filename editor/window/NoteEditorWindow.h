@@ -24,9 +24,9 @@ public:
     explicit NoteEditorWindow(const std::function<QAction*(const QString& name)>& action,
                               QWidget* parent = nullptr);
 
-    NoteTextEdit* editor() const { return TxtEdit_; }
-    QTabWidget* pages() const { return PageMain_; }
-    QMenu* popupMenu() const { return PopupMenuDoc_; }
+    NoteTextEdit* editor() const { return editor_; }
+    QTabWidget* pages() const { return pages_; }
+    QMenu* popupMenu() const { return popupMenu_; }
 
     // The note shown; empty for a window that shows none.
     const QString& noteId() const { return noteId_; }
@@ -37,11 +37,11 @@ public:
     void setCaption(const QString& caption) { caption_ = caption; }
 
     // Chosen in the main window's font boxes, consumed by the font conversions.
-    QString PendingFontName;
-    int PendingFontSize = 10;
+    QString pendingFontName;
+    int pendingFontSize = 10;
     // Set while the window copies the style at the caret into the main window's tool bar, so that the tool
     // bar's change signals are not taken for the user's choices.
-    bool SyncingToolbar = false;
+    bool syncingToolbar = false;
 
     // The stored body could not be read whole when it was loaded: saving it needs the user's word.
     bool storedBodyDamaged() const { return storedBodyDamaged_; }
@@ -57,11 +57,11 @@ public:
     void setCompact(bool compact);
 
 private:
-    QWidget* PanelEdit_ = nullptr;
-    QTabWidget* PageMain_ = nullptr;
-    QWidget* TabSheeZW_ = nullptr;
-    NoteTextEdit* TxtEdit_ = nullptr;
-    QMenu* PopupMenuDoc_ = nullptr;
+    QWidget* compactPanel_ = nullptr;
+    QTabWidget* pages_ = nullptr;
+    QWidget* bodyPage_ = nullptr;
+    NoteTextEdit* editor_ = nullptr;
+    QMenu* popupMenu_ = nullptr;
 
     QString noteId_;
     QString caption_;

@@ -92,11 +92,11 @@ void BundleSideTest::theSelectedBranchTravelsThroughAGuardedBundle() {
     side().setDialogAnswer([&](BundleExportDialog& dialog) -> bool {
         title = dialog.windowTitle();
         // The dialog's texts come from the language file by component name.
-        if (dialog.LabelXZPH->text() != QStringLiteral("Backup file:") ||
-            dialog.ComboBoxDCFW->itemText(1) != QStringLiteral("Whole notebook"))
+        if (dialog.fileLabel()->text() != QStringLiteral("Backup file:") ||
+            dialog.scopeBox()->itemText(1) != QStringLiteral("Whole notebook"))
             return false;
-        dialog.EditPH->setText(bundle);
-        dialog.EditMM->setText(QStringLiteral("sesame"));
+        dialog.pathEdit()->setText(bundle);
+        dialog.passwordEdit()->setText(QStringLiteral("sesame"));
         return true;
     });
     window_->action(actions::DaoCuBBK)->trigger();

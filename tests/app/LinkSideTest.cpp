@@ -103,7 +103,7 @@ void LinkSideTest::theSearchPagesThirdColumnOpensTheFindBoxOnItsNote() {
     QTest::mouseClick(panel.searchButton(), Qt::LeftButton);
     QTRY_VERIFY(!panel.isSearching());
     QCOMPARE(panel.hitTree()->topLevelItemCount(), 1);
-    panel.TreeSSColumnClick(panel.hitTree()->topLevelItem(0), 2);
+    panel.openHit(panel.hitTree()->topLevelItem(0), 2);
 
     NoteEditorWindow* editor = window_->editorSide().area().activeEditor();
     QVERIFY(editor);
@@ -161,7 +161,7 @@ void LinkSideTest::aClickedLinkIsFollowedInAnyEditorWindow() {
     QVERIFY(editor);
     const qsizetype before = platform_->shellCalls.size();
     dialogs_.answerYes();
-    Q_EMIT editor->editor()->TxtEditJump(QStringLiteral("https://example.org/"));
+    Q_EMIT editor->editor()->linkActivated(QStringLiteral("https://example.org/"));
     QCOMPARE(platform_->shellCalls.size(), before + 1);
     QCOMPARE(platform_->shellCalls.last().file, QStringLiteral("https://example.org/"));
     QVERIFY(dialogs_.questions().last().text.endsWith(QStringLiteral(":\n\nhttps://example.org/")));

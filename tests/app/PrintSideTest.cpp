@@ -136,7 +136,7 @@ void PrintSideTest::aViewerPictureBecomesTheBackgroundOfTheTreeAndItsNotes() {
         pictures.viewer()->menuAction(QStringLiteral("SetBJ"))->trigger();
         pictures.viewer()->reject();
     });
-    QVERIFY(pictures.TxtEditRVDblClick(*note.editor, 0));
+    QVERIFY(pictures.openViewerAt(*note.editor, 0));
 
     const QString stored = SettingsFile(note.window->paths().settingsPath())
                                .read(QStringLiteral("JM"), QStringLiteral("BJ"))
@@ -158,7 +158,7 @@ void PrintSideTest::aViewerPictureBecomesTheBackgroundOfTheTreeAndItsNotes() {
         pictures.viewer()->menuAction(QStringLiteral("SetBJ"))->trigger();
         pictures.viewer()->reject();
     });
-    QVERIFY(pictures.TxtEditRVDblClick(*note.editor, 0));
+    QVERIFY(pictures.openViewerAt(*note.editor, 0));
     const QString own = settings.read(QStringLiteral("JM"), ownKey).value();
     QVERIFY2(own.contains(QStringLiteral("WallList/100User/")) && own != stored, qPrintable(own));
     QCOMPARE(settings.read(QStringLiteral("JM"), QStringLiteral("BJ")).value(), stored);

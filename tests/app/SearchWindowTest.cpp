@@ -152,7 +152,7 @@ void SearchWindowTest::aHitOpensInAnEditorAndIsRecordedWhileTheSearchPageStays()
 
     QTreeWidgetItem* hit = hitNamed(panel(), QStringLiteral("Alpha"));
     QVERIFY(hit);
-    panel().TreeSSColumnClick(hit, 0);
+    panel().openHit(hit, 0);
 
     const NoteEditorWindow* editor = window_->editorSide().area().activeEditor();
     QVERIFY(editor);
@@ -171,7 +171,7 @@ void SearchWindowTest::theMiddleColumnMarksTheWordsYellowWithoutMakingAChange() 
     QTreeWidgetItem* hit = hitNamed(panel(), QStringLiteral("Alpha"));
     QVERIFY(hit);
 
-    panel().TreeSSColumnClick(hit, 1);
+    panel().openHit(hit, 1);
 
     NoteEditorWindow* editor = window_->editorSide().area().activeEditor();
     QVERIFY(editor);
@@ -193,7 +193,7 @@ void SearchWindowTest::theMiddleColumnMarksTheWordsYellowWithoutMakingAChange() 
     QVERIFY(!window_->action(actions::ISaveDoc)->isEnabled());
 
     // A second click on the open note marks again without opening a second window.
-    panel().TreeSSColumnClick(hit, 1);
+    panel().openHit(hit, 1);
     QCOMPARE(window_->clientArea().mdiArea->subWindowList().size(), 1);
 }
 

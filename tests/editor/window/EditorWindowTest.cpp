@@ -283,7 +283,7 @@ void EditorWindowTest::toolbarFollowsTheCaretWithoutFeedingBack() {
     h.fontBox->setCurrentIndex(1);
     QCOMPARE(window->editor()->textCursor().charFormat().fontFamilies().toStringList().value(0),
              QStringLiteral("Courier New"));
-    QCOMPARE(window->PendingFontName, QStringLiteral("Courier New"));
+    QCOMPARE(window->pendingFontName, QStringLiteral("Courier New"));
 }
 
 void EditorWindowTest::pageBreakAndHorizontalLineAreStored() {
