@@ -12,12 +12,11 @@ namespace zk {
 void connectCaptureCommands(const ActionSet& actionSet, Platform& platform, const QString& programDir,
                             QObject& context) {
     const auto handoff = std::make_shared<CaptureHandoff>(platform, programDir);
-    const std::pair<ActionName, CaptureCommand> commands[] = {
-        {actions::cutJX, CaptureCommand::Rectangle},   {actions::cutDQWindos, CaptureCommand::CurrentWindow},
-        {actions::cutZM, CaptureCommand::WholeScreen}, {actions::cutClssW, CaptureCommand::PickedWindow},
-        {actions::cutWeb, CaptureCommand::WebPage},
-    };
-    for (const auto& [name, command] : commands) {
+    for (const ActionName name :
+         {actions::cutJX, actions::cutDQWindos, actions::cutZM, actions::cutClssW, actions::cutWeb}) {
+        CaptureCommand command{};
+        const bool known = CaptureHandoff::commandForAction(name.objectName(), command);
+        Q_ASSERT(known);
         QAction* capture = actionSet[name];
         capture->setEnabled(true);
         QObject::connect(capture, &QAction::triggered, &context,
