@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMimeData>
 #include <QTest>
 #include <QTextBlock>
@@ -70,6 +71,7 @@ class EditorWindowTest : public QObject {
 private Q_SLOTS:
     void emptyNoteOpensEmptyAndFirstSaveCreatesTheFile();
     void captionsOfNotesAndDiaryEntries();
+    void popupMenuHoldsTheDesignedCommandsInOrder();
     void selectionCounts_data();
     void selectionCounts();
     void boldOnTwoRunsAddsOneStyle();
@@ -126,6 +128,20 @@ void EditorWindowTest::captionsOfNotesAndDiaryEntries() {
     NoteEditorWindow* diary = h.open(kSecond, QStringLiteral("2012-01-01 10:00:00"), QStringLiteral("02"));
     QCOMPARE(diary->parentWidget()->windowTitle(), QStringLiteral("<RJqz>2012-01-01 10:00:00"));
     QCOMPARE(diary->kind(), NoteEditorWindow::Kind::Diary);
+}
+
+void EditorWindowTest::popupMenuHoldsTheDesignedCommandsInOrder() {
+    Harness h;
+    NoteEditorWindow* window = h.open(kFirst);
+    QStringList shown;
+    for (const QAction* entry : window->popupMenu()->actions()) {
+        shown.append(entry->isSeparator() ? QLatin1Char('|') + entry->objectName() : entry->objectName());
+    }
+    QCOMPARE(
+        shown.join(QLatin1Char(' ')),
+        QStringLiteral("ICOPY ICUT IDELETE IPASTE IPASTEtxt ISELECTALL |FID IFIND |Lx BJLink BJLinkList"));
+    // The menu shares the main window's commands rather than copies of them.
+    QCOMPARE(window->popupMenu()->actions().first(), h.action(actions::ICOPY));
 }
 
 void EditorWindowTest::selectionCounts_data() {
