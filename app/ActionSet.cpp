@@ -57,10 +57,4 @@ QAction* ActionSet::find(ActionName name) const {
     return action;
 }
 
-std::function<QAction*(const QString&)> ActionSet::objectNameLookup() const {
-    return [this](const QString& objectName) -> QAction* {
-        return byName_.value(objectName);
-    };
-}
-
 } // namespace zk

@@ -4,7 +4,6 @@
 
 #include <QHash>
 #include <QString>
-#include <functional>
 
 class QAction;
 class QObject;
@@ -23,10 +22,6 @@ public:
     // Every designed name has its action, so these never give nullptr.
     QAction* find(ActionName name) const;
     QAction* operator[](ActionName name) const { return find(name); }
-
-    // The look-up for libraries below the window that name the commands they use by object name (the editor
-    // windows); nullptr for a name that is not designed.
-    std::function<QAction*(const QString& objectName)> objectNameLookup() const;
 
 private:
     QHash<QString, QAction*> byName_;

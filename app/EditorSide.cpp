@@ -34,12 +34,33 @@ EditorSide::EditorSide(EditorSideSetup setup, QObject* parent)
     Q_ASSERT(setup.actions && setup.textSlots && setup.client && setup.notePages && setup.status &&
              setup.toolBar && setup.state && setup.paths && setup.library && setup.trees && setup.dialogs &&
              setup.language && setup.notebookCaption && setup.resetMainCaption && saveAllEditors_);
+    const ActionSet& actionSet = *setup.actions;
     EditorSetup editors;
     editors.mdiArea = setup.client->mdiArea;
-    editors.action = setup.actions->objectNameLookup();
-    editors.textSlot = [textSlots = setup.textSlots](const QString& slot) -> QString {
-        return textSlots->textOfName(slot);
+    editors.actions = {.oneWindowPerNote = actionSet[actions::BJWindowsM],
+                       .editable = actionSet[actions::BJEdit],
+                       .compact = actionSet[actions::BJShowXKu],
+                       .askBeforeSaving = actionSet[actions::ShowSave],
+                       .save = actionSet[actions::ISaveDoc]};
+    editors.popupActions = {.copy = actionSet[actions::ICOPY],
+                            .cut = actionSet[actions::ICUT],
+                            .remove = actionSet[actions::IDELETE],
+                            .paste = actionSet[actions::IPASTE],
+                            .pastePlainText = actionSet[actions::IPASTEtxt],
+                            .selectAll = actionSet[actions::ISELECTALL],
+                            .find = actionSet[actions::IFIND],
+                            .link = actionSet[actions::BJLink],
+                            .linkList = actionSet[actions::BJLinkList]};
+    const auto slotText = [textSlots = setup.textSlots](TextSlot slot) -> std::function<QString()> {
+        return [textSlots, slot]() -> QString {
+            return textSlots->text(slot);
+        };
     };
+    editors.texts = {.notesPrefix = slotText(TextSlot::NotesPrefix),
+                     .diaryPrefix = slotText(TextSlot::DiaryPrefix),
+                     .sizeLabel = slotText(TextSlot::Size),
+                     .hanLabel = slotText(TextSlot::Han),
+                     .charLabel = slotText(TextSlot::Char)};
     editors.notebookCaption = std::move(setup.notebookCaption);
     editors.noteFile = [paths = *setup.paths,
                         keys = setup.library->archive().keyRing()](const QString& noteId) -> NoteFile {
@@ -65,9 +86,36 @@ EditorSide::EditorSide(EditorSideSetup setup, QObject* parent)
     editors.dialogs = setup.dialogs;
     editors.language = setup.language;
     area_ = std::make_unique<EditorArea>(std::move(editors));
+    const FormatActions formatActions{.bold = actionSet[actions::IBOLD],
+                                      .italic = actionSet[actions::IITALIC],
+                                      .underline = actionSet[actions::IUNDERLINE],
+                                      .alignLeft = actionSet[actions::ILEFT],
+                                      .alignCenter = actionSet[actions::ICENTER],
+                                      .alignRight = actionSet[actions::IRIGHT],
+                                      .justify = actionSet[actions::IJustify],
+                                      .indent = actionSet[actions::IINDENT],
+                                      .outdent = actionSet[actions::IOUTDENT],
+                                      .superscript = actionSet[actions::IUPB],
+                                      .subscript = actionSet[actions::IDowB],
+                                      .normalStyle = actionSet[actions::IDLEeter],
+                                      .unlink = actionSet[actions::IUNLINK],
+                                      .font = actionSet[actions::IFONT],
+                                      .lineColor = actionSet[actions::ILineColor],
+                                      .removeLineColor = actionSet[actions::ILineColorMov],
+                                      .horizontalLine = actionSet[actions::IILINE],
+                                      .pageBreak = actionSet[actions::IPageBreak],
+                                      .removePageBreak = actionSet[actions::IOutPageBreak]};
     format_ = std::make_unique<FormatCommands>(
-        *area_, FormatToolbar{setup.toolBar->fontBox, setup.toolBar->sizeBox, {}, {}});
-    clipboard_ = std::make_unique<ClipboardCommands>(*area_);
+        *area_, formatActions, FormatToolbar{setup.toolBar->fontBox, setup.toolBar->sizeBox, {}, {}});
+    const ClipboardActions clipboardActions{.copy = actionSet[actions::ICOPY],
+                                            .cut = actionSet[actions::ICUT],
+                                            .paste = actionSet[actions::IPASTE],
+                                            .pastePlainText = actionSet[actions::IPASTEtxt],
+                                            .remove = actionSet[actions::IDELETE],
+                                            .selectAll = actionSet[actions::ISELECTALL],
+                                            .undo = actionSet[actions::IUNDO],
+                                            .redo = actionSet[actions::IREDO]};
+    clipboard_ = std::make_unique<ClipboardCommands>(*area_, clipboardActions);
 
     EditorArea* area = area_.get();
     NoteTreeCommands* trees = setup.trees;
@@ -79,7 +127,7 @@ EditorSide::EditorSide(EditorSideSetup setup, QObject* parent)
     const StatusArea& status = *setup.status;
     connect(area, &EditorArea::bodySizeTextChanged, status.bodySize, &QLabel::setText);
     connect(area, &EditorArea::selectionTextChanged, status.selection, &QLabel::setText);
-    connect((*setup.actions)[actions::ISaveDoc], &QAction::triggered, this, &EditorSide::saveNotes);
+    connect(actionSet[actions::ISaveDoc], &QAction::triggered, this, &EditorSide::saveNotes);
     connectToolBar(*setup.toolBar);
 }
 

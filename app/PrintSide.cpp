@@ -17,7 +17,10 @@ PrintSide::PrintSide(PrintSideSetup setup, QObject* parent) : QObject(parent) {
              setup.dialogs && setup.language && setup.jobTitle);
     PrintingSetup printing;
     printing.area = setup.editors;
-    printing.action = setup.actions->objectNameLookup();
+    const ActionSet& actionSet = *setup.actions;
+    printing.actions = {.print = actionSet[actions::IPRINT],
+                        .pageSetup = actionSet[actions::IPAGESETUP],
+                        .printPreview = actionSet[actions::IPRINTPREVIEW]};
     printing.language = setup.language;
     printing.dialogs = setup.dialogs;
     printing.jobTitle = std::move(setup.jobTitle);
@@ -89,7 +92,7 @@ PrintSide::PrintSide(PrintSideSetup setup, QObject* parent) : QObject(parent) {
                     {actions::IPRINT, &PrintingCommands::printNote},
                     {actions::IPRINTPREVIEW, &PrintingCommands::showPrintPreview}};
     for (const auto& command : commands) {
-        QAction* action = (*setup.actions)[command.name];
+        QAction* action = actionSet[command.name];
         action->setEnabled(true);
         connect(action, &QAction::triggered, commands_.get(), command.handler);
     }

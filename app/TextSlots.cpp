@@ -37,12 +37,4 @@ void TextSlots::setText(TextSlot slot, const QString& text) const {
     at(slot)->setStatusTip(text);
 }
 
-QString TextSlots::textOfName(const QString& objectName) const {
-    for (int i = 0; i < Count; ++i) {
-        if (objectName == QLatin1String(kNames[i]))
-            return text(TextSlot(i));
-    }
-    return {};
-}
-
 } // namespace zk

@@ -32,10 +32,6 @@ public:
     QString text(TextSlot slot) const;
     void setText(TextSlot slot, const QString& text) const;
 
-    // The text of the slot of that object name, for the editor windows, which name the slots they read
-    // ("BJqz", "Size", ...); the empty text for any other name.
-    QString textOfName(const QString& objectName) const;
-
 private:
     QAction* at(TextSlot slot) const;
 

@@ -17,6 +17,29 @@ namespace zk {
 class EditorArea;
 class NoteEditorWindow;
 
+// The main window's commands that the formatting commands answer and check; missing ones are left alone.
+struct FormatActions {
+    QAction* bold = nullptr;            // `IBOLD`, checkable
+    QAction* italic = nullptr;          // `IITALIC`, checkable
+    QAction* underline = nullptr;       // `IUNDERLINE`, checkable
+    QAction* alignLeft = nullptr;       // `ILEFT`, checkable, one of the four alignments
+    QAction* alignCenter = nullptr;     // `ICENTER`
+    QAction* alignRight = nullptr;      // `IRIGHT`
+    QAction* justify = nullptr;         // `IJustify`
+    QAction* indent = nullptr;          // `IINDENT`
+    QAction* outdent = nullptr;         // `IOUTDENT`
+    QAction* superscript = nullptr;     // `IUPB`, checkable
+    QAction* subscript = nullptr;       // `IDowB`, checkable
+    QAction* normalStyle = nullptr;     // `IDLEeter`
+    QAction* unlink = nullptr;          // `IUNLINK`
+    QAction* font = nullptr;            // `IFONT`
+    QAction* lineColor = nullptr;       // `ILineColor`
+    QAction* removeLineColor = nullptr; // `ILineColorMov`
+    QAction* horizontalLine = nullptr;  // `IILINE`
+    QAction* pageBreak = nullptr;       // `IPageBreak`
+    QAction* removePageBreak = nullptr; // `IOutPageBreak`
+};
+
 // The formatting row of the main window's tool bar that the commands read and keep in step with the caret.
 // The two colour pickers are not widgets of this layer: they report a choice through textColorChosen() and
 // backColorChosen() and follow the caret through toolbarColorsChanged().
@@ -34,7 +57,8 @@ class FormatCommands : public QObject {
     Q_OBJECT
 
 public:
-    FormatCommands(EditorArea& area, FormatToolbar toolbar, QObject* parent = nullptr);
+    FormatCommands(EditorArea& area, const FormatActions& actions, FormatToolbar toolbar,
+                   QObject* parent = nullptr);
 
     QColor chosenTextColor = Qt::black;
     QColor chosenBackColor = Qt::black;
@@ -70,8 +94,10 @@ Q_SIGNALS:
     void toolbarColorsChanged(const QColor& text, const QColor& background);
 
 private:
-    QAction* action(const char* name) const;
-    void connectAction(const char* name, void (FormatCommands::*handler)());
+    int emphasisCode(const QAction& action) const;
+    ParagraphAlignment alignmentOf(const QAction& action) const;
+    QAction* alignmentAction(ParagraphAlignment alignment) const;
+    void connectAction(QAction* action, void (FormatCommands::*handler)());
     NoteEditorWindow* writableWithSelection() const;
     NoteEditorWindow* writable() const;
     void applyFixedStyle(int number);
@@ -79,6 +105,7 @@ private:
     void follow(NoteEditorWindow* window);
 
     EditorArea& area_;
+    FormatActions actions_;
     FormatToolbar toolbar_;
     QList<QMetaObject::Connection> followConnections_;
 };

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <initializer_list>
 
 namespace zk {
 
@@ -19,25 +20,31 @@ QWidget* addPage(QTabWidget* pages, const char* name, const QString& caption) {
     return page;
 }
 
-QMenu* buildPopupMenu(const std::function<QAction*(const QString&)>& action, QWidget* parent) {
+QMenu* buildPopupMenu(const EditorPopupActions& actions, QWidget* parent) {
     auto* menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("PopupMenuDoc"));
-    const char* const layout[] = {"ICOPY", "ICUT",  "IDELETE", "IPASTE", "IPASTEtxt", "ISELECTALL",
-                                  "|FID",  "IFIND", "|Lx",     "BJLink", "BJLinkList"};
-    for (const char* name : layout) {
-        if (name[0] == '|') {
-            menu->addSeparator()->setObjectName(QLatin1String(name + 1));
-        } else if (QAction* found = action ? action(QLatin1String(name)) : nullptr) {
-            menu->addAction(found);
+    const auto add = [menu](std::initializer_list<QAction*> commands) -> void {
+        for (QAction* command : commands) {
+            if (command) {
+                menu->addAction(command);
+            }
         }
-    }
+    };
+    const auto separate = [menu](const char* name) -> void {
+        menu->addSeparator()->setObjectName(QLatin1String(name));
+    };
+    add({actions.copy, actions.cut, actions.remove, actions.paste, actions.pastePlainText,
+         actions.selectAll});
+    separate("FID");
+    add({actions.find});
+    separate("Lx");
+    add({actions.link, actions.linkList});
     return menu;
 }
 
 } // namespace
 
-NoteEditorWindow::NoteEditorWindow(const std::function<QAction*(const QString& name)>& action,
-                                   QWidget* parent)
+NoteEditorWindow::NoteEditorWindow(const EditorPopupActions& popupActions, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("TTXT"));
     auto* layout = new QVBoxLayout(this);
@@ -65,7 +72,7 @@ NoteEditorWindow::NoteEditorWindow(const std::function<QAction*(const QString& n
     editor_ = new NoteTextEdit(bodyPage_);
     bodyPage_->layout()->addWidget(editor_);
 
-    popupMenu_ = buildPopupMenu(action, this);
+    popupMenu_ = buildPopupMenu(popupActions, this);
     editor_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(editor_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) -> void { popupMenu_->popup(editor_->viewport()->mapToGlobal(at)); });

@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QWidget>
-#include <functional>
 
 class QAction;
 class QMenu;
@@ -12,6 +11,19 @@ namespace zk {
 
 class NoteTextEdit;
 
+// The main window's commands in an editor's pop-up menu, in the menu's order; missing ones are left out.
+struct EditorPopupActions {
+    QAction* copy = nullptr;           // `ICOPY`
+    QAction* cut = nullptr;            // `ICUT`
+    QAction* remove = nullptr;         // `IDELETE`
+    QAction* paste = nullptr;          // `IPASTE`
+    QAction* pastePlainText = nullptr; // `IPASTEtxt`
+    QAction* selectAll = nullptr;      // `ISELECTALL`
+    QAction* find = nullptr;           // `IFIND`, after the separator `FID`
+    QAction* link = nullptr;           // `BJLink`, after the separator `Lx`
+    QAction* linkList = nullptr;       // `BJLinkList`
+};
+
 // An editor window's content: the note body editor on the first of four side pages (body, attachments, tags,
 // properties), or alone in compact mode, and the identity of the note it shows.
 class NoteEditorWindow : public QWidget {
@@ -20,9 +32,7 @@ class NoteEditorWindow : public QWidget {
 public:
     enum class Kind { Note = 1, Diary = 2 };
 
-    // `action` finds the main window's commands for the pop-up menu; missing ones are left out.
-    explicit NoteEditorWindow(const std::function<QAction*(const QString& name)>& action,
-                              QWidget* parent = nullptr);
+    explicit NoteEditorWindow(const EditorPopupActions& popupActions, QWidget* parent = nullptr);
 
     NoteTextEdit* editor() const { return editor_; }
     QTabWidget* pages() const { return pages_; }

@@ -65,9 +65,9 @@ struct Printing {
         pdf = dir.filePath(QStringLiteral("note.pdf"));
         PrintingSetup setup;
         setup.area = h.area.get();
-        setup.action = [this](const QString& name) -> QAction* {
-            return h.actions.find(name);
-        };
+        setup.actions = {.print = h.action(actions::IPRINT),
+                         .pageSetup = h.action(actions::IPAGESETUP),
+                         .printPreview = h.action(actions::IPRINTPREVIEW)};
         setup.dialogs = &h.dialogs;
         setup.jobTitle = []() -> QString {
             return QStringLiteral("ZelkorNoteBook");
@@ -191,7 +191,7 @@ void PrintingTest::previewShowsThreePagesAndPages() {
     bool shown = false;
     p.inPreview = [&](PrintPreviewDialog& preview) -> void {
         shown = true;
-        QCOMPARE(p.h.action("IPAGESETUP")->data().toInt(), 1);
+        QCOMPARE(p.h.action(actions::IPAGESETUP)->data().toInt(), 1);
         QCOMPARE(preview.pageLabel()->text(), QStringLiteral("1 / 3"));
         QCOMPARE(preview.preview()->pageCount(), 3);
         QVERIFY(preview.findChild<QPushButton*>(QStringLiteral("ButtonNext"))->isEnabled());
@@ -217,10 +217,10 @@ void PrintingTest::previewShowsThreePagesAndPages() {
         QVERIFY(preview.grab().save(path));
         qInfo("screenshot: %s", qPrintable(path));
     };
-    p.h.action("IPRINTPREVIEW")->setText(QStringLiteral("预览"));
+    p.h.action(actions::IPRINTPREVIEW)->setText(QStringLiteral("预览"));
     p.commands->showPrintPreview();
     QVERIFY(shown);
-    QCOMPARE(p.h.action("IPAGESETUP")->data().toInt(), 0);
+    QCOMPARE(p.h.action(actions::IPAGESETUP)->data().toInt(), 0);
 }
 
 void PrintingTest::zoomBoxTakesPercentsFromTenToFiveHundred() {
@@ -311,15 +311,15 @@ void PrintingTest::printSetupInThePreviewPrintsWithItsMargins() {
     };
     p.inPreview = [&](PrintPreviewDialog& preview) -> void {
         preview.goToLastPage();
-        p.h.action("IPAGESETUP")->trigger();
+        p.h.action(actions::IPAGESETUP)->trigger();
         QCOMPARE(preview.pageLabel()->text(), QStringLiteral("1 / 3"));
-        p.h.action("IPRINT")->trigger();
+        p.h.action(actions::IPRINT)->trigger();
     };
-    p.h.action("IPAGESETUP")->setEnabled(true);
-    p.h.action("IPRINT")->setEnabled(true);
-    QObject::connect(p.h.action("IPAGESETUP"), &QAction::triggered, p.commands.get(),
+    p.h.action(actions::IPAGESETUP)->setEnabled(true);
+    p.h.action(actions::IPRINT)->setEnabled(true);
+    QObject::connect(p.h.action(actions::IPAGESETUP), &QAction::triggered, p.commands.get(),
                      &PrintingCommands::setUpPage);
-    QObject::connect(p.h.action("IPRINT"), &QAction::triggered, p.commands.get(),
+    QObject::connect(p.h.action(actions::IPRINT), &QAction::triggered, p.commands.get(),
                      &PrintingCommands::printNote);
     p.commands->showPrintPreview();
 
