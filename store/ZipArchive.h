@@ -40,7 +40,11 @@ class ZipArchive {
 public:
     enum class Mode { Read, Write, Create };
 
-    // Read and Write need an existing archive; Create starts an empty one (replacing any file at commit).
+    // The most any entry is inflated to when the caller names no smaller limit.
+    static constexpr qint64 kMaxEntryBytes = 1024LL * 1024 * 1024;
+
+    // Read and Write need an existing archive; Create starts an empty one (replacing any file at commit). An
+    // archive with a control character in an entry name is refused: no archive of the programs has one.
     static Result<ZipArchive> open(const QString& path, Mode mode);
 
     ZipArchive(ZipArchive&& other) noexcept;
@@ -52,7 +56,9 @@ public:
     QString comment() const;
     Status setComment(const QString& comment);
 
-    // Used to read encrypted entries, and to encrypt every entry written while a cipher is set.
+    // Used to read encrypted entries, and to encrypt every entry written while a cipher is set. Once a
+    // password is set, read() takes only entries encrypted with WinZip AES: every archive the programs guard
+    // with a password encrypts all its entries, so an entry in the clear there was put in by someone else.
     void setPassword(const QString& password);
     void setCipher(ZipCipher cipher) { cipher_ = cipher; }
     void setLevel(ZipLevel level) { level_ = level; }
@@ -69,8 +75,11 @@ public:
     Status rename(const QString& from, const QString& to);
     Status remove(const QString& name);
 
-    // The whole entry, trusted only when it decrypted and inflated to the end without a checksum error.
-    Result<QByteArray> read(const QString& name) const;
+    // The whole entry, inflated to at most `limit` bytes. An encrypted entry is authenticated over all of its
+    // stored bytes (its WinZip AES code) before any of it is decrypted or inflated, and inflating stops at
+    // `limit` whatever size the entry records. Errors name the archive and the entry: a wrong password, a
+    // failed authentication, an entry in the clear where a password is set, more than `limit` bytes, damage.
+    Result<QByteArray> read(const QString& name, qint64 limit = kMaxEntryBytes) const;
     Status extractTo(const QString& name, const QString& targetPath) const;
 
     // Writes the changes. An archive left without entries is refused rather than silently deleted.
@@ -83,6 +92,11 @@ private:
     Status fail(const QString& what) const;
     Result<qint64> indexOf(const QString& name) const;
     Result<qint64> statOf(const QString& name, zip_stat* stat) const;
+    Result<QByteArray> readPlain(quint64 index, const QString& name, qint64 limit) const;
+    Result<QByteArray> readSealed(quint64 index, const QString& name, const zip_stat& stat,
+                                  qint64 limit) const;
+    Result<QByteArray> tooLarge(const QString& name, qint64 limit) const;
+    Result<QByteArray> unreadable(const QString& name, const QString& why) const;
     Status finishEntry(qint64 index, quint8 attributes, const QDateTime& when, const QString& name,
                        bool store);
     Status put(const QString& name, ::zip_source* source, quint8 attributes, const QDateTime& when,
