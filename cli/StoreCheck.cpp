@@ -79,14 +79,7 @@ void checkTreeStore(Notebook& store, const Status& opened, const AppPaths& paths
 } // namespace
 
 Status checkNoteFile(const QString& path, const QString& noteId, const KeyRing& keys) {
-    const Result<NoteFileContent> content = NoteFile(path, noteId, keys).read();
-    if (!content) {
-        return content.error();
-    }
-    if (!content->problems.isEmpty()) {
-        return content->problems.first();
-    }
-    return {};
+    return NoteFile(path, noteId, keys).verify();
 }
 
 CheckSummary checkLibrary(const AppPaths& paths, const LibraryArchive& library, const KeyRing& keys) {

@@ -23,8 +23,8 @@ struct CheckSummary {
 // reported as copied in). Nothing is written. `keys` is the library's key ring.
 CheckSummary checkLibrary(const AppPaths& paths, const LibraryArchive& library, const KeyRing& keys);
 
-// Whether a note file reads whole, body and pictures, as the editor would read it. A file of zero bytes is a
-// note that was never saved and passes.
+// Whether every entry of a note file reads whole, authenticated and within the note limits, the body and
+// pictures the editor reads among them. A file of zero bytes is a note that was never saved and passes.
 Status checkNoteFile(const QString& path, const QString& noteId, const KeyRing& keys);
 
 } // namespace zk::cli

@@ -2,10 +2,12 @@
 
 #include "editor/PictureKeys.h"
 #include "store/KeyRingUpgrade.h"
+#include "store/NoteFileLimits.h"
 #include "store/NoteIds.h"
 #include "store/ZipArchive.h"
 
 #include <QFileInfo>
+#include <algorithm>
 
 namespace zk {
 
@@ -50,6 +52,39 @@ QString picturePrefix(const QString& noteId) {
     return noteId + QStringLiteral("$img/");
 }
 
+QString mebibytes(qint64 bytes) {
+    return QStringLiteral("%1 MiB").arg(bytes / (1024 * 1024));
+}
+
+// What a later read would refuse is refused before it is written: a note must always open again.
+Status checkSizes(const QString& path, qint64 bodyBytes, const PictureMap& pictures, qint64 keptBytes) {
+    if (bodyBytes > notefile::kMaxBodyBytes) {
+        return Status::fail(QStringLiteral("The note's text is larger than %1, the most a note may hold; "
+                                           "nothing was saved.")
+                                .arg(mebibytes(notefile::kMaxBodyBytes)),
+                            path);
+    }
+    qint64 total = bodyBytes + keptBytes;
+    for (auto it = pictures.constBegin(); it != pictures.constEnd(); ++it) {
+        if (it.value().size() > notefile::kMaxPictureBytes) {
+            return Status::fail(
+                QStringLiteral("A picture of the note is larger than %1, the most a picture may "
+                               "be; nothing was saved.")
+                    .arg(mebibytes(notefile::kMaxPictureBytes)),
+                path);
+        }
+        total += it.value().size();
+    }
+    if (total > notefile::kMaxTotalBytes) {
+        return Status::fail(
+            QStringLiteral("The note's text and pictures together are larger than %1, the most "
+                           "a note may hold; nothing was saved.")
+                .arg(mebibytes(notefile::kMaxTotalBytes)),
+            path);
+    }
+    return {};
+}
+
 } // namespace
 
 NoteFile::NoteFile(QString path, QString noteId, KeyRing keys)
@@ -85,13 +120,25 @@ Result<NoteFileContent> NoteFile::read() const {
     content.hasBody = true;
     content.body = std::move(body).value();
     const QString prefix = picturePrefix(noteId_);
+    qint64 total = content.body.size();
     for (const QString& name : archive->names()) {
         if (!name.startsWith(prefix) || !isPictureKey(name.mid(prefix.size()))) {
             continue;
         }
-        Result<QByteArray> picture = archive->read(name);
+        // The pictures share what is left of the note's total, so many pictures within their own limit
+        // still cannot take more memory than one note may.
+        const qint64 left = notefile::kMaxTotalBytes - total;
+        const qint64 limit = std::min(notefile::kMaxPictureBytes, left);
+        Result<QByteArray> picture = archive->read(name, limit);
         if (picture) {
+            total += picture->size();
             content.pictures.insert(name.mid(prefix.size()), picture.value());
+        } else if (limit < notefile::kMaxPictureBytes) {
+            content.problems.append(Error{
+                QStringLiteral("The picture \"%1\" was not read: the note's text and pictures together may "
+                               "inflate to at most %2 (%3)")
+                    .arg(name, mebibytes(notefile::kMaxTotalBytes), picture.error().message),
+                path_});
         } else {
             content.problems.append(picture.error());
         }
@@ -104,7 +151,7 @@ Result<QByteArray> NoteFile::bodyOf(const ZipArchive& archive) const {
         return Result<QByteArray>::fail(
             QStringLiteral("The note file has no body entry \"%1\".").arg(bodyEntry(noteId_)), path_);
     }
-    return archive.read(bodyEntry(noteId_));
+    return archive.read(bodyEntry(noteId_), notefile::kMaxBodyBytes);
 }
 
 Result<QByteArray> NoteFile::readBody() const {
@@ -118,6 +165,20 @@ Result<QByteArray> NoteFile::readBody() const {
     return bodyOf(archive.value());
 }
 
+Status NoteFile::verify() const {
+    if (!hasBody()) {
+        return {};
+    }
+    Result<ZipArchive> archive = openChecked(path_, ZipArchive::Mode::Read, keys_);
+    if (!archive) {
+        return archive.status();
+    }
+    if (!archive->contains(bodyEntry(noteId_))) {
+        return fail(QStringLiteral("The note file has no body entry \"%1\".").arg(bodyEntry(noteId_)));
+    }
+    return notefile::verifyEntries(archive.value(), noteId_);
+}
+
 Status NoteFile::write(const QByteArray& body, const PictureMap& pictures) const {
     for (auto it = pictures.constBegin(); it != pictures.constEnd(); ++it) {
         if (!isPictureKey(it.key())) {
@@ -129,6 +190,9 @@ Status NoteFile::write(const QByteArray& body, const PictureMap& pictures) const
 }
 
 Status NoteFile::create(const QByteArray& body, const PictureMap& pictures) const {
+    if (Status sizes = checkSizes(path_, body.size(), pictures, 0); !sizes) {
+        return sizes;
+    }
     const QString password = randomPassword();
     Result<QString> sealed = keys_.sealPassword(password);
     if (!sealed) {
@@ -172,12 +236,24 @@ Status NoteFile::update(const QByteArray& body, const PictureMap& pictures) cons
     const QString check =
         archive->contains(bodyEntry(noteId_)) ? bodyEntry(noteId_) : noteId_ + QStringLiteral("$set.txt");
     if (archive->contains(check)) {
-        if (Result<QByteArray> probe = archive->read(check); !probe) {
+        if (Result<QByteArray> probe = archive->read(check, notefile::entryLimit(noteId_, check)); !probe) {
             return fail(
                 QStringLiteral("The note file does not open with its own password, or is damaged; it is "
                                "left as it is (%1)")
                     .arg(probe.error().message));
         }
+    }
+    // Pictures handed over without bytes keep the entries the file has; they count as much as those hold.
+    qint64 keptBytes = 0;
+    for (auto it = pictures.constBegin(); it != pictures.constEnd(); ++it) {
+        if (it.value().isEmpty()) {
+            if (const Result<ZipEntryInfo> kept = archive->info(pictureEntry(noteId_, it.key())); kept) {
+                keptBytes += kept->size;
+            }
+        }
+    }
+    if (Status sizes = checkSizes(path_, body.size(), pictures, keptBytes); !sizes) {
+        return sizes;
     }
     // A note of a library older than its data key is sealed with that key when it is first saved.
     const QString comment = archive->comment();

@@ -28,7 +28,7 @@ struct NoteFileContent {
 // Entries: id + "A1.rtt" the body (archive attribute), id + "$2.txt" empty (archive), id + "$FJ.txt" empty
 // (hidden), id + "$set.txt" the note id (hidden), and one entry id + "$img/" + picture key per picture
 // (archive, stored without compression). A file whose comment fails the header check is neither read nor
-// written.
+// written. Reads stop at the limits of store/NoteFileLimits.h and saves refuse to go beyond them.
 class NoteFile {
 public:
     static constexpr int kFormatVersion = 1;
@@ -50,16 +50,24 @@ public:
     bool hasBody() const;
 
     // The body and the pictures. A file without a body gives empty content. Errors, each naming the file: not
-    // an archive, failed header check, a password that does not open the body, a missing or damaged body.
+    // an archive, failed header check, a password that does not open the body, a missing, damaged, changed or
+    // too large body. A picture that cannot be read, or that would take the note beyond its total limit, is
+    // left out and named in the content's problems.
     Result<NoteFileContent> read() const;
 
     // The stored body alone, without the pictures; empty for a note without a body. Errors as read().
     Result<QByteArray> readBody() const;
 
+    // Reads every entry of the file within its limits and keeps none: what `zelkor check` asks of a note. A
+    // file of zero bytes passes. Errors as read(), and the first entry that is changed, damaged, in the clear
+    // or too large.
+    Status verify() const;
+
     // Saves `body` with `pictures`: the pictures the body shows, by key. The first save creates the archive
     // with all its entries; later saves replace the body, add the pictures the file lacks and drop the ones
-    // no longer shown. A picture given without bytes keeps the entry the file has under its key. On any error
-    // the file is left exactly as it was.
+    // no longer shown. A picture given without bytes keeps the entry the file has under its key. A body or a
+    // picture beyond its limit, or a note beyond the total, is refused. On any error the file is left exactly
+    // as it was.
     Status write(const QByteArray& body, const PictureMap& pictures) const;
 
 private:

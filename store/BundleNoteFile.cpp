@@ -1,6 +1,7 @@
 #include "store/BundleNoteFile.h"
 
 #include "store/BundleFormat.h"
+#include "store/NoteFileLimits.h"
 #include "store/ZipArchive.h"
 
 #include <QFile>
@@ -44,15 +45,13 @@ Status rekey(const QString& path, const QString& oldId, const QString& newId,
     archive->setPassword(password);
     archive->setCipher(ZipCipher::Aes128);
     archive->setLevel(ZipLevel::Fastest);
-    const QString idEntry = oldId + QStringLiteral("$set.txt");
-    const QString probe = archive->contains(idEntry) ? idEntry : oldId + QStringLiteral("A1.rtt");
-    if (archive->contains(probe)) {
-        // The short AES check lets some wrong passwords through; only a whole read proves the password.
-        if (Result<QByteArray> read = archive->read(probe); !read) {
-            return Status::fail(
-                QStringLiteral("The note file does not open with its password: %1").arg(read.error().message),
-                path);
-        }
+    // Every entry is read and authenticated before the file joins the library: one in the clear, changed,
+    // or inflating beyond the note limits would otherwise be carried in as it is. A whole read also proves
+    // the password, which the short AES check alone does not.
+    if (Status verified = notefile::verifyEntries(archive.value(), oldId); !verified) {
+        return Status::fail(QStringLiteral("The note file does not open whole with its password: %1")
+                                .arg(verified.error().message),
+                            path);
     }
     for (const QString& name : archive->names()) {
         if (name.startsWith(oldId)) {

@@ -1,6 +1,7 @@
 #include "store/BundleReader.h"
 
 #include "store/BundleFormat.h"
+#include "store/NoteFileLimits.h"
 #include "store/NoteLine.h"
 
 #include <QStringDecoder>
@@ -54,18 +55,7 @@ Result<BundleReader> BundleReader::open(const QString& path, const Scrambler& sc
 }
 
 Result<QStringList> BundleReader::readLines(const QString& entry) const {
-    Result<ZipEntryInfo> info = archive_.info(entry);
-    if (!info) {
-        return info.error();
-    }
-    if (info->size > kMaxIndexBytes) {
-        return Result<QStringList>::fail(
-            QStringLiteral("The entry \"%1\" of the bundle is too large (%2 bytes).")
-                .arg(entry)
-                .arg(info->size),
-            path());
-    }
-    Result<QByteArray> bytes = archive_.read(entry);
+    Result<QByteArray> bytes = archive_.read(entry, kMaxIndexBytes);
     if (!bytes) {
         return bytes.error();
     }
@@ -162,7 +152,7 @@ Status BundleReader::unlock(const QString& typedPassword) {
     }
     archive_.setPassword(key.value());
     // A wrong key fails on the first entry read; a bundle that reads and then fails is damaged instead.
-    if (!archive_.read(bundle::indexEntry())) {
+    if (!archive_.read(bundle::indexEntry(), kMaxIndexBytes)) {
         return fail(QStringLiteral("The password is wrong, or the bundle is damaged."));
     }
     if (Status read = readIndex(bundle::bundleVerifier(key.value())); !read) {
@@ -183,7 +173,7 @@ Result<QByteArray> BundleReader::noteFile(const QString& noteId) const {
         return Result<QByteArray>::fail(QStringLiteral("The bundle is still locked by its password."),
                                         path());
     }
-    return archive_.read(bundle::noteEntry(noteId));
+    return archive_.read(bundle::noteEntry(noteId), notefile::kMaxFileBytes);
 }
 
 std::optional<QString> BundleReader::notePassword(const QString& noteId) const {

@@ -32,7 +32,8 @@ public:
     // The note lines (line 1 onward of "[st].txt"), in tree order at their exported levels.
     const QStringList& noteLines() const { return lines_; }
     bool hasNoteFile(const QString& noteId) const;
-    // The stored note file of `noteId`; an error when it is missing or cannot be read whole.
+    // The stored note file of `noteId`; an error when it is missing, cannot be read whole, or is larger than
+    // a note file may be.
     Result<QByteArray> noteFile(const QString& noteId) const;
     // The note file's own password when the bundle carries it.
     std::optional<QString> notePassword(const QString& noteId) const;

@@ -245,7 +245,7 @@ Result<IniDocument> LibraryArchive::readIndex() const {
     if (!opened) {
         return opened.error();
     }
-    Result<QByteArray> text = opened->archive.read(indexEntry());
+    Result<QByteArray> text = opened->archive.read(indexEntry(), kMaxIndexBytes);
     if (!text) {
         return Result<IniDocument>::fail(
             QStringLiteral("The library index could not be read: %1").arg(text.error().message), path());
@@ -303,7 +303,7 @@ Result<QString> LibraryArchive::createNotebook(const QString& caption, int posit
     if (!opened) {
         return opened.error();
     }
-    Result<QByteArray> text = opened->archive.read(indexEntry());
+    Result<QByteArray> text = opened->archive.read(indexEntry(), kMaxIndexBytes);
     if (!text) {
         return text.error();
     }

@@ -66,6 +66,9 @@ public:
     static QStringList initialEntries();
     // The list of a notebook file that holds its note index.
     static constexpr int kNoteIndexList = 11;
+    // Far beyond any library's index (a notebook takes some 60 bytes of it); a larger one is refused while it
+    // inflates.
+    static constexpr qint64 kMaxIndexBytes = 16LL * 1024 * 1024;
 
     LibraryArchive(AppPaths paths, Scrambler scrambler);
     // The library of a program folder, with the word list and file key that folder's settings name.
