@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <limits>
 #include <zip.h>
-#include <zlib.h>
 
 namespace zk {
 
@@ -490,6 +489,8 @@ Result<QByteArray> ZipArchive::readSealed(quint64 index, const QString& name, co
     }
     // The stored bytes as they are, envelope and all: libzip checks the authentication code only when a
     // whole entry is read to its end, which a deflated entry never is, so the check is made here instead.
+    // The code covers every stored byte, so no checksum is needed after it: AE-2 entries record none, and
+    // libzip reports their zero as a valid checksum.
     // Reading stops at the recorded stored size: libzip would check the plain checksum against these
     // encrypted bytes at the end, and a recorded size that lies shifts the code, which then fails.
     zip_file_t* file = zip_fopen_index(handle_, index, ZIP_FL_ENCRYPTED);
@@ -555,12 +556,6 @@ Result<QByteArray> ZipArchive::readSealed(quint64 index, const QString& name, co
                     .arg(name),
                 path_);
         }
-    }
-    // Entries written as AE-1 carry a checksum of the plain bytes as well; AE-2 entries record none.
-    if ((stat.valid & ZIP_STAT_CRC) && crc32_z(0, reinterpret_cast<const Bytef*>(data.constData()),
-                                               static_cast<size_t>(data.size())) != stat.crc) {
-        return Result<QByteArray>::fail(
-            QStringLiteral("The entry \"%1\" is damaged: its checksum does not match.").arg(name), path_);
     }
     return data;
 }

@@ -1,6 +1,7 @@
 #include "store/ZipArchive.h"
 
 #include "StoreFixture.h"
+#include "ZipForge.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -48,6 +49,28 @@ void writePlain(const QString& path, const QByteArray& data) {
     EXPECT_TRUE(archive.write(QStringLiteral("a.txt"), data, kAttrNone));
     EXPECT_TRUE(archive.commit());
 }
+
+// Where in an entry's stored bytes a changed byte lands: every part of the WinZip AES envelope.
+struct EnvelopePart {
+    const char* part;
+    qint64 (*at)(const test::StoredSpan& span, int saltBytes);
+    const char* refusal; // words of the error
+};
+
+const EnvelopePart kEnvelopeParts[] = {
+    {"salt", [](const test::StoredSpan& s, int) { return s.offset; }, "could not be read"},
+    {"password verifier", [](const test::StoredSpan& s, int salt) { return s.offset + salt; },
+     "password check fails"},
+    {"first encrypted byte", [](const test::StoredSpan& s, int salt) { return s.offset + salt + 2; },
+     "authentication"},
+    {"middle of the encrypted bytes",
+     [](const test::StoredSpan& s, int salt) { return s.offset + salt + 2 + (s.size - salt - 12) / 2; },
+     "authentication"},
+    {"last encrypted byte", [](const test::StoredSpan& s, int) { return s.offset + s.size - 11; },
+     "authentication"},
+    {"authentication code", [](const test::StoredSpan& s, int) { return s.offset + s.size - 1; },
+     "authentication"},
+};
 
 // zipinfo's verbose report of one entry (the Info-ZIP reader, independent of libzip), blanks collapsed.
 QString zipinfoOf(const QString& archive, const QString& entry) {
@@ -271,6 +294,148 @@ TEST(ZipArchive, ForgedSizesAreRefusedBeforeAnyMemoryIsTaken) {
         ASSERT_FALSE(data) << c.why;
         EXPECT_TRUE(data.error().message.contains(QLatin1String(c.why))) << data.error().text().toStdString();
         EXPECT_EQ(data.error().path, path);
+    }
+}
+
+// One changed byte in any part of an encrypted entry, deflated or stored, under either key length, keeps the
+// whole entry from being used. A changed salt gives other keys, so the verifier or the code fails.
+TEST(ZipArchive, AChangedByteAnywhereInAnEncryptedEntryRefusesIt) {
+    test::ProgramFolder folder;
+    for (const ZipCipher cipher : {ZipCipher::Aes128, ZipCipher::Aes256}) {
+        const int saltBytes = cipher == ZipCipher::Aes128 ? 8 : 16;
+        const QString path = folder.file(QStringLiteral("sealed.zip"));
+        {
+            ZipArchive archive = create(path, cipher);
+            ASSERT_TRUE(archive.write(QStringLiteral("text.txt"), sampleText(), kAttrNone));
+            ASSERT_TRUE(archive.write(QStringLiteral("picture.png"), noise(4000), kAttrNone));
+            ASSERT_TRUE(archive.commit());
+        }
+        const QByteArray good = test::readAll(path);
+        for (const QString& name : {QStringLiteral("text.txt"), QStringLiteral("picture.png")}) {
+            const test::StoredSpan span = test::storedSpanOf(good, name);
+            ASSERT_GT(span.offset, 0);
+            for (const EnvelopePart& part : kEnvelopeParts) {
+                QByteArray bytes = good;
+                const qint64 at = part.at(span, saltBytes);
+                bytes[at] = static_cast<char>(bytes[at] ^ 0x01);
+                const QString changed = folder.file(QStringLiteral("changed.zip"));
+                test::writeAll(changed, bytes);
+                Result<ZipArchive> archive = ZipArchive::open(changed, ZipArchive::Mode::Read);
+                ASSERT_TRUE(archive);
+                archive->setPassword(kPassword);
+                const Result<QByteArray> data = archive->read(name);
+                ASSERT_FALSE(data) << name.toStdString() << ", " << part.part;
+                EXPECT_EQ(data.error().path, changed);
+                EXPECT_TRUE(data.error().message.contains(QStringLiteral("\"%1\"").arg(name)));
+                if (qstrcmp(part.part, "salt") != 0) {
+                    EXPECT_TRUE(data.error().message.contains(QLatin1String(part.refusal)))
+                        << part.part << ": " << data.error().message.toStdString();
+                }
+            }
+        }
+    }
+}
+
+// Entries sealed by the test's own WinZip AES writer read back (so the reader follows the format, not only
+// libzip), and where a password is set an entry in the clear is refused, however harmless it looks.
+TEST(ZipArchive, EntriesInTheClearAreRefusedWhereAPasswordIsSet) {
+    test::ProgramFolder folder;
+    const QString path = folder.file(QStringLiteral("mixed.zip"));
+    const QByteArray password = kPassword.toUtf8();
+    test::ForgedEntry wide = test::forgedEntry(QStringLiteral("wide.txt"), sampleText(), password, true);
+    wide.keyBytes = 32;
+    test::writeAll(path, test::forgeArchive({
+                             test::forgedEntry(QStringLiteral("sealed.txt"), sampleText(), password, true),
+                             test::forgedEntry(QStringLiteral("sealed.png"), noise(3000), password, false),
+                             wide,
+                             test::forgedEntry(QStringLiteral("plain.txt"), sampleText(), {}, true),
+                         }));
+    Result<ZipArchive> archive = ZipArchive::open(path, ZipArchive::Mode::Read);
+    ASSERT_TRUE(archive);
+    EXPECT_EQ(archive->read(QStringLiteral("plain.txt")).value(), sampleText());
+    const Result<QByteArray> withoutPassword = archive->read(QStringLiteral("sealed.txt"));
+    ASSERT_FALSE(withoutPassword);
+    EXPECT_TRUE(withoutPassword.error().message.contains(QStringLiteral("no password")));
+
+    archive->setPassword(kPassword);
+    EXPECT_EQ(archive->read(QStringLiteral("sealed.txt")).value(), sampleText());
+    EXPECT_EQ(archive->read(QStringLiteral("sealed.png")).value(), noise(3000));
+    EXPECT_EQ(archive->read(QStringLiteral("wide.txt")).value(), sampleText());
+    const Result<QByteArray> plain = archive->read(QStringLiteral("plain.txt"));
+    ASSERT_FALSE(plain);
+    EXPECT_TRUE(plain.error().message.contains(QStringLiteral("\"plain.txt\" is not encrypted")))
+        << plain.error().message.toStdString();
+}
+
+// A small entry that inflates to a gigabyte stops at the reader's limit, whatever size it records and whether
+// it is encrypted or not.
+TEST(ZipArchive, InflationStopsAtTheLimitWhateverSizeIsRecorded) {
+    test::ProgramFolder folder;
+    const QByteArray bomb = test::deflatedZeros(1024);
+    ASSERT_LT(bomb.size(), 2 * 1024 * 1024);
+    constexpr qint64 kLimit = 4 * 1024 * 1024;
+    for (const bool sealed : {true, false}) {
+        for (const quint64 recorded : {quint64(1) << 30, quint64(100), quint64(0)}) {
+            test::ForgedEntry entry;
+            entry.name = "bomb.txt";
+            entry.stored = bomb;
+            entry.deflate = true;
+            entry.size = recorded;
+            entry.password = sealed ? kPassword.toUtf8() : QByteArray();
+            const QString path = folder.file(QStringLiteral("bomb.zip"));
+            test::writeAll(path, test::forgeArchive({entry}));
+            Result<ZipArchive> archive = ZipArchive::open(path, ZipArchive::Mode::Read);
+            ASSERT_TRUE(archive);
+            if (sealed) {
+                archive->setPassword(kPassword);
+            }
+            const Result<QByteArray> data = archive->read(QStringLiteral("bomb.txt"), kLimit);
+            ASSERT_FALSE(data) << sealed << " " << recorded;
+            EXPECT_TRUE(data.error().message.contains(QStringLiteral("too large to read: it inflates to more "
+                                                                     "than 4 MiB")))
+                << data.error().message.toStdString();
+        }
+    }
+    // An entry exactly at the limit is whole.
+    const QString path = folder.file(QStringLiteral("full.zip"));
+    test::writeAll(path,
+                   test::forgeArchive({test::forgedEntry(QStringLiteral("full.txt"), QByteArray(kLimit, 'z'),
+                                                         kPassword.toUtf8(), true)}));
+    Result<ZipArchive> archive = ZipArchive::open(path, ZipArchive::Mode::Read);
+    ASSERT_TRUE(archive);
+    archive->setPassword(kPassword);
+    EXPECT_EQ(archive->read(QStringLiteral("full.txt"), kLimit).value().size(), kLimit);
+}
+
+// A control byte in a name refuses the whole archive, whether the name is marked UTF-8 or read as CP437
+// (where those bytes would turn into picture characters that pass any later check of the name). libzip
+// itself refuses some of them in names marked UTF-8, with a message of its own.
+TEST(ZipArchive, NamesWithControlBytesRefuseTheArchive) {
+    test::ProgramFolder folder;
+    const struct {
+        QByteArray name;
+        bool utf8;
+        bool refused;
+    } cases[] = {
+        {"a\x01.SKK", false, true},       {"a\x01.SKK", true, true},     {"\x1b[2J.SKK", false, true},
+        {"a\x7f.SKK", false, true},       {"a\x7f.SKK", true, true},     {"a\tb.SKK", false, true},
+        {"caf\xc3\xa9.SKK", true, false}, {"caf\x82.SKK", false, false},
+    };
+    for (const auto& c : cases) {
+        test::ForgedEntry entry = test::forgedEntry(QString(), "x", {}, false);
+        entry.name = c.name;
+        entry.utf8Flag = c.utf8;
+        const QString path = folder.file(QStringLiteral("names.zip"));
+        test::writeAll(path, test::forgeArchive(
+                                 {test::forgedEntry(QStringLiteral("first.txt"), "y", {}, false), entry}));
+        for (const auto mode : {ZipArchive::Mode::Read, ZipArchive::Mode::Write}) {
+            const Result<ZipArchive> archive = ZipArchive::open(path, mode);
+            EXPECT_EQ(!archive, c.refused) << c.name.toHex().toStdString();
+            if (!archive) {
+                EXPECT_EQ(archive.error().path, path);
+                EXPECT_TRUE(c.utf8 || archive.error().message.contains(QStringLiteral("control character")));
+            }
+        }
     }
 }
 
