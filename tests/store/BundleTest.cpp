@@ -1,4 +1,5 @@
 #include "StoreFixture.h"
+#include "ZipForge.h"
 #include "editor/NoteBody.h"
 #include "editor/NoteFile.h"
 #include "store/BundleFormat.h"
@@ -21,6 +22,7 @@
 #include <QTextDocument>
 #include <gtest/gtest.h>
 #include <memory>
+#include <zip.h>
 
 using namespace zk;
 
@@ -397,6 +399,209 @@ TEST_F(BundleTest, HostileAndDamagedBundlesImportNothing) {
         EXPECT_EQ(QDir(b.dataDir()).entryList(QDir::Files), filesBefore) << c.name;
         EXPECT_FALSE(QFile::exists(b.folder.paths().dataDir() + QStringLiteral("../../evil.SKK")));
         EXPECT_FALSE(b.life.importMode());
+    }
+}
+
+// Replaces `name` in the archive at `path` by an entry in the clear, keeping the comment and every other
+// entry: what anyone can do to a bundle without its password.
+void PutInTheClear(const QString& path, const QString& name, const QByteArray& data) {
+    int code = 0;
+    zip_t* zip = zip_open(QFile::encodeName(path).constData(), 0, &code);
+    ASSERT_NE(zip, nullptr);
+    const zip_int64_t index = zip_name_locate(zip, name.toUtf8().constData(), 0);
+    ASSERT_GE(index, 0);
+    zip_source_t* source =
+        zip_source_buffer(zip, data.constData(), static_cast<zip_uint64_t>(data.size()), 0);
+    ASSERT_EQ(zip_file_replace(zip, static_cast<zip_uint64_t>(index), source, 0), 0);
+    ASSERT_EQ(zip_file_set_encryption(zip, static_cast<zip_uint64_t>(index), ZIP_EM_NONE, nullptr), 0);
+    ASSERT_EQ(zip_close(zip), 0);
+}
+
+const QString kIntruderPassword = QStringLiteral("intruder 42");
+
+// A note file of `noteId` made by someone who never had the bundle's password, with its password scrambled as
+// any library opens it. `entries` are added to the id entry.
+QByteArray ForeignNoteFile(const Scrambler& scrambler, const QString& noteId,
+                           QList<test::ForgedEntry> entries) {
+    const QString sealed = KeyRing(scrambler).sealPassword(kIntruderPassword).value();
+    entries.append(test::forgedEntry(noteId + QStringLiteral("$set.txt"), noteId.toUtf8(),
+                                     kIntruderPassword.toUtf8(), false));
+    return test::forgeArchive(entries, (bundle::newHeader() + sealed).toUtf8());
+}
+
+test::ForgedEntry ForeignBody(const QString& noteId, bool inTheClear) {
+    return test::forgedEntry(noteId + QStringLiteral("A1.rtt"),
+                             QByteArrayLiteral("{\"format\":\"ZelkorNoteBody\"}"),
+                             inTheClear ? QByteArray() : kIntruderPassword.toUtf8(), true);
+}
+
+// A library to import into, which must look the same after every refused import.
+struct ImportTarget {
+    Library library;
+    QString target = library.add(QStringLiteral("Target"));
+    QStringList lines = library.notes.indexLines();
+    QStringList files = QDir(library.dataDir()).entryList(QDir::Files);
+
+    void expectRefused(const QString& bundlePath, const QString& words, const QString& what,
+                       const QString& password = {}) {
+        const Result<BundleImportReport> imported = library.importFile(bundlePath, target, password);
+        ASSERT_FALSE(imported.ok()) << what.toStdString();
+        EXPECT_TRUE(imported.error().text().contains(words))
+            << what.toStdString() << ": " << imported.error().text().toStdString();
+        EXPECT_EQ(library.notes.indexLines(), lines) << what.toStdString();
+        EXPECT_EQ(QDir(library.dataDir()).entryList(QDir::Files), files) << what.toStdString();
+    }
+};
+
+// One changed byte in any part of the encryption of the note list, the note passwords or a note file refuses
+// the whole bundle, naming the entry.
+TEST_F(BundleTest, AChangedByteInAnyEntryRefusesTheWholeBundle) {
+    auto source = makeSource();
+    Library& a = source->library;
+    ASSERT_TRUE(
+        writeBundle(bundlePath, a.exportLines(source->parent), {}, a.dataDir(), a.keys, a.scrambler()).ok());
+    const QByteArray good = test::readAll(bundlePath);
+    ImportTarget b;
+    for (const QString& entry :
+         {bundle::indexEntry(), bundle::keysEntry(), bundle::noteEntry(source->parent)}) {
+        const test::StoredSpan span = test::storedSpanOf(good, entry);
+        ASSERT_GT(span.offset, 0) << entry.toStdString();
+        for (const test::EnvelopeByte& changedByte : test::envelopeBytes(span, 8)) {
+            QByteArray bytes = good;
+            bytes[changedByte.offset] = static_cast<char>(bytes[changedByte.offset] ^ 0x01);
+            const QString changed = out.filePath(QStringLiteral("changed.bbg"));
+            test::writeAll(changed, bytes);
+            b.expectRefused(changed, QStringLiteral("\"%1\"").arg(entry),
+                            entry + QStringLiteral(", ") + QString::fromLatin1(changedByte.part));
+        }
+    }
+    const Result<BundleImportReport> unchanged = b.library.importFile(bundlePath, b.target);
+    ASSERT_TRUE(unchanged.ok()) << unchanged.error().text().toStdString();
+}
+
+// Without the password of a guarded bundle, an entry can still be replaced by one in the clear: a note file,
+// the note passwords or the note list. And in a bundle anyone can make, a note file may hold its body in the
+// clear. Each is refused and nothing is imported; the same foreign note file with its body encrypted comes
+// in.
+TEST_F(BundleTest, EntriesInTheClearAreRefused) {
+    auto source = makeSource();
+    Library& a = source->library;
+    const QStringList lines = a.exportLines(source->parent);
+    const QString guarded = out.filePath(QStringLiteral("guarded.bbg"));
+    ASSERT_TRUE(
+        writeBundle(guarded, lines, QStringLiteral("sesame"), a.dataDir(), a.keys, a.scrambler()).ok());
+    const QString open = out.filePath(QStringLiteral("open.bbg"));
+    ASSERT_TRUE(writeBundle(open, lines, {}, a.dataDir(), a.keys, a.scrambler()).ok());
+    Result<ZipArchive> openArchive = ZipArchive::open(open, ZipArchive::Mode::Read);
+    ASSERT_TRUE(openArchive.ok());
+    const QString comment = openArchive->comment();
+    const QString openPassword = bundle::openComment(a.scrambler(), comment)->archivePassword;
+    openArchive->setPassword(openPassword);
+    const QByteArray index = openArchive->read(bundle::indexEntry()).value();
+    const QString parent = source->parent;
+    const QByteArray foreignKeys =
+        (parent + QLatin1Char('\t') + kIntruderPassword + QLatin1Char('\n')).toUtf8();
+
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> make;
+        const char* refusal;
+        QString password;
+    };
+    const QList<Case> cases = {
+        {"note file in the clear",
+         [&](const QString& p) {
+             QFile::copy(guarded, p);
+             PutInTheClear(p, bundle::noteEntry(parent),
+                           ForeignNoteFile(a.scrambler(), parent, {ForeignBody(parent, false)}));
+         },
+         "is not encrypted", QStringLiteral("sesame")},
+        {"note passwords in the clear",
+         [&](const QString& p) {
+             QFile::copy(guarded, p);
+             PutInTheClear(p, bundle::keysEntry(), foreignKeys);
+         },
+         "is not encrypted", QStringLiteral("sesame")},
+        {"note list in the clear",
+         [&](const QString& p) {
+             QFile::copy(guarded, p);
+             PutInTheClear(p, bundle::indexEntry(), index);
+         },
+         "password is wrong, or the bundle is damaged", QStringLiteral("sesame")},
+        {"body in the clear inside a note file",
+         [&](const QString& p) {
+             WriteRawBundle(p, comment, openPassword,
+                            {{bundle::indexEntry(), index},
+                             {bundle::keysEntry(), foreignKeys},
+                             {bundle::noteEntry(parent),
+                              ForeignNoteFile(a.scrambler(), parent, {ForeignBody(parent, true)})}});
+         },
+         "is not encrypted", QString()},
+    };
+    ImportTarget b;
+    for (const Case& c : cases) {
+        const QString path = out.filePath(QString::fromLatin1(c.name) + QStringLiteral(".bbg"));
+        c.make(path);
+        b.expectRefused(path, QString::fromLatin1(c.refusal), QString::fromLatin1(c.name), c.password);
+    }
+    const QString control = out.filePath(QStringLiteral("control.bbg"));
+    WriteRawBundle(
+        control, comment, openPassword,
+        {{bundle::indexEntry(), index},
+         {bundle::keysEntry(), foreignKeys},
+         {bundle::noteEntry(parent), ForeignNoteFile(a.scrambler(), parent, {ForeignBody(parent, false)})}});
+    const Result<BundleImportReport> imported = b.library.importFile(control, b.target);
+    ASSERT_TRUE(imported.ok()) << imported.error().text().toStdString();
+}
+
+// A bundle of a few MiB whose note file inflates to a GiB of body or 4 GiB of pictures: refused once the body
+// or the first picture reaches its limit, whatever sizes the entries record.
+TEST_F(BundleTest, ADecompressionBombNoteIsRefused) {
+    auto source = makeSource();
+    Library& a = source->library;
+    ASSERT_TRUE(
+        writeBundle(bundlePath, a.exportLines(source->parent), {}, a.dataDir(), a.keys, a.scrambler()).ok());
+    Result<ZipArchive> archive = ZipArchive::open(bundlePath, ZipArchive::Mode::Read);
+    ASSERT_TRUE(archive.ok());
+    const QString comment = archive->comment();
+    const QString password = bundle::openComment(a.scrambler(), comment)->archivePassword;
+    archive->setPassword(password);
+    const QByteArray index = archive->read(bundle::indexEntry()).value();
+    const QString parent = source->parent;
+    const QByteArray keys = (parent + QLatin1Char('\t') + kIntruderPassword + QLatin1Char('\n')).toUtf8();
+
+    const QByteArray gibibyte = test::deflatedZeros(1024);
+    const auto bomb = [&](const QString& name) {
+        test::ForgedEntry entry;
+        entry.name = name.toUtf8();
+        entry.stored = gibibyte;
+        entry.deflate = true;
+        entry.size = 4000; // a lie: the size is never trusted
+        entry.password = kIntruderPassword.toUtf8();
+        return entry;
+    };
+    QList<test::ForgedEntry> pictures;
+    for (int i = 0; i < 4; ++i) {
+        pictures.append(
+            bomb(NoteFile::pictureEntry(parent, QStringLiteral("%1.png").arg(i, 32, 10, QLatin1Char('0')))));
+    }
+    const struct {
+        const char* name;
+        QList<test::ForgedEntry> entries;
+    } cases[] = {
+        {"body", QList<test::ForgedEntry>{bomb(NoteFile::bodyEntry(parent))} + pictures},
+        {"pictures", QList<test::ForgedEntry>{ForeignBody(parent, false)} + pictures},
+    };
+    ImportTarget b;
+    for (const auto& c : cases) {
+        const QByteArray noteFile = ForeignNoteFile(a.scrambler(), parent, c.entries);
+        ASSERT_LT(noteFile.size(), 8 * 1024 * 1024);
+        const QString path = out.filePath(QStringLiteral("bomb.bbg"));
+        WriteRawBundle(path, comment, password,
+                       {{bundle::indexEntry(), index},
+                        {bundle::keysEntry(), keys},
+                        {bundle::noteEntry(parent), noteFile}});
+        b.expectRefused(path, QStringLiteral("too large to read"), QString::fromLatin1(c.name));
     }
 }
 

@@ -50,27 +50,17 @@ void writePlain(const QString& path, const QByteArray& data) {
     EXPECT_TRUE(archive.commit());
 }
 
-// Where in an entry's stored bytes a changed byte lands: every part of the WinZip AES envelope.
-struct EnvelopePart {
-    const char* part;
-    qint64 (*at)(const test::StoredSpan& span, int saltBytes);
-    const char* refusal; // words of the error
-};
-
-const EnvelopePart kEnvelopeParts[] = {
-    {"salt", [](const test::StoredSpan& s, int) { return s.offset; }, "could not be read"},
-    {"password verifier", [](const test::StoredSpan& s, int salt) { return s.offset + salt; },
-     "password check fails"},
-    {"first encrypted byte", [](const test::StoredSpan& s, int salt) { return s.offset + salt + 2; },
-     "authentication"},
-    {"middle of the encrypted bytes",
-     [](const test::StoredSpan& s, int salt) { return s.offset + salt + 2 + (s.size - salt - 12) / 2; },
-     "authentication"},
-    {"last encrypted byte", [](const test::StoredSpan& s, int) { return s.offset + s.size - 11; },
-     "authentication"},
-    {"authentication code", [](const test::StoredSpan& s, int) { return s.offset + s.size - 1; },
-     "authentication"},
-};
+// What the refusal of an entry with one changed byte in `part` of its envelope says. A changed salt gives
+// other keys, which the verifier catches (or, once in 65,536 times, the authentication code).
+QString refusalOf(const QString& part) {
+    if (part == QLatin1String("salt")) {
+        return QStringLiteral("password");
+    }
+    if (part == QLatin1String("password verifier")) {
+        return QStringLiteral("password check fails");
+    }
+    return QStringLiteral("fails its authentication check");
+}
 
 // zipinfo's verbose report of one entry (the Info-ZIP reader, independent of libzip), blanks collapsed.
 QString zipinfoOf(const QString& archive, const QString& entry) {
@@ -314,23 +304,21 @@ TEST(ZipArchive, AChangedByteAnywhereInAnEncryptedEntryRefusesIt) {
         for (const QString& name : {QStringLiteral("text.txt"), QStringLiteral("picture.png")}) {
             const test::StoredSpan span = test::storedSpanOf(good, name);
             ASSERT_GT(span.offset, 0);
-            for (const EnvelopePart& part : kEnvelopeParts) {
+            for (const test::EnvelopeByte& changedByte : test::envelopeBytes(span, saltBytes)) {
                 QByteArray bytes = good;
-                const qint64 at = part.at(span, saltBytes);
-                bytes[at] = static_cast<char>(bytes[at] ^ 0x01);
+                bytes[changedByte.offset] = static_cast<char>(bytes[changedByte.offset] ^ 0x01);
                 const QString changed = folder.file(QStringLiteral("changed.zip"));
                 test::writeAll(changed, bytes);
                 Result<ZipArchive> archive = ZipArchive::open(changed, ZipArchive::Mode::Read);
                 ASSERT_TRUE(archive);
                 archive->setPassword(kPassword);
                 const Result<QByteArray> data = archive->read(name);
-                ASSERT_FALSE(data) << name.toStdString() << ", " << part.part;
+                ASSERT_FALSE(data) << name.toStdString() << ", " << changedByte.part;
                 EXPECT_EQ(data.error().path, changed);
                 EXPECT_TRUE(data.error().message.contains(QStringLiteral("\"%1\"").arg(name)));
-                if (qstrcmp(part.part, "salt") != 0) {
-                    EXPECT_TRUE(data.error().message.contains(QLatin1String(part.refusal)))
-                        << part.part << ": " << data.error().message.toStdString();
-                }
+                const QString refusal = refusalOf(QString::fromLatin1(changedByte.part));
+                EXPECT_TRUE(data.error().message.contains(refusal))
+                    << changedByte.part << ": " << data.error().message.toStdString();
             }
         }
     }

@@ -85,6 +85,17 @@ StoredSpan storedSpanOf(const QByteArray& archive, const QString& name) {
     return {};
 }
 
+QList<EnvelopeByte> envelopeBytes(const StoredSpan& span, int saltBytes) {
+    const qint64 encrypted = span.offset + saltBytes + 2;
+    const qint64 code = span.offset + span.size - 10;
+    return {{"salt", span.offset},
+            {"password verifier", span.offset + saltBytes},
+            {"first encrypted byte", encrypted},
+            {"middle of the encrypted bytes", encrypted + (code - encrypted) / 2},
+            {"last encrypted byte", code - 1},
+            {"authentication code", span.offset + span.size - 1}};
+}
+
 QByteArray deflated(const QByteArray& data) {
     z_stream stream{};
     deflateInit2(&stream, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);

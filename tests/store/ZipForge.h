@@ -18,6 +18,14 @@ struct StoredSpan {
 };
 StoredSpan storedSpanOf(const QByteArray& archive, const QString& name);
 
+// One byte of every part of a WinZip AES envelope, where a change must keep the entry from being used: the
+// salt, the password verifier, the first, a middle and the last encrypted byte, and the authentication code.
+struct EnvelopeByte {
+    const char* part;
+    qint64 offset;
+};
+QList<EnvelopeByte> envelopeBytes(const StoredSpan& span, int saltBytes);
+
 // Raw deflate of `data`.
 QByteArray deflated(const QByteArray& data);
 // Raw deflate of `mebibytes` MiB of zero bytes: one fully flushed block, repeated, and a final empty block,
