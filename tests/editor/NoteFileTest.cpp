@@ -1,11 +1,15 @@
 #include "editor/NoteFile.h"
 
 #include "EditorFixture.h"
+#include "ZipForge.h"
+#include "editor/NoteBody.h"
 #include "editor/PictureKeys.h"
+#include "store/NoteFileLimits.h"
 #include "store/ZipArchive.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTextDocument>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
@@ -221,6 +225,179 @@ TEST(NoteFile, PictureNamesOfOtherFormsAreRefused) {
     const NoteFile file(path, test::kNoteId, folder.keys());
     EXPECT_FALSE(file.write(kBody, {{QStringLiteral("../../escape.png"), QByteArrayLiteral("x")}}));
     EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+const QString kForgedPassword = QStringLiteral("forged 1234");
+
+// Writes a note file at `path` whose password is sealed for `folder`'s key ring, as someone holding the
+// note's password could make it, with `entries` and the id entry.
+void writeForgedNote(const test::NoteFolder& folder, const QString& path, QList<test::ForgedEntry> entries) {
+    const QString sealed = folder.keys().sealPassword(kForgedPassword).value();
+    entries.append(test::forgedEntry(entry(QStringLiteral("$set.txt")), test::kNoteId.toUtf8(),
+                                     kForgedPassword.toUtf8(), false));
+    test::writeAll(path,
+                   test::forgeArchive(entries, QStringLiteral("1Aabcd12300107%1").arg(sealed).toUtf8()));
+}
+
+// `mebibytes` MiB of zero bytes deflated, sealed with the forged password; a bomb records a size of a few
+// bytes.
+test::ForgedEntry zerosEntry(const QString& name, qint64 mebibytes, bool bomb = true) {
+    test::ForgedEntry forged;
+    forged.name = name.toUtf8();
+    forged.stored = test::deflatedZeros(mebibytes);
+    forged.deflate = true;
+    forged.size = bomb ? 100 : static_cast<quint64>(mebibytes) * 1024 * 1024;
+    forged.password = kForgedPassword.toUtf8();
+    return forged;
+}
+
+QString forgedPictureEntry(int number) {
+    return NoteFile::pictureEntry(test::kNoteId,
+                                  QStringLiteral("%1.png").arg(number, 32, 10, QLatin1Char('0')));
+}
+
+// What the editor shows of a note file it cannot read whole; it must never throw.
+LoadedBody loadInto(const NoteFile& file) {
+    QTextDocument document;
+    return loadNoteBody(file, document);
+}
+
+// One changed byte in any part of the body's or a picture's encryption: the body is never shown, a picture
+// is left out with a problem naming it, and the check names the entry.
+TEST(NoteFile, AChangedByteInTheBodyOrAPictureIsNeverUsed) {
+    test::NoteFolder folder;
+    const QString path = folder.noteFile(test::kNoteId);
+    const NoteFile file(path, test::kNoteId, folder.keys());
+    const StoredPicture picture = storablePicture(test::pictureBytes("jpg"));
+    ASSERT_TRUE(file.write(kBody, {{picture.key, picture.bytes}}));
+    const QByteArray good = test::readAll(path);
+    const QString body = NoteFile::bodyEntry(test::kNoteId);
+    for (const QString& name : {body, NoteFile::pictureEntry(test::kNoteId, picture.key)}) {
+        const test::StoredSpan span = test::storedSpanOf(good, name);
+        ASSERT_GT(span.offset, 0);
+        for (const test::EnvelopeByte& changedByte : test::envelopeBytes(span, 8)) {
+            SCOPED_TRACE(name.toStdString() + ", " + changedByte.part);
+            QByteArray bytes = good;
+            bytes[changedByte.offset] = static_cast<char>(bytes[changedByte.offset] ^ 0x01);
+            test::writeAll(path, bytes);
+            const Status verified = file.verify();
+            ASSERT_FALSE(verified);
+            EXPECT_EQ(verified.error().path, path);
+            EXPECT_TRUE(verified.error().message.contains(name));
+            const Result<NoteFileContent> content = file.read();
+            if (name == body) {
+                ASSERT_FALSE(content);
+                EXPECT_TRUE(content.error().message.contains(name));
+                const LoadedBody loaded = loadInto(file);
+                EXPECT_FALSE(loaded.loaded);
+                EXPECT_FALSE(loaded.problems.isEmpty());
+            } else {
+                ASSERT_TRUE(content);
+                EXPECT_EQ(content->body, kBody);
+                EXPECT_TRUE(content->pictures.isEmpty());
+                ASSERT_EQ(content->problems.size(), 1);
+                EXPECT_TRUE(content->problems.first().message.contains(name));
+            }
+        }
+    }
+    test::writeAll(path, good);
+    EXPECT_TRUE(file.verify());
+}
+
+// An entry put in the clear, even one the editor never reads, is refused; the check names it.
+TEST(NoteFile, EntriesInTheClearAreNeverUsed) {
+    test::NoteFolder folder;
+    const QString path = folder.noteFile(test::kNoteId);
+    const NoteFile file(path, test::kNoteId, folder.keys());
+    const StoredPicture picture = storablePicture(test::pictureBytes("png"));
+    const QString pictureEntry = NoteFile::pictureEntry(test::kNoteId, picture.key);
+    const struct {
+        QString name;
+        QByteArray data;
+        bool bodyRead;
+    } cases[] = {
+        {NoteFile::bodyEntry(test::kNoteId), QByteArrayLiteral("{\"format\":\"ZelkorNoteBody\"}"), false},
+        {pictureEntry, test::pictureBytes("png", QColor(0, 0, 0)), true},
+        {entry(QStringLiteral("$2.txt")), QByteArrayLiteral("anything"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        QFile::remove(path);
+        ASSERT_TRUE(file.write(kBody, {{picture.key, picture.bytes}}));
+        ASSERT_TRUE(test::putInTheClear(path, c.name, c.data));
+        const Status verified = file.verify();
+        ASSERT_FALSE(verified);
+        EXPECT_TRUE(verified.error().message.contains(QStringLiteral("\"%1\" is not encrypted").arg(c.name)))
+            << verified.error().message.toStdString();
+        const Result<NoteFileContent> content = file.read();
+        ASSERT_EQ(content.ok(), c.bodyRead);
+        if (content) {
+            EXPECT_EQ(content->body, kBody);
+            EXPECT_EQ(content->pictures.contains(picture.key), c.name != pictureEntry);
+        }
+    }
+}
+
+// A note file of a few MiB that inflates to a GiB of body, a GiB of picture, or to pictures each within
+// their own limit but beyond the note's together: reading stops at the limit, whatever sizes are recorded,
+// and the editor shows what it can with a problem instead of running out of memory.
+TEST(NoteFile, DecompressionBombsStopAtTheLimits) {
+    test::NoteFolder folder;
+    const QString path = folder.noteFile(test::kNoteId);
+    const NoteFile file(path, test::kNoteId, folder.keys());
+    const test::ForgedEntry body =
+        test::forgedEntry(NoteFile::bodyEntry(test::kNoteId), kBody, kForgedPassword.toUtf8(), true);
+
+    writeForgedNote(folder, path, {zerosEntry(NoteFile::bodyEntry(test::kNoteId), 1024)});
+    Result<NoteFileContent> content = file.read();
+    ASSERT_FALSE(content);
+    EXPECT_TRUE(content.error().message.contains(
+        QStringLiteral("too large to read: it inflates to more than 64 MiB")))
+        << content.error().message.toStdString();
+    EXPECT_FALSE(loadInto(file).problems.isEmpty());
+    EXPECT_FALSE(file.verify());
+
+    writeForgedNote(folder, path, {body, zerosEntry(forgedPictureEntry(1), 1024)});
+    content = file.read();
+    ASSERT_TRUE(content);
+    EXPECT_EQ(content->body, kBody);
+    EXPECT_TRUE(content->pictures.isEmpty());
+    ASSERT_EQ(content->problems.size(), 1);
+    EXPECT_TRUE(content->problems.first().message.contains(QStringLiteral("more than 320 MiB")));
+    EXPECT_FALSE(file.verify());
+
+    const qint64 each = 300;
+    writeForgedNote(folder, path,
+                    {body, zerosEntry(forgedPictureEntry(1), each, false),
+                     zerosEntry(forgedPictureEntry(2), each, false)});
+    content = file.read();
+    ASSERT_TRUE(content);
+    EXPECT_EQ(content->pictures.size(), 1);
+    ASSERT_EQ(content->problems.size(), 1);
+    EXPECT_TRUE(
+        content->problems.first().message.contains(QStringLiteral("together may inflate to at most 512 MiB")))
+        << content->problems.first().message.toStdString();
+    const Status verified = file.verify();
+    ASSERT_FALSE(verified);
+    EXPECT_TRUE(verified.error().message.contains(QStringLiteral("together")));
+}
+
+// A save never writes what a read would refuse, so a note that was saved always opens again.
+TEST(NoteFile, ABodyBeyondItsLimitIsNotSaved) {
+    test::NoteFolder folder;
+    const QString path = folder.noteFile(test::kNoteId);
+    const NoteFile file(path, test::kNoteId, folder.keys());
+    QByteArray largest(notefile::kMaxBodyBytes, 'x');
+    const Status tooLarge = file.write(largest + 'x', {});
+    ASSERT_FALSE(tooLarge);
+    EXPECT_TRUE(tooLarge.error().message.contains(QStringLiteral("64 MiB")));
+    EXPECT_FALSE(QFileInfo::exists(path));
+
+    ASSERT_TRUE(file.write(largest, {}));
+    EXPECT_EQ(file.readBody().value().size(), notefile::kMaxBodyBytes);
+    const QByteArray saved = test::readAll(path);
+    EXPECT_FALSE(file.write(largest + 'x', {}));
+    EXPECT_EQ(test::readAll(path), saved);
 }
 
 } // namespace

@@ -22,7 +22,6 @@
 #include <QTextDocument>
 #include <gtest/gtest.h>
 #include <memory>
-#include <zip.h>
 
 using namespace zk;
 
@@ -402,21 +401,6 @@ TEST_F(BundleTest, HostileAndDamagedBundlesImportNothing) {
     }
 }
 
-// Replaces `name` in the archive at `path` by an entry in the clear, keeping the comment and every other
-// entry: what anyone can do to a bundle without its password.
-void PutInTheClear(const QString& path, const QString& name, const QByteArray& data) {
-    int code = 0;
-    zip_t* zip = zip_open(QFile::encodeName(path).constData(), 0, &code);
-    ASSERT_NE(zip, nullptr);
-    const zip_int64_t index = zip_name_locate(zip, name.toUtf8().constData(), 0);
-    ASSERT_GE(index, 0);
-    zip_source_t* source =
-        zip_source_buffer(zip, data.constData(), static_cast<zip_uint64_t>(data.size()), 0);
-    ASSERT_EQ(zip_file_replace(zip, static_cast<zip_uint64_t>(index), source, 0), 0);
-    ASSERT_EQ(zip_file_set_encryption(zip, static_cast<zip_uint64_t>(index), ZIP_EM_NONE, nullptr), 0);
-    ASSERT_EQ(zip_close(zip), 0);
-}
-
 const QString kIntruderPassword = QStringLiteral("intruder 42");
 
 // A note file of `noteId` made by someone who never had the bundle's password, with its password scrambled as
@@ -512,20 +496,21 @@ TEST_F(BundleTest, EntriesInTheClearAreRefused) {
         {"note file in the clear",
          [&](const QString& p) {
              QFile::copy(guarded, p);
-             PutInTheClear(p, bundle::noteEntry(parent),
-                           ForeignNoteFile(a.scrambler(), parent, {ForeignBody(parent, false)}));
+             ASSERT_TRUE(
+                 test::putInTheClear(p, bundle::noteEntry(parent),
+                                     ForeignNoteFile(a.scrambler(), parent, {ForeignBody(parent, false)})));
          },
          "is not encrypted", QStringLiteral("sesame")},
         {"note passwords in the clear",
          [&](const QString& p) {
              QFile::copy(guarded, p);
-             PutInTheClear(p, bundle::keysEntry(), foreignKeys);
+             ASSERT_TRUE(test::putInTheClear(p, bundle::keysEntry(), foreignKeys));
          },
          "is not encrypted", QStringLiteral("sesame")},
         {"note list in the clear",
          [&](const QString& p) {
              QFile::copy(guarded, p);
-             PutInTheClear(p, bundle::indexEntry(), index);
+             ASSERT_TRUE(test::putInTheClear(p, bundle::indexEntry(), index));
          },
          "password is wrong, or the bundle is damaged", QStringLiteral("sesame")},
         {"body in the clear inside a note file",

@@ -1,9 +1,11 @@
 #include "ZipForge.h"
 
+#include <QFile>
 #include <QtEndian>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
+#include <zip.h>
 #include <zlib.h>
 
 namespace zk::test {
@@ -202,6 +204,28 @@ QByteArray forgeArchive(const QList<ForgedEntry>& entries, const QByteArray& com
     put16(out, static_cast<quint16>(comment.size()));
     out += comment;
     return out;
+}
+
+bool putInTheClear(const QString& path, const QString& name, const QByteArray& data) {
+    int code = 0;
+    zip_t* zip = zip_open(QFile::encodeName(path).constData(), 0, &code);
+    if (!zip) {
+        return false;
+    }
+    const zip_int64_t index = zip_name_locate(zip, name.toUtf8().constData(), 0);
+    zip_source_t* source =
+        zip_source_buffer(zip, data.constData(), static_cast<zip_uint64_t>(data.size()), 0);
+    if (index < 0 || !source || zip_file_replace(zip, static_cast<zip_uint64_t>(index), source, 0) != 0) {
+        zip_source_free(source);
+        zip_discard(zip);
+        return false;
+    }
+    // A replaced entry keeps its encryption method unless told otherwise, and would then want a password.
+    if (zip_file_set_encryption(zip, static_cast<zip_uint64_t>(index), ZIP_EM_NONE, nullptr) != 0) {
+        zip_discard(zip);
+        return false;
+    }
+    return zip_close(zip) == 0;
 }
 
 } // namespace zk::test

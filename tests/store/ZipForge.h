@@ -49,4 +49,8 @@ ForgedEntry forgedEntry(const QString& name, const QByteArray& data, const QByte
 
 QByteArray forgeArchive(const QList<ForgedEntry>& entries, const QByteArray& comment = {});
 
+// Replaces `name` in the archive at `path` by `data` in the clear, keeping the comment and every other entry:
+// what anyone can do to an archive without its password. False when libzip refuses.
+bool putInTheClear(const QString& path, const QString& name, const QByteArray& data);
+
 } // namespace zk::test
