@@ -89,10 +89,12 @@ public:
 
 private:
     ZipArchive(zip* handle, QString path);
+    static QString errorText(int code);
     Status fail(const QString& what) const;
     Result<qint64> indexOf(const QString& name) const;
     Result<qint64> statOf(const QString& name, zip_stat* stat) const;
     Result<QByteArray> readPlain(quint64 index, const QString& name, qint64 limit) const;
+    Result<QByteArray> readStored(quint64 index, const QString& name, qint64 expected) const;
     Result<QByteArray> readSealed(quint64 index, const QString& name, const zip_stat& stat,
                                   qint64 limit) const;
     Result<QByteArray> tooLarge(const QString& name, qint64 limit) const;
