@@ -15,7 +15,7 @@ seconds=${2:-60}
 [ $# -gt 0 ] && shift
 [ $# -gt 0 ] && shift
 all_targets="fuzz_list_container fuzz_note_line fuzz_bookmark_line fuzz_ini fuzz_body_format fuzz_version_file
-    fuzz_update_package fuzz_bundle fuzz_rtf_reader fuzz_speech_request"
+    fuzz_update_package fuzz_bundle fuzz_note_file fuzz_rtf_reader fuzz_speech_request"
 targets=${*:-${FUZZ_TARGETS:-$all_targets}}
 jobs=${JOBS:-$(nproc)}
 sanitizers="address,undefined"
