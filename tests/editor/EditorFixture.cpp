@@ -6,7 +6,6 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <QProcess>
 
 namespace zk::test {
@@ -48,18 +47,6 @@ KeyRing NoteFolder::keys() const {
 
 QString NoteFolder::noteFile(const QString& id) const {
     return dir_.filePath(id + QStringLiteral(".SKK"));
-}
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(bytes);
-    }
 }
 
 QByteArray run(const QString& program, const QStringList& args, int* code) {

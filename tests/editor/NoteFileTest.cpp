@@ -62,7 +62,7 @@ TEST(NoteFile, HeaderCheckLooksAtTheMarkerAndTheVersion) {
 TEST(NoteFile, FirstSaveCreatesAnArchiveThatOutsideReadersOpen) {
     test::NoteFolder folder;
     const QString path = folder.noteFile(test::kNoteId);
-    test::writeAll(path, {}); // reserved when the id was made
+    test::writeBytes(path, {}); // reserved when the id was made
     const NoteFile file(path, test::kNoteId, folder.keys());
     EXPECT_FALSE(file.hasBody());
     Result<NoteFileContent> empty = file.read();
@@ -179,7 +179,7 @@ TEST(NoteFile, AFileThatFailsItsChecksIsNeitherReadNorWritten) {
         {"another password",
          [](const QString& p) { setComment(p, QStringLiteral("1Aabcd123001xx12.-7.33.")); }, "password"},
         {"not an archive",
-         [](const QString& p) { test::writeAll(p, QByteArrayLiteral("PK\x03\x04 broken")); },
+         [](const QString& p) { test::writeBytes(p, QByteArrayLiteral("PK\x03\x04 broken")); },
          "could not be opened"},
     };
     for (const auto& c : cases) {
@@ -189,7 +189,7 @@ TEST(NoteFile, AFileThatFailsItsChecksIsNeitherReadNorWritten) {
         const NoteFile file(path, test::kNoteId, folder.keys());
         ASSERT_TRUE(file.write(kBody, {}));
         c.spoil(path);
-        const QByteArray before = test::readAll(path);
+        const QByteArray before = test::readBytes(path);
 
         Result<NoteFileContent> content = file.read();
         ASSERT_FALSE(content);
@@ -199,7 +199,7 @@ TEST(NoteFile, AFileThatFailsItsChecksIsNeitherReadNorWritten) {
         const Status written = file.write(QByteArrayLiteral("new"), {});
         ASSERT_FALSE(written);
         EXPECT_EQ(written.error().path, path);
-        EXPECT_EQ(test::readAll(path), before);
+        EXPECT_EQ(test::readBytes(path), before);
     }
 }
 
@@ -208,11 +208,11 @@ TEST(NoteFile, AWordListThatDoesNotFitLeavesTheFileAlone) {
     test::NoteFolder other(QStringLiteral("other"));
     const QString path = folder.noteFile(test::kNoteId);
     ASSERT_TRUE(NoteFile(path, test::kNoteId, folder.keys()).write(kBody, {}));
-    const QByteArray before = test::readAll(path);
+    const QByteArray before = test::readBytes(path);
     const NoteFile foreign(path, test::kNoteId, other.keys());
     EXPECT_FALSE(foreign.read());
     EXPECT_FALSE(foreign.write(QByteArrayLiteral("new"), {}));
-    EXPECT_EQ(test::readAll(path), before);
+    EXPECT_EQ(test::readBytes(path), before);
 }
 
 TEST(NoteFile, PictureNamesOfOtherFormsAreRefused) {

@@ -55,8 +55,8 @@ QString zipinfoOf(const QString& archive, const QString& entry) {
 }
 
 TEST(ZipArchive, WritesEntriesThatAnIndependentReaderSees) {
-    test::ProgramFolder folder;
-    const QString path = folder.file(QStringLiteral("note.SKK"));
+    test::KeyedProgramFolder folder;
+    const QString path = folder.filePath(QStringLiteral("note.SKK"));
     const QDateTime when(QDate(2021, 6, 5), QTime(14, 30, 42));
     {
         ZipArchive archive = create(path);
@@ -105,8 +105,8 @@ TEST(ZipArchive, WritesEntriesThatAnIndependentReaderSees) {
 }
 
 TEST(ZipArchive, DeflatesAtTheChosenLevelAndStoresMedia) {
-    test::ProgramFolder folder;
-    const QString path = folder.file(QStringLiteral("levels.zip"));
+    test::KeyedProgramFolder folder;
+    const QString path = folder.filePath(QStringLiteral("levels.zip"));
     {
         ZipArchive archive = create(path, ZipCipher::None);
         archive.setLevel(ZipLevel::Normal);
@@ -128,8 +128,8 @@ TEST(ZipArchive, DeflatesAtTheChosenLevelAndStoresMedia) {
 }
 
 TEST(ZipArchive, ReplaceRenameRemoveKeepEncryptionAndOtherEntries) {
-    test::ProgramFolder folder;
-    const QString path = folder.file(QStringLiteral("edit.SKK"));
+    test::KeyedProgramFolder folder;
+    const QString path = folder.filePath(QStringLiteral("edit.SKK"));
     {
         ZipArchive archive = create(path);
         ASSERT_TRUE(archive.write(QStringLiteral("a.txt"), "first", kAttrHidden));
@@ -147,8 +147,8 @@ TEST(ZipArchive, ReplaceRenameRemoveKeepEncryptionAndOtherEntries) {
         ASSERT_TRUE(archive->rename(QStringLiteral("b.txt"), QStringLiteral("renamed.txt")));
         ASSERT_TRUE(archive->remove(QStringLiteral("c.txt")));
         EXPECT_FALSE(archive->remove(QStringLiteral("missing.txt")));
-        const QString source = folder.file(QStringLiteral("source.bin"));
-        test::writeAll(source, noise(1000));
+        const QString source = folder.filePath(QStringLiteral("source.bin"));
+        test::writeBytes(source, noise(1000));
         ASSERT_TRUE(archive->writeFile(QStringLiteral("d.bin"), source, kAttrArchive));
         ASSERT_TRUE(archive->commit());
     }
@@ -162,15 +162,15 @@ TEST(ZipArchive, ReplaceRenameRemoveKeepEncryptionAndOtherEntries) {
     Result<ZipEntryInfo> info = archive->info(QStringLiteral("a.txt"));
     EXPECT_TRUE(info->encrypted);
     EXPECT_EQ(info->modified, later);
-    const QString target = folder.file(QStringLiteral("d.out"));
+    const QString target = folder.filePath(QStringLiteral("d.out"));
     ASSERT_TRUE(archive->extractTo(QStringLiteral("d.bin"), target));
-    EXPECT_EQ(test::readAll(target), noise(1000));
+    EXPECT_EQ(test::readBytes(target), noise(1000));
     EXPECT_FALSE(archive->read(QStringLiteral("c.txt")));
 }
 
 TEST(ZipArchive, WrongPasswordAndLateAuthenticationErrorsAreRefused) {
-    test::ProgramFolder folder;
-    const QString path = folder.file(QStringLiteral("secret.SKK"));
+    test::KeyedProgramFolder folder;
+    const QString path = folder.filePath(QStringLiteral("secret.SKK"));
     {
         ZipArchive archive = create(path, ZipCipher::Aes256);
         // Stored (a picture), so damage in its middle is seen only by the authentication code at the end.
@@ -186,22 +186,22 @@ TEST(ZipArchive, WrongPasswordAndLateAuthenticationErrorsAreRefused) {
         EXPECT_EQ(data.error().path, path);
         EXPECT_TRUE(data.error().message.contains(QStringLiteral("big.png")));
     }
-    QByteArray bytes = test::readAll(path);
+    QByteArray bytes = test::readBytes(path);
     bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 0x40);
-    test::writeAll(path, bytes);
+    test::writeBytes(path, bytes);
     Result<ZipArchive> archive = ZipArchive::open(path, ZipArchive::Mode::Read);
     ASSERT_TRUE(archive);
     archive->setPassword(kPassword);
     EXPECT_FALSE(archive->read(QStringLiteral("big.png")));
-    EXPECT_FALSE(archive->extractTo(QStringLiteral("big.png"), folder.file(QStringLiteral("big.png"))));
-    EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("big.png"))));
+    EXPECT_FALSE(archive->extractTo(QStringLiteral("big.png"), folder.filePath(QStringLiteral("big.png"))));
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("big.png"))));
 }
 
 TEST(ZipArchive, UnreadableFilesGiveErrorsNamingThem) {
-    test::ProgramFolder folder;
-    const QString good = folder.file(QStringLiteral("good.zip"));
+    test::KeyedProgramFolder folder;
+    const QString good = folder.filePath(QStringLiteral("good.zip"));
     writePlain(good, sampleText(50));
-    const QByteArray whole = test::readAll(good);
+    const QByteArray whole = test::readBytes(good);
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -213,29 +213,29 @@ TEST(ZipArchive, UnreadableFilesGiveErrorsNamingThem) {
         {"tail-cut.zip", whole.left(whole.size() - 10)},
     };
     for (const Case& c : cases) {
-        const QString path = folder.file(QString::fromLatin1(c.name));
-        test::writeAll(path, c.bytes);
+        const QString path = folder.filePath(QString::fromLatin1(c.name));
+        test::writeBytes(path, c.bytes);
         for (const auto mode : {ZipArchive::Mode::Read, ZipArchive::Mode::Write}) {
             Result<ZipArchive> archive = ZipArchive::open(path, mode);
             ASSERT_FALSE(archive) << c.name;
             EXPECT_EQ(archive.error().path, path);
         }
-        EXPECT_EQ(test::readAll(path), c.bytes) << c.name;
+        EXPECT_EQ(test::readBytes(path), c.bytes) << c.name;
     }
-    EXPECT_FALSE(ZipArchive::open(folder.file(QStringLiteral("none.zip")), ZipArchive::Mode::Read));
+    EXPECT_FALSE(ZipArchive::open(folder.filePath(QStringLiteral("none.zip")), ZipArchive::Mode::Read));
 }
 
 TEST(ZipArchive, NothingReachesTheDiskWithoutCommitAndEmptyArchivesAreRefused) {
-    test::ProgramFolder folder;
-    const QString path = folder.file(QStringLiteral("keep.zip"));
+    test::KeyedProgramFolder folder;
+    const QString path = folder.filePath(QStringLiteral("keep.zip"));
     writePlain(path, "a");
-    const QByteArray before = test::readAll(path);
+    const QByteArray before = test::readBytes(path);
     {
         Result<ZipArchive> archive = ZipArchive::open(path, ZipArchive::Mode::Write);
         ASSERT_TRUE(archive);
         ASSERT_TRUE(archive->write(QStringLiteral("b.txt"), "b", kAttrNone));
     }
-    EXPECT_EQ(test::readAll(path), before);
+    EXPECT_EQ(test::readBytes(path), before);
     {
         Result<ZipArchive> archive = ZipArchive::open(path, ZipArchive::Mode::Write);
         ASSERT_TRUE(archive);
@@ -244,17 +244,17 @@ TEST(ZipArchive, NothingReachesTheDiskWithoutCommitAndEmptyArchivesAreRefused) {
         ASSERT_FALSE(committed);
         EXPECT_EQ(committed.error().path, path);
     }
-    EXPECT_EQ(test::readAll(path), before);
-    ZipArchive encrypted = create(folder.file(QStringLiteral("nopw.zip")));
+    EXPECT_EQ(test::readBytes(path), before);
+    ZipArchive encrypted = create(folder.filePath(QStringLiteral("nopw.zip")));
     encrypted.setPassword(QString());
     EXPECT_FALSE(encrypted.write(QStringLiteral("a.txt"), "a", kAttrNone));
 }
 
 TEST(ZipArchive, ForgedSizesAreRefusedBeforeAnyMemoryIsTaken) {
-    test::ProgramFolder folder;
-    const QString path = folder.file(QStringLiteral("forged.zip"));
+    test::KeyedProgramFolder folder;
+    const QString path = folder.filePath(QStringLiteral("forged.zip"));
     writePlain(path, "hello");
-    const QByteArray good = test::readAll(path);
+    const QByteArray good = test::readBytes(path);
     const qsizetype central = good.indexOf(QByteArrayLiteral("PK\x01\x02"));
     ASSERT_GT(central, 0);
     const struct {
@@ -264,7 +264,7 @@ TEST(ZipArchive, ForgedSizesAreRefusedBeforeAnyMemoryIsTaken) {
     for (const auto& c : cases) {
         QByteArray bytes = good;
         qToLittleEndian(c.size, bytes.data() + central + 24); // uncompressed size
-        test::writeAll(path, bytes);
+        test::writeBytes(path, bytes);
         Result<ZipArchive> archive = ZipArchive::open(path, ZipArchive::Mode::Read);
         ASSERT_TRUE(archive);
         Result<QByteArray> data = archive->read(QStringLiteral("a.txt"));

@@ -67,7 +67,7 @@ TEST_F(VersionFileTest, RefusesChangedUnsignedForeignAndExpiredFiles) {
         QDate when;
         const char* message;
     } cases[] = {
-        {"changed", [&] { test::writeFile(path, test::readFile(path).replace("V0.23", "V9.99")); }, today,
+        {"changed", [&] { test::writeBytes(path, test::readBytes(path).replace("V0.23", "V9.99")); }, today,
          "does not match its signature"},
         {"unsigned", [&] { QFile::remove(signature::signaturePathFor(path)); }, today, "not signed"},
         {"foreign key", [&] { signature::signFile(path, strangerKeys().secretKey); }, today,

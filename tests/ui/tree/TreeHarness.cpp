@@ -1,6 +1,7 @@
 #include "TreeHarness.h"
 
 #include "store/ListContainer.h"
+#include "tests/support/ProgramFolder.h"
 
 #include <QAction>
 #include <QDir>
@@ -13,10 +14,7 @@ namespace zk::test {
 namespace {
 
 QString languageFile() {
-    const QByteArray source = qgetenv("ZK_SOURCE_DIR");
-    const QString root =
-        source.isEmpty() ? QStringLiteral(ZK_TEST_SOURCE_DIR) : QString::fromLocal8Bit(source);
-    return root + QStringLiteral("/data/Language/ZelkorNoteBook_EN.SEK");
+    return sourceDir() + QStringLiteral("/data/Language/ZelkorNoteBook_EN.SEK");
 }
 
 struct ActionDesign {
