@@ -1,7 +1,5 @@
 #include "MainWindowFixture.h"
 
-#include "app/MainWindow.h"
-
 #include <QAction>
 #include <QTest>
 

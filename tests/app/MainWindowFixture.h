@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/MainWindow.h"
 #include "platform/FakePlatform.h"
 #include "tests/support/ProgramFolder.h"
 #include "ui/ScriptedDialogs.h"
@@ -8,11 +9,7 @@
 #include <QSize>
 #include <memory>
 
-namespace zk {
-
-class MainWindow;
-
-namespace test {
+namespace zk::test {
 
 // What the main window tests start from: a program folder of their own, a platform stand-in and scripted
 // answers, and the main window over them. A test class derives from it and calls the steps it needs from its
@@ -44,5 +41,4 @@ protected:
     std::unique_ptr<MainWindow> window_;
 };
 
-} // namespace test
-} // namespace zk
+} // namespace zk::test

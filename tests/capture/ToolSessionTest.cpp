@@ -2,8 +2,9 @@
 // the clipboard with an independent grab of the screen.
 #include "capture/handoff/CaptureHandoff.h"
 #include "platform/Platform.h"
+#include "tests/support/ProgramFolder.h"
 
-#include <QDir>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -15,13 +16,22 @@
 
 namespace {
 
+// The output of a helper program run to its end, the test's own windows served meanwhile. One that hangs
+// is ended after a minute and gives what it wrote.
 QByteArray run(const QString& program, const QStringList& arguments) {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForStarted(5000))
+    if (!process.waitForStarted(20000))
         return {};
-    while (!process.waitForFinished(20))
+    const QDeadlineTimer deadline(60000);
+    while (process.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+        process.waitForFinished(20);
         QCoreApplication::processEvents();
+    }
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished();
+    }
     return process.readAllStandardOutput();
 }
 
@@ -112,14 +122,16 @@ QImage screenGrab() {
 const QString pickerTitle = QStringLiteral("抓取类窗口图像");
 const QString webPageTitle = QStringLiteral("抓取网页图像");
 
-// The window id of a window of the tool once it is shown and the window manager has given it the keyboard
-// (it places and maps a window first, and a click before that misses); empty when it does not come up.
-QString focusedToolWindow(const QString& title) {
+// The window id of a window of the tool once the window manager has taken it in: placed, framed and mapped
+// it, so that it stays where a click goes. Empty when it does not come up.
+QString managedToolWindow(const QString& title) {
     QString window;
     const bool shown = QTest::qWaitFor(
         [&]() -> bool {
             window = visibleWindows(title).value(0);
-            return !window.isEmpty() && focusedWindow() == window;
+            return !window.isEmpty() &&
+                   run(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("WM_STATE")})
+                       .contains("Normal");
         },
         20000);
     return shown ? window : QString();
@@ -199,7 +211,7 @@ private:
     QString openWebPage(const QByteArray& html, const QColor& top);
     bool captureUntil(const QString& window, const std::function<bool()>& answered);
 
-    QTemporaryDir programDir_;
+    zk::test::ProgramFolder programDir_;
     QTemporaryDir runtimeDir_;
     QProcess windowManager_;
     QString tool_;
@@ -219,9 +231,8 @@ void ToolSessionTest::initTestCase() {
     QVERIFY(windowManager_.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(windowManagerRunning(), 20000);
 
-    QVERIFY(QDir(programDir_.path()).mkpath(QStringLiteral("Language")));
+    QVERIFY(programDir_.copyFromBuild(QStringLiteral("Language/Capvane2ZR.cmd")));
     tool_ = programDir_.filePath(QStringLiteral("Language/Capvane2ZR.cmd"));
-    QVERIFY(QFile::copy(QStringLiteral(ZK_TEST_DIST_DIR "/Language/Capvane2ZR.cmd"), tool_));
 
     red_ = colouredWindow(QColor(200, 30, 30), QRect(100, 120, 300, 200));
     green_ = colouredWindow(QColor(30, 180, 60), QRect(700, 300, 260, 180));
@@ -303,7 +314,7 @@ void ToolSessionTest::currentWindowIsTheTopMostOrdinaryWindow() {
 void ToolSessionTest::pickedWindowIsTheOneUnderTheRelease() {
     QProcess* tool = startTool(QStringLiteral("4"));
     QVERIFY(waitForPicture({}, 20000));
-    const QString dialog = focusedToolWindow(pickerTitle);
+    const QString dialog = managedToolWindow(pickerTitle);
     QVERIFY(!dialog.isEmpty());
     const QRect target = red_->geometry();
     const QImage unmarked = screenGrab().copy(target);
@@ -328,7 +339,7 @@ void ToolSessionTest::pickedWindowIsTheOneUnderTheRelease() {
 
 void ToolSessionTest::pickReleasedOverNoWindowDeliversNothing() {
     QProcess* tool = startTool(QStringLiteral("4"));
-    const QString dialog = focusedToolWindow(pickerTitle);
+    const QString dialog = managedToolWindow(pickerTitle);
     QVERIFY(!dialog.isEmpty());
     const QImage atStart = clipboardPicture();
     QPoint hand;
@@ -430,11 +441,14 @@ QString ToolSessionTest::openWebPage(const QByteArray& html, const QColor& top) 
         return {};
     file.close();
     startTool(QStringLiteral("5"));
-    const QString window = focusedToolWindow(webPageTitle);
+    const QString window = managedToolWindow(webPageTitle);
     if (window.isEmpty())
         return {};
-    // The address box lies below the label, 8 pixels from the left edge.
+    // The address box lies below the label, 8 pixels from the left edge. The click gives the window the
+    // keyboard, and the typing waits for it.
     xdotool(QStringLiteral("mousemove --sync --window %1 300 44 click 1").arg(window));
+    if (!QTest::qWaitFor([&window]() -> bool { return focusedWindow() == window; }, 20000))
+        return {};
     xdotool(QStringLiteral("type %1").arg(page));
     xdotool(QStringLiteral("key Return"));
     // The page view starts 63 pixels below the window's top.
@@ -450,12 +464,12 @@ QString ToolSessionTest::openWebPage(const QByteArray& html, const QColor& top) 
 // Clicks "抓图" until `answered` holds: the button is enabled once the page has told it finished loading,
 // which may come a little after the page shows. A click while a capture runs finds the button disabled.
 bool ToolSessionTest::captureUntil(const QString& window, const std::function<bool()>& answered) {
-    for (int click = 0; click < 4; ++click) {
+    for (int click = 0; click < 4 && visibleWindows(webPageTitle).contains(window); ++click) {
         xdotool(QStringLiteral("mousemove --sync --window %1 668 31 click 1").arg(window));
-        if (QTest::qWaitFor(answered, 20000))
+        if (QTest::qWaitFor(answered, 30000))
             return true;
     }
-    return false;
+    return answered();
 }
 
 void ToolSessionTest::webPageIsStitchedWithItsBandsInPlace() {

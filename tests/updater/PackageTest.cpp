@@ -13,8 +13,8 @@
 namespace zk {
 namespace {
 
-using test::readFile;
-using test::writeFile;
+using test::readBytes;
+using test::writeBytes;
 
 const QString password = UpdateSettings::defaultPackagePassword();
 
