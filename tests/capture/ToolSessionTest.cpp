@@ -166,7 +166,7 @@ bool samePixels(const QImage& a, const QImage& b) {
     return true;
 }
 
-// A plain coloured top-level window, managed (and framed) by the window manager.
+// A plain coloured top-level window, to be managed (and framed) by the window manager.
 std::unique_ptr<QWidget> colouredWindow(const QColor& colour, const QRect& geometry) {
     auto window = std::make_unique<QWidget>();
     QPalette palette = window->palette();
@@ -174,8 +174,20 @@ std::unique_ptr<QWidget> colouredWindow(const QColor& colour, const QRect& geome
     window->setPalette(palette);
     window->setAutoFillBackground(true);
     window->setGeometry(geometry);
-    window->show();
     return window;
+}
+
+// Shows `window` and waits until it is on the screen. A window shown while the window manager is still
+// starting can stay unmapped for good (its request is lost), so one not taken in after a while is shown
+// again.
+bool showManaged(QWidget& window) {
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        window.show();
+        if (QTest::qWaitForWindowExposed(&window, 5000))
+            return true;
+        window.hide();
+    }
+    return false;
 }
 
 } // namespace
@@ -236,8 +248,8 @@ void ToolSessionTest::initTestCase() {
 
     red_ = colouredWindow(QColor(200, 30, 30), QRect(100, 120, 300, 200));
     green_ = colouredWindow(QColor(30, 180, 60), QRect(700, 300, 260, 180));
-    QVERIFY(QTest::qWaitForWindowExposed(red_.get()));
-    QVERIFY(QTest::qWaitForWindowExposed(green_.get()));
+    QVERIFY(showManaged(*red_));
+    QVERIFY(showManaged(*green_));
 }
 
 void ToolSessionTest::cleanupTestCase() {
