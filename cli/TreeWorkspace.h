@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/Result.h"
 #include "cli/Arguments.h"
 #include "cli/Session.h"
 #include "common/AppPaths.h"
-#include "common/Result.h"
 #include "store/DiaryStore.h"
 #include "store/Lifecycle.h"
 #include "store/NoteIds.h"
