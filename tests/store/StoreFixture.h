@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 namespace zk::test {
 
@@ -35,7 +36,10 @@ public:
         QDir().mkpath(paths_.dataDir());
         QDir().mkpath(paths_.systemDir() + QStringLiteral("WDList"));
         if (!words.isEmpty()) {
-            WordList::write(paths_.wordListPath(), words, WordList::defaultFileKey());
+            const Status written = WordList::write(paths_.wordListPath(), words, WordList::defaultFileKey());
+            if (!written) {
+                ADD_FAILURE() << written.error().text().toStdString();
+            }
         }
     }
 

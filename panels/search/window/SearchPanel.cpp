@@ -99,7 +99,8 @@ void SearchPanel::ButtonSSClick() {
         return;
     }
     // The history keeps what the file could store; the box shows the text as typed until the next start.
-    addToHistory(settings_, kHistorySection, history_, text);
+    // A history that cannot be stored costs only the suggestion next time; the search goes on.
+    (void)addToHistory(settings_, kHistorySection, history_, text);
     ComboBoxSS->clear();
     ComboBoxSS->addItems(history_);
     ComboBoxSS->setEditText(text);

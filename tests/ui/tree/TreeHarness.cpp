@@ -54,6 +54,13 @@ QMenu* BuildMenu(QWidget* parent, const QString& name, const QString& layout,
     return menu;
 }
 
+// A harness that cannot be set up stops the test program with the reason.
+void require(const Status& status) {
+    if (!status) {
+        qFatal("The tree harness could not be set up: %s", qPrintable(status.error().text()));
+    }
+}
+
 } // namespace
 
 QString shapeOf(const NoteTreeModel& model, const QModelIndex& parent) {
@@ -77,11 +84,11 @@ TreeHarness::TreeHarness()
       diaryView(new NoteTreeView(QStringLiteral("ListTreeRJ"), this)),
       bookmarkView(new NoteTreeView(QStringLiteral("TreeSQ"), this)) {
     QDir().mkpath(paths.dataDir());
-    ListContainer::withLists().save(paths.storeFile(notebookId()));
-    notes.open(paths.storeFile(notebookId()), notebookId());
-    diary.open(paths.diaryPath());
+    require(ListContainer::withLists().save(paths.storeFile(notebookId())));
+    require(notes.open(paths.storeFile(notebookId()), notebookId()));
+    require(diary.open(paths.diaryPath()));
     bookmarks.setHistoryCaption(QStringLiteral("History"));
-    bookmarks.load(paths.bookmarkPath());
+    require(bookmarks.load(paths.bookmarkPath()));
     bookmarkView->setModel(&bookmarks.tree());
 
     for (const ActionDesign& design : kActions) {
@@ -186,7 +193,7 @@ QString TreeHarness::shape() const {
 
 QString TreeHarness::savedShape() const {
     Notebook reread;
-    reread.open(notes.path(), notebookId());
+    require(reread.open(notes.path(), notebookId()));
     return shapeOf(reread.tree());
 }
 
