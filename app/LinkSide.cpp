@@ -68,7 +68,7 @@ void LinkSide::showLinkDialog(LinkMode mode) {
                              window_.action(QStringLiteral("BJLinkList"))->icon(),
                              window_.action(QStringLiteral("BJLink"))->icon(),
                              window_.action(QStringLiteral("IHYPERLINK"))->icon()};
-    showLinkDialog(*editor, mode, setup);
+    zk::showLinkDialog(*editor, mode, setup);
 }
 
 void LinkSide::insertNoteLink() {

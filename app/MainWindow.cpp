@@ -199,7 +199,7 @@ void MainWindow::resetCaption() {
 }
 
 void MainWindow::applyLanguage() {
-    applyLanguage(this, languagePath_);
+    zk::applyLanguage(this, languagePath_);
     applyMainWindowTexts(*this, LanguageText(languagePath_));
 }
 

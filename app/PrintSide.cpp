@@ -42,11 +42,11 @@ PrintSide::PrintSide(MainWindow& window, const LanguageText& language) : QObject
         const SettingsFile& file = window.settingsFile();
         using N = AppSettings::Number;
         for (const Status& written :
-             {AppSettings::writeNumber(file, N::PvMML, state.printMargins.left()),
-              AppSettings::writeNumber(file, N::PvMMR, state.printMargins.right()),
-              AppSettings::writeNumber(file, N::PvMMT, state.printMargins.top()),
-              AppSettings::writeNumber(file, N::PvMMB, state.printMargins.bottom()),
-              AppSettings::writeNumber(file, N::PvTouM, state.printBackground ? 1 : 0)}) {
+             {AppSettings::writeNumber(file, N::PrintMarginLeft, state.printMargins.left()),
+              AppSettings::writeNumber(file, N::PrintMarginRight, state.printMargins.right()),
+              AppSettings::writeNumber(file, N::PrintMarginTop, state.printMargins.top()),
+              AppSettings::writeNumber(file, N::PrintMarginBottom, state.printMargins.bottom()),
+              AppSettings::writeNumber(file, N::PrintBackground, state.printBackground ? 1 : 0)}) {
             if (!written) {
                 window.dialogs().showInfo(written.error().text());
                 return;
@@ -75,12 +75,12 @@ PrintSide::PrintSide(MainWindow& window, const LanguageText& language) : QObject
         using N = AppSettings::Number;
         for (const Status& written :
              {AppSettings::writeDefaultFont(file, state.defaultFont),
-              AppSettings::writeNumber(file, N::MoRnFonSize, state.defaultFontSize),
-              AppSettings::writeNumber(file, N::LineSpac, state.lineSpacing),
-              AppSettings::writeNumber(file, N::TxtMML, state.textMargins.left()),
-              AppSettings::writeNumber(file, N::TxtMMR, state.textMargins.right()),
-              AppSettings::writeNumber(file, N::TxtMMT, state.textMargins.top()),
-              AppSettings::writeNumber(file, N::TxtMMB, state.textMargins.bottom())}) {
+              AppSettings::writeNumber(file, N::DefaultFontSize, state.defaultFontSize),
+              AppSettings::writeNumber(file, N::LineSpacing, state.lineSpacing),
+              AppSettings::writeNumber(file, N::EditorMarginLeft, state.textMargins.left()),
+              AppSettings::writeNumber(file, N::EditorMarginRight, state.textMargins.right()),
+              AppSettings::writeNumber(file, N::EditorMarginTop, state.textMargins.top()),
+              AppSettings::writeNumber(file, N::EditorMarginBottom, state.textMargins.bottom())}) {
             if (!written) {
                 window.dialogs().showInfo(written.error().text());
                 return;

@@ -155,7 +155,7 @@ TEST_F(ApplyLanguageTest, SetsCaptionsAndHintsByClassAndName) {
     EXPECT_EQ(form.edit->toolTip(), u"允许修改笔记"_s);
     EXPECT_EQ(form.file->title(), u"文件"_s);
     EXPECT_EQ(form.file->menuAction()->statusTip(), u"文件菜单"_s);
-    EXPECT_EQ(form.askBeforeSaving->text(), u"提示保存"_s);
+    EXPECT_EQ(form.showSave->text(), u"提示保存"_s);
     EXPECT_EQ(form.saveSlot->statusTip(), u"正在导入"_s);
     EXPECT_EQ(form.search->text(), u"搜索"_s);
     EXPECT_EQ(form.search->toolTip(), u"开始搜索"_s);
@@ -173,7 +173,7 @@ TEST_F(ApplyLanguageTest, AnActionWithoutHintEntryTakesItsCaptionUnlessItHasADes
     EXPECT_EQ(form.del->text(), u"删除笔记"_s);
     EXPECT_EQ(form.del->statusTip(), u"designed hint"_s);
     // Plain menu items have no such fall-back.
-    EXPECT_EQ(form.askBeforeSaving->statusTip(), QString());
+    EXPECT_EQ(form.showSave->statusTip(), QString());
 }
 
 TEST_F(ApplyLanguageTest, LeavesBlankEntriesOtherClassesAndChildDialogsAsDesigned) {
