@@ -21,7 +21,7 @@ volatile sig_atomic_t g_terminal = -1;
 std::array<struct sigaction, kEndingSignals.size()> g_previous;
 std::array<bool, kEndingSignals.size()> g_handled = {};
 
-extern "C" void RestoreEchoAndEnd(int signal) {
+extern "C" void restoreEchoAndEnd(int signal) {
     if (g_terminal >= 0) {
         tcsetattr(g_terminal, TCSANOW, &g_saved);
     }
@@ -35,7 +35,7 @@ extern "C" void RestoreEchoAndEnd(int signal) {
     raise(signal);
 }
 
-sigset_t EndingSignalSet() {
+sigset_t endingSignalSet() {
     sigset_t set;
     sigemptyset(&set);
     for (const int signal : kEndingSignals) {
@@ -45,8 +45,8 @@ sigset_t EndingSignalSet() {
 }
 
 // Signals wait while the terminal and the handlers are put back, so a handler never sees half of it.
-void PutBack() {
-    const sigset_t ending = EndingSignalSet();
+void putBack() {
+    const sigset_t ending = endingSignalSet();
     sigset_t before;
     pthread_sigmask(SIG_BLOCK, &ending, &before);
     tcsetattr(g_terminal, TCSANOW, &g_saved);
@@ -80,7 +80,7 @@ TerminalEchoOff::TerminalEchoOff(int fd) {
             continue;
         }
         struct sigaction handler = {};
-        handler.sa_handler = RestoreEchoAndEnd;
+        handler.sa_handler = restoreEchoAndEnd;
         sigemptyset(&handler.sa_mask);
         g_handled[i] = sigaction(kEndingSignals[i], &handler, nullptr) == 0;
     }
@@ -88,13 +88,13 @@ TerminalEchoOff::TerminalEchoOff(int fd) {
     hidden.c_lflag &= ~tcflag_t(ECHO | ECHOE | ECHOK | ECHONL);
     active_ = tcsetattr(fd, TCSANOW, &hidden) == 0;
     if (!active_) {
-        PutBack();
+        putBack();
     }
 }
 
 TerminalEchoOff::~TerminalEchoOff() {
     if (active_) {
-        PutBack();
+        putBack();
     }
 }
 

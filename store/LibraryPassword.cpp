@@ -225,7 +225,7 @@ Result<bool> LibraryPassword::store(const QString& newPassword) const {
     return !cleaned.isEmpty();
 }
 
-Result<LibraryPassword::Change> LibraryPassword::setPS() const {
+Result<LibraryPassword::Change> LibraryPassword::changePassword() const {
     Result<IniDocument> index = library_.readIndex();
     if (!index) {
         return index.error();

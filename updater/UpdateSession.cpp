@@ -85,13 +85,13 @@ UpdateSession::Outcome UpdateSession::online() {
     connect(&downloader, &Downloader::progress, this,
             [this](qint64 total, qint64 received) { view_.setDownloadProgress(total, received); });
     downloader.setMaxBytes(maxVersionFileBytes);
-    const QUrl versionAddress(args_.second);
+    const QUrl versionAddress(args_.addressOrLocalMark);
     if (Status allowed = Downloader::checkAddress(versionAddress); !allowed)
         return refuse(allowed.error());
     // A server that cannot be reached is no news: the weekly check stays silent, as it always was.
     if (!downloader.download(versionAddress, versionPath))
         return Outcome::Ended;
-    const QUrl signatureAddress(args_.second + QStringLiteral(".sig"));
+    const QUrl signatureAddress(args_.addressOrLocalMark + QStringLiteral(".sig"));
     // A signature that did not arrive is refused by the check below, which says so.
     (void)downloader.download(signatureAddress, signature::signaturePathFor(versionPath));
 
@@ -101,7 +101,7 @@ UpdateSession::Outcome UpdateSession::online() {
         removeWithSignature(versionPath);
         return refuse(file.error());
     }
-    const qint64 running = versionNumber(args_.fourth).value_or(0);
+    const qint64 running = versionNumber(args_.versionOrPackage).value_or(0);
     if (running >= file->number) {
         removeWithSignature(versionPath);
         return Outcome::Ended;
@@ -138,7 +138,7 @@ UpdateSession::Outcome UpdateSession::online() {
 }
 
 UpdateSession::Outcome UpdateSession::local() {
-    return install(args_.fourth, {});
+    return install(args_.versionOrPackage, {});
 }
 
 Status UpdateSession::checkPackage(const UpdatePackage& package, const QString& expected) const {

@@ -1,15 +1,16 @@
 #include "app/DocumentSide.h"
 
 #include "TestProgramFolder.h"
+#include "app/ActionNames.h"
 #include "app/EditorSide.h"
 #include "app/MainWindow.h"
-#include "app/NoteLibrary.h"
 #include "common/FileDialogs.h"
 #include "editor/rtf/RtfReader.h"
 #include "editor/window/EditorArea.h"
 #include "editor/window/NoteEditorWindow.h"
 #include "editor/window/NoteTextEdit.h"
 #include "platform/FakePlatform.h"
+#include "store/LibraryWorkspace.h"
 #include "store/Lifecycle.h"
 #include "store/NoteTreeModel.h"
 #include "store/Notebook.h"
@@ -94,7 +95,7 @@ void DocumentSideTest::init() {
     QVERIFY(window_);
     window_->show();
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
-    window_->action(QStringLiteral("ShowSave"))->setChecked(false);
+    window_->action(actions::ShowSave)->setChecked(false);
     side_ = window_->findChild<DocumentSide*>();
     QVERIFY(side_);
     side_->setFileDialogs(&files_);
@@ -133,7 +134,7 @@ void DocumentSideTest::importPutsEachReadableFileUnderTheSelectedNoteInOrder() {
          writeFile(QStringLiteral("alpha.rtf"), "{\\rtf1\\ansi plain {\\b strong} \\u20013?}"),
          writeFile(QStringLiteral("broken.rtf"), "not rich text at all")});
 
-    window_->action(QStringLiteral("BJImport"))->trigger();
+    window_->action(actions::BJImport)->trigger();
 
     QCOMPARE(childCaptions(inbox.value()), (QStringList{QStringLiteral("zeta"), QStringLiteral("alpha")}));
     QVERIFY(files_.lastFilters.first().contains(QStringLiteral("*.rtf")));
@@ -148,7 +149,7 @@ void DocumentSideTest::importPutsEachReadableFileUnderTheSelectedNoteInOrder() {
 
     const NoteTreeModel& tree = window_->library().notes().tree();
     window_->notePages().notesView->selectOnly(tree.index(1, 0, tree.findById(inbox.value())));
-    window_->treeCommands().ListTreeClick();
+    window_->treeCommands().openFocusedNote();
     NoteEditorWindow* editor = window_->editorSide().area().activeEditor();
     QVERIFY(editor);
     QTextDocument* document = editor->editor()->document();
@@ -172,7 +173,7 @@ void DocumentSideTest::saveAsWritesRichTextAndUtf8Text() {
         window_->library().lifecycle().addNote(1, QStringLiteral("Out"), QModelIndex(), true);
     QVERIFY(id.ok());
     window_->notePages().notesView->selectOnly(window_->library().notes().tree().findById(id.value()));
-    window_->treeCommands().ListTreeClick();
+    window_->treeCommands().openFocusedNote();
     NoteEditorWindow* editor = window_->editorSide().area().activeEditor();
     QVERIFY(editor);
     QTextCursor cursor(editor->editor()->document());
@@ -183,7 +184,7 @@ void DocumentSideTest::saveAsWritesRichTextAndUtf8Text() {
 
     const QString rtf = dir_->filePath(QStringLiteral("out"));
     files_.saved.push_back({rtf, 1});
-    window_->action(QStringLiteral("BJSaveAs"))->trigger();
+    window_->action(actions::BJSaveAs)->trigger();
     QTextDocument read;
     QVERIFY(RtfReader::readFile(rtf + QStringLiteral(".rtf"), read).ok());
     QCOMPARE(read.toPlainText(), QStringLiteral("笔记 bold"));
@@ -193,7 +194,7 @@ void DocumentSideTest::saveAsWritesRichTextAndUtf8Text() {
 
     const QString text = dir_->filePath(QStringLiteral("out.txt"));
     files_.saved.push_back({text, 0});
-    window_->action(QStringLiteral("BJSaveAs"))->trigger();
+    window_->action(actions::BJSaveAs)->trigger();
     QFile file(text);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QStringLiteral("笔记 bold\n").toUtf8());

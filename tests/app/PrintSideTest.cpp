@@ -1,7 +1,7 @@
 #include "TestProgramFolder.h"
+#include "app/ActionNames.h"
 #include "app/EditorSide.h"
 #include "app/MainWindow.h"
-#include "app/NoteLibrary.h"
 #include "app/PictureSide.h"
 #include "common/AppPaths.h"
 #include "common/SettingsFile.h"
@@ -12,6 +12,7 @@
 #include "editor/window/PictureCommands.h"
 #include "editor/window/PictureViewer.h"
 #include "platform/FakePlatform.h"
+#include "store/LibraryWorkspace.h"
 #include "store/Lifecycle.h"
 #include "store/Notebook.h"
 #include "ui/ScriptedDialogs.h"
@@ -63,7 +64,7 @@ struct OpenNote {
             return false;
         window->resize(1000, 700);
         window->show();
-        window->action(QStringLiteral("ShowSave"))->setChecked(false);
+        window->action(actions::ShowSave)->setChecked(false);
         return open(QStringLiteral("Harbour")) && QTest::qWaitForWindowExposed(window.get());
     }
 
@@ -73,7 +74,7 @@ struct OpenNote {
         if (!id)
             return false;
         window->notePages().notesView->selectOnly(window->library().notes().tree().findById(id.value()));
-        window->treeCommands().ListTreeClick();
+        window->treeCommands().openFocusedNote();
         editor = window->editorSide().area().activeEditor();
         return editor != nullptr;
     }
@@ -106,7 +107,7 @@ void PrintSideTest::textSetUpShowsTheNewFontInTheToolBar() {
         dialog->defaultBox()->setChecked(true);
         dialog->accept();
     });
-    note.window->action(QStringLiteral("IPAGESETUP"))->trigger();
+    note.window->action(actions::IPAGESETUP)->trigger();
     QVERIFY(shown);
     QVERIFY(!chosenFont.isEmpty());
     QCOMPARE(fontBox->currentText(), chosenFont);
@@ -135,7 +136,7 @@ void PrintSideTest::aViewerPictureBecomesTheBackgroundOfTheTreeAndItsNotes() {
         pictures.viewer()->menuAction(QStringLiteral("SetBJ"))->trigger();
         pictures.viewer()->reject();
     });
-    QVERIFY(pictures.TxtEditRVDblClick(*note.editor, 0));
+    QVERIFY(pictures.openViewerAt(*note.editor, 0));
 
     const QString stored = SettingsFile(note.window->paths().settingsPath())
                                .read(QStringLiteral("JM"), QStringLiteral("BJ"))
@@ -151,13 +152,13 @@ void PrintSideTest::aViewerPictureBecomesTheBackgroundOfTheTreeAndItsNotes() {
     // A notebook with a picture of its own keeps the new one as its own, so it shows again when the notebook
     // next opens; the default stays.
     const SettingsFile settings(note.window->paths().settingsPath());
-    const QString ownKey = QStringLiteral("BJ") + note.window->state().openNotebookId;
+    const QString ownKey = QStringLiteral("BJ") + note.window->library().openNotebookId();
     QVERIFY(settings.write(QStringLiteral("JM"), ownKey, picture).ok());
     QTimer::singleShot(0, note.window.get(), [&pictures]() -> void {
         pictures.viewer()->menuAction(QStringLiteral("SetBJ"))->trigger();
         pictures.viewer()->reject();
     });
-    QVERIFY(pictures.TxtEditRVDblClick(*note.editor, 0));
+    QVERIFY(pictures.openViewerAt(*note.editor, 0));
     const QString own = settings.read(QStringLiteral("JM"), ownKey).value();
     QVERIFY2(own.contains(QStringLiteral("WallList/100User/")) && own != stored, qPrintable(own));
     QCOMPARE(settings.read(QStringLiteral("JM"), QStringLiteral("BJ")).value(), stored);
@@ -186,19 +187,20 @@ void PrintSideTest::pictureAndPrintCommandsNeedAnEditor() {
     setup.dialogs = &dialogs;
     MainWindow window(setup);
     QCOMPARE(window.libraryStart(), LibraryCommands::Start::Opened);
-    window.FormCreate();
+    window.prepareStart();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
     // The printed page margins of the settings are the ones the print commands start from.
     QCOMPARE(window.state().printMargins, QMargins(25, 25, 25, 25));
     QVERIFY(!window.state().printBackground);
-    for (const char* name : {"IImg2Ku", "IImgXLF", "IPRINT", "IPRINTPREVIEW"}) {
-        QAction* command = window.action(QLatin1String(name));
-        QVERIFY2(command->isEnabled(), name);
+    for (const ActionName name :
+         {actions::IImg2Ku, actions::IImgXLF, actions::IPRINT, actions::IPRINTPREVIEW}) {
+        QAction* command = window.action(name);
+        QVERIFY2(command->isEnabled(), qPrintable(command->objectName()));
         command->trigger();
     }
-    QVERIFY(window.action(QStringLiteral("IPAGESETUP"))->isEnabled());
+    QVERIFY(window.action(actions::IPAGESETUP)->isEnabled());
     QVERIFY(dialogs.questions().isEmpty());
 }
 

@@ -62,7 +62,7 @@ void ScheduleWindowTest::start(bool withTable) {
     setup.dialogs = &dialogs_;
     window_ = std::make_unique<MainWindow>(setup);
     QCOMPARE(window_->libraryStart(), LibraryCommands::Start::Opened);
-    window_->FormCreate();
+    window_->prepareStart();
     window_->resize(1600, 960);
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));

@@ -30,7 +30,7 @@ std::unique_ptr<MainWindow> startWindow(const QString& programDir, Platform& pla
     auto window = std::make_unique<MainWindow>(setup);
     if (window->libraryStart() != LibraryCommands::Start::Opened)
         return nullptr;
-    window->FormCreate();
+    window->prepareStart();
     return window;
 }
 

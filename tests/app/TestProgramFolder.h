@@ -18,7 +18,7 @@ bool copyFromDist(const QString& relative, const QString& programDir);
 // list (the library's keys come from it) and the English language file.
 bool prepareProgramFolder(const QString& programDir, const QString& runDir);
 
-// A main window of `programDir` in English with its library opened and its commands built (FormCreate), not
+// A main window of `programDir` in English with its library opened and its commands built (prepareStart), not
 // yet shown; nullptr when the library does not open.
 std::unique_ptr<MainWindow> startWindow(const QString& programDir, Platform& platform, Dialogs& dialogs);
 
