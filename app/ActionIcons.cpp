@@ -1,5 +1,7 @@
 #include "app/ActionIcons.h"
 
+#include "app/ActionNames.h"
+
 #include <QFont>
 #include <QGuiApplication>
 #include <QPainter>
@@ -12,69 +14,69 @@ namespace zk {
 namespace {
 
 struct CommandPicture {
-    const char* action;
+    ActionName action;
     const char* themeIcon; // freedesktop icon name, empty for none
     const char* symbol;    // UTF-8, drawn when the theme has no icon
 };
 
 constexpr CommandPicture kPictures[] = {
-    {"BJEdit", "accessories-text-editor", "✎"},
-    {"BJWindowsM", "window-new", "❐"},
-    {"BJShowXKu", "view-sort-ascending", "☰"},
-    {"BJShJi", "go-up", "↑"},
-    {"BJHouTui", "go-previous", "←"},
-    {"BJQianJing", "go-next", "→"},
-    {"NewBJBut", "document-new", "+"},
-    {"IPAGESETUP", "document-page-setup", "▭"},
-    {"ISaveDoc", "document-save", "S"},
-    {"BJShang", "go-top", "⤒"},
-    {"BJXia", "go-bottom", "⤓"},
-    {"IPRINTPREVIEW", "document-print-preview", "⌕"},
-    {"IPRINT", "document-print", "P"},
-    {"IFIND", "edit-find-replace", "⌕"},
-    {"IUNDO", "edit-undo", "↶"},
-    {"IREDO", "edit-redo", "↷"},
-    {"ICOPY", "edit-copy", "❏"},
-    {"ICUT", "edit-cut", "✂"},
-    {"IPASTE", "edit-paste", "▤"},
-    {"IPASTEtxt", "", "T"},
-    {"IDELETE", "edit-delete", "✕"},
-    {"ISELECTALL", "edit-select-all", "▣"},
-    {"IILINE", "", "―"},
-    {"IImgXLF", "face-smile", "☺"},
-    {"IImg2Ku", "insert-image", "▨"},
-    {"BJLink", "insert-link", "⚓"},
-    {"BJLinkList", "", "⚓≡"},
-    {"IHYPERLINK", "emblem-web", "@"},
-    {"IUNLINK", "", "⊘"},
-    {"IDLEeter", "", "A"},
-    {"IBOLD", "format-text-bold", "B"},
-    {"IITALIC", "format-text-italic", "I"},
-    {"IUNDERLINE", "format-text-underline", "U"},
-    {"ILEFT", "format-justify-left", "⇤"},
-    {"ICENTER", "format-justify-center", "≡"},
-    {"IRIGHT", "format-justify-right", "⇥"},
-    {"IJustify", "format-justify-fill", "☰"},
-    {"ILineColor", "", "¶"},
-    {"ILineColorMov", "", "¶̸"},
-    {"IINDENT", "format-indent-more", "⇥"},
-    {"IOUTDENT", "format-indent-less", "⇤"},
-    {"IUPB", "", "x²"},
-    {"IDowB", "", "x₂"},
-    {"IFONT", "preferences-desktop-font", "F"},
-    {"CWPLtit", "", "◫"},
-    {"CWPLWindow", "", "⊞"},
-    {"ABJall", "preferences-desktop-wallpaper", "▦"},
-    {"BJSpeech", "audio-volume-high", "♪"},
-    {"BJShowPY", "", "pīn"},
-    {"AUP", "system-software-update", "⇪"},
-    {"AHpage", "go-home", "⌂"},
-    {"AHelp", "help-contents", "?"},
-    {"ACloseCX", "application-exit", "✕"},
-    {"BJImport", "document-open", "⇲"},
-    {"BJSaveAs", "document-save-as", "S"},
-    {"cutJX", "camera-photo", "⬚"},
-    {"SQnew", "bookmark-new", "★"},
+    {actions::BJEdit, "accessories-text-editor", "✎"},
+    {actions::BJWindowsM, "window-new", "❐"},
+    {actions::BJShowXKu, "view-sort-ascending", "☰"},
+    {actions::BJShJi, "go-up", "↑"},
+    {actions::BJHouTui, "go-previous", "←"},
+    {actions::BJQianJing, "go-next", "→"},
+    {actions::NewBJBut, "document-new", "+"},
+    {actions::IPAGESETUP, "document-page-setup", "▭"},
+    {actions::ISaveDoc, "document-save", "S"},
+    {actions::BJShang, "go-top", "⤒"},
+    {actions::BJXia, "go-bottom", "⤓"},
+    {actions::IPRINTPREVIEW, "document-print-preview", "⌕"},
+    {actions::IPRINT, "document-print", "P"},
+    {actions::IFIND, "edit-find-replace", "⌕"},
+    {actions::IUNDO, "edit-undo", "↶"},
+    {actions::IREDO, "edit-redo", "↷"},
+    {actions::ICOPY, "edit-copy", "❏"},
+    {actions::ICUT, "edit-cut", "✂"},
+    {actions::IPASTE, "edit-paste", "▤"},
+    {actions::IPASTEtxt, "", "T"},
+    {actions::IDELETE, "edit-delete", "✕"},
+    {actions::ISELECTALL, "edit-select-all", "▣"},
+    {actions::IILINE, "", "―"},
+    {actions::IImgXLF, "face-smile", "☺"},
+    {actions::IImg2Ku, "insert-image", "▨"},
+    {actions::BJLink, "insert-link", "⚓"},
+    {actions::BJLinkList, "", "⚓≡"},
+    {actions::IHYPERLINK, "emblem-web", "@"},
+    {actions::IUNLINK, "", "⊘"},
+    {actions::IDLEeter, "", "A"},
+    {actions::IBOLD, "format-text-bold", "B"},
+    {actions::IITALIC, "format-text-italic", "I"},
+    {actions::IUNDERLINE, "format-text-underline", "U"},
+    {actions::ILEFT, "format-justify-left", "⇤"},
+    {actions::ICENTER, "format-justify-center", "≡"},
+    {actions::IRIGHT, "format-justify-right", "⇥"},
+    {actions::IJustify, "format-justify-fill", "☰"},
+    {actions::ILineColor, "", "¶"},
+    {actions::ILineColorMov, "", "¶̸"},
+    {actions::IINDENT, "format-indent-more", "⇥"},
+    {actions::IOUTDENT, "format-indent-less", "⇤"},
+    {actions::IUPB, "", "x²"},
+    {actions::IDowB, "", "x₂"},
+    {actions::IFONT, "preferences-desktop-font", "F"},
+    {actions::CWPLtit, "", "◫"},
+    {actions::CWPLWindow, "", "⊞"},
+    {actions::ABJall, "preferences-desktop-wallpaper", "▦"},
+    {actions::BJSpeech, "audio-volume-high", "♪"},
+    {actions::BJShowPY, "", "pīn"},
+    {actions::AUP, "system-software-update", "⇪"},
+    {actions::AHpage, "go-home", "⌂"},
+    {actions::AHelp, "help-contents", "?"},
+    {actions::ACloseCX, "application-exit", "✕"},
+    {actions::BJImport, "document-open", "⇲"},
+    {actions::BJSaveAs, "document-save-as", "S"},
+    {actions::cutJX, "camera-photo", "⬚"},
+    {actions::SQnew, "bookmark-new", "★"},
 };
 
 // Without a desktop session Qt knows no icon theme; the freedesktop default theme is used when it is
@@ -130,9 +132,9 @@ QPixmap notebookPicture(int side) {
 
 } // namespace
 
-QIcon actionIcon(const QString& actionName) {
+QIcon actionIcon(ActionName action) {
     for (const CommandPicture& picture : kPictures) {
-        if (actionName != QLatin1String(picture.action))
+        if (action != picture.action)
             continue;
         chooseIconTheme();
         const QString themeIcon = QLatin1String(picture.themeIcon);

@@ -1,14 +1,15 @@
 #pragma once
 
+#include "app/ActionName.h"
+
 #include <QIcon>
-#include <QString>
 
 namespace zk {
 
 // The picture of a command: the desktop's icon for that kind of command where the icon theme has one, else
 // a small symbol drawn here, so that every tool button shows a picture and no tool bar runs out of room.
 // Commands that never sit on a tool bar get a null icon.
-QIcon actionIcon(const QString& actionName);
+QIcon actionIcon(ActionName action);
 
 // The program's own icon: window, task bar and tray.
 QIcon programIcon();

@@ -2,6 +2,7 @@
 
 #include "app/ActionIcons.h"
 #include "app/ActionTable.h"
+#include "ui/ApplyLanguage.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -13,8 +14,7 @@ namespace {
 
 QAction* createAction(QObject* owner, const DesignedAction& designed, QHash<QString, QActionGroup*>& groups) {
     auto* action = new QAction(QString::fromUtf8(designed.caption), owner);
-    const QString name = QLatin1String(designed.name);
-    action->setObjectName(name);
+    action->setObjectName(designed.name.objectName());
     if (*designed.shortcut)
         action->setShortcut(
             QKeySequence::fromString(QLatin1String(designed.shortcut), QKeySequence::PortableText));
@@ -22,7 +22,7 @@ QAction* createAction(QObject* owner, const DesignedAction& designed, QHash<QStr
     action->setChecked(designed.flags & DesignedAction::Checked);
     action->setVisible(!(designed.flags & DesignedAction::Hidden));
     action->setEnabled(designed.flags & DesignedAction::Working);
-    action->setIcon(actionIcon(name));
+    action->setIcon(actionIcon(designed.name));
     if (*designed.group) {
         const QString groupName = QLatin1String(designed.group);
         QActionGroup*& group = groups[groupName];
@@ -45,17 +45,16 @@ ActionSet::ActionSet(QObject* owner) {
     }
     for (const DesignedAction& designed : menuItemTable()) {
         QAction* item = createAction(owner, designed, groups);
-        item->setProperty(MenuItemProperty, true);
+        // A plain menu item reads its texts from the language file's "Menu" section instead of "AT".
+        item->setProperty(menuItemProperty, true);
         byName_.insert(item->objectName(), item);
     }
 }
 
-QAction* ActionSet::find(const QString& name) const {
-    return byName_.value(name);
-}
-
-QAction* ActionSet::operator[](const QString& name) const {
-    return byName_.value(name);
+QAction* ActionSet::find(ActionName name) const {
+    QAction* action = byName_.value(name.objectName());
+    Q_ASSERT(action);
+    return action;
 }
 
 } // namespace zk

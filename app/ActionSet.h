@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ActionName.h"
+
 #include <QHash>
 #include <QString>
 
@@ -8,20 +10,18 @@ class QObject;
 
 namespace zk {
 
-// The main window's commands and plain menu items, created once from the designed tables and found by
-// object name. The actions are children of `owner`, so a walk over the window's children meets every one.
+// The main window's commands and plain menu items, created once from the designed tables and found by their
+// constants (app/ActionNames.h). The actions are children of `owner`, so a walk over the window's children
+// meets every one.
 class ActionSet {
 public:
     explicit ActionSet(QObject* owner);
+    ActionSet(const ActionSet&) = delete;
+    ActionSet& operator=(const ActionSet&) = delete;
 
-    // The action or plain menu item of that name; nullptr for an unknown name.
-    QAction* find(const QString& name) const;
-    QAction* operator[](const QString& name) const;
-
-    const QHash<QString, QAction*>& all() const { return byName_; }
-
-    // Marks a plain menu item so the language walk reads it from the "Menu" section instead of "AT".
-    static constexpr const char* MenuItemProperty = "zkMenuItem";
+    // Every designed name has its action, so these never give nullptr.
+    QAction* find(ActionName name) const;
+    QAction* operator[](ActionName name) const { return find(name); }
 
 private:
     QHash<QString, QAction*> byName_;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ActionName.h"
+
 #include <span>
 
 namespace zk {
@@ -14,7 +16,7 @@ struct DesignedAction {
         Working = 8, // its behaviour exists in this build; every other command starts disabled
     };
 
-    const char* name;
+    ActionName name;
     const char* caption;  // UTF-8
     const char* shortcut; // portable key text, empty for none
     unsigned flags;

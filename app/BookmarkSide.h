@@ -1,24 +1,43 @@
 #pragma once
 
-#include "panels/bookmarks/window/BookmarkTreeView.h"
-
 #include <QObject>
 #include <memory>
 
+class QLabel;
+
 namespace zk {
 
+class ActionSet;
 class BookmarkCommands;
+class BookmarkTreeView;
+class Dialogs;
+class EditorArea;
 class LanguageText;
-class MainWindow;
+class LibraryWorkspace;
+class NoteTreeCommands;
+struct ClientArea;
 
-// The bookmark page of the side panel as the main window holds it: the tree `TreeSQ` with its pop-up menu
-// and keys, and the bookmark commands. A bookmark opens its note through the note tree without adding a
-// history entry. Created before the tree commands, which need the tree.
+// What the bookmark page works with. Every pointer must outlive the side.
+struct BookmarkSideSetup {
+    BookmarkTreeView* view = nullptr;   // `TreeSQ`
+    const ClientArea* client = nullptr; // the page shown, and the bookmark tab's caption
+    const ActionSet* actions = nullptr;
+    QLabel* hints = nullptr;
+    QString storePath;
+    LibraryWorkspace* library = nullptr;
+    NoteTreeCommands* trees = nullptr; // bookmarks open their notes through the note tree
+    const EditorArea* editors = nullptr;
+    Dialogs* dialogs = nullptr;
+    const LanguageText* language = nullptr;
+};
+
+// The bookmark page of the side panel as the main window holds it: the bookmark commands over the tree
+// `TreeSQ`. A bookmark opens its note through the note tree without adding a history entry.
 class BookmarkSide : public QObject {
     Q_OBJECT
 
 public:
-    BookmarkSide(MainWindow& window, const LanguageText& language);
+    BookmarkSide(BookmarkSideSetup setup, QObject* parent);
     ~BookmarkSide() override;
 
     BookmarkTreeView* view() const { return view_; }
@@ -31,8 +50,9 @@ private:
     bool openNote(const QString& notebookId, const QString& noteId);
     bool notebookExists(const QString& notebookId) const;
 
-    MainWindow& window_;
-    BookmarkTreeView* view_ = nullptr;
+    BookmarkTreeView* view_;
+    LibraryWorkspace& library_;
+    NoteTreeCommands& trees_;
     std::unique_ptr<BookmarkCommands> commands_;
 };
 

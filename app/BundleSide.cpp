@@ -1,9 +1,9 @@
 #include "app/BundleSide.h"
 
-#include "app/MainWindow.h"
-#include "app/NoteLibrary.h"
-#include "app/NotePages.h"
+#include "app/ActionNames.h"
+#include "app/ActionSet.h"
 #include "app/StatusArea.h"
+#include "common/AppPaths.h"
 #include "common/Dialogs.h"
 #include "common/LanguageText.h"
 #include "editor/window/BundleExportDialog.h"
@@ -12,6 +12,7 @@
 #include "store/BundleWriter.h"
 #include "store/KeyRing.h"
 #include "store/LibraryArchive.h"
+#include "store/LibraryWorkspace.h"
 #include "store/Lifecycle.h"
 #include "store/Notebook.h"
 #include "ui/ApplyLanguage.h"
@@ -27,8 +28,8 @@ namespace zk {
 
 namespace {
 
-QString captionOf(const QAction* action) {
-    return action ? QString(action->text()).remove(QLatin1Char('&')) : QString();
+QString captionOf(const QAction& action) {
+    return QString(action.text()).remove(QLatin1Char('&'));
 }
 
 // The hourglass for the length of one command, restored however it ends.
@@ -42,47 +43,48 @@ public:
 
 } // namespace
 
-BundleSide::BundleSide(MainWindow& window, const LanguageText& language)
-    : QObject(&window), window_(window), language_(language) {
-    for (const QString& name : {QStringLiteral("DaoChuBJku1"), QStringLiteral("DaoCuBBK")}) {
-        QAction* action = window.action(name);
+BundleSide::BundleSide(BundleSideSetup setup, QObject* parent) : QObject(parent), setup_(std::move(setup)) {
+    Q_ASSERT(setup_.actions && setup_.dialogParent && setup_.trees && setup_.notesView && setup_.status &&
+             setup_.library && setup_.paths && setup_.dialogs && setup_.language);
+    for (const ActionName name : {actions::DaoChuBJku1, actions::DaoCuBBK}) {
+        QAction* action = (*setup_.actions)[name];
         action->setEnabled(true);
-        connect(action, &QAction::triggered, this, &BundleSide::DaoChuBJku1Click);
+        connect(action, &QAction::triggered, this, [this, action]() -> void { exportBundle(*action); });
     }
 }
 
 Scrambler BundleSide::scrambler() const {
-    return window_.library().archive().scrambler();
+    return setup_.library->archive().scrambler();
 }
 
 KeyRing BundleSide::noteKeys() const {
-    return window_.library().archive().keyRing();
+    return setup_.library->archive().keyRing();
 }
 
 void BundleSide::showProgress(int value, int maximum, const QString& status) {
-    const StatusArea& area = window_.statusArea();
+    const StatusArea& area = *setup_.status;
     area.gauge2->setVisible(maximum > 0);
     area.gauge2->setMaximum(qMax(1, maximum));
     area.gauge2->setValue(value);
-    area.panels.back()->setText(status);
+    area.hints->setText(status);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void BundleSide::DaoChuBJku1Click() {
-    NoteTreeView* view = window_.treeCommands().currentTree(false);
-    if (busy_ || !view || view != window_.notePages().notesView) {
+void BundleSide::exportBundle(const QAction& source) {
+    NoteTreeView* view = setup_.trees->currentTree(false);
+    if (busy_ || !view || view != setup_.notesView) {
         return;
     }
-    QAction* source = qobject_cast<QAction*>(sender());
-    BundleExportDialog dialog(captionOf(source ? source : window_.action(QStringLiteral("DaoChuBJku1"))),
-                              language_.text(QStringLiteral("CAP"), QStringLiteral("DCFW1")),
-                              language_.text(QStringLiteral("CAP"), QStringLiteral("DCFW2")), &window_);
-    applyLanguage(&dialog, window_.languagePath());
+    const LanguageText& language = *setup_.language;
+    BundleExportDialog dialog(
+        captionOf(source), language.text(QStringLiteral("CAP"), QStringLiteral("DCFW1")),
+        language.text(QStringLiteral("CAP"), QStringLiteral("DCFW2")), setup_.dialogParent);
+    applyLanguage(&dialog, setup_.languagePath);
     const bool accepted = answer_ ? answer_(dialog) : dialog.exec() == QDialog::Accepted;
     if (!accepted || dialog.path().isEmpty()) {
         return;
     }
-    Notebook& notes = window_.library().notes();
+    Notebook& notes = setup_.library->notes();
     const QStringList lines = dialog.scope() == BundleExportDialog::Scope::Notebook
                                   ? notes.indexLines()
                                   : collectSelection(2, notes.tree(), view->selectedNodes()).first;
@@ -92,12 +94,12 @@ void BundleSide::DaoChuBJku1Click() {
     busy_ = true;
     Result<BundleWriteReport> written = [&]() {
         const BusyCursor hourglass;
-        return writeBundle(dialog.path(), lines, dialog.password(), window_.paths().dataDir(), noteKeys(),
+        return writeBundle(dialog.path(), lines, dialog.password(), setup_.paths->dataDir(), noteKeys(),
                            scrambler());
     }();
     busy_ = false;
     if (!written) {
-        window_.dialogs().showInfo(written.error().text());
+        setup_.dialogs->showInfo(written.error().text());
         return;
     }
     if (!written->warnings.isEmpty()) {
@@ -105,7 +107,7 @@ void BundleSide::DaoChuBJku1Click() {
         for (const Error& warning : written->warnings) {
             texts.append(warning.text());
         }
-        window_.dialogs().showInfo(texts.join(QLatin1Char('\n')));
+        setup_.dialogs->showInfo(texts.join(QLatin1Char('\n')));
     }
 }
 
@@ -119,20 +121,19 @@ Status BundleSide::importBundle(const QString& path) {
         return bundle.status();
     }
     if (bundle->needsPassword()) {
-        const QString answer = window_.dialogs().askText(
-            'm', language_.text(QStringLiteral("Mess"), QStringLiteral("psOP")), {});
+        const QString answer = setup_.dialogs->askText(
+            'm', setup_.language->text(QStringLiteral("Mess"), QStringLiteral("psOP")), {});
         if (Status unlocked = bundle->unlock(answer); !unlocked) {
             return unlocked;
         }
     }
-    NoteTreeView* notesView = window_.notePages().notesView;
-    const QModelIndex anchor = notesView ? notesView->firstSelected() : QModelIndex();
-    const QString remembered = window_.statusArea().panels.back()->text();
+    const QModelIndex anchor = setup_.notesView->firstSelected();
+    const QString remembered = setup_.status->hints->text();
     busy_ = true;
     Result<BundleImportReport> report = [&]() {
         const BusyCursor hourglass;
-        return zk::importBundle(bundle.value(), window_.library().notes(), window_.library().lifecycle(),
-                                anchor, window_.paths().dataDir(), noteKeys(),
+        return zk::importBundle(bundle.value(), setup_.library->notes(), setup_.library->lifecycle(), anchor,
+                                setup_.paths->dataDir(), noteKeys(),
                                 [&](int done, int total, const QString& caption) -> void {
                                     showProgress(done, total, remembered + QStringLiteral("<< ") + caption);
                                 });
@@ -143,7 +144,7 @@ Status BundleSide::importBundle(const QString& path) {
         return report.status();
     }
     if (!report->withoutBody.isEmpty()) {
-        window_.dialogs().showInfo(
+        setup_.dialogs->showInfo(
             QStringLiteral(
                 "These notes were imported without a body: the bundle holds no note file for them.\n") +
             report->withoutBody.join(QLatin1Char('\n')));

@@ -1,17 +1,40 @@
 #pragma once
 
-#include "common/Result.h"
+#include "base/Result.h"
 
 #include <QObject>
 #include <functional>
 
+class QAction;
+class QWidget;
+
 namespace zk {
 
+class ActionSet;
+class AppPaths;
+class BundleExportDialog;
+class Dialogs;
 class KeyRing;
 class LanguageText;
+class LibraryWorkspace;
+class NoteTreeCommands;
+class NoteTreeView;
 class Scrambler;
-class BundleExportDialog;
-class MainWindow;
+struct StatusArea;
+
+// What the export bundles work with. Every pointer must outlive the side.
+struct BundleSideSetup {
+    const ActionSet* actions = nullptr;
+    QWidget* dialogParent = nullptr;
+    const NoteTreeCommands* trees = nullptr; // the tree of the page shown
+    NoteTreeView* notesView = nullptr;       // exports and imports work on the note tree only
+    const StatusArea* status = nullptr;      // the second gauge and the hints show an import's progress
+    LibraryWorkspace* library = nullptr;
+    const AppPaths* paths = nullptr;
+    Dialogs* dialogs = nullptr;
+    const LanguageText* language = nullptr;
+    QString languagePath; // the export dialog's texts
+};
 
 // Export bundles of the main window: the export command (file menu and note tree menu) with its dialog, and
 // the import of a bundle chosen or dropped, under the selected note of the notes page.
@@ -19,13 +42,14 @@ class BundleSide : public QObject {
     Q_OBJECT
 
 public:
-    BundleSide(MainWindow& window, const LanguageText& language);
+    BundleSide(BundleSideSetup setup, QObject* parent);
 
     // Tests fill the dialog instead of a user; returning false stands for Close.
     void setDialogAnswer(std::function<bool(BundleExportDialog&)> answer) { answer_ = std::move(answer); }
 
-    // Exports on the notes page only; every failure is shown naming the bundle.
-    void DaoChuBJku1Click();
+    // Exports on the notes page only, the dialog titled after the command `source`; every failure is shown
+    // naming the bundle.
+    void exportBundle(const QAction& source);
     // Takes the bundle at `path` in under the selected note. Asks its password when it has one. An error
     // when nothing was imported; notes imported without a body are shown at the end.
     Status importBundle(const QString& path);
@@ -35,8 +59,7 @@ private:
     KeyRing noteKeys() const;
     void showProgress(int value, int maximum, const QString& status);
 
-    MainWindow& window_;
-    const LanguageText& language_;
+    BundleSideSetup setup_;
     std::function<bool(BundleExportDialog&)> answer_;
     bool busy_ = false;
 };

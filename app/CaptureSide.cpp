@@ -1,6 +1,7 @@
 #include "app/CaptureSide.h"
 
-#include "app/MainWindow.h"
+#include "app/ActionNames.h"
+#include "app/ActionSet.h"
 #include "capture/handoff/CaptureHandoff.h"
 
 #include <QAction>
@@ -8,15 +9,17 @@
 
 namespace zk {
 
-void connectCaptureCommands(MainWindow& window) {
-    const auto handoff = std::make_shared<CaptureHandoff>(window.platform(), window.paths().programDir());
-    for (const QString& name : CaptureHandoff::actionNames()) {
+void connectCaptureCommands(const ActionSet& actionSet, Platform& platform, const QString& programDir,
+                            QObject& context) {
+    const auto handoff = std::make_shared<CaptureHandoff>(platform, programDir);
+    for (const ActionName name :
+         {actions::cutJX, actions::cutDQWindos, actions::cutZM, actions::cutClssW, actions::cutWeb}) {
         CaptureCommand command{};
-        if (!CaptureHandoff::commandForAction(name, command))
-            continue;
-        QAction* capture = window.action(name);
+        const bool known = CaptureHandoff::commandForAction(name.objectName(), command);
+        Q_ASSERT(known);
+        QAction* capture = actionSet[name];
         capture->setEnabled(true);
-        QObject::connect(capture, &QAction::triggered, &window,
+        QObject::connect(capture, &QAction::triggered, &context,
                          [handoff, command] { handoff->start(command); });
     }
 }

@@ -1,8 +1,10 @@
 #include "app/DocumentSide.h"
 
-#include "app/EditorSide.h"
-#include "app/MainWindow.h"
-#include "app/NoteLibrary.h"
+#include "app/ActionNames.h"
+#include "app/ActionSet.h"
+#include "app/StatusArea.h"
+#include "app/TextSlots.h"
+#include "common/AppPaths.h"
 #include "common/Dialogs.h"
 #include "common/LanguageText.h"
 #include "editor/NoteFile.h"
@@ -13,6 +15,7 @@
 #include "editor/window/EditorArea.h"
 #include "editor/window/NoteEditorWindow.h"
 #include "editor/window/NoteTextEdit.h"
+#include "store/LibraryWorkspace.h"
 #include "ui/tree/NoteTreeCommands.h"
 #include "ui/tree/NoteTreeView.h"
 
@@ -33,26 +36,23 @@ QString extensionOf(const QString& path) {
 
 } // namespace
 
-DocumentSide::DocumentSide(MainWindow& window, const LanguageText& language)
-    : QObject(&window), window_(window), language_(language),
-      ownFiles_(std::make_unique<WidgetFileDialogs>(&window)), files_(ownFiles_.get()) {
+DocumentSide::DocumentSide(DocumentSideSetup setup, QObject* parent)
+    : QObject(parent), setup_(std::move(setup)),
+      ownFiles_(std::make_unique<WidgetFileDialogs>(setup_.dialogParent)), files_(ownFiles_.get()) {
+    Q_ASSERT(setup_.actions && setup_.dialogParent && setup_.textSlots && setup_.status && setup_.trees &&
+             setup_.notesView && setup_.editors && setup_.library && setup_.paths && setup_.dialogs &&
+             setup_.language && setup_.importBundle);
     buildCommands();
 
-    QAction* import = window.action(QStringLiteral("BJImport"));
+    QAction* import = (*setup_.actions)[actions::BJImport];
     import->setEnabled(true);
     connect(import, &QAction::triggered, this, &DocumentSide::importDocuments);
-    QAction* saveAs = window.action(QStringLiteral("BJSaveAs"));
+    QAction* saveAs = (*setup_.actions)[actions::BJSaveAs];
     saveAs->setEnabled(true);
     connect(saveAs, &QAction::triggered, this, &DocumentSide::saveNoteAsDocument);
-    connect(&window, &MainWindow::filesDropped, this, &DocumentSide::takeInDropped);
-    connect(&window, &MainWindow::fileHandedOver, this, &DocumentSide::takeInHandedOver);
 }
 
 DocumentSide::~DocumentSide() = default;
-
-void DocumentSide::setBundleImporter(std::function<Status(const QString& path)> importer) {
-    bundles_ = std::move(importer);
-}
 
 void DocumentSide::setFileDialogs(FileDialogs* files) {
     files_ = files ? files : ownFiles_.get();
@@ -62,15 +62,15 @@ void DocumentSide::setFileDialogs(FileDialogs* files) {
 void DocumentSide::buildCommands() {
     DocumentCommandSetup setup;
     setup.files = files_;
-    setup.dialogs = &window_.dialogs();
+    setup.dialogs = setup_.dialogs;
     setup.converters = []() -> DocumentConverters {
         return DocumentConverters::onSystem();
     };
     setup.progress = [this](int value, int maximum, const QString& status) -> void {
         showProgress(value, maximum, status);
     };
-    setup.statusPrefix = [this]() -> QString {
-        return window_.textSlot(QStringLiteral("Save"));
+    setup.statusPrefix = [textSlots = setup_.textSlots]() -> QString {
+        return textSlots->text(TextSlot::Save);
     };
     commands_ = std::make_unique<DocumentCommands>(std::move(setup));
 }
@@ -79,28 +79,24 @@ ImportSteps DocumentSide::stepsFor(int kind, NoteTreeView& view) {
     ImportSteps steps;
     // A bundle taken in on the way adds nodes; the anchor follows them.
     const QPersistentModelIndex anchor(view.firstSelected());
-    steps.reserveNoteId = [this]() -> Result<QString> {
-        return window_.library().lifecycle().reserveNoteId();
+    Lifecycle* lifecycle = &setup_.library->lifecycle();
+    steps.reserveNoteId = [lifecycle]() -> Result<QString> {
+        return lifecycle->reserveNoteId();
     };
-    steps.addNotes = [this, kind, anchor](const QList<PreparedNote>& notes) -> Status {
-        return window_.library().lifecycle().addPreparedNotes(kind, notes, anchor);
+    steps.addNotes = [lifecycle, kind, anchor](const QList<PreparedNote>& notes) -> Status {
+        return lifecycle->addPreparedNotes(kind, notes, anchor);
     };
-    steps.noteFile = [paths = window_.paths(),
-                      keys = window_.library().archive().keyRing()](const QString& noteId) -> NoteFile {
+    steps.noteFile = [paths = *setup_.paths,
+                      keys = setup_.library->archive().keyRing()](const QString& noteId) -> NoteFile {
         return NoteFile(paths.storeFile(noteId), noteId, keys);
     };
-    steps.importBundle = [this](const QString& path) -> Status {
-        if (!bundles_) {
-            return Status::fail(QStringLiteral("Bundles cannot be taken in here."), path);
-        }
-        return bundles_(path);
-    };
+    steps.importBundle = setup_.importBundle;
     return steps;
 }
 
 void DocumentSide::showProgress(int value, int maximum, const QString& status) {
-    const StatusArea& area = window_.statusArea();
-    QLabel* panel = area.panels.back();
+    const StatusArea& area = *setup_.status;
+    QLabel* panel = area.hints;
     area.gauge1->setMaximum(qMax(1, maximum));
     area.gauge1->setValue(value);
     panel->setText(status);
@@ -108,22 +104,22 @@ void DocumentSide::showProgress(int value, int maximum, const QString& status) {
 }
 
 void DocumentSide::importDocuments() {
-    NoteTreeView* view = window_.treeCommands().currentTree(false);
+    NoteTreeView* view = setup_.trees->currentTree(false);
     if (!view) {
         return;
     }
-    const int kind = view == window_.notePages().notesView ? 1 : 2;
-    commands_->importDocuments(captionOf(window_.action(QStringLiteral("BJImport"))),
-                               language_.text(QStringLiteral("CAP"), QStringLiteral("BBG")),
+    const int kind = view == setup_.notesView ? 1 : 2;
+    commands_->importDocuments(captionOf((*setup_.actions)[actions::BJImport]),
+                               setup_.language->text(QStringLiteral("CAP"), QStringLiteral("BBG")),
                                stepsFor(kind, *view));
 }
 
 void DocumentSide::saveNoteAsDocument() {
-    NoteEditorWindow* editor = window_.editorSide().area().activeEditor();
+    NoteEditorWindow* editor = setup_.editors->activeEditor();
     if (!editor) {
         return;
     }
-    commands_->saveNoteAsDocument(captionOf(window_.action(QStringLiteral("BJSaveAs"))), editor->caption(),
+    commands_->saveNoteAsDocument(captionOf((*setup_.actions)[actions::BJSaveAs]), editor->caption(),
                                   *editor->editor()->document(), editor->editor()->pictures());
 }
 
@@ -138,19 +134,19 @@ void DocumentSide::takeInDropped(const QStringList& files) {
             break;
         }
     }
-    NoteTreeView* view = window_.treeCommands().currentTree(false);
+    NoteTreeView* view = setup_.trees->currentTree(false);
     if (taken.isEmpty() || !view) {
         return;
     }
-    const int kind = view == window_.notePages().notesView ? 1 : 2;
+    const int kind = view == setup_.notesView ? 1 : 2;
     commands_->takeIn(taken, stepsFor(kind, *view));
 }
 
 void DocumentSide::takeInHandedOver(const QString& path) {
-    if (!QFileInfo(path).isFile() || !window_.notePages().notesView) {
+    if (!QFileInfo(path).isFile()) {
         return;
     }
-    commands_->takeIn({path}, stepsFor(1, *window_.notePages().notesView));
+    commands_->takeIn({path}, stepsFor(1, *setup_.notesView));
 }
 
 } // namespace zk

@@ -1,20 +1,46 @@
 #pragma once
 
-#include "common/Result.h"
+#include "base/Result.h"
 
 #include <QObject>
 #include <QStringList>
 #include <functional>
 #include <memory>
 
+class QWidget;
+
 namespace zk {
 
+class ActionSet;
+class AppPaths;
+class Dialogs;
 class DocumentCommands;
+class EditorArea;
 class FileDialogs;
 class LanguageText;
+class LibraryWorkspace;
+class NoteTreeCommands;
 class NoteTreeView;
-class MainWindow;
+class TextSlots;
 struct ImportSteps;
+struct StatusArea;
+
+// What documents are taken in by and saved from. Every pointer must outlive the side.
+struct DocumentSideSetup {
+    const ActionSet* actions = nullptr;
+    QWidget* dialogParent = nullptr;
+    const TextSlots* textSlots = nullptr;    // the status text of a running import
+    const StatusArea* status = nullptr;      // the first gauge and the hints show an import's progress
+    const NoteTreeCommands* trees = nullptr; // the tree of the page shown
+    NoteTreeView* notesView = nullptr;
+    const EditorArea* editors = nullptr;
+    LibraryWorkspace* library = nullptr;
+    const AppPaths* paths = nullptr;
+    Dialogs* dialogs = nullptr;
+    const LanguageText* language = nullptr;
+    // Where bundles (".bbg") among the chosen or dropped files go.
+    std::function<Status(const QString& path)> importBundle;
+};
 
 // Documents in and out of the main window: the import command BJImport, the save-as command BJSaveAs, files
 // dropped on the window and a path handed over by a second start, each file taken in as a new note.
@@ -22,12 +48,9 @@ class DocumentSide : public QObject {
     Q_OBJECT
 
 public:
-    DocumentSide(MainWindow& window, const LanguageText& language);
+    DocumentSide(DocumentSideSetup setup, QObject* parent);
     ~DocumentSide() override;
 
-    // Where bundles (".bbg") among the chosen or dropped files go. Without one they are reported as not
-    // taken in.
-    void setBundleImporter(std::function<Status(const QString& path)> importer);
     // Tests answer the file dialogs themselves; nullptr restores the real ones.
     void setFileDialogs(FileDialogs* files);
 
@@ -46,12 +69,10 @@ private:
     ImportSteps stepsFor(int kind, NoteTreeView& view);
     void showProgress(int value, int maximum, const QString& status);
 
-    MainWindow& window_;
-    const LanguageText& language_;
+    DocumentSideSetup setup_;
     std::unique_ptr<FileDialogs> ownFiles_;
     FileDialogs* files_;
     std::unique_ptr<DocumentCommands> commands_;
-    std::function<Status(const QString&)> bundles_;
 };
 
 } // namespace zk

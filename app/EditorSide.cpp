@@ -1,18 +1,27 @@
 #include "app/EditorSide.h"
 
+#include "app/ActionNames.h"
+#include "app/ActionSet.h"
 #include "app/ColorPickerButton.h"
-#include "app/MainWindow.h"
-#include "app/NoteLibrary.h"
+#include "app/MainWindowState.h"
+#include "app/NotePages.h"
+#include "app/SidePanel.h"
+#include "app/StatusArea.h"
+#include "app/TextSlots.h"
+#include "app/ToolBars.h"
+#include "common/AppPaths.h"
 #include "editor/window/ClipboardCommands.h"
 #include "editor/window/EditorArea.h"
 #include "editor/window/FormatCommands.h"
 #include "editor/window/NoteEditorWindow.h"
+#include "store/LibraryWorkspace.h"
 #include "ui/looks/BackgroundCommands.h"
 #include "ui/tree/NoteTreeCommands.h"
 #include "ui/tree/NoteTreeView.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QFontComboBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -20,78 +29,113 @@
 
 namespace zk {
 
-EditorSide::EditorSide(MainWindow& window, NoteTreeCommands& trees, const LanguageText& language)
-    : window_(window) {
-    EditorSetup setup;
-    setup.mdiArea = window.clientArea().mdiArea;
-    setup.action = [&window](const QString& name) -> QAction* {
-        return window.action(name);
+EditorSide::EditorSide(EditorSideSetup setup, QObject* parent)
+    : QObject(parent), saveAllEditors_(std::move(setup.saveAllEditors)) {
+    Q_ASSERT(setup.actions && setup.textSlots && setup.client && setup.notePages && setup.status &&
+             setup.toolBar && setup.state && setup.paths && setup.library && setup.trees && setup.dialogs &&
+             setup.language && setup.notebookCaption && setup.resetMainCaption && saveAllEditors_);
+    const ActionSet& actionSet = *setup.actions;
+    EditorSetup editors;
+    editors.mdiArea = setup.client->mdiArea;
+    editors.actions = {.oneWindowPerNote = actionSet[actions::BJWindowsM],
+                       .editable = actionSet[actions::BJEdit],
+                       .compact = actionSet[actions::BJShowXKu],
+                       .askBeforeSaving = actionSet[actions::ShowSave],
+                       .save = actionSet[actions::ISaveDoc]};
+    editors.popupActions = {.copy = actionSet[actions::ICOPY],
+                            .cut = actionSet[actions::ICUT],
+                            .remove = actionSet[actions::IDELETE],
+                            .paste = actionSet[actions::IPASTE],
+                            .pastePlainText = actionSet[actions::IPASTEtxt],
+                            .selectAll = actionSet[actions::ISELECTALL],
+                            .find = actionSet[actions::IFIND],
+                            .link = actionSet[actions::BJLink],
+                            .linkList = actionSet[actions::BJLinkList]};
+    const auto slotText = [textSlots = setup.textSlots](TextSlot slot) -> std::function<QString()> {
+        return [textSlots, slot]() -> QString {
+            return textSlots->text(slot);
+        };
     };
-    setup.textSlot = [&window](const QString& slot) -> QString {
-        return window.textSlot(slot);
-    };
-    setup.notebookCaption = [&window]() -> QString {
-        return window.libraryCommands().notebookCaption();
-    };
-    setup.noteFile = [paths = window.paths(),
-                      keys = window.library().archive().keyRing()](const QString& noteId) -> NoteFile {
+    editors.texts = {.notesPrefix = slotText(TextSlot::NotesPrefix),
+                     .diaryPrefix = slotText(TextSlot::DiaryPrefix),
+                     .sizeLabel = slotText(TextSlot::Size),
+                     .hanLabel = slotText(TextSlot::Han),
+                     .charLabel = slotText(TextSlot::Char)};
+    editors.notebookCaption = std::move(setup.notebookCaption);
+    editors.noteFile = [paths = *setup.paths,
+                        keys = setup.library->archive().keyRing()](const QString& noteId) -> NoteFile {
         return NoteFile(paths.storeFile(noteId), noteId, keys);
     };
     // An editor shows the picture of the tree its note comes from.
-    setup.background = [&window](const QString& noteType) -> QPixmap {
-        const NotePages& pages = window.notePages();
-        return BackgroundCommands::editorBackground(noteType == QStringLiteral("02") ? *pages.diaryView
-                                                                                     : *pages.notesView);
+    editors.background = [pages = setup.notePages](const QString& noteType) -> QPixmap {
+        return BackgroundCommands::editorBackground(noteType == QStringLiteral("02") ? *pages->diaryView
+                                                                                     : *pages->notesView);
     };
-    setup.settings = [&window]() -> EditorSettings {
-        const MainWindowState& state = window.state();
+    editors.settings = [state = setup.state]() -> EditorSettings {
         EditorSettings settings;
-        settings.margins = state.textMargins;
-        settings.lineSpacing = state.lineSpacing;
-        settings.defaultFont = state.defaultFontInstalled ? state.defaultFont : QString();
-        settings.defaultFontSize = state.defaultFontSize;
+        settings.margins = state->textMargins;
+        settings.lineSpacing = state->lineSpacing;
+        settings.defaultFont = state->defaultFontInstalled ? state->defaultFont : QString();
+        settings.defaultFontSize = state->defaultFontSize;
         return settings;
     };
-    setup.showTreeOf = [&window](const QString& noteType) -> void {
-        const QString page =
-            noteType == QLatin1String("02") ? QStringLiteral("TabSheetRJ") : QStringLiteral("TabSheetBJ");
-        window.clientArea().pages->setCurrentWidget(window.findChild<QWidget*>(page));
+    editors.showTreeOf = [&client = *setup.client](const QString& noteType) -> void {
+        client.pages->setCurrentWidget(noteType == QLatin1String("02") ? client.diaryPage : client.notesPage);
     };
-    setup.resetMainCaption = [&window]() -> void {
-        window.resetCaption();
-    };
-    setup.dialogs = &window.dialogs();
-    setup.language = &language;
-    area_ = std::make_unique<EditorArea>(std::move(setup));
+    editors.resetMainCaption = std::move(setup.resetMainCaption);
+    editors.dialogs = setup.dialogs;
+    editors.language = setup.language;
+    area_ = std::make_unique<EditorArea>(std::move(editors));
+    const FormatActions formatActions{.bold = actionSet[actions::IBOLD],
+                                      .italic = actionSet[actions::IITALIC],
+                                      .underline = actionSet[actions::IUNDERLINE],
+                                      .alignLeft = actionSet[actions::ILEFT],
+                                      .alignCenter = actionSet[actions::ICENTER],
+                                      .alignRight = actionSet[actions::IRIGHT],
+                                      .justify = actionSet[actions::IJustify],
+                                      .indent = actionSet[actions::IINDENT],
+                                      .outdent = actionSet[actions::IOUTDENT],
+                                      .superscript = actionSet[actions::IUPB],
+                                      .subscript = actionSet[actions::IDowB],
+                                      .normalStyle = actionSet[actions::IDLEeter],
+                                      .unlink = actionSet[actions::IUNLINK],
+                                      .font = actionSet[actions::IFONT],
+                                      .lineColor = actionSet[actions::ILineColor],
+                                      .removeLineColor = actionSet[actions::ILineColorMov],
+                                      .horizontalLine = actionSet[actions::IILINE],
+                                      .pageBreak = actionSet[actions::IPageBreak],
+                                      .removePageBreak = actionSet[actions::IOutPageBreak]};
     format_ = std::make_unique<FormatCommands>(
-        *area_, FormatToolbar{window.findChild<QComboBox*>(QStringLiteral("cb_Font")),
-                              window.findChild<QComboBox*>(QStringLiteral("cb_FontSize")),
-                              {},
-                              {}});
-    clipboard_ = std::make_unique<ClipboardCommands>(*area_);
+        *area_, formatActions, FormatToolbar{setup.toolBar->fontBox, setup.toolBar->sizeBox, {}, {}});
+    const ClipboardActions clipboardActions{.copy = actionSet[actions::ICOPY],
+                                            .cut = actionSet[actions::ICUT],
+                                            .paste = actionSet[actions::IPASTE],
+                                            .pastePlainText = actionSet[actions::IPASTEtxt],
+                                            .remove = actionSet[actions::IDELETE],
+                                            .selectAll = actionSet[actions::ISELECTALL],
+                                            .undo = actionSet[actions::IUNDO],
+                                            .redo = actionSet[actions::IREDO]};
+    clipboard_ = std::make_unique<ClipboardCommands>(*area_, clipboardActions);
 
     EditorArea* area = area_.get();
-    connect(&trees, &NoteTreeCommands::openNoteRequested, area,
-            [area, &trees]() -> void { area->openNoteInEditor(trees.currentNote()); });
-    connect(&trees, &NoteTreeCommands::noteRenamed, area, &EditorArea::renameNote);
-    connect(&trees, &NoteTreeCommands::closeEditorsRequested, area, &EditorArea::closeNoteEditors);
-    connect(&trees, &NoteTreeCommands::editModeChanged, area, &EditorArea::setEditable);
-    connect(&window, &MainWindow::saveEditorRequested, area, [this](QMdiSubWindow* frame) -> void {
-        if (NoteEditorWindow* editor = EditorArea::editorOf(frame))
-            area_->saveNoteBody(*editor, window_.state().explicitSave);
-    });
-    const StatusArea& status = window.statusArea();
-    connect(area, &EditorArea::bodySizeTextChanged, status.panels[3], &QLabel::setText);
-    connect(area, &EditorArea::selectionTextChanged, status.panels[2], &QLabel::setText);
-    connect(window.action(QStringLiteral("ISaveDoc")), &QAction::triggered, this, &EditorSide::saveNotes);
-    connectToolBar();
+    NoteTreeCommands* trees = setup.trees;
+    connect(trees, &NoteTreeCommands::openNoteRequested, area,
+            [area, trees]() -> void { area->openNoteInEditor(trees->currentNote()); });
+    connect(trees, &NoteTreeCommands::noteRenamed, area, &EditorArea::renameNote);
+    connect(trees, &NoteTreeCommands::closeEditorsRequested, area, &EditorArea::closeNoteEditors);
+    connect(trees, &NoteTreeCommands::editModeChanged, area, &EditorArea::setEditable);
+    const StatusArea& status = *setup.status;
+    connect(area, &EditorArea::bodySizeTextChanged, status.bodySize, &QLabel::setText);
+    connect(area, &EditorArea::selectionTextChanged, status.selection, &QLabel::setText);
+    connect(actionSet[actions::ISaveDoc], &QAction::triggered, this, &EditorSide::saveNotes);
+    connectToolBar(*setup.toolBar);
 }
 
 EditorSide::~EditorSide() = default;
 
-void EditorSide::connectToolBar() {
-    auto* textColor = window_.findChild<ColorPickerButton*>(QStringLiteral("CS_Color"));
-    auto* backColor = window_.findChild<ColorPickerButton*>(QStringLiteral("CS_BkColor"));
+void EditorSide::connectToolBar(const ToolBarControls& toolBar) {
+    ColorPickerButton* textColor = toolBar.textColor;
+    ColorPickerButton* backColor = toolBar.backColor;
     FormatCommands* format = format_.get();
     connect(textColor, &ColorPickerButton::colorChanged, format, &FormatCommands::textColorChosen);
     connect(backColor, &ColorPickerButton::colorChanged, format, &FormatCommands::backColorChosen);
@@ -104,12 +148,15 @@ void EditorSide::connectToolBar() {
 
 void EditorSide::saveNotes() {
     if (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) {
-        window_.saveAllEditors();
+        saveAllEditors_();
         return;
     }
-    window_.state().explicitSave = true;
     area_->saveActive();
-    window_.state().explicitSave = false;
+}
+
+void EditorSide::saveEditorWindow(QMdiSubWindow* frame, bool explicitSave) {
+    if (NoteEditorWindow* editor = EditorArea::editorOf(frame))
+        area_->saveNoteBody(*editor, explicitSave);
 }
 
 } // namespace zk

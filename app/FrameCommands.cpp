@@ -1,75 +1,79 @@
 #include "app/FrameCommands.h"
 
+#include "app/ActionNames.h"
+#include "app/ActionSet.h"
 #include "app/FadeBanner.h"
-#include "app/MainWindow.h"
+#include "app/SidePanel.h"
 #include "common/AppSettings.h"
 #include "platform/Platform.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTabWidget>
 
 namespace zk {
 
-FrameCommands::FrameCommands(MainWindow& window) : QObject(&window), window_(window) {
-    connect(window.action(QStringLiteral("ACloseCX")), &QAction::triggered, &window,
-            &MainWindow::exitProgram);
-    connectToggle("TOP", &FrameCommands::setStayOnTop);
-    connectToggle("ShowSave", &FrameCommands::ShowSaveClick);
-    connectToggle("BJWindowsM", &FrameCommands::setMultipleWindows);
-    connectToggle("Windows1", &FrameCommands::Windows1Click);
-    connectAction("CWPLtit", &FrameCommands::cascadeEditors);
-    connectAction("CWPLWindow", &FrameCommands::tileEditors);
-    connectAction("RedMe", &FrameCommands::openReadme);
-    connectAction("AHelp", &FrameCommands::openHelp);
-    connectAction("AHpage", &FrameCommands::openHomePage);
-    connect(window.banner(), &FadeBanner::clicked, this, &FrameCommands::FadeTextClick);
+FrameCommands::FrameCommands(FrameSetup setup, QObject* parent) : QObject(parent), setup_(std::move(setup)) {
+    Q_ASSERT(setup_.frame && setup_.actions && setup_.client && setup_.hints && setup_.banner &&
+             setup_.settings && setup_.platform && setup_.saveAllEditors);
+    connectToggle(actions::TOP, &FrameCommands::setStayOnTop);
+    connectToggle(actions::ShowSave, &FrameCommands::storeAskBeforeSaving);
+    connectToggle(actions::BJWindowsM, &FrameCommands::setMultipleWindows);
+    connectToggle(actions::Windows1, &FrameCommands::setStartWithSystem);
+    connectAction(actions::CWPLtit, &FrameCommands::cascadeEditors);
+    connectAction(actions::CWPLWindow, &FrameCommands::tileEditors);
+    connectAction(actions::RedMe, &FrameCommands::openReadme);
+    connectAction(actions::AHelp, &FrameCommands::openHelp);
+    connectAction(actions::AHpage, &FrameCommands::openHomePage);
+    connect(setup_.banner, &FadeBanner::clicked, this, &FrameCommands::openBannerTarget);
 }
 
-void FrameCommands::connectAction(const char* name, void (FrameCommands::*handler)()) {
-    connect(window_.action(QLatin1String(name)), &QAction::triggered, this, handler);
+void FrameCommands::connectAction(ActionName name, void (FrameCommands::*handler)()) {
+    connect((*setup_.actions)[name], &QAction::triggered, this, handler);
 }
 
 // Only a user's click (triggered) writes a setting; checks set while applying the stored settings do not.
-void FrameCommands::connectToggle(const char* name, void (FrameCommands::*handler)(bool)) {
-    connect(window_.action(QLatin1String(name)), &QAction::triggered, this, handler);
+void FrameCommands::connectToggle(ActionName name, void (FrameCommands::*handler)(bool)) {
+    connect((*setup_.actions)[name], &QAction::triggered, this, handler);
 }
 
 void FrameCommands::report(const Status& status) {
     if (!status.ok())
-        window_.statusArea().panels.back()->setText(status.error().text());
+        setup_.hints->setText(status.error().text());
 }
 
 void FrameCommands::openWithShell(const QString& file) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    window_.platform().openWithShell(file, QString());
+    setup_.platform->openWithShell(file, QString());
     QApplication::restoreOverrideCursor();
 }
 
 void FrameCommands::setStayOnTop(bool checked) {
-    const bool wasVisible = window_.isVisible();
-    window_.setWindowFlag(Qt::WindowStaysOnTopHint, checked);
+    QWidget* frame = setup_.frame;
+    const bool wasVisible = frame->isVisible();
+    frame->setWindowFlag(Qt::WindowStaysOnTopHint, checked);
     // Changing a window flag hides the window; show it again where it was.
     if (wasVisible)
-        window_.show();
-    report(AppSettings::writeFlag(window_.settingsFile(), AppSettings::Flag::StayOnTop, checked));
+        frame->show();
+    report(AppSettings::writeFlag(*setup_.settings, AppSettings::Flag::StayOnTop, checked));
 }
 
-void FrameCommands::ShowSaveClick(bool checked) {
-    report(AppSettings::writeFlag(window_.settingsFile(), AppSettings::Flag::AskBeforeSaving, checked));
+void FrameCommands::storeAskBeforeSaving(bool checked) {
+    report(AppSettings::writeFlag(*setup_.settings, AppSettings::Flag::AskBeforeSaving, checked));
 }
 
 void FrameCommands::setMultipleWindows(bool checked) {
-    report(AppSettings::writeFlag(window_.settingsFile(), AppSettings::Flag::MultipleWindows, checked));
+    report(AppSettings::writeFlag(*setup_.settings, AppSettings::Flag::MultipleWindows, checked));
 }
 
 void FrameCommands::cascadeEditors() {
-    QMdiArea* area = window_.clientArea().mdiArea;
+    QMdiArea* area = setup_.client->mdiArea;
     if (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) {
-        window_.saveAllEditors();
+        setup_.saveAllEditors();
         area->closeAllSubWindows();
         return;
     }
@@ -79,11 +83,11 @@ void FrameCommands::cascadeEditors() {
 }
 
 void FrameCommands::tileEditors() {
-    QMdiArea* area = window_.clientArea().mdiArea;
+    QMdiArea* area = setup_.client->mdiArea;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) {
         // Two columns of 300-pixel rows, filled left to right.
-        const int half = (window_.width() - window_.clientArea().pages->width()) / 2;
+        const int half = (setup_.frame->width() - setup_.client->pages->width()) / 2;
         const QList<QMdiSubWindow*> editors = area->subWindowList(QMdiArea::CreationOrder);
         for (int i = 0; i < editors.size(); ++i) {
             QMdiSubWindow* editor = editors.at(i);
@@ -96,18 +100,19 @@ void FrameCommands::tileEditors() {
     QApplication::restoreOverrideCursor();
 }
 
-void FrameCommands::Windows1Click(bool checked) {
+void FrameCommands::setStartWithSystem(bool checked) {
     const Status status =
-        window_.platform().setStartWithSystem(QCoreApplication::applicationFilePath(), checked);
+        setup_.platform->setStartWithSystem(QCoreApplication::applicationFilePath(), checked);
     if (!status.ok()) {
-        QSignalBlocker blocker(window_.action(QStringLiteral("Windows1")));
-        window_.action(QStringLiteral("Windows1"))->setChecked(!checked);
+        QAction* command = (*setup_.actions)[actions::Windows1];
+        QSignalBlocker blocker(command);
+        command->setChecked(!checked);
     }
     report(status);
 }
 
 void FrameCommands::openReadme() {
-    openWithShell(window_.paths().programDir() + window_.readmeName());
+    openWithShell(setup_.readmePath);
 }
 
 void FrameCommands::openHelp() {
@@ -118,7 +123,7 @@ void FrameCommands::openHomePage() {
     openWithShell(QStringLiteral("https://zelkor.example/"));
 }
 
-void FrameCommands::FadeTextClick(const QString& target) {
+void FrameCommands::openBannerTarget(const QString& target) {
     if (!target.isEmpty())
         openWithShell(target);
 }

@@ -1,39 +1,63 @@
 #pragma once
 
+#include "app/ActionName.h"
+
 #include <QObject>
+#include <functional>
+
+class QLabel;
+class QWidget;
 
 namespace zk {
 
-class MainWindow;
+class ActionSet;
+class FadeBanner;
+class Platform;
+class SettingsFile;
 class Status;
+struct ClientArea;
 
-// The handlers of the frame's own commands: exit, stay on top, the save question and window-mode switches,
-// window mode, arranging the editor windows, start with the system, the read-me, the maker's help and home
-// pages and the banner link.
+// What the frame's commands act on. Every pointer must outlive the commands.
+struct FrameSetup {
+    QWidget* frame = nullptr; // the main window: its stay-on-top flag and its width
+    const ActionSet* actions = nullptr;
+    const ClientArea* client = nullptr;
+    QLabel* hints = nullptr; // where a failed setting is named
+    FadeBanner* banner = nullptr;
+    const SettingsFile* settings = nullptr;
+    Platform* platform = nullptr;
+    QString readmePath; // the read-me of the chosen language
+    // Asks every editor window to save its note (before Shift+cascade closes them all).
+    std::function<void()> saveAllEditors;
+};
+
+// The handlers of the frame's own commands: stay on top, the save question and window-mode switches,
+// arranging the editor windows, start with the system, the read-me, the maker's help and home pages and the
+// banner link.
 class FrameCommands : public QObject {
     Q_OBJECT
 
 public:
-    explicit FrameCommands(MainWindow& window);
+    FrameCommands(FrameSetup setup, QObject* parent);
 
     void setStayOnTop(bool checked);
-    void ShowSaveClick(bool checked);
+    void storeAskBeforeSaving(bool checked);
     void setMultipleWindows(bool checked);
     void cascadeEditors();
     void tileEditors();
-    void Windows1Click(bool checked);
+    void setStartWithSystem(bool checked);
     void openReadme();
     void openHelp();
     void openHomePage();
-    void FadeTextClick(const QString& target);
+    void openBannerTarget(const QString& target);
 
 private:
-    void connectAction(const char* name, void (FrameCommands::*handler)());
-    void connectToggle(const char* name, void (FrameCommands::*handler)(bool));
+    void connectAction(ActionName name, void (FrameCommands::*handler)());
+    void connectToggle(ActionName name, void (FrameCommands::*handler)(bool));
     void report(const Status& status);
     void openWithShell(const QString& file);
 
-    MainWindow& window_;
+    FrameSetup setup_;
 };
 
 } // namespace zk

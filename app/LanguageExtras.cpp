@@ -2,53 +2,39 @@
 
 #include "app/ColorPickerButton.h"
 #include "app/FadeBanner.h"
-#include "app/MainWindow.h"
+#include "app/SidePanel.h"
+#include "app/StatusArea.h"
+#include "app/TextSlots.h"
+#include "app/ToolBars.h"
 #include "common/LanguageText.h"
 #include "ui/Banner.h"
 
-#include <QAction>
 #include <QComboBox>
-#include <QTabWidget>
+#include <QFontComboBox>
 
 namespace zk {
 
-namespace {
-
-void setSlot(MainWindow& window, const char* name, const QString& text) {
-    auto* slot = window.findChild<QAction*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
-    Q_ASSERT(slot);
-    slot->setStatusTip(text);
-}
-
-QString tabCaption(const MainWindow& window, const char* pageName) {
-    const QTabWidget* pages = window.clientArea().pages;
-    return pages->tabText(pages->indexOf(window.findChild<QWidget*>(QLatin1String(pageName))));
-}
-
-} // namespace
-
-void applyMainWindowTexts(MainWindow& window, const LanguageText& language) {
+void applyMainWindowTexts(const ToolBarControls& toolBar, const TextSlots& textSlots,
+                          const StatusArea& status, const ClientArea& client, const LanguageText& language) {
     const auto cap = [&language](const char* key) {
         return language.text(QStringLiteral("CAP"), QLatin1String(key));
     };
-    window.findChild<QComboBox*>(QStringLiteral("cb_Font"))->setToolTip(cap("SelFont"));
-    window.findChild<QComboBox*>(QStringLiteral("cb_FontSize"))->setToolTip(cap("SelFontSize"));
-    auto* textColor = window.findChild<ColorPickerButton*>(QStringLiteral("CS_Color"));
-    textColor->setToolTip(cap("SelFontColor"));
-    textColor->setCaption(cap("SelFontColorCap"));
-    auto* backColor = window.findChild<ColorPickerButton*>(QStringLiteral("CS_BkColor"));
-    backColor->setToolTip(cap("SelFontBkColor"));
-    backColor->setCaption(cap("SelFontBkColorCap"));
-    setSlot(window, "SSmz", cap("SSmz"));
+    toolBar.fontBox->setToolTip(cap("SelFont"));
+    toolBar.sizeBox->setToolTip(cap("SelFontSize"));
+    toolBar.textColor->setToolTip(cap("SelFontColor"));
+    toolBar.textColor->setCaption(cap("SelFontColorCap"));
+    toolBar.backColor->setToolTip(cap("SelFontBkColor"));
+    toolBar.backColor->setCaption(cap("SelFontBkColorCap"));
+    textSlots.setText(TextSlot::SearchName, cap("SSmz"));
 
-    window.statusArea().panels[0]->setText(language.text(QStringLiteral("Mess"), QStringLiteral("Styc")));
+    status.greeting->setText(language.text(QStringLiteral("Mess"), QStringLiteral("Styc")));
 
     const Banner banner = readBanner(language.bannerPath());
-    window.banner()->setLines(banner.lines);
-    window.banner()->setTarget(banner.clickTarget);
+    toolBar.banner->setLines(banner.lines);
+    toolBar.banner->setTarget(banner.clickTarget);
 
-    setSlot(window, "BJqz", tabCaption(window, "TabSheetBJ") + QStringLiteral(": "));
-    setSlot(window, "RJqz", tabCaption(window, "TabSheetRJ") + QStringLiteral(": "));
+    textSlots.setText(TextSlot::NotesPrefix, pageCaption(client, client.notesPage) + QStringLiteral(": "));
+    textSlots.setText(TextSlot::DiaryPrefix, pageCaption(client, client.diaryPage) + QStringLiteral(": "));
 }
 
 } // namespace zk

@@ -3,11 +3,15 @@
 namespace zk {
 
 class LanguageText;
-class MainWindow;
+class TextSlots;
+struct ClientArea;
+struct StatusArea;
+struct ToolBarControls;
 
 // The main window's texts that the component walk does not reach: the hints and captions of the font boxes
 // and colour pickers, the search counter label, the greeting in the first status panel, the banner, and the
-// two deletion-question prefixes made of the notes and diary tab captions.
-void applyMainWindowTexts(MainWindow& window, const LanguageText& language);
+// two caption prefixes made of the notes and diary tab captions.
+void applyMainWindowTexts(const ToolBarControls& toolBar, const TextSlots& textSlots,
+                          const StatusArea& status, const ClientArea& client, const LanguageText& language);
 
 } // namespace zk

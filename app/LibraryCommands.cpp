@@ -1,10 +1,12 @@
 #include "app/LibraryCommands.h"
 
-#include "app/MainWindow.h"
-#include "app/NoteLibrary.h"
+#include "app/ActionNames.h"
+#include "app/ActionSet.h"
+#include "app/SidePanel.h"
 #include "common/Dialogs.h"
 #include "common/LanguageText.h"
 #include "store/LibraryPassword.h"
+#include "store/LibraryWorkspace.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -15,23 +17,23 @@
 
 namespace zk {
 
-LibraryCommands::LibraryCommands(MainWindow& window, NoteLibrary& library, QTabBar& notebookTabs,
-                                 Dialogs& dialogs, const LanguageText& language)
-    : QObject(&window), window_(window), library_(library), tabs_(notebookTabs), dialogs_(dialogs),
-      language_(language), notebookItems_(new QActionGroup(this)) {
-    connect(&tabs_, &QTabBar::currentChanged, this, &LibraryCommands::TabGKuChange);
-    connect(&tabs_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) -> void {
-        window_.menu(QStringLiteral("PopupMenuGK"))->popup(tabs_.mapToGlobal(at));
-    });
+LibraryCommands::LibraryCommands(LibraryCommandsSetup setup, QObject* parent)
+    : QObject(parent), setup_(std::move(setup)), tabs_(*setup_.notebookTabs),
+      notebookItems_(new QActionGroup(this)) {
+    Q_ASSERT(setup_.library && setup_.notebookTabs && setup_.notebookPopup && setup_.actions &&
+             setup_.client && setup_.dialogs && setup_.language);
+    connect(&tabs_, &QTabBar::currentChanged, this, &LibraryCommands::openChosenNotebook);
+    connect(&tabs_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) -> void { setup_.notebookPopup->popup(tabs_.mapToGlobal(at)); });
     connect(notebookItems_, &QActionGroup::triggered, this, [this](QAction* item) -> void {
         tabs_.setCurrentIndex(int(notebookItems_->actions().indexOf(item)));
     });
-    for (const char* name : {"GKup", "setPS"})
-        window_.action(QLatin1String(name))->setEnabled(true);
-    connect(window_.action(QStringLiteral("GKup")), &QAction::triggered, this,
-            &LibraryCommands::refreshLibrary);
-    connect(window_.action(QStringLiteral("setPS")), &QAction::triggered, this,
-            &LibraryCommands::changeLibraryPassword);
+    QAction* refresh = (*setup_.actions)[actions::GKup];
+    refresh->setEnabled(true);
+    connect(refresh, &QAction::triggered, this, &LibraryCommands::refreshLibrary);
+    QAction* password = (*setup_.actions)[actions::setPS];
+    password->setEnabled(true);
+    connect(password, &QAction::triggered, this, &LibraryCommands::changeLibraryPassword);
 }
 
 LibraryCommands::Start LibraryCommands::startLibrary() {
@@ -41,7 +43,7 @@ LibraryCommands::Start LibraryCommands::startLibrary() {
     }
     // The password is asked before any notebook is read, so a refused start has touched nothing but the
     // index.
-    const LibraryPassword password(library_.archive(), language_, dialogs_);
+    const LibraryPassword password(setup_.library->archive(), *setup_.language, *setup_.dialogs);
     const Result<LibraryPassword::StartupCheck> check = password.startupCheck();
     if (!check) {
         startError_ = check.error();
@@ -49,8 +51,7 @@ LibraryCommands::Start LibraryCommands::startLibrary() {
     }
     if (check.value() == LibraryPassword::StartupCheck::Refused)
         return Start::Refused;
-    window_.action(QStringLiteral("setPS"))
-        ->setChecked(check.value() == LibraryPassword::StartupCheck::Unlocked);
+    (*setup_.actions)[actions::setPS]->setChecked(check.value() == LibraryPassword::StartupCheck::Unlocked);
     if (tabs_.count() > 0) {
         if (Status opened = openNotebook(); !opened)
             startNotices_.append(opened.error());
@@ -62,18 +63,16 @@ Status LibraryCommands::fillNotebookList(const QString& selectCaption) {
     const QSignalBlocker blocker(&tabs_);
     while (tabs_.count() > 0)
         tabs_.removeTab(0);
-    QMenu* menu = window_.menu(QStringLiteral("PopupMenuGK"));
+    QMenu* menu = setup_.notebookPopup;
     for (QAction* item : notebookItems_->actions())
         delete item;
 
-    QString firstCaption = language_.text(QStringLiteral("CAP"), QStringLiteral("BZBJ"));
+    QString firstCaption = setup_.language->text(QStringLiteral("CAP"), QStringLiteral("BZBJ"));
     if (firstCaption.isEmpty()) {
         // A notebook without a caption would never be listed, and its notes could never be reached.
-        const QTabWidget* pages = window_.clientArea().pages;
-        firstCaption =
-            pages->tabText(pages->indexOf(window_.findChild<QWidget*>(QStringLiteral("TabSheetBJ"))));
+        firstCaption = pageCaption(*setup_.client, setup_.client->notesPage);
     }
-    const Result<QList<NotebookEntry>> notebooks = library_.refreshNotebookTabs(firstCaption, order_);
+    const Result<QList<NotebookEntry>> notebooks = setup_.library->listNotebooks(firstCaption, order_);
     if (!notebooks)
         return notebooks.status();
     for (const NotebookEntry& notebook : notebooks.value()) {
@@ -102,14 +101,12 @@ Status LibraryCommands::refreshNotebookTabs(const QString& selectCaption) {
 }
 
 Status LibraryCommands::openNotebook() {
-    QTabWidget* pages = window_.clientArea().pages;
-    pages->setCurrentWidget(window_.findChild<QWidget*>(QStringLiteral("TabSheetBJ")));
-    const Status opened = library_.openNotebook(notebookCaption());
+    setup_.client->pages->setCurrentWidget(setup_.client->notesPage);
+    LibraryWorkspace& library = *setup_.library;
+    const Status opened = library.openNotebookByCaption(notebookCaption());
     const QList<QAction*> items = notebookItems_->actions();
     if (opened && tabs_.currentIndex() >= 0 && tabs_.currentIndex() < items.size())
         items.at(tabs_.currentIndex())->setChecked(true);
-    window_.state().openNotebookId = library_.openNotebookId();
-    window_.state().notebookPath = library_.notes().path();
     return opened;
 }
 
@@ -121,14 +118,14 @@ void LibraryCommands::refreshLibrary() {
     report(refreshNotebookTabs());
 }
 
-void LibraryCommands::TabGKuChange() {
+void LibraryCommands::openChosenNotebook() {
     report(openNotebook());
 }
 
 void LibraryCommands::changeLibraryPassword() {
-    QAction* command = window_.action(QStringLiteral("setPS"));
-    const LibraryPassword password(library_.archive(), language_, dialogs_);
-    const Result<LibraryPassword::Change> change = password.setPS();
+    QAction* command = (*setup_.actions)[actions::setPS];
+    const LibraryPassword password(setup_.library->archive(), *setup_.language, *setup_.dialogs);
+    const Result<LibraryPassword::Change> change = password.changePassword();
     if (!change)
         report(change.status());
     // Clicking toggled the check already; it must show whether a password is set now, whatever happened.
@@ -138,7 +135,7 @@ void LibraryCommands::changeLibraryPassword() {
 
 void LibraryCommands::report(const Status& status) const {
     if (!status)
-        dialogs_.showInfo(status.error().text());
+        setup_.dialogs->showInfo(status.error().text());
 }
 
 } // namespace zk

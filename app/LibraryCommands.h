@@ -1,20 +1,33 @@
 #pragma once
 
-#include "common/Result.h"
+#include "base/Result.h"
 #include "store/LibraryArchive.h"
 
 #include <QList>
 #include <QObject>
 
 class QActionGroup;
+class QMenu;
 class QTabBar;
 
 namespace zk {
 
+class ActionSet;
 class Dialogs;
 class LanguageText;
-class NoteLibrary;
-class MainWindow;
+class LibraryWorkspace;
+struct ClientArea;
+
+// What the library commands show and change. Every pointer must outlive the commands.
+struct LibraryCommandsSetup {
+    LibraryWorkspace* library = nullptr;
+    QTabBar* notebookTabs = nullptr; // `TabGKu`
+    QMenu* notebookPopup = nullptr;  // `PopupMenuGK`, which lists the notebooks at its end
+    const ActionSet* actions = nullptr;
+    const ClientArea* client = nullptr; // the notes page comes to the front when a notebook opens
+    Dialogs* dialogs = nullptr;
+    const LanguageText* language = nullptr;
+};
 
 // The library as the main window shows it: the notebook tabs `TabGKu` and their items in `PopupMenuGK`,
 // opening the selected notebook into the note tree, the start-up password question and the password command
@@ -29,8 +42,7 @@ public:
         Failed,  // the library could not be opened (startError() says why): the program ends
     };
 
-    LibraryCommands(MainWindow& window, NoteLibrary& library, QTabBar& notebookTabs, Dialogs& dialogs,
-                    const LanguageText& language);
+    LibraryCommands(LibraryCommandsSetup setup, QObject* parent);
 
     // Lists the notebooks (a fresh program folder gets a library with its first notebook), asks the library
     // password when one is set, and opens the first notebook. Nothing is shown here: the program decides what
@@ -51,18 +63,15 @@ public:
     QString notebookCaption() const;
 
     void refreshLibrary();
-    void TabGKuChange();
+    void openChosenNotebook();
     void changeLibraryPassword();
 
 private:
     Status fillNotebookList(const QString& selectCaption = {});
     void report(const Status& status) const;
 
-    MainWindow& window_;
-    NoteLibrary& library_;
+    LibraryCommandsSetup setup_;
     QTabBar& tabs_;
-    Dialogs& dialogs_;
-    const LanguageText& language_;
     QActionGroup* notebookItems_;
     NotebookOrder order_ = NotebookOrder::Index;
     Error startError_;

@@ -1,8 +1,7 @@
 #include "app/LinkSide.h"
 
-#include "app/EditorSide.h"
-#include "app/MainWindow.h"
-#include "app/SearchSide.h"
+#include "app/ActionNames.h"
+#include "app/ActionSet.h"
 #include "editor/window/EditorArea.h"
 #include "editor/window/FindReplaceDialog.h"
 #include "editor/window/LinkDialog.h"
@@ -16,21 +15,21 @@
 
 namespace zk {
 
-LinkSide::LinkSide(MainWindow& window, const LanguageText& language)
-    : QObject(&window), window_(window), language_(language),
-      follow_(new LinkFollow(window.dialogs(), window.platform(), &language, this)) {
-    connect(&window.editorSide().area(), &EditorArea::editorActivated, follow_,
-            [this](NoteEditorWindow* editor) -> void {
-                if (editor)
-                    follow_->watch(*editor->editor());
-            });
-    connectAction("IFIND", &LinkSide::openFindReplace);
-    connectAction("BJLink", &LinkSide::insertNoteLink);
-    connectAction("BJLinkList", &LinkSide::showLinkList);
-    connectAction("IHYPERLINK", &LinkSide::editHyperlink);
+LinkSide::LinkSide(LinkSideSetup setup, QObject* parent)
+    : QObject(parent), setup_(std::move(setup)),
+      follow_(new LinkFollow(*setup_.dialogs, *setup_.platform, setup_.language, this)) {
+    Q_ASSERT(setup_.actions && setup_.editors && setup_.searchPanel && setup_.settings && setup_.language);
+    connect(setup_.editors, &EditorArea::editorActivated, follow_, [this](NoteEditorWindow* editor) -> void {
+        if (editor)
+            follow_->watch(*editor->editor());
+    });
+    connectAction(actions::IFIND, &LinkSide::openFindReplace);
+    connectAction(actions::BJLink, &LinkSide::insertNoteLink);
+    connectAction(actions::BJLinkList, &LinkSide::showLinkList);
+    connectAction(actions::IHYPERLINK, &LinkSide::editHyperlink);
     // The search page opens the hit's note first, from its own connection made before this one; the find
     // box then goes to the editor that shows it.
-    connect(&window.searchSide().panel(), &SearchPanel::findRequested, this,
+    connect(setup_.searchPanel, &SearchPanel::findRequested, this,
             [this](const QString&, const QString& noteId, const QString& findText) -> void {
                 NoteEditorWindow* editor = activeEditor();
                 if (editor && editor->noteId() == noteId)
@@ -38,20 +37,23 @@ LinkSide::LinkSide(MainWindow& window, const LanguageText& language)
             });
 }
 
-void LinkSide::connectAction(const char* name, void (LinkSide::*handler)()) {
-    QAction* action = window_.action(QLatin1String(name));
-    action->setEnabled(true);
-    connect(action, &QAction::triggered, this, handler);
+QAction* LinkSide::action(ActionName name) const {
+    return (*setup_.actions)[name];
+}
+
+void LinkSide::connectAction(ActionName name, void (LinkSide::*handler)()) {
+    QAction* command = action(name);
+    command->setEnabled(true);
+    connect(command, &QAction::triggered, this, handler);
 }
 
 NoteEditorWindow* LinkSide::activeEditor() const {
-    return window_.editorSide().area().activeEditor();
+    return setup_.editors->activeEditor();
 }
 
 void LinkSide::openFindDialog(NoteEditorWindow& editor, const QString& findText) {
-    const QAction* find = window_.action(QStringLiteral("IFIND"));
-    const FindBoxSetup setup{&window_.settingsFile(), &window_.dialogs(), &language_, find->text(),
-                             find->icon()};
+    const QAction* find = action(actions::IFIND);
+    const FindBoxSetup setup{setup_.settings, setup_.dialogs, setup_.language, find->text(), find->icon()};
     zk::openFindDialog(editor, setup, findText);
 }
 
@@ -64,10 +66,9 @@ void LinkSide::showLinkDialog(LinkMode mode) {
     NoteEditorWindow* editor = activeEditor();
     if (!editor)
         return;
-    const LinkBoxSetup setup{&language_, window_.action(QStringLiteral("IHYPERLINK"))->text(),
-                             window_.action(QStringLiteral("BJLinkList"))->icon(),
-                             window_.action(QStringLiteral("BJLink"))->icon(),
-                             window_.action(QStringLiteral("IHYPERLINK"))->icon()};
+    const LinkBoxSetup setup{setup_.language, action(actions::IHYPERLINK)->text(),
+                             action(actions::BJLinkList)->icon(), action(actions::BJLink)->icon(),
+                             action(actions::IHYPERLINK)->icon()};
     zk::showLinkDialog(*editor, mode, setup);
 }
 

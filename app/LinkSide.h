@@ -1,14 +1,34 @@
 #pragma once
 
+#include "app/ActionName.h"
+
 #include <QObject>
+
+class QAction;
 
 namespace zk {
 
+class ActionSet;
+class Dialogs;
+class EditorArea;
 class LanguageText;
 class LinkFollow;
-enum class LinkMode;
 class NoteEditorWindow;
-class MainWindow;
+class Platform;
+class SearchPanel;
+class SettingsFile;
+enum class LinkMode;
+
+// What find and replace and the links work with. Every pointer must outlive the side.
+struct LinkSideSetup {
+    const ActionSet* actions = nullptr;
+    EditorArea* editors = nullptr;
+    SearchPanel* searchPanel = nullptr; // its third column opens the find box on a hit
+    const SettingsFile* settings = nullptr;
+    Dialogs* dialogs = nullptr;
+    Platform* platform = nullptr;
+    const LanguageText* language = nullptr;
+};
 
 // Find and replace, anchors and links as the main window holds them: the find command and the three link
 // commands act on the active editor window, the search page's third column opens the find box on its hit,
@@ -17,7 +37,7 @@ class LinkSide : public QObject {
     Q_OBJECT
 
 public:
-    LinkSide(MainWindow& window, const LanguageText& language);
+    LinkSide(LinkSideSetup setup, QObject* parent);
 
     void openFindReplace();
     void insertNoteLink();
@@ -29,11 +49,11 @@ public:
 
 private:
     NoteEditorWindow* activeEditor() const;
-    void connectAction(const char* name, void (LinkSide::*handler)());
+    QAction* action(ActionName name) const;
+    void connectAction(ActionName name, void (LinkSide::*handler)());
     void showLinkDialog(LinkMode mode);
 
-    MainWindow& window_;
-    const LanguageText& language_;
+    LinkSideSetup setup_;
     LinkFollow* follow_ = nullptr;
 };
 

@@ -1,22 +1,22 @@
 #include "app/MainWindow.h"
 
 #include "app/ActionIcons.h"
+#include "app/ActionNames.h"
 #include "app/BookmarkSide.h"
 #include "app/BundleSide.h"
 #include "app/CaptureSide.h"
 #include "app/CopyDataCommand.h"
 #include "app/DocumentSide.h"
 #include "app/EditorSide.h"
-#include "app/FadeBanner.h"
 #include "app/FrameCommands.h"
 #include "app/LanguageExtras.h"
 #include "app/LinkSide.h"
 #include "app/LookSide.h"
 #include "app/MenuLayout.h"
-#include "app/NoteLibrary.h"
 #include "app/NotebookSide.h"
 #include "app/PictureSide.h"
 #include "app/PrintSide.h"
+#include "app/ProgramVersion.h"
 #include "app/ScheduleSide.h"
 #include "app/SearchSide.h"
 #include "app/SharedKeys.h"
@@ -28,7 +28,12 @@
 #include "common/AppSettings.h"
 #include "common/LanguageText.h"
 #include "common/PumpMessages.h"
+#include "editor/window/EditorArea.h"
+#include "panels/bookmarks/window/BookmarkTreeView.h"
+#include "panels/schedule/LunarCalendar.h"
+#include "panels/search/window/SearchPanel.h"
 #include "platform/Platform.h"
+#include "store/LibraryWorkspace.h"
 #include "store/WordList.h"
 #include "ui/ApplyLanguage.h"
 #include "ui/WidgetDialogs.h"
@@ -49,6 +54,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QUrl>
 
 namespace zk {
@@ -64,41 +70,47 @@ MainWindow::MainWindow(const MainWindowSetup& setup, QWidget* parent)
     setWindowIcon(programIcon());
     setDockOptions(QMainWindow::AnimatedDocks);
 
-    buildMenus(*this, actions_);
-    buildToolBars(*this, actions_);
+    menus_ = buildMenus(*this, actions_, textSlots_);
+    toolBar_ = buildToolBars(*this, actions_);
     client_ = buildClientArea(*this);
     status_ = buildStatusArea(*this);
-    banner_ = findChild<FadeBanner*>(QStringLiteral("FadeText"));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         setGeometry(centredWindowRect(screen->availableGeometry()));
 
-    tray_ = new TrayController(*this);
-    commands_ = new FrameCommands(*this);
+    tray_ = new TrayController(*menus_.trayPopup, this);
+    connect(tray_, &TrayController::clicked, this, &MainWindow::toggleFromTray);
+    connect(action(actions::ACloseCX), &QAction::triggered, this, &MainWindow::exitProgram);
+    FrameSetup frame;
+    frame.frame = this;
+    frame.actions = &actions_;
+    frame.client = &client_;
+    frame.hints = status_.hints;
+    frame.banner = toolBar_.banner;
+    frame.settings = &settings_;
+    frame.platform = platform_;
+    frame.readmePath = paths_.programDir() + readmeName_;
+    frame.saveAllEditors = [this]() -> void {
+        saveAllEditors();
+    };
+    new FrameCommands(std::move(frame), this);
 
-    action(QStringLiteral("Windows1"))
+    action(actions::Windows1)
         ->setChecked(platform_->startsWithSystem(QCoreApplication::applicationFilePath()));
 
     scopeSharedKeys(actions_);
-    notePages_ = buildNotePages(*this);
-    library_ = std::make_unique<NoteLibrary>(paths_);
-    libraryCommands_ = new LibraryCommands(*this, *library_, *notePages_.notebookTabs, *dialogs_, language_);
-    bookmarkSide_ = new BookmarkSide(*this, language_);
+    notePages_ = buildNotePages(client_, menus_, actions_);
+    library_ = std::make_unique<LibraryWorkspace>(paths_);
+    LibraryCommandsSetup library;
+    library.library = library_.get();
+    library.notebookTabs = notePages_.notebookTabs;
+    library.notebookPopup = menus_.notebookPopup;
+    library.actions = &actions_;
+    library.client = &client_;
+    library.dialogs = dialogs_;
+    library.language = &language_;
+    libraryCommands_ = new LibraryCommands(std::move(library), this);
     createTreeCommands();
-    editorSide_ = std::make_unique<EditorSide>(*this, *treeCommands_, language_);
-    new UpdateSide(*this);
-    new SpeechSide(*this);
-    auto* bundles = new BundleSide(*this, language_);
-    new PrintSide(*this, language_);
-    new PictureSide(*this, language_);
-    searchSide_ = new SearchSide(*this, language_);
-    new LinkSide(*this, language_);
-    new ScheduleSide(*this);
-    new NotebookSide(*this, language_);
-    new LookSide(*this, language_);
-    connectCaptureCommands(*this);
-    new DocumentSide(*this, language_);
-    findChild<DocumentSide*>(QString(), Qt::FindDirectChildrenOnly)
-        ->setBundleImporter([bundles](const QString& path) -> Status { return bundles->importBundle(path); });
+    createSides();
 
     // The library is opened between the language and the font list; its password prompt may end the
     // program before the window ever shows.
@@ -123,33 +135,200 @@ MainWindow::~MainWindow() {
     delete notePages_.diaryView;
 }
 
+void MainWindow::createSides() {
+    EditorSideSetup editors;
+    editors.actions = &actions_;
+    editors.textSlots = &textSlots_;
+    editors.client = &client_;
+    editors.notePages = &notePages_;
+    editors.status = &status_;
+    editors.toolBar = &toolBar_;
+    editors.state = &state_;
+    editors.paths = &paths_;
+    editors.library = library_.get();
+    editors.trees = treeCommands_.get();
+    editors.dialogs = dialogs_;
+    editors.language = &language_;
+    editors.notebookCaption = [this]() -> QString {
+        return libraryCommands_->notebookCaption();
+    };
+    editors.resetMainCaption = [this]() -> void {
+        resetCaption();
+    };
+    editors.saveAllEditors = [this]() -> void {
+        saveAllEditors();
+    };
+    editorSide_ = std::make_unique<EditorSide>(std::move(editors), nullptr);
+    EditorArea& editorArea = editorSide_->area();
+    connect(this, &MainWindow::saveEditorRequested, editorSide_.get(), &EditorSide::saveEditorWindow);
+
+    BookmarkSideSetup bookmarks;
+    bookmarks.view = notePages_.bookmarkView;
+    bookmarks.client = &client_;
+    bookmarks.actions = &actions_;
+    bookmarks.hints = status_.hints;
+    bookmarks.storePath = paths_.bookmarkPath();
+    bookmarks.library = library_.get();
+    bookmarks.trees = treeCommands_.get();
+    bookmarks.editors = &editorArea;
+    bookmarks.dialogs = dialogs_;
+    bookmarks.language = &language_;
+    bookmarkSide_ = new BookmarkSide(std::move(bookmarks), this);
+
+    auto* updates = new UpdateSide(
+        actions_, languagePath_, *platform_, settings_, *dialogs_,
+        [this]() -> QString { return windowTitle(); }, this);
+    connect(this, &MainWindow::updateCheckDue, updates, &UpdateSide::runWeeklyCheck);
+    connect(this, &MainWindow::filesDropped, updates, &UpdateSide::takeDroppedPackage);
+    new SpeechSide(actions_, editorArea, *platform_, paths_.programDir(), *dialogs_, this);
+
+    BundleSideSetup bundle;
+    bundle.actions = &actions_;
+    bundle.dialogParent = this;
+    bundle.trees = treeCommands_.get();
+    bundle.notesView = notePages_.notesView;
+    bundle.status = &status_;
+    bundle.library = library_.get();
+    bundle.paths = &paths_;
+    bundle.dialogs = dialogs_;
+    bundle.language = &language_;
+    bundle.languagePath = languagePath_;
+    auto* bundles = new BundleSide(std::move(bundle), this);
+
+    PrintSideSetup printing;
+    printing.actions = &actions_;
+    printing.editors = &editorArea;
+    printing.sizeBox = toolBar_.sizeBox;
+    printing.state = &state_;
+    printing.settings = &settings_;
+    printing.dialogs = dialogs_;
+    printing.language = &language_;
+    printing.jobTitle = [this]() -> QString {
+        return windowTitle();
+    };
+    new PrintSide(std::move(printing), this);
+
+    PictureSideSetup picture;
+    picture.actions = &actions_;
+    picture.editors = &editorArea;
+    picture.client = &client_;
+    picture.library = library_.get();
+    picture.paths = &paths_;
+    picture.settings = &settings_;
+    picture.dialogs = dialogs_;
+    picture.platform = platform_;
+    picture.language = &language_;
+    auto* pictures = new PictureSide(std::move(picture), this);
+
+    SearchSideSetup search;
+    search.page = client_.searchPage;
+    search.notesView = notePages_.notesView;
+    search.trees = treeCommands_.get();
+    search.editors = &editorArea;
+    search.save = action(actions::ISaveDoc);
+    search.status = &status_;
+    search.library = library_.get();
+    search.paths = &paths_;
+    search.settings = &settings_;
+    search.dialogs = dialogs_;
+    search.language = &language_;
+    searchSide_ = new SearchSide(std::move(search), this);
+
+    // After the search side: a hit's note opens before its find box does.
+    LinkSideSetup links;
+    links.actions = &actions_;
+    links.editors = &editorArea;
+    links.searchPanel = &searchSide_->panel();
+    links.settings = &settings_;
+    links.dialogs = dialogs_;
+    links.platform = platform_;
+    links.language = &language_;
+    new LinkSide(std::move(links), this);
+
+    new ScheduleSide(client_, LunarCalendar::tablePath(paths_), languagePath_, *dialogs_, this);
+
+    NotebookSideSetup notebooks;
+    notebooks.actions = &actions_;
+    notebooks.notebookPopup = menus_.notebookPopup;
+    notebooks.notebookTabs = notePages_.notebookTabs;
+    notebooks.client = &client_;
+    notebooks.textSlots = &textSlots_;
+    notebooks.libraryCommands = libraryCommands_;
+    notebooks.trees = treeCommands_.get();
+    notebooks.editors = &editorArea;
+    notebooks.commands.library = library_.get();
+    notebooks.commands.settings = &settings_;
+    notebooks.commands.dialogs = dialogs_;
+    notebooks.commands.language = &language_;
+    new NotebookSide(std::move(notebooks), this);
+
+    LookSideSetup looks;
+    looks.actions = &actions_;
+    looks.dialogParent = this;
+    looks.client = &client_;
+    looks.notePages = &notePages_;
+    looks.bookmarkView = notePages_.bookmarkView;
+    looks.searchHits = searchSide_->panel().hitTree();
+    looks.editors = &editorArea;
+    looks.pictures = pictures;
+    looks.library = library_.get();
+    looks.paths = &paths_;
+    looks.settings = &settings_;
+    looks.dialogs = dialogs_;
+    looks.language = &language_;
+    auto* looksSide = new LookSide(std::move(looks), this);
+    connect(this, &MainWindow::firstShown, looksSide, &LookSide::showFirstTime);
+
+    connectCaptureCommands(actions_, *platform_, paths_.programDir(), *this);
+
+    DocumentSideSetup documents;
+    documents.actions = &actions_;
+    documents.dialogParent = this;
+    documents.textSlots = &textSlots_;
+    documents.status = &status_;
+    documents.trees = treeCommands_.get();
+    documents.notesView = notePages_.notesView;
+    documents.editors = &editorArea;
+    documents.library = library_.get();
+    documents.paths = &paths_;
+    documents.dialogs = dialogs_;
+    documents.language = &language_;
+    documents.importBundle = [bundles](const QString& path) -> Status {
+        return bundles->importBundle(path);
+    };
+    auto* documentSide = new DocumentSide(std::move(documents), this);
+    connect(this, &MainWindow::filesDropped, documentSide, &DocumentSide::takeInDropped);
+    connect(this, &MainWindow::fileHandedOver, documentSide, &DocumentSide::takeInHandedOver);
+}
+
 void MainWindow::createTreeCommands() {
     NoteTreeSetup setup;
-    setup.action = [this](const QString& name) -> QAction* {
-        return action(name);
-    };
+    setup.actions = {
+        actions_[actions::BJLisAdd],    actions_[actions::NewBJBut],   actions_[actions::BJchongMM],
+        actions_[actions::BJdel],       actions_[actions::BJup],       actions_[actions::BListSave],
+        actions_[actions::BJEdit],      actions_[actions::BJSeAll],    actions_[actions::BJFanSe],
+        actions_[actions::BJUnSe],      actions_[actions::BJListSize], actions_[actions::BJListTime],
+        actions_[actions::BJListXuHao], actions_[actions::BJShJi],     actions_[actions::BJShang],
+        actions_[actions::BJXia],       actions_[actions::BJHouTui],   actions_[actions::BJQianJing],
+        actions_[actions::SQnew]};
     setup.activePage = [this]() -> SidePage {
         // A search hit opens through the note tree while the search page stays in front.
         if (searchSide_ && searchSide_->openingHit())
             return SidePage::Notes;
-        const QString page = client_.pages->currentWidget()->objectName();
-        if (page == QLatin1String("TabSheetBJ"))
-            return SidePage::Notes;
-        if (page == QLatin1String("TabSheetRJ"))
-            return SidePage::Diary;
-        if (page == QLatin1String("TabSheetSQ"))
-            return SidePage::Bookmarks;
-        return SidePage::Other;
+        return currentSidePage(client_);
     };
-    setup.textSlot = [this](const QString& slot) -> QString {
-        return textSlot(slot);
+    setup.notesPrefix = [this]() -> QString {
+        return textSlots_.text(TextSlot::NotesPrefix);
+    };
+    setup.diaryPrefix = [this]() -> QString {
+        return textSlots_.text(TextSlot::DiaryPrefix);
     };
     setup.notebookCaption = [this]() -> QString {
         return libraryCommands_->notebookCaption();
     };
     setup.notesView = notePages_.notesView;
     setup.diaryView = notePages_.diaryView;
-    setup.bookmarkView = bookmarkSide_->view();
+    setup.bookmarkView = notePages_.bookmarkView;
     setup.notes = &library_->notes();
     setup.diary = &library_->diary();
     setup.bookmarks = &library_->bookmarks();
@@ -158,27 +337,19 @@ void MainWindow::createTreeCommands() {
     setup.language = &language_;
     setup.settings = &settings_;
     treeCommands_ = std::make_unique<NoteTreeCommands>(std::move(setup));
-    connect(treeCommands_.get(), &NoteTreeCommands::noteCountTextChanged, status_.panels[4],
+    connect(treeCommands_.get(), &NoteTreeCommands::noteCountTextChanged, status_.noteCount,
             &QLabel::setText);
 }
 
-void MainWindow::FormCreate() {
+void MainWindow::prepareStart() {
     library_->lifecycle().setBusy(false);
-    client_.pages->setCurrentWidget(findChild<QWidget*>(QStringLiteral("TabSheetBJ")));
+    client_.pages->setCurrentWidget(client_.notesPage);
     setAcceptDrops(true);
-    for (const char* name : {"GKshow", "BJShowXKu", "BJListXuHao", "ChgJM", "SelBJDefBJ"})
-        action(QLatin1String(name))->setVisible(false);
-    for (const char* name : {"TabSheetRJ", "TabSheetGX", "TabSheetYY"})
-        client_.pages->setTabVisible(client_.pages->indexOf(findChild<QWidget*>(QLatin1String(name))), false);
-}
-
-QMenu* MainWindow::menu(const QString& name) const {
-    return findChild<QMenu*>(name);
-}
-
-QString MainWindow::textSlot(const QString& name) const {
-    const QAction* slot = findChild<QAction*>(name, Qt::FindDirectChildrenOnly);
-    return slot ? slot->statusTip() : QString();
+    for (const ActionName name :
+         {actions::GKshow, actions::BJShowXKu, actions::BJListXuHao, actions::ChgJM, actions::SelBJDefBJ})
+        action(name)->setVisible(false);
+    for (QWidget* page : {client_.diaryPage, client_.sharePage, client_.musicPage})
+        client_.pages->setTabVisible(client_.pages->indexOf(page), false);
 }
 
 void MainWindow::applyTitle() {
@@ -195,16 +366,16 @@ void MainWindow::applyTitle() {
 }
 
 void MainWindow::resetCaption() {
-    setWindowTitle((applicationTitle_ + QLatin1Char(' ') + QLatin1String(VersionText)).trimmed());
+    setWindowTitle((applicationTitle_ + QLatin1Char(' ') + QLatin1String(kProgramVersion)).trimmed());
 }
 
 void MainWindow::applyLanguage() {
     zk::applyLanguage(this, languagePath_);
-    applyMainWindowTexts(*this, LanguageText(languagePath_));
+    applyMainWindowTexts(toolBar_, textSlots_, status_, client_, LanguageText(languagePath_));
 }
 
 void MainWindow::fillFontBox() {
-    auto* fontBox = findChild<QFontComboBox*>(QStringLiteral("cb_Font"));
+    QFontComboBox* fontBox = toolBar_.fontBox;
     const int index = fontBox->findText(state_.defaultFont, Qt::MatchFixedString);
     state_.defaultFontInstalled = index >= 0;
     if (index >= 0)
@@ -217,12 +388,12 @@ void MainWindow::setVisible(bool visible) {
     // The first-show work runs before the window maps, so that stay-on-top is set without a second show.
     if (visible && !firstShowDone_) {
         firstShowDone_ = true;
-        FormShow();
+        runFirstShow();
     }
     QMainWindow::setVisible(visible);
 }
 
-void MainWindow::FormShow() {
+void MainWindow::runFirstShow() {
     platform_->openWithShell(paths_.programDir() + QStringLiteral("TesmarIntro.exe"), QStringLiteral("1 0"));
     const AppSettings settings = AppSettings::readAll(settings_, paths_.backgroundDir());
     applyFirstShowSettings(settings);
@@ -233,16 +404,16 @@ void MainWindow::FormShow() {
 }
 
 void MainWindow::applyFirstShowSettings(const AppSettings& settings) {
-    action(QStringLiteral("AcerC"))->setChecked(settings.plainFrame);
-    action(QStringLiteral("BJEdit"))->setChecked(settings.notesEditable);
-    action(QStringLiteral("BJWindowsM"))->setChecked(settings.multipleWindows);
-    action(QStringLiteral("GKMax"))->setChecked(settings.libraryEnlarged);
-    action(QStringLiteral("GKshow"))->setChecked(settings.libraryShown);
-    action(QStringLiteral("ShowSave"))->setChecked(settings.askBeforeSaving);
-    action(QStringLiteral("TOP"))->setChecked(settings.stayOnTop);
+    action(actions::AcerC)->setChecked(settings.plainFrame);
+    action(actions::BJEdit)->setChecked(settings.notesEditable);
+    action(actions::BJWindowsM)->setChecked(settings.multipleWindows);
+    action(actions::GKMax)->setChecked(settings.libraryEnlarged);
+    action(actions::GKshow)->setChecked(settings.libraryShown);
+    action(actions::ShowSave)->setChecked(settings.askBeforeSaving);
+    action(actions::TOP)->setChecked(settings.stayOnTop);
     setWindowFlag(Qt::WindowStaysOnTopHint, settings.stayOnTop);
     // The small library is always shown once the first show is done, whatever was stored.
-    action(QStringLiteral("BJShowXKu"))->setChecked(true);
+    action(actions::BJShowXKu)->setChecked(true);
 
     state_.textMargins = QMargins(settings.editorMarginLeft, settings.editorMarginTop,
                                   settings.editorMarginRight, settings.editorMarginBottom);
@@ -258,7 +429,7 @@ void MainWindow::loadSideStores() {
     if (libraryStart_ != LibraryCommands::Start::Opened)
         return;
     QList<Error> problems = libraryCommands_->startNotices();
-    if (const Status diary = library_->loadDiary(); !diary)
+    if (const Status diary = library_->openDiary(); !diary)
         problems.append(diary.error());
     if (const QString bookmarks = bookmarkSide_->loadAtStart(); !bookmarks.isEmpty())
         problems.append(Error{bookmarks, {}});
@@ -275,12 +446,8 @@ void MainWindow::loadSideStores() {
 
 void MainWindow::saveAllEditors() {
     // Saving may close or open editor windows, so the list is read again for every step.
-    for (int i = 0; i < client_.mdiArea->subWindowList().size(); ++i) {
-        QMdiSubWindow* editor = client_.mdiArea->subWindowList().at(i);
-        state_.explicitSave = true;
-        Q_EMIT saveEditorRequested(editor);
-        state_.explicitSave = false;
-    }
+    for (int i = 0; i < client_.mdiArea->subWindowList().size(); ++i)
+        Q_EMIT saveEditorRequested(client_.mdiArea->subWindowList().at(i), true);
 }
 
 void MainWindow::exitProgram() {
@@ -289,7 +456,7 @@ void MainWindow::exitProgram() {
 
 void MainWindow::endSession() {
     // Unchecked without a click, so the stored preference stays as the user left it.
-    action(QStringLiteral("ShowSave"))->setChecked(false);
+    action(actions::ShowSave)->setChecked(false);
     saveAllEditors();
 }
 
@@ -302,7 +469,7 @@ void MainWindow::handleCopyData(const QString& text) {
         break;
     case CopyDataKind::Close:
         // The updater (or the user's "close") must not be held up by save questions.
-        action(QStringLiteral("ShowSave"))->setChecked(false);
+        action(actions::ShowSave)->setChecked(false);
         exitProgram();
         break;
     case CopyDataKind::Ignore:
@@ -311,7 +478,7 @@ void MainWindow::handleCopyData(const QString& text) {
 }
 
 void MainWindow::restoreFromTray() {
-    state_.inTray = false;
+    inTray_ = false;
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
@@ -319,19 +486,31 @@ void MainWindow::restoreFromTray() {
     activateWindow();
 }
 
+void MainWindow::toggleFromTray() {
+    if (inTray_ || !isVisible() || isMinimized()) {
+        restoreFromTray();
+    } else if (!isActiveWindow()) {
+        // Partly hidden behind other windows: a click brings it forward rather than away.
+        raise();
+        activateWindow();
+    } else {
+        minimiseToTray();
+    }
+}
+
 void MainWindow::minimiseToTray() {
     if (!tray_->isAvailable()) {
         showMinimized();
         return;
     }
-    state_.inTray = true;
+    inTray_ = true;
     hide();
 }
 
 bool MainWindow::event(QEvent* event) {
     // Hints go to the last status panel instead of covering the whole status bar.
     if (event->type() == QEvent::StatusTip) {
-        status_.panels.back()->setText(static_cast<QStatusTipEvent*>(event)->tip());
+        status_.hints->setText(static_cast<QStatusTipEvent*>(event)->tip());
         return true;
     }
     return QMainWindow::event(event);

@@ -3,9 +3,12 @@
 #include "app/ActionSet.h"
 #include "app/LibraryCommands.h"
 #include "app/MainWindowState.h"
+#include "app/MenuLayout.h"
 #include "app/NotePages.h"
 #include "app/SidePanel.h"
 #include "app/StatusArea.h"
+#include "app/TextSlots.h"
+#include "app/ToolBars.h"
 #include "common/AppPaths.h"
 #include "common/LanguageText.h"
 #include "common/SettingsFile.h"
@@ -13,7 +16,6 @@
 #include <QMainWindow>
 #include <memory>
 
-class QMenu;
 class QMdiSubWindow;
 
 namespace zk {
@@ -21,9 +23,7 @@ namespace zk {
 class BookmarkSide;
 class Dialogs;
 class EditorSide;
-class FadeBanner;
-class FrameCommands;
-class NoteLibrary;
+class LibraryWorkspace;
 class NoteTreeCommands;
 class Platform;
 class SearchSide;
@@ -42,44 +42,31 @@ struct MainWindowSetup {
 
 // The main window: a multiple-document frame that owns the commands, menus, tool bars, side panel, status
 // bar and tray icon, and the state shared by the subsystems. Each subsystem's command handlers live in a
-// class of its own folder and are connected to the actions found here by name.
+// class of their own, which receives at construction the actions, controls and services it works with.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    static constexpr const char* VersionText = "V0.22";
-
     explicit MainWindow(const MainWindowSetup& setup, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // Runs once after construction: start values, hidden commands and pages, dropped files accepted.
-    void FormCreate();
+    // Runs once after construction when the library opened: start values, hidden commands and pages,
+    // dropped files accepted.
+    void prepareStart();
 
-    // The command or plain menu item of that name (nullptr when there is none).
-    QAction* action(const QString& name) const { return actions_.find(name); }
-    const ActionSet& actions() const { return actions_; }
-    // A menu of the main menu or a pop-up menu, by name ("File", "PopupMenuLis", ...).
-    QMenu* menu(const QString& name) const;
-    // The text kept in a separator slot ("Save", "Size", "Han", "Char", "BJqz", "RJqz", "SSmz").
-    QString textSlot(const QString& name) const;
-
+    QAction* action(ActionName name) const { return actions_[name]; }
+    const MenuSet& menus() const { return menus_; }
     const AppPaths& paths() const { return paths_; }
-    QString languagePath() const { return languagePath_; }
-    // The read-me file of the chosen language, relative to the program folder.
-    QString readmeName() const { return readmeName_; }
-    const SettingsFile& settingsFile() const { return settings_; }
-    Platform& platform() const { return *platform_; }
     MainWindowState& state() { return state_; }
     const StatusArea& statusArea() const { return status_; }
     const ClientArea& clientArea() const { return client_; }
-    FadeBanner* banner() const { return banner_; }
     Dialogs& dialogs() const { return *dialogs_; }
 
     // How the library start of construction ended; the window is only shown when it is Opened.
     LibraryCommands::Start libraryStart() const { return libraryStart_; }
     // Why the library could not be opened (with the file it concerns).
     const Error& libraryError() const { return libraryCommands_->startError(); }
-    NoteLibrary& library() const { return *library_; }
+    LibraryWorkspace& library() const { return *library_; }
     LibraryCommands& libraryCommands() const { return *libraryCommands_; }
     // The handlers of the note and diary trees; their openNoteRequested() is where the editor takes over.
     NoteTreeCommands& treeCommands() const { return *treeCommands_; }
@@ -118,8 +105,8 @@ Q_SIGNALS:
     void updateCheckDue();
     // A second start handed over this file: take it in as a new note of the open notebook.
     void fileHandedOver(const QString& path);
-    // An editor window is asked to save its note (state().explicitSave is set meanwhile).
-    void saveEditorRequested(QMdiSubWindow* editorWindow);
+    // An editor window is asked to save its note; an explicit save keeps changes the user declines to save.
+    void saveEditorRequested(QMdiSubWindow* editorWindow, bool explicitSave);
     // The window accepted its close; the program ends.
     void closed();
     // Files were dropped on the window, in the order the desktop gave them.
@@ -136,13 +123,17 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    void FormShow();
+    void runFirstShow();
     void applyFirstShowSettings(const AppSettings& settings);
     void applyLanguage();
     void applyTitle();
     void fillFontBox();
     void createTreeCommands();
+    void createSides();
     void loadSideStores();
+    // A left click on the tray icon: restores the window from the tray, brings a window hidden behind others
+    // to the front, or puts a window in front away into the tray.
+    void toggleFromTray();
 
     AppPaths paths_;
     QString languagePath_;
@@ -154,13 +145,14 @@ private:
     Dialogs* dialogs_;
     MainWindowState state_;
     ActionSet actions_;
+    TextSlots textSlots_;
+    MenuSet menus_;
+    ToolBarControls toolBar_;
     ClientArea client_;
     StatusArea status_;
-    FadeBanner* banner_ = nullptr;
     TrayController* tray_ = nullptr;
-    FrameCommands* commands_ = nullptr;
     NotePages notePages_;
-    std::unique_ptr<NoteLibrary> library_;
+    std::unique_ptr<LibraryWorkspace> library_;
     LibraryCommands* libraryCommands_ = nullptr;
     std::unique_ptr<NoteTreeCommands> treeCommands_;
     std::unique_ptr<EditorSide> editorSide_;
@@ -169,6 +161,7 @@ private:
     LibraryCommands::Start libraryStart_ = LibraryCommands::Start::Failed;
     QString applicationTitle_;
     bool firstShowDone_ = false;
+    bool inTray_ = false; // minimised to the tray
 };
 
 } // namespace zk

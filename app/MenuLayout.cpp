@@ -1,7 +1,7 @@
 #include "app/MenuLayout.h"
 
-#include "app/ActionSet.h"
-#include "app/LayoutText.h"
+#include "app/ActionNames.h"
+#include "app/DesignedLayout.h"
 
 #include <QMainWindow>
 #include <QMenu>
@@ -11,59 +11,80 @@ namespace zk {
 
 namespace {
 
+using namespace actions;
+constexpr Separator Sep = kSeparator;
+
 struct DesignedMenu {
     const char* name;
     const char* caption; // UTF-8, designed caption
-    const char* layout;
+    std::span<const LayoutItem> layout;
 };
 
-// Several separators double as named text slots ("|Save", "|BJqz", ...): the language walk fills their hints.
+constexpr LayoutItem kFile[] = {BJImport,      DaoChuBJku1, BJSaveAs,       TextSlot::Save,
+                                IPRINTPREVIEW, IPRINT,      TextSlot::Size, ACloseCX};
+constexpr LayoutItem kOp[] = {BJEdit,  BJWindowsM, BJShowXKu,  TextSlot::NotesPrefix,
+                              BJShJi,  BJHouTui,   BJQianJing, TextSlot::DiaryPrefix,
+                              BJShang, BJXia,      Sep,        NewBJBut,
+                              ISaveDoc};
+constexpr LayoutItem kEdit[] = {IUNDO,     IREDO,   TextSlot::Han, ICOPY,          ICUT, IPASTE,
+                                IPASTEtxt, IDELETE, ISELECTALL,    TextSlot::Char, IFIND};
+constexpr LayoutItem kFormat[] = {IFONT,      Sep,      ILineColor, ILineColorMov, Sep,    IBOLD,    IITALIC,
+                                  IUNDERLINE, Sep,      ILEFT,      ICENTER,       IRIGHT, IJustify, Sep,
+                                  IINDENT,    IOUTDENT, Sep,        IUPB,          IDowB};
+constexpr LayoutItem kIns[] = {IILINE, Sep,        IImgXLF, IImg2Ku, Sep,    IPageBreak, IOutPageBreak,
+                               Sep,    IHYPERLINK, IUNLINK, Sep,     BJLink, BJLinkList};
+constexpr LayoutItem kSetup[] = {ShowSave, TextSlot::SearchName, IPAGESETUP, Sep, setPS, Windows1};
+constexpr LayoutItem kWindow[] = {JM1, JM2, JM3, JM4, JM0, ChgJM, Sep, AcerC, Sep, TOP, Sep, ABJall, AResBJ};
+constexpr LayoutItem kTool[] = {cutJX, cutDQWindos, cutZM, cutClssW, cutWeb};
+constexpr LayoutItem kHelp[] = {AUP, Sep, RedMe, AHelp, AHpage};
+
+// Several separators double as text slots: the language walk fills their hints.
 constexpr DesignedMenu kMainMenu[] = {
-    {"File", "文件", "BJImport DaoChuBJku1 BJSaveAs |Save IPRINTPREVIEW IPRINT |Size ACloseCX"},
-    {"Op", "操作",
-     "BJEdit BJWindowsM BJShowXKu |BJqz BJShJi BJHouTui BJQianJing |RJqz BJShang BJXia | NewBJBut ISaveDoc"},
-    {"Edit", "编辑", "IUNDO IREDO |Han ICOPY ICUT IPASTE IPASTEtxt IDELETE ISELECTALL |Char IFIND"},
-    {"Format", "格式",
-     "IFONT | ILineColor ILineColorMov | IBOLD IITALIC IUNDERLINE | ILEFT ICENTER IRIGHT IJustify"
-     " | IINDENT IOUTDENT | IUPB IDowB"},
-    {"Ins", "插入",
-     "IILINE | IImgXLF IImg2Ku | IPageBreak IOutPageBreak | IHYPERLINK IUNLINK | BJLink BJLinkList"},
-    {"Setup", "设置", "ShowSave |SSmz IPAGESETUP | setPS Windows1"},
-    {"Window", "界面", "JM1 JM2 JM3 JM4 JM0 ChgJM | AcerC | TOP | ABJall AResBJ"},
-    {"Tool", "工具", "cutJX cutDQWindos cutZM cutClssW cutWeb"},
-    {"Help", "帮助", "AUP | RedMe AHelp AHpage"},
+    {"File", "文件", kFile},     {"Op", "操作", kOp},     {"Edit", "编辑", kEdit},
+    {"Format", "格式", kFormat}, {"Ins", "插入", kIns},   {"Setup", "设置", kSetup},
+    {"Window", "界面", kWindow}, {"Tool", "工具", kTool}, {"Help", "帮助", kHelp},
 };
 
-// Sub-menus come before the menus that hold them.
-constexpr DesignedMenu kPopupMenus[] = {
-    {"Gop", "排序", "Gpx1 Gpx2 Gpx3"},
-    {"PopupMenuGK", "", ">Gop |N4"},
-    {"PopupMenuLis", "",
-     "BJLisAdd BJchongMM BJdel BJup | SQnew | BJFanSe BJSeAll BJUnSe | BJListSize BJListTime BJListXuHao"
-     " | ABJall SelBJDefBJ | DaoCuBBK"},
-    {"PopupMenuRJ", "", "BJchongMM BJdel BJup | BJListTime BJListSize BJListXuHao | BJFanSe BJSeAll BJUnSe"},
-    {"PopupMenuSQ", "", "UpSQ1 BJchongMM SQdel | BJFanSe BJSeAll BJUnSe"},
-    {"PopupMenuTR", "", "cutJX cutDQWindos cutZM cutClssW cutWeb | TOP | RedMe AHelp AHpage | ACloseCX"},
-};
+constexpr LayoutItem kOrder[] = {Gpx1, Gpx2, Gpx3};
+// A sub-menu of the notebook tabs' menu.
+constexpr DesignedMenu kOrderMenu = {"Gop", "排序", kOrder};
+constexpr LayoutItem kNotesPopup[] = {
+    BJLisAdd, BJchongMM,  BJdel,      BJup,        Sep, SQnew,  Sep,        BJFanSe, BJSeAll, BJUnSe,
+    Sep,      BJListSize, BJListTime, BJListXuHao, Sep, ABJall, SelBJDefBJ, Sep,     DaoCuBBK};
+constexpr LayoutItem kDiaryPopup[] = {BJchongMM,   BJdel, BJup,    Sep,     BJListTime, BJListSize,
+                                      BJListXuHao, Sep,   BJFanSe, BJSeAll, BJUnSe};
+constexpr LayoutItem kBookmarkPopup[] = {UpSQ1, BJchongMM, SQdel, Sep, BJFanSe, BJSeAll, BJUnSe};
+constexpr LayoutItem kTrayPopup[] = {cutJX, cutDQWindos, cutZM, cutClssW, cutWeb, Sep,     TOP,
+                                     Sep,   RedMe,       AHelp, AHpage,   Sep,    ACloseCX};
 
-QMenu* createMenu(QWidget& parent, const DesignedMenu& designed, const ActionSet& actions,
-                  QObject& slotOwner) {
+QMenu* createMenu(QWidget& parent, const DesignedMenu& designed, const ActionSet& actionSet,
+                  QMainWindow& window, TextSlots& textSlots) {
     auto* menu = new QMenu(QString::fromUtf8(designed.caption), &parent);
     menu->setObjectName(QLatin1String(designed.name));
-    addLayout(*menu, QLatin1String(designed.layout), actions, slotOwner);
+    addLayout(*menu, designed.layout, actionSet, window, &textSlots);
     return menu;
 }
 
 } // namespace
 
-void buildMenus(QMainWindow& window, const ActionSet& actions) {
+MenuSet buildMenus(QMainWindow& window, const ActionSet& actionSet, TextSlots& textSlots) {
     auto* bar = new QMenuBar(&window);
     bar->setObjectName(QStringLiteral("MainMenu"));
     for (const DesignedMenu& designed : kMainMenu)
-        bar->addMenu(createMenu(*bar, designed, actions, window));
+        bar->addMenu(createMenu(*bar, designed, actionSet, window, textSlots));
     window.setMenuBar(bar);
-    for (const DesignedMenu& designed : kPopupMenus)
-        createMenu(window, designed, actions, window);
+
+    MenuSet menus;
+    QMenu* order = createMenu(window, kOrderMenu, actionSet, window, textSlots);
+    menus.notebookPopup = createMenu(window, {"PopupMenuGK", "", {}}, actionSet, window, textSlots);
+    menus.notebookPopup->addMenu(order);
+    menus.notebookPopup->addAction(textSlots.create(TextSlot::NotebookMenuEnd, window));
+    menus.notesPopup = createMenu(window, {"PopupMenuLis", "", kNotesPopup}, actionSet, window, textSlots);
+    menus.diaryPopup = createMenu(window, {"PopupMenuRJ", "", kDiaryPopup}, actionSet, window, textSlots);
+    menus.bookmarkPopup =
+        createMenu(window, {"PopupMenuSQ", "", kBookmarkPopup}, actionSet, window, textSlots);
+    menus.trayPopup = createMenu(window, {"PopupMenuTR", "", kTrayPopup}, actionSet, window, textSlots);
+    return menus;
 }
 
 } // namespace zk

@@ -53,7 +53,7 @@ bool NoteProgram::start(const QStringList& arguments) {
         exitCode_ = 1;
         return false;
     }
-    window_->FormCreate();
+    window_->prepareStart();
 
     connect(&instance_, &SingleInstance::messageReceived, window_.get(), &MainWindow::handleCopyData);
     connect(window_.get(), &MainWindow::closed, this, [this] {

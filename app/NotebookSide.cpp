@@ -1,15 +1,12 @@
 #include "app/NotebookSide.h"
 
-#include "app/EditorSide.h"
-#include "app/MainWindow.h"
-#include "app/NoteLibrary.h"
-#include "common/AppSettings.h"
-#include "common/Dialogs.h"
-#include "common/LanguageText.h"
+#include "app/ActionNames.h"
+#include "app/ActionSet.h"
+#include "app/LibraryCommands.h"
+#include "app/SidePanel.h"
+#include "app/TextSlots.h"
 #include "editor/window/EditorArea.h"
 #include "editor/window/NoteEditorWindow.h"
-#include "store/NoteLine.h"
-#include "store/NotebookEditing.h"
 #include "ui/tree/NoteTreeCommands.h"
 
 #include <QAction>
@@ -25,142 +22,97 @@ namespace zk {
 
 namespace {
 
-NotebookOrder orderOf(int mode) {
-    switch (mode) {
-    case 2:
-        return NotebookOrder::Caption;
-    case 3:
-        return NotebookOrder::OrderNumber;
-    default:
-        return NotebookOrder::Index;
-    }
+// The order menu's item of an order mode (1 to 3).
+ActionName orderItem(int mode) {
+    constexpr ActionName kItems[] = {actions::Gpx1, actions::Gpx2, actions::Gpx3};
+    Q_ASSERT(mode >= 1 && mode <= 3);
+    return kItems[mode - 1];
 }
 
 } // namespace
 
-NotebookSide::NotebookSide(MainWindow& window, const LanguageText& language)
-    : QObject(&window), window_(window), language_(language) {
-    const auto connectCommand = [this](const char* name, void (NotebookSide::*handler)()) -> void {
-        QAction* command = window_.action(QLatin1String(name));
-        command->setEnabled(true);
-        connect(command, &QAction::triggered, this, handler);
+NotebookSide::NotebookSide(NotebookSideSetup setup, QObject* parent)
+    : QObject(parent), actions_(*setup.actions), tabs_(*setup.notebookTabs), client_(*setup.client),
+      editors_(*setup.editors) {
+    Q_ASSERT(setup.notebookPopup && setup.textSlots && setup.libraryCommands && setup.trees);
+    LibraryCommands* library = setup.libraryCommands;
+    NotebookCommandSetup& commands = setup.commands;
+    commands.openCaption = [library]() -> QString {
+        return library->notebookCaption();
     };
-    connectCommand("GKnew", &NotebookSide::addNotebook);
-    connectCommand("GKChMM", &NotebookSide::renameNotebook);
-    connectCommand("GKdel", &NotebookSide::deleteNotebook);
-    for (int mode = 1; mode <= 3; ++mode) {
-        QAction* item = window_.action(QStringLiteral("Gpx%1").arg(mode));
-        item->setEnabled(true);
-        connect(item, &QAction::triggered, this, [this, mode]() -> void { setNotebookOrder(mode); });
+    commands.relist = [library](const QString& selectCaption) -> Status {
+        return library->refreshNotebookTabs(selectCaption);
+    };
+    commands.orderChanged = [this, library](int mode) -> void {
+        library->setOrder(NotebookCommands::orderOf(mode));
+        checkOrderItem(mode);
+    };
+    commands.closeEditorsOf = [this](const QStringList& noteIds) -> bool {
+        return closeEditorsOf(noteIds);
+    };
+    commands.notesPrefix = [textSlots = setup.textSlots]() -> QString {
+        return textSlots->text(TextSlot::NotesPrefix);
+    };
+    // The stored order is read back, so the user's choice survives a restart.
+    const int storedMode = NotebookCommands::storedOrderMode(*commands.settings);
+    commands_ = std::make_unique<NotebookCommands>(std::move(commands));
+
+    const std::pair<ActionName, void (NotebookCommands::*)(const QString&)> handlers[] = {
+        {actions::GKnew, &NotebookCommands::addNotebook},
+        {actions::GKChMM, &NotebookCommands::renameNotebook},
+        {actions::GKdel, &NotebookCommands::deleteNotebook},
+    };
+    for (const auto& [name, handler] : handlers) {
+        QAction* command = action(name);
+        command->setEnabled(true);
+        connect(command, &QAction::triggered, this,
+                [this, name, handler]() -> void { (commands_.get()->*handler)(commandText(name)); });
     }
-    QAction* enlarge = window_.action(QStringLiteral("GKMax"));
+    for (int mode = 1; mode <= 3; ++mode) {
+        QAction* item = action(orderItem(mode));
+        item->setEnabled(true);
+        connect(item, &QAction::triggered, this, [this, mode]() -> void { commands_->setOrder(mode); });
+    }
+    QAction* enlarge = action(actions::GKMax);
     enlarge->setEnabled(true);
     connect(enlarge, &QAction::triggered, this, &NotebookSide::setLibraryEnlarged);
     // The first show checks it from the settings without a click: only the layout follows then.
     connect(enlarge, &QAction::toggled, this, &NotebookSide::applyEnlarged);
     // Leaving the schedule page gives the editor area back; an enlarged notes page takes it again.
-    connect(window_.clientArea().pages, &QTabWidget::currentChanged, this, &NotebookSide::applyEnlarged);
+    connect(client_.pages, &QTabWidget::currentChanged, this, &NotebookSide::applyEnlarged);
     // A note opened from the enlarged page must be seen, so the page gives way to the editor.
-    connect(&window_.treeCommands(), &NoteTreeCommands::openNoteRequested, this, [this]() -> void {
-        if (window_.action(QStringLiteral("GKMax"))->isChecked())
+    connect(setup.trees, &NoteTreeCommands::openNoteRequested, this, [this]() -> void {
+        if (action(actions::GKMax)->isChecked())
             setLibraryEnlarged(false);
     });
 
-    QMenu* menu = window_.menu(QStringLiteral("PopupMenuGK"));
+    QMenu* menu = setup.notebookPopup;
     QAction* designedFirst = menu->actions().value(0);
-    for (const char* name : {"GKnew", "GKChMM", "GKdel", "", "GKup", "GKMax", ""}) {
-        if (*name)
-            menu->insertAction(designedFirst, window_.action(QLatin1String(name)));
-        else
-            menu->insertSeparator(designedFirst);
-    }
+    for (const ActionName name : {actions::GKnew, actions::GKChMM, actions::GKdel})
+        menu->insertAction(designedFirst, action(name));
+    menu->insertSeparator(designedFirst);
+    for (const ActionName name : {actions::GKup, actions::GKMax})
+        menu->insertAction(designedFirst, action(name));
+    menu->insertSeparator(designedFirst);
 
-    QTabBar* tabs = window_.notePages().notebookTabs;
-    tabs->installEventFilter(this);
-    connect(tabs, &QTabBar::tabMoved, this, [this]() -> void { tabMoved_ = true; });
+    tabs_.installEventFilter(this);
+    connect(&tabs_, &QTabBar::tabMoved, this, [this]() -> void { tabMoved_ = true; });
 
-    // The stored order is read back, so the user's choice survives a restart.
-    const Result<QString> stored = window_.settingsFile().read(QStringLiteral("SET"), QStringLiteral("Gpx"));
-    const int mode = stored ? stored->toInt() : 0;
-    window_.libraryCommands().setOrder(orderOf(mode));
-    checkOrderItem(mode == 2 || mode == 3 ? mode : 1);
+    library->setOrder(NotebookCommands::orderOf(storedMode));
+    checkOrderItem(storedMode);
 }
 
-QString NotebookSide::commandText(const char* name) const {
-    return window_.action(QLatin1String(name))->text().remove(u'&');
+QAction* NotebookSide::action(ActionName name) const {
+    return actions_[name];
 }
 
-bool NotebookSide::askCaption(const char* command, const QString& current, QString& typed) const {
-    typed = window_.dialogs().askText('s', commandText(command), current);
-    return typed != QLatin1String("[]");
-}
-
-void NotebookSide::addNotebook() {
-    QString typed;
-    if (!askCaption("GKnew", {}, typed))
-        return;
-    NoteLibrary& library = window_.library();
-    const Result<QString> created = NotebookEditing(library.archive()).create(typed, library.ids());
-    if (!created) {
-        report(created.status());
-        return;
-    }
-    report(window_.libraryCommands().refreshNotebookTabs(oneLineCaption(typed)));
-}
-
-void NotebookSide::renameNotebook() {
-    const QString id = window_.library().openNotebookId();
-    if (id.isEmpty())
-        return;
-    QString typed;
-    // The prompt answers empty for a name left as it was; a cleared field cannot be told from that, and
-    // either way the notebook keeps its name.
-    if (!askCaption("GKChMM", window_.libraryCommands().notebookCaption(), typed) || typed.isEmpty())
-        return;
-    if (const Status renamed = NotebookEditing(window_.library().archive()).rename(id, typed); !renamed) {
-        report(renamed);
-        return;
-    }
-    report(window_.libraryCommands().refreshNotebookTabs(oneLineCaption(typed)));
-}
-
-void NotebookSide::deleteNotebook() {
-    NoteLibrary& library = window_.library();
-    const QString id = library.openNotebookId();
-    if (id.isEmpty())
-        return;
-    const NotebookEditing editing(library.archive());
-    const Result<QStringList> notes = editing.notesToRemove(id);
-    if (!notes) {
-        report(notes.status());
-        return;
-    }
-    const QString question =
-        QStringLiteral("%1 \"%2\"\n%3%4\n%5")
-            .arg(commandText("GKdel"), window_.libraryCommands().notebookCaption(),
-                 window_.textSlot(QStringLiteral("BJqz")), QString::number(notes->size()),
-                 language_.text(QStringLiteral("Mess"), QStringLiteral("ShowDel")))
-            .trimmed();
-    if (!window_.dialogs().askYesNo(question) || !closeEditorsOf(notes.value()))
-        return;
-    const Result<NotebookRemoval> removal = editing.remove(id, &window_.settingsFile());
-    if (!removal) {
-        report(removal.status());
-        return;
-    }
-    // Another notebook opens at once, so nothing writes the deleted notebook's file again.
-    report(window_.libraryCommands().refreshNotebookTabs());
-    if (removal->leftBehind.isEmpty())
-        return;
-    QStringList lines;
-    for (const Error& problem : removal->leftBehind)
-        lines.append(problem.text());
-    window_.dialogs().showInfo(lines.join(QLatin1Char('\n')));
+QString NotebookSide::commandText(ActionName name) const {
+    return action(name)->text().remove(u'&');
 }
 
 bool NotebookSide::closeEditorsOf(const QStringList& noteIds) const {
     // They are saved the way closing saves them, so a deletion that fails later loses no typing.
-    for (NoteEditorWindow* editor : window_.editorSide().area().editors()) {
+    for (NoteEditorWindow* editor : editors_.editors()) {
         if (!noteIds.contains(editor->noteId()))
             continue;
         auto* frame = qobject_cast<QMdiSubWindow*>(editor->parentWidget());
@@ -170,40 +122,31 @@ bool NotebookSide::closeEditorsOf(const QStringList& noteIds) const {
     return true;
 }
 
-void NotebookSide::setNotebookOrder(int mode) {
-    report(AppSettings::writeNotebookOrder(window_.settingsFile(), mode));
-    window_.libraryCommands().setOrder(orderOf(mode));
-    checkOrderItem(mode);
-    LibraryCommands& commands = window_.libraryCommands();
-    report(commands.refreshNotebookTabs(commands.notebookCaption()));
-}
-
 void NotebookSide::checkOrderItem(int mode) const {
-    window_.action(QStringLiteral("Gpx%1").arg(mode))->setChecked(true);
+    action(orderItem(mode))->setChecked(true);
 }
 
 void NotebookSide::setLibraryEnlarged(bool on) {
-    window_.action(QStringLiteral("GKMax"))->setChecked(on);
-    report(AppSettings::writeFlag(window_.settingsFile(), AppSettings::Flag::LibraryEnlarged, on));
+    action(actions::GKMax)->setChecked(on);
+    commands_->storeLibraryEnlarged(on);
 }
 
 void NotebookSide::applyEnlarged() {
-    const ClientArea& client = window_.clientArea();
     // The schedule page lays the window out by itself while it is shown.
-    if (client.pages->currentWidget()->objectName() == QLatin1String("TabSheetRL"))
+    if (client_.pages->currentWidget() == client_.schedulePage)
         return;
-    const bool on = window_.action(QStringLiteral("GKMax"))->isChecked();
+    const bool on = action(actions::GKMax)->isChecked();
     if (on) {
         if (!enlarged_)
-            normalWidth_ = client.pages->width();
-        client.pages->setMinimumWidth(0);
-        client.pages->setMaximumWidth(QWIDGETSIZE_MAX);
-        client.splitter->hide();
-        client.mdiArea->hide();
+            normalWidth_ = client_.pages->width();
+        client_.pages->setMinimumWidth(0);
+        client_.pages->setMaximumWidth(QWIDGETSIZE_MAX);
+        client_.splitter->hide();
+        client_.mdiArea->hide();
     } else if (enlarged_) {
-        client.pages->setFixedWidth(normalWidth_);
-        client.splitter->show();
-        client.mdiArea->show();
+        client_.pages->setFixedWidth(normalWidth_);
+        client_.splitter->show();
+        client_.mdiArea->show();
     }
     enlarged_ = on;
 }
@@ -224,23 +167,10 @@ bool NotebookSide::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void NotebookSide::reorderFromTabs() {
-    const QTabBar* tabs = window_.notePages().notebookTabs;
     QStringList captions;
-    for (int i = 0; i < tabs->count(); ++i)
-        captions.append(tabs->tabText(i));
-    NoteLibrary& library = window_.library();
-    const Result<QString> renumbered =
-        library.archive().libraryOp(LibraryOpKind::Reorder, {}, captions, library.ids());
-    if (!renumbered) {
-        report(renumbered.status());
-        return;
-    }
-    setNotebookOrder(3);
-}
-
-void NotebookSide::report(const Status& status) const {
-    if (!status)
-        window_.dialogs().showInfo(status.error().text());
+    for (int i = 0; i < tabs_.count(); ++i)
+        captions.append(tabs_.tabText(i));
+    commands_->reorder(captions);
 }
 
 } // namespace zk

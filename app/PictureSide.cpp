@@ -1,11 +1,14 @@
 #include "app/PictureSide.h"
 
-#include "app/EditorSide.h"
-#include "app/MainWindow.h"
+#include "app/ActionNames.h"
+#include "app/ActionSet.h"
+#include "app/SidePanel.h"
+#include "common/AppPaths.h"
 #include "common/AppSettings.h"
 #include "common/Dialogs.h"
 #include "editor/window/PictureCommands.h"
 #include "editor/window/SavePicture.h"
+#include "store/LibraryWorkspace.h"
 #include "ui/looks/Backgrounds.h"
 
 #include <QAction>
@@ -13,45 +16,46 @@
 
 namespace zk {
 
-PictureSide::PictureSide(MainWindow& window, const LanguageText& language) : QObject(&window) {
-    const AppPaths& paths = window.paths();
-    PictureSetup setup;
-    setup.area = &window.editorSide().area();
-    setup.language = &language;
-    setup.dialogs = &window.dialogs();
-    setup.platform = &window.platform();
-    setup.emoticonDir = paths.systemDir() + QStringLiteral("PhizList/");
-    setup.backgroundDir = paths.systemDir() + QStringLiteral("WallList/100User/");
-    setup.wallpaperFile = paths.systemDir() + QStringLiteral("ZelkorNoteBook_WallPaper.bmp");
-    setup.imageEditor = defaultImageEditor();
-    setup.applyBackground = [this, &window](const QString& picture) -> void {
-        const QWidget* page = window.clientArea().pages->currentWidget();
-        const QString shown = page ? page->objectName() : QString();
-        if (shown != QLatin1String("TabSheetBJ") && shown != QLatin1String("TabSheetRJ")) {
+PictureSide::PictureSide(PictureSideSetup setup, QObject* parent) : QObject(parent) {
+    Q_ASSERT(setup.actions && setup.editors && setup.client && setup.library && setup.paths &&
+             setup.settings && setup.dialogs && setup.platform && setup.language);
+    const AppPaths& paths = *setup.paths;
+    PictureSetup pictures;
+    pictures.area = setup.editors;
+    pictures.language = setup.language;
+    pictures.dialogs = setup.dialogs;
+    pictures.platform = setup.platform;
+    pictures.emoticonDir = paths.systemDir() + QStringLiteral("PhizList/");
+    pictures.backgroundDir = paths.systemDir() + QStringLiteral("WallList/100User/");
+    pictures.wallpaperFile = paths.systemDir() + QStringLiteral("ZelkorNoteBook_WallPaper.bmp");
+    pictures.imageEditor = defaultImageEditor();
+    pictures.applyBackground = [this, setup](const QString& picture) -> void {
+        const QWidget* shown = setup.client->pages->currentWidget();
+        if (shown != setup.client->notesPage && shown != setup.client->diaryPage) {
             return;
         }
-        const bool diary = shown == QLatin1String("TabSheetRJ");
+        const bool diary = shown == setup.client->diaryPage;
         // Shown for the open notebook, the picture is kept where that notebook finds it again when it next
         // opens: as the default picture, unless the notebook has one of its own, which it then replaces.
-        const QString notebookId = window.state().openNotebookId;
-        const Backgrounds kept(window.settingsFile(), window.paths().backgroundDir());
+        const QString notebookId = setup.library->openNotebookId();
+        const SettingsFile& settings = *setup.settings;
+        const Backgrounds kept(settings, setup.paths->backgroundDir());
         const QString keptFor = kept.notebookPicture(notebookId).isEmpty() ? QString() : notebookId;
-        const Status stored = diary
-                                  ? AppSettings::writeTreeBackground(window.settingsFile(), picture)
-                                  : AppSettings::writeNoteBackground(window.settingsFile(), keptFor, picture);
+        const Status stored = diary ? AppSettings::writeTreeBackground(settings, picture)
+                                    : AppSettings::writeNoteBackground(settings, keptFor, picture);
         if (!stored) {
-            window.dialogs().showInfo(stored.error().text());
+            setup.dialogs->showInfo(stored.error().text());
         }
         Q_EMIT backgroundChosen(diary, picture);
     };
-    commands_ = std::make_unique<PictureCommands>(std::move(setup));
+    commands_ = std::make_unique<PictureCommands>(std::move(pictures));
 
-    QAction* pictures = window.action(QStringLiteral("IImg2Ku"));
-    pictures->setEnabled(true);
-    connect(pictures, &QAction::triggered, commands_.get(), &PictureCommands::insertPicture);
-    QAction* emoticons = window.action(QStringLiteral("IImgXLF"));
-    emoticons->setEnabled(true);
-    connect(emoticons, &QAction::triggered, commands_.get(), &PictureCommands::insertEmoticon);
+    QAction* insertPicture = (*setup.actions)[actions::IImg2Ku];
+    insertPicture->setEnabled(true);
+    connect(insertPicture, &QAction::triggered, commands_.get(), &PictureCommands::insertPicture);
+    QAction* insertEmoticon = (*setup.actions)[actions::IImgXLF];
+    insertEmoticon->setEnabled(true);
+    connect(insertEmoticon, &QAction::triggered, commands_.get(), &PictureCommands::insertEmoticon);
 }
 
 PictureSide::~PictureSide() = default;

@@ -5,9 +5,29 @@
 
 namespace zk {
 
+class ActionSet;
+class AppPaths;
+class Dialogs;
+class EditorArea;
 class LanguageText;
+class LibraryWorkspace;
 class PictureCommands;
-class MainWindow;
+class Platform;
+class SettingsFile;
+struct ClientArea;
+
+// What the picture commands work with. Every pointer must outlive the side.
+struct PictureSideSetup {
+    const ActionSet* actions = nullptr;
+    EditorArea* editors = nullptr;
+    const ClientArea* client = nullptr; // a viewer's background goes to the tree of the page shown
+    const LibraryWorkspace* library = nullptr;
+    const AppPaths* paths = nullptr;
+    const SettingsFile* settings = nullptr;
+    Dialogs* dialogs = nullptr;
+    Platform* platform = nullptr;
+    const LanguageText* language = nullptr;
+};
 
 // Pictures as the main window holds them: the commands IImg2Ku and IImgXLF on the active editor window and
 // the picture viewer of double-clicked pictures, whose backgrounds are kept for the tree shown.
@@ -15,7 +35,7 @@ class PictureSide : public QObject {
     Q_OBJECT
 
 public:
-    PictureSide(MainWindow& window, const LanguageText& language);
+    PictureSide(PictureSideSetup setup, QObject* parent);
     ~PictureSide() override;
 
     PictureCommands& commands() const { return *commands_; }

@@ -1,7 +1,8 @@
 #include "app/PrintSide.h"
 
-#include "app/EditorSide.h"
-#include "app/MainWindow.h"
+#include "app/ActionNames.h"
+#include "app/ActionSet.h"
+#include "app/MainWindowState.h"
 #include "common/AppSettings.h"
 #include "common/Dialogs.h"
 #include "editor/window/PrintingCommands.h"
@@ -11,35 +12,32 @@
 
 namespace zk {
 
-PrintSide::PrintSide(MainWindow& window, const LanguageText& language) : QObject(&window) {
-    PrintingSetup setup;
-    setup.area = &window.editorSide().area();
-    setup.action = [&window](const QString& name) -> QAction* {
-        return window.action(name);
-    };
-    setup.language = &language;
-    setup.dialogs = &window.dialogs();
-    setup.jobTitle = [&window]() -> QString {
-        return window.windowTitle();
-    };
-    setup.fontSizes = [&window]() -> QStringList {
+PrintSide::PrintSide(PrintSideSetup setup, QObject* parent) : QObject(parent) {
+    Q_ASSERT(setup.actions && setup.editors && setup.sizeBox && setup.state && setup.settings &&
+             setup.dialogs && setup.language && setup.jobTitle);
+    PrintingSetup printing;
+    printing.area = setup.editors;
+    const ActionSet& actionSet = *setup.actions;
+    printing.actions = {.print = actionSet[actions::IPRINT],
+                        .pageSetup = actionSet[actions::IPAGESETUP],
+                        .printPreview = actionSet[actions::IPRINTPREVIEW]};
+    printing.language = setup.language;
+    printing.dialogs = setup.dialogs;
+    printing.jobTitle = std::move(setup.jobTitle);
+    printing.fontSizes = [box = setup.sizeBox]() -> QStringList {
         QStringList sizes;
-        if (const auto* box = window.findChild<QComboBox*>(QStringLiteral("cb_FontSize"))) {
-            for (int i = 0; i < box->count(); ++i) {
-                sizes.append(box->itemText(i));
-            }
+        for (int i = 0; i < box->count(); ++i) {
+            sizes.append(box->itemText(i));
         }
         return sizes;
     };
-    setup.printDefaults = [&window]() -> PrintOptions {
-        const MainWindowState& state = window.state();
+    printing.printDefaults = [&state = *setup.state]() -> PrintOptions {
         return PrintOptions{QMarginsF(state.printMargins), state.printBackground};
     };
-    setup.storePrintDefaults = [&window](const PrintOptions& options) -> void {
-        MainWindowState& state = window.state();
+    printing.storePrintDefaults = [&state = *setup.state, &file = *setup.settings,
+                                   &dialogs = *setup.dialogs](const PrintOptions& options) -> void {
         state.printMargins = options.margins.toMargins();
         state.printBackground = options.background;
-        const SettingsFile& file = window.settingsFile();
         using N = AppSettings::Number;
         for (const Status& written :
              {AppSettings::writeNumber(file, N::PrintMarginLeft, state.printMargins.left()),
@@ -48,13 +46,12 @@ PrintSide::PrintSide(MainWindow& window, const LanguageText& language) : QObject
               AppSettings::writeNumber(file, N::PrintMarginBottom, state.printMargins.bottom()),
               AppSettings::writeNumber(file, N::PrintBackground, state.printBackground ? 1 : 0)}) {
             if (!written) {
-                window.dialogs().showInfo(written.error().text());
+                dialogs.showInfo(written.error().text());
                 return;
             }
         }
     };
-    setup.textDefaults = [&window]() -> EditorSettings {
-        const MainWindowState& state = window.state();
+    printing.textDefaults = [&state = *setup.state]() -> EditorSettings {
         EditorSettings settings;
         settings.margins = state.textMargins;
         settings.lineSpacing = state.lineSpacing;
@@ -62,8 +59,8 @@ PrintSide::PrintSide(MainWindow& window, const LanguageText& language) : QObject
         settings.defaultFontSize = state.defaultFontSize;
         return settings;
     };
-    setup.storeTextDefaults = [&window](const EditorSettings& settings) -> void {
-        MainWindowState& state = window.state();
+    printing.storeTextDefaults = [&state = *setup.state, &file = *setup.settings,
+                                  &dialogs = *setup.dialogs](const EditorSettings& settings) -> void {
         if (settings.defaultFont != state.defaultFont) {
             state.defaultFontInstalled = true;
         }
@@ -71,7 +68,6 @@ PrintSide::PrintSide(MainWindow& window, const LanguageText& language) : QObject
         state.defaultFontSize = settings.defaultFontSize;
         state.lineSpacing = settings.lineSpacing;
         state.textMargins = settings.margins;
-        const SettingsFile& file = window.settingsFile();
         using N = AppSettings::Number;
         for (const Status& written :
              {AppSettings::writeDefaultFont(file, state.defaultFont),
@@ -82,27 +78,21 @@ PrintSide::PrintSide(MainWindow& window, const LanguageText& language) : QObject
               AppSettings::writeNumber(file, N::EditorMarginTop, state.textMargins.top()),
               AppSettings::writeNumber(file, N::EditorMarginBottom, state.textMargins.bottom())}) {
             if (!written) {
-                window.dialogs().showInfo(written.error().text());
+                dialogs.showInfo(written.error().text());
                 return;
             }
         }
     };
-    commands_ = std::make_unique<PrintingCommands>(std::move(setup));
-    connect(&window, &MainWindow::firstShown, this, [&window](const AppSettings& settings) -> void {
-        MainWindowState& state = window.state();
-        state.printMargins = QMargins(settings.printMarginLeft, settings.printMarginTop,
-                                      settings.printMarginRight, settings.printMarginBottom);
-        state.printBackground = settings.printBackground == 1;
-    });
+    commands_ = std::make_unique<PrintingCommands>(std::move(printing));
 
     const struct {
-        const char* name;
+        ActionName name;
         void (PrintingCommands::*handler)();
-    } commands[] = {{"IPAGESETUP", &PrintingCommands::setUpPage},
-                    {"IPRINT", &PrintingCommands::printNote},
-                    {"IPRINTPREVIEW", &PrintingCommands::showPrintPreview}};
+    } commands[] = {{actions::IPAGESETUP, &PrintingCommands::setUpPage},
+                    {actions::IPRINT, &PrintingCommands::printNote},
+                    {actions::IPRINTPREVIEW, &PrintingCommands::showPrintPreview}};
     for (const auto& command : commands) {
-        QAction* action = window.action(QLatin1String(command.name));
+        QAction* action = actionSet[command.name];
         action->setEnabled(true);
         connect(action, &QAction::triggered, commands_.get(), command.handler);
     }

@@ -1,6 +1,6 @@
 #include "app/ScheduleSide.h"
 
-#include "app/MainWindow.h"
+#include "app/SidePanel.h"
 #include "common/Dialogs.h"
 #include "panels/schedule/LunarCalendar.h"
 #include "panels/schedule/window/CalendarPanel.h"
@@ -24,23 +24,23 @@ QLocale calendarLocale(const QString& languagePath) {
 
 } // namespace
 
-ScheduleSide::ScheduleSide(MainWindow& window) : QObject(&window), window_(window) {
-    Result<LunarCalendar> table = LunarCalendar::load(LunarCalendar::tablePath(window.paths()));
+ScheduleSide::ScheduleSide(const ClientArea& client, const QString& tablePath, const QString& languagePath,
+                           Dialogs& dialogs, QObject* parent)
+    : QObject(parent), client_(client), dialogs_(dialogs) {
+    Result<LunarCalendar> table = LunarCalendar::load(tablePath);
     if (!table)
         tableProblem_ = table.error();
-    const ClientArea& client = window.clientArea();
     calendar_ = new CalendarPanel(table ? std::move(table).value() : LunarCalendar(), client.panelMain);
-    calendar_->setLocale(calendarLocale(window.languagePath()));
+    calendar_->setLocale(calendarLocale(languagePath));
     page_ = new SchedulePage(*client.pages, *client.splitter, *client.panelMain, *client.mdiArea, *calendar_,
                              this);
-    connect(client.pages, &QTabWidget::currentChanged, this, &ScheduleSide::PageLisChange);
+    connect(client.pages, &QTabWidget::currentChanged, this, &ScheduleSide::followSidePage);
 }
 
 ScheduleSide::~ScheduleSide() = default;
 
-void ScheduleSide::PageLisChange(int index) {
-    const QWidget* chosen = window_.clientArea().pages->widget(index);
-    if (!chosen || chosen->objectName() != QLatin1String("TabSheetRL")) {
+void ScheduleSide::followSidePage(int index) {
+    if (client_.pages->widget(index) != client_.schedulePage) {
         page_->leave();
         return;
     }
@@ -48,7 +48,7 @@ void ScheduleSide::PageLisChange(int index) {
     if (tableProblem_) {
         const Error problem = *tableProblem_;
         tableProblem_.reset();
-        window_.dialogs().showInfo(problem.text());
+        dialogs_.showInfo(problem.text());
     }
 }
 

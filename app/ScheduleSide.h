@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/Result.h"
+#include "base/Result.h"
 
 #include <QObject>
 #include <optional>
@@ -8,8 +8,9 @@
 namespace zk {
 
 class CalendarPanel;
+class Dialogs;
 class SchedulePage;
-class MainWindow;
+struct ClientArea;
 
 // The schedule tab `TabSheetRL` of the side panel: choosing it covers the editor area with the month
 // calendar and narrows the side panel to its tab strip; choosing any other tab puts both back.
@@ -17,7 +18,9 @@ class ScheduleSide : public QObject {
     Q_OBJECT
 
 public:
-    explicit ScheduleSide(MainWindow& window);
+    // `tablePath` is the lunar table; `languagePath` the language file, whose language names the weekdays.
+    ScheduleSide(const ClientArea& client, const QString& tablePath, const QString& languagePath,
+                 Dialogs& dialogs, QObject* parent);
     ~ScheduleSide() override;
 
     CalendarPanel& calendar() const { return *calendar_; }
@@ -25,9 +28,10 @@ public:
 
 private:
     // The schedule's share of the side panel's tab change.
-    void PageLisChange(int index);
+    void followSidePage(int index);
 
-    MainWindow& window_;
+    const ClientArea& client_;
+    Dialogs& dialogs_;
     CalendarPanel* calendar_ = nullptr;
     SchedulePage* page_ = nullptr;
     // Why the lunar table could not be read; told once, when the schedule is first shown.

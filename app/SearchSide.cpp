@@ -1,8 +1,7 @@
 #include "app/SearchSide.h"
 
-#include "app/EditorSide.h"
-#include "app/MainWindow.h"
-#include "app/NoteLibrary.h"
+#include "app/StatusArea.h"
+#include "common/AppPaths.h"
 #include "common/Dialogs.h"
 #include "common/LanguageText.h"
 #include "editor/window/EditorArea.h"
@@ -13,6 +12,7 @@
 #include "panels/search/window/HighlightWords.h"
 #include "panels/search/window/SearchPanel.h"
 #include "store/KeyRing.h"
+#include "store/LibraryWorkspace.h"
 #include "store/NoteTreeModel.h"
 #include "store/Notebook.h"
 #include "store/WordList.h"
@@ -27,25 +27,28 @@
 
 namespace zk {
 
-SearchSide::SearchSide(MainWindow& window, const LanguageText& language) : QObject(&window), window_(window) {
-    auto* page = window.findChild<QWidget*>(QStringLiteral("TabSheetSS"));
-    auto* layout = new QVBoxLayout(page);
+SearchSide::SearchSide(SearchSideSetup setup, QObject* parent) : QObject(parent), setup_(std::move(setup)) {
+    Q_ASSERT(setup_.page && setup_.notesView && setup_.trees && setup_.editors && setup_.save &&
+             setup_.status && setup_.library && setup_.paths && setup_.settings && setup_.dialogs &&
+             setup_.language);
+    auto* layout = new QVBoxLayout(setup_.page);
     layout->setContentsMargins(0, 0, 0, 0);
-    panel_ = new SearchPanel(window.settingsFile(), page);
+    panel_ = new SearchPanel(*setup_.settings, setup_.page);
     layout->addWidget(panel_);
 
+    const LanguageText& language = *setup_.language;
     const QString section = QStringLiteral("CAP");
     panel_->setTexts(language.text(section, QStringLiteral("SSmz")),
                      language.text(section, QStringLiteral("SSfw1")),
                      language.text(section, QStringLiteral("SSfw2")));
-    NoteTreeView* notesView = window.notePages().notesView;
-    panel_->setNoteSource({[&window]() -> const NoteTreeModel* { return &window.library().notes().tree(); },
+    LibraryWorkspace* library = setup_.library;
+    NoteTreeView* notesView = setup_.notesView;
+    panel_->setNoteSource({[library]() -> const NoteTreeModel* { return &library->notes().tree(); },
                            [notesView]() -> QModelIndexList {
                                return notesView->selectedNodes();
                            }});
-    const AppPaths& paths = window.paths();
-    panel_->setBodies(
-        std::make_shared<NoteBodies>(paths.dataDir(), window.library().archive().keyRing(), &cache_));
+    const AppPaths& paths = *setup_.paths;
+    panel_->setBodies(std::make_shared<NoteBodies>(paths.dataDir(), library->archive().keyRing(), &cache_));
 
     connect(
         panel_, &SearchPanel::openNoteRequested, this,
@@ -56,10 +59,10 @@ SearchSide::SearchSide(MainWindow& window, const LanguageText& language) : QObje
                 showInActiveEditor(notebookId, noteId);
             });
     cacheFile_ = std::make_unique<BodyTextCacheFile>(paths.dataDir() + BodyTextCacheFile::fileName(),
-                                                     window.library().archive().dataKeys());
+                                                     library->archive().dataKeys());
     connect(panel_, &SearchPanel::statusTextChanged, this, &SearchSide::keepCache);
     connect(panel_, &SearchPanel::statusTextChanged, this, &SearchSide::showStatusText);
-    QProgressBar* gauge = window.statusArea().gauge1;
+    QProgressBar* gauge = setup_.status->gauge1;
     connect(panel_, &SearchPanel::progressChanged, gauge, [gauge](int value, int maximum) -> void {
         // A maximum of 0 would turn the gauge into a busy indicator that never stops after the search.
         gauge->setMaximum(qMax(1, maximum));
@@ -72,18 +75,18 @@ SearchSide::~SearchSide() = default;
 
 bool SearchSide::goToNote(const QString& notebookId, const QString& noteId) {
     Q_UNUSED(notebookId);
-    const QModelIndex note = window_.library().notes().tree().findById(noteId);
+    const QModelIndex note = setup_.library->notes().tree().findById(noteId);
     if (!note.isValid())
         return false;
-    window_.notePages().notesView->selectOnly(note);
+    setup_.notesView->selectOnly(note);
     openingHit_ = true;
-    window_.treeCommands().ListTreeClick();
+    setup_.trees->openFocusedNote();
     openingHit_ = false;
     return true;
 }
 
 bool SearchSide::showInActiveEditor(const QString& notebookId, const QString& noteId) {
-    const EditorArea& area = window_.editorSide().area();
+    const EditorArea& area = *setup_.editors;
     const NoteEditorWindow* active = area.activeEditor();
     if (!active || active->noteId() != noteId)
         goToNote(notebookId, noteId);
@@ -94,18 +97,18 @@ bool SearchSide::showInActiveEditor(const QString& notebookId, const QString& no
 void SearchSide::highlightHit(const QString& notebookId, const QString& noteId, const QString& searchText) {
     if (!showInActiveEditor(notebookId, noteId))
         return;
-    NoteTextEdit* editor = window_.editorSide().area().activeEditor()->editor();
+    NoteTextEdit* editor = setup_.editors->activeEditor()->editor();
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     highlightWords(*editor->document(), editor->styles(), searchText);
     editor->moveCursor(QTextCursor::Start);
     QGuiApplication::restoreOverrideCursor();
     // The marks alone are no change of the note: they are kept only if the user edits and saves it.
-    window_.action(QStringLiteral("ISaveDoc"))->setEnabled(false);
+    setup_.save->setEnabled(false);
 }
 
 void SearchSide::showStatusText(const QString& text) {
     // The running search names each note from the left; at rest the panel is centred again.
-    QLabel* panel = window_.statusArea().panels.back();
+    QLabel* panel = setup_.status->hints;
     panel->setAlignment(text.isEmpty() ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
     panel->setText(text);
 }
@@ -118,7 +121,7 @@ void SearchSide::keepCache(const QString& statusText) {
     } else if (statusText.isEmpty() && cache_.revision() != savedRevision_) {
         savedRevision_ = cache_.revision();
         if (Status saved = cacheFile_->save(cache_); !saved)
-            window_.dialogs().showInfo(saved.error().text());
+            setup_.dialogs->showInfo(saved.error().text());
     }
 }
 
@@ -126,7 +129,7 @@ void SearchSide::reportUnreadable(const QList<Error>& problems) {
     QStringList lines;
     for (const Error& problem : problems)
         lines.append(problem.text());
-    window_.dialogs().showInfo(lines.join(QLatin1Char('\n')));
+    setup_.dialogs->showInfo(lines.join(QLatin1Char('\n')));
 }
 
 } // namespace zk

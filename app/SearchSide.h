@@ -1,18 +1,43 @@
 #pragma once
 
-#include "common/Result.h"
+#include "base/Result.h"
 #include "panels/search/BodyTextCache.h"
 
 #include <QList>
 #include <QObject>
 #include <memory>
 
+class QAction;
+class QWidget;
+
 namespace zk {
 
+class AppPaths;
 class BodyTextCacheFile;
+class Dialogs;
+class EditorArea;
 class LanguageText;
+class LibraryWorkspace;
+class NoteTreeCommands;
+class NoteTreeView;
 class SearchPanel;
-class MainWindow;
+class SettingsFile;
+struct StatusArea;
+
+// What the search page works with. Every pointer must outlive the side.
+struct SearchSideSetup {
+    QWidget* page = nullptr; // `TabSheetSS`, which the search panel fills
+    NoteTreeView* notesView = nullptr;
+    NoteTreeCommands* trees = nullptr; // hits open through the note tree
+    const EditorArea* editors = nullptr;
+    QAction* save = nullptr;            // `ISaveDoc`, which the highlighting of a hit leaves disabled
+    const StatusArea* status = nullptr; // the hints and the first gauge show a search's progress
+    LibraryWorkspace* library = nullptr;
+    const AppPaths* paths = nullptr;
+    const SettingsFile* settings = nullptr;
+    Dialogs* dialogs = nullptr;
+    const LanguageText* language = nullptr;
+};
 
 // The search page of the side panel as the main window holds it: the panel searches the open notebook's
 // tree, reports to the status bar and the first gauge, and its hits open through the note tree, so that the
@@ -21,7 +46,7 @@ class SearchSide : public QObject {
     Q_OBJECT
 
 public:
-    SearchSide(MainWindow& window, const LanguageText& language);
+    SearchSide(SearchSideSetup setup, QObject* parent);
     ~SearchSide() override;
 
     SearchPanel& panel() const { return *panel_; }
@@ -42,7 +67,7 @@ private:
     // writes it when a search that read new bodies ends.
     void keepCache(const QString& statusText);
 
-    MainWindow& window_;
+    SearchSideSetup setup_;
     BodyTextCache cache_;
     std::unique_ptr<BodyTextCacheFile> cacheFile_;
     bool cacheLoaded_ = false;

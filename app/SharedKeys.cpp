@@ -1,5 +1,6 @@
 #include "app/SharedKeys.h"
 
+#include "app/ActionNames.h"
 #include "app/ActionSet.h"
 
 #include <QAction>
@@ -7,14 +8,15 @@
 
 namespace zk {
 
-void scopeSharedKeys(const ActionSet& actions) {
-    for (const char* name : {"BJdel", "IDELETE", "SQdel", "BJSeAll", "ISELECTALL"})
-        actions.find(QLatin1String(name))->setShortcutContext(Qt::WidgetShortcut);
+void scopeSharedKeys(const ActionSet& actionSet) {
+    for (const ActionName name :
+         {actions::BJdel, actions::IDELETE, actions::SQdel, actions::BJSeAll, actions::ISELECTALL})
+        actionSet[name]->setShortcutContext(Qt::WidgetShortcut);
 }
 
-void giveTreeKeys(QWidget& tree, const ActionSet& actions) {
-    for (const char* name : {"BJdel", "BJSeAll"})
-        tree.addAction(actions.find(QLatin1String(name)));
+void giveTreeKeys(QWidget& tree, const ActionSet& actionSet) {
+    tree.addAction(actionSet[actions::BJdel]);
+    tree.addAction(actionSet[actions::BJSeAll]);
 }
 
 } // namespace zk

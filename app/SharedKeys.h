@@ -10,10 +10,10 @@ class ActionSet;
 // bookmarks'). Qt fires none of several window-wide shortcuts that share a key, so these commands answer
 // their keys only inside the controls they are given to; every other control, edit boxes included, keeps the
 // keys for itself.
-void scopeSharedKeys(const ActionSet& actions);
+void scopeSharedKeys(const ActionSet& actionSet);
 
 // Gives a note or diary tree the keys of the tree commands: Delete deletes the selected notes, Ctrl+A selects
 // every note.
-void giveTreeKeys(QWidget& tree, const ActionSet& actions);
+void giveTreeKeys(QWidget& tree, const ActionSet& actionSet);
 
 } // namespace zk

@@ -16,13 +16,18 @@ struct DesignedPage {
     const char* name;
     const char* caption; // UTF-8, designed caption
     bool visible;
+    QWidget* ClientArea::*page;
 };
 
 // The diary, share and music pages exist for the stores that know them but are not offered in this program.
 constexpr DesignedPage kPages[] = {
-    {"TabSheetBJ", "笔记", true}, {"TabSheetRJ", "日记", false}, {"TabSheetGX", "共享", false},
-    {"TabSheetSQ", "书签", true}, {"TabSheetSS", "搜索", true},  {"TabSheetYY", "音乐", false},
-    {"TabSheetRL", "日程", true},
+    {"TabSheetBJ", "笔记", true, &ClientArea::notesPage},
+    {"TabSheetRJ", "日记", false, &ClientArea::diaryPage},
+    {"TabSheetGX", "共享", false, &ClientArea::sharePage},
+    {"TabSheetSQ", "书签", true, &ClientArea::bookmarkPage},
+    {"TabSheetSS", "搜索", true, &ClientArea::searchPage},
+    {"TabSheetYY", "音乐", false, &ClientArea::musicPage},
+    {"TabSheetRL", "日程", true, &ClientArea::schedulePage},
 };
 
 } // namespace
@@ -93,6 +98,7 @@ ClientArea buildClientArea(QMainWindow& window) {
         page->setProperty("zkTabSheet", true);
         const int index = area.pages->addTab(page, QString::fromUtf8(designed.caption));
         area.pages->setTabVisible(index, designed.visible);
+        area.*designed.page = page;
     }
     layout->addWidget(area.pages);
 
@@ -114,16 +120,19 @@ ClientArea buildClientArea(QMainWindow& window) {
     return area;
 }
 
-SidePage currentSidePage(const QTabWidget& pages) {
-    const QWidget* current = pages.currentWidget();
-    const QString name = current ? current->objectName() : QString();
-    if (name == QLatin1String("TabSheetBJ"))
+SidePage currentSidePage(const ClientArea& client) {
+    const QWidget* current = client.pages->currentWidget();
+    if (current == client.notesPage)
         return SidePage::Notes;
-    if (name == QLatin1String("TabSheetRJ"))
+    if (current == client.diaryPage)
         return SidePage::Diary;
-    if (name == QLatin1String("TabSheetSQ"))
+    if (current == client.bookmarkPage)
         return SidePage::Bookmarks;
     return SidePage::Other;
+}
+
+QString pageCaption(const ClientArea& client, const QWidget* page) {
+    return client.pages->tabText(client.pages->indexOf(page));
 }
 
 } // namespace zk

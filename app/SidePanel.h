@@ -43,7 +43,14 @@ private:
 
 // The parts of the window's client area, all children of the central widget.
 struct ClientArea {
-    QTabWidget* pages = nullptr; // `PageLis`
+    QTabWidget* pages = nullptr;     // `PageLis`, the side panel's pages in their designed order:
+    QWidget* notesPage = nullptr;    // `TabSheetBJ`
+    QWidget* diaryPage = nullptr;    // `TabSheetRJ`, not offered
+    QWidget* sharePage = nullptr;    // `TabSheetGX`, not offered
+    QWidget* bookmarkPage = nullptr; // `TabSheetSQ`
+    QWidget* searchPage = nullptr;   // `TabSheetSS`
+    QWidget* musicPage = nullptr;    // `TabSheetYY`, not offered
+    QWidget* schedulePage = nullptr; // `TabSheetRL`
     SidePanelSplitter* splitter = nullptr;
     QWidget* panelMain = nullptr; // holds the schedule calendar; hidden until the schedule tab shows
     QMdiArea* mdiArea = nullptr;
@@ -51,7 +58,10 @@ struct ClientArea {
 
 ClientArea buildClientArea(QMainWindow& window);
 
-// Which of the pages that hold trees is shown in `pages` (by the page's object name).
-SidePage currentSidePage(const QTabWidget& pages);
+// Which of the pages that hold trees is shown.
+SidePage currentSidePage(const ClientArea& client);
+
+// The tab caption of one of the pages.
+QString pageCaption(const ClientArea& client, const QWidget* page);
 
 } // namespace zk

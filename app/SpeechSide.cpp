@@ -1,7 +1,7 @@
 #include "app/SpeechSide.h"
 
-#include "app/EditorSide.h"
-#include "app/MainWindow.h"
+#include "app/ActionNames.h"
+#include "app/ActionSet.h"
 #include "common/Dialogs.h"
 #include "editor/window/EditorArea.h"
 #include "editor/window/NoteEditorWindow.h"
@@ -11,15 +11,16 @@
 
 namespace zk {
 
-SpeechSide::SpeechSide(MainWindow& window)
-    : QObject(&window), window_(window), handoff_(window.platform(), window.paths().programDir()) {
+SpeechSide::SpeechSide(const ActionSet& actionSet, const EditorArea& editors, Platform& platform,
+                       const QString& programDir, Dialogs& dialogs, QObject* parent)
+    : QObject(parent), editors_(editors), dialogs_(dialogs), handoff_(platform, programDir) {
     const struct {
-        const char* action;
+        ActionName action;
         SpeechHandoff::Command command;
-    } commands[] = {{"BJSpeech", SpeechHandoff::Command::Speak},
-                    {"BJShowPY", SpeechHandoff::Command::ShowPinyin}};
+    } commands[] = {{actions::BJSpeech, SpeechHandoff::Command::Speak},
+                    {actions::BJShowPY, SpeechHandoff::Command::ShowPinyin}};
     for (const auto& c : commands) {
-        QAction* action = window.action(QLatin1String(c.action));
+        QAction* action = actionSet[c.action];
         action->setEnabled(true);
         const SpeechHandoff::Command command = c.command;
         connect(action, &QAction::triggered, this, [this, command]() -> void { readAloud(command); });
@@ -27,7 +28,7 @@ SpeechSide::SpeechSide(MainWindow& window)
 }
 
 void SpeechSide::readAloud(SpeechHandoff::Command command) {
-    const NoteEditorWindow* active = window_.editorSide().area().activeEditor();
+    const NoteEditorWindow* active = editors_.activeEditor();
     if (active == nullptr)
         return;
     QString text = active->editor()->textCursor().selectedText();
@@ -37,7 +38,7 @@ void SpeechSide::readAloud(SpeechHandoff::Command command) {
     const SpeechHandoff::Outcome outcome = handoff_.send(command, text);
     const QString problem = handoff_.describe(outcome);
     if (!problem.isEmpty())
-        window_.dialogs().showInfo(problem);
+        dialogs_.showInfo(problem);
 }
 
 } // namespace zk

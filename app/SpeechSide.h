@@ -6,15 +6,18 @@
 
 namespace zk {
 
-class MainWindow;
+class ActionSet;
+class Dialogs;
+class EditorArea;
 
 // The read-aloud and pinyin commands of the main window (BJSpeech, BJShowPY): the selected text of the
-// active note goes to the read-aloud companion.
+// active note goes to the read-aloud companion of the program folder.
 class SpeechSide : public QObject {
     Q_OBJECT
 
 public:
-    explicit SpeechSide(MainWindow& window);
+    SpeechSide(const ActionSet& actionSet, const EditorArea& editors, Platform& platform,
+               const QString& programDir, Dialogs& dialogs, QObject* parent);
 
     SpeechHandoff& handoff() { return handoff_; }
 
@@ -24,7 +27,8 @@ public:
     void readAloud(SpeechHandoff::Command command);
 
 private:
-    MainWindow& window_;
+    const EditorArea& editors_;
+    Dialogs& dialogs_;
     SpeechHandoff handoff_;
 };
 

@@ -33,6 +33,9 @@ StatusArea buildStatusArea(QMainWindow& window) {
     window.setStatusBar(bar);
 
     StatusArea area;
+    QLabel* StatusArea::*const panels[StatusArea::PanelCount] = {
+        &StatusArea::greeting, &StatusArea::gaugePanel, &StatusArea::selection,
+        &StatusArea::bodySize, &StatusArea::noteCount,  &StatusArea::hints};
     for (int i = 0; i < StatusArea::PanelCount; ++i) {
         auto* panel = new QLabel(bar);
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
@@ -45,10 +48,10 @@ StatusArea buildStatusArea(QMainWindow& window) {
         // Permanent widgets stay in place when a temporary message shows; the last panel takes the rest of
         // the bar so that hints and progress texts have room.
         bar->addPermanentWidget(panel, i + 1 < StatusArea::PanelCount ? 0 : 1);
-        area.panels[i] = panel;
+        area.*panels[i] = panel;
     }
-    area.gauge1 = createGauge(*area.panels[1], "Gauge1");
-    area.gauge2 = createGauge(*area.panels[2], "Gauge2");
+    area.gauge1 = createGauge(*area.gaugePanel, "Gauge1");
+    area.gauge2 = createGauge(*area.selection, "Gauge2");
     area.gauge2->hide();
     return area;
 }

@@ -1,8 +1,9 @@
 #include "app/ToolBars.h"
 
+#include "app/ActionNames.h"
 #include "app/ColorPickerButton.h"
+#include "app/DesignedLayout.h"
 #include "app/FadeBanner.h"
-#include "app/LayoutText.h"
 
 #include <QComboBox>
 #include <QFontComboBox>
@@ -13,6 +14,19 @@
 namespace zk {
 
 namespace {
+
+using namespace actions;
+constexpr Separator Sep = kSeparator;
+
+constexpr LayoutItem kNoteBar[] = {
+    BJEdit,     BJWindowsM, BJShowXKu, Sep,     BJShJi,     BJHouTui, BJQianJing,    Sep,    NewBJBut,
+    IPAGESETUP, ISaveDoc,   Sep,       BJShang, BJXia,      Sep,      IPRINTPREVIEW, IFIND,  Sep,
+    IUNDO,      IREDO,      Sep,       ICOPY,   ICUT,       IPASTE,   IDELETE,       Sep,    IILINE,
+    IImgXLF,    IImg2Ku,    Sep,       BJLink,  BJLinkList, Sep,      IHYPERLINK,    IUNLINK};
+constexpr LayoutItem kFormatBar[] = {IDLEeter, Sep,      IBOLD,    IITALIC, IUNDERLINE, Sep,           ILEFT,
+                                     ICENTER,  IRIGHT,   IJustify, Sep,     ILineColor, ILineColorMov, Sep,
+                                     IINDENT,  IOUTDENT, Sep,      IUPB,    IDowB};
+constexpr LayoutItem kWindowBar[] = {CWPLtit, CWPLWindow, ABJall, BJSpeech, BJShowPY, AUP, AHpage, AHelp};
 
 QToolBar* createToolBar(QMainWindow& window, const char* name) {
     auto* bar = new QToolBar(&window);
@@ -31,13 +45,14 @@ void addRightAlignSpacer(QToolBar& bar) {
     bar.addWidget(spacer);
 }
 
-void addFormatBoxes(QToolBar& bar) {
+void addFormatBoxes(QToolBar& bar, ToolBarControls& controls) {
     auto* fontBox = new QFontComboBox(&bar);
     fontBox->setObjectName(QStringLiteral("cb_Font"));
     fontBox->setEditable(false);
     fontBox->setMinimumContentsLength(14);
     fontBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     bar.addWidget(fontBox);
+    controls.fontBox = fontBox;
 
     auto* sizeBox = new QComboBox(&bar);
     sizeBox->setObjectName(QStringLiteral("cb_FontSize"));
@@ -48,51 +63,44 @@ void addFormatBoxes(QToolBar& bar) {
     sizeBox->setCurrentText(QStringLiteral("10"));
     sizeBox->setMinimumContentsLength(3);
     bar.addWidget(sizeBox);
+    controls.sizeBox = sizeBox;
 
-    auto* textColor = new ColorPickerButton(ColorPickerButton::Symbol::TextColor, &bar);
-    textColor->setObjectName(QStringLiteral("CS_Color"));
-    bar.addWidget(textColor);
-    auto* backColor = new ColorPickerButton(ColorPickerButton::Symbol::Highlight, &bar);
-    backColor->setObjectName(QStringLiteral("CS_BkColor"));
-    bar.addWidget(backColor);
+    controls.textColor = new ColorPickerButton(ColorPickerButton::Symbol::TextColor, &bar);
+    controls.textColor->setObjectName(QStringLiteral("CS_Color"));
+    bar.addWidget(controls.textColor);
+    controls.backColor = new ColorPickerButton(ColorPickerButton::Symbol::Highlight, &bar);
+    controls.backColor->setObjectName(QStringLiteral("CS_BkColor"));
+    bar.addWidget(controls.backColor);
     bar.addSeparator();
 }
 
 } // namespace
 
-void buildToolBars(QMainWindow& window, const ActionSet& actions) {
+ToolBarControls buildToolBars(QMainWindow& window, const ActionSet& actionSet) {
+    ToolBarControls controls;
     QToolBar* bar1 = createToolBar(window, "ToolBar1");
-    addLayout(
-        *bar1,
-        QStringLiteral("BJEdit BJWindowsM BJShowXKu | BJShJi BJHouTui BJQianJing | NewBJBut IPAGESETUP "
-                       "ISaveDoc | BJShang BJXia | IPRINTPREVIEW IFIND | IUNDO IREDO | ICOPY ICUT IPASTE "
-                       "IDELETE | IILINE IImgXLF IImg2Ku | BJLink BJLinkList | IHYPERLINK IUNLINK"),
-        actions, window);
+    addLayout(*bar1, kNoteBar, actionSet, window);
     window.addToolBar(Qt::TopToolBarArea, bar1);
 
     QToolBar* bar9 = createToolBar(window, "ToolBar9");
     addRightAlignSpacer(*bar9);
-    auto* banner = new FadeBanner(bar9);
-    banner->setObjectName(QStringLiteral("FadeText"));
-    bar9->addWidget(banner);
+    controls.banner = new FadeBanner(bar9);
+    controls.banner->setObjectName(QStringLiteral("FadeText"));
+    bar9->addWidget(controls.banner);
     window.addToolBar(Qt::TopToolBarArea, bar9);
 
     window.addToolBarBreak(Qt::TopToolBarArea);
 
     QToolBar* bar2 = createToolBar(window, "ToolBar2");
-    addFormatBoxes(*bar2);
-    addLayout(
-        *bar2,
-        QStringLiteral("IDLEeter | IBOLD IITALIC IUNDERLINE | ILEFT ICENTER IRIGHT IJustify | ILineColor "
-                       "ILineColorMov | IINDENT IOUTDENT | IUPB IDowB"),
-        actions, window);
+    addFormatBoxes(*bar2, controls);
+    addLayout(*bar2, kFormatBar, actionSet, window);
     window.addToolBar(Qt::TopToolBarArea, bar2);
 
     QToolBar* bar8 = createToolBar(window, "ToolBar8");
     addRightAlignSpacer(*bar8);
-    addLayout(*bar8, QStringLiteral("CWPLtit CWPLWindow ABJall BJSpeech BJShowPY AUP AHpage AHelp"), actions,
-              window);
+    addLayout(*bar8, kWindowBar, actionSet, window);
     window.addToolBar(Qt::TopToolBarArea, bar8);
+    return controls;
 }
 
 } // namespace zk

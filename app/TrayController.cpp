@@ -1,19 +1,18 @@
 #include "app/TrayController.h"
 
 #include "app/ActionIcons.h"
-#include "app/MainWindow.h"
 
 #include <QMenu>
 
 namespace zk {
 
-TrayController::TrayController(MainWindow& window)
-    : QObject(&window), window_(window), icon_(new QSystemTrayIcon(programIcon(), this)) {
+TrayController::TrayController(QMenu& menu, QObject* parent)
+    : QObject(parent), icon_(new QSystemTrayIcon(programIcon(), this)) {
     icon_->setObjectName(QStringLiteral("TrayIcon1"));
-    icon_->setContextMenu(window.menu(QStringLiteral("PopupMenuTR")));
+    icon_->setContextMenu(&menu);
     connect(icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger)
-            TrayIcon1Click();
+            Q_EMIT clicked();
     });
 }
 
@@ -27,18 +26,6 @@ void TrayController::setVisible(bool visible) {
 
 void TrayController::setToolTip(const QString& text) {
     icon_->setToolTip(text);
-}
-
-void TrayController::TrayIcon1Click() {
-    if (window_.state().inTray || !window_.isVisible() || window_.isMinimized()) {
-        window_.restoreFromTray();
-    } else if (!window_.isActiveWindow()) {
-        // Partly hidden behind other windows: a click brings it forward rather than away.
-        window_.raise();
-        window_.activateWindow();
-    } else {
-        window_.minimiseToTray();
-    }
 }
 
 } // namespace zk

@@ -1,6 +1,6 @@
+#include "cli/CommandStore.h"
 #include "cli/Commands.h"
 #include "cli/NoteKeys.h"
-#include "cli/TreeWorkspace.h"
 #include "editor/BodyFormat.h"
 #include "editor/NoteFile.h"
 #include "editor/rtf/RtfWriter.h"
@@ -17,11 +17,12 @@ int runCat(Session& session, const Arguments& args) {
                                                  "or --format rtf."));
     }
     const QString id = args.operands.first();
-    TreeWorkspace workspace(session.paths());
-    if (!openTree(session, args, workspace)) {
+    LibraryWorkspace workspace(session.paths());
+    if (!openCommandStore(session, args, workspace)) {
         return kExitFailed;
     }
-    if (const Result<QModelIndex> found = workspace.find(id); !found) {
+    const LibraryWorkspace::Store which = commandStore(args);
+    if (const Result<QModelIndex> found = workspace.findNote(which, id); !found) {
         return reportFailure(session.console(), found.error());
     }
     const NoteFile file(session.paths().storeFile(id), id, noteKeys(session));

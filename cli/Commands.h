@@ -9,8 +9,8 @@ namespace zk::cli {
 // runs.
 int runInit(Session& session, const Arguments& args);
 int runNotebooks(Session& session, const Arguments& args);
-// notebooks add CAPTION | rename ID CAPTION | rm ID; RunNotebooks hands these over.
-int RunNotebookChange(Session& session, const Arguments& args);
+// notebooks add CAPTION | rename ID CAPTION | rm ID; runNotebooks hands these over.
+int runNotebookChange(Session& session, const Arguments& args);
 int runTree(Session& session, const Arguments& args);
 int runAdd(Session& session, const Arguments& args);
 int runRename(Session& session, const Arguments& args);

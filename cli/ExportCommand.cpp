@@ -1,6 +1,6 @@
+#include "cli/CommandStore.h"
 #include "cli/Commands.h"
 #include "cli/NoteKeys.h"
-#include "cli/TreeWorkspace.h"
 #include "store/BundleWriter.h"
 
 #include <QFileInfo>
@@ -15,23 +15,24 @@ int runExport(Session& session, const Arguments& args) {
             QStringLiteral("export takes the bundle's path and either --all or note ids."));
     }
     const QString path = QFileInfo(args.operands.first()).absoluteFilePath();
-    TreeWorkspace workspace(session.paths());
-    if (!openTree(session, args, workspace)) {
+    LibraryWorkspace workspace(session.paths());
+    if (!openCommandStore(session, args, workspace)) {
         return kExitFailed;
     }
+    const LibraryWorkspace::Store which = commandStore(args);
     QStringList lines;
     if (args.all) {
-        lines = workspace.store().indexLines();
+        lines = workspace.store(which).indexLines();
     } else {
         QModelIndexList selection;
         for (const QString& id : args.operands.mid(1)) {
-            const Result<QModelIndex> found = workspace.find(id);
+            const Result<QModelIndex> found = workspace.findNote(which, id);
             if (!found) {
                 return reportFailure(session.console(), found.error());
             }
             selection.append(found.value());
         }
-        lines = collectSelection(2, workspace.tree(), selection).first;
+        lines = collectSelection(2, workspace.store(which).tree(), selection).first;
     }
     QString password;
     if (args.passwordStdin) {

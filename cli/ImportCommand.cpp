@@ -1,6 +1,6 @@
+#include "cli/CommandStore.h"
 #include "cli/Commands.h"
 #include "cli/NoteKeys.h"
-#include "cli/TreeWorkspace.h"
 #include "editor/NoteFile.h"
 #include "editor/documents/DocumentConverters.h"
 #include "editor/documents/ImportDocuments.h"
@@ -17,16 +17,17 @@ int runImport(Session& session, const Arguments& args) {
             session.console(),
             QStringLiteral("import takes one or more files and optionally --under NOTE_ID."));
     }
-    TreeWorkspace workspace(session.paths());
-    if (!openTree(session, args, workspace)) {
+    LibraryWorkspace workspace(session.paths());
+    if (!openCommandStore(session, args, workspace)) {
         return kExitFailed;
     }
+    const LibraryWorkspace::Store which = commandStore(args);
     // Bundles rebuild the tree, so the anchor is looked up afresh for every file.
     const auto anchor = [&]() -> Result<QModelIndex> {
         if (args.under.isEmpty()) {
             return QModelIndex();
         }
-        return workspace.find(args.under);
+        return workspace.findNote(which, args.under);
     };
     if (const Result<QModelIndex> found = anchor(); !found) {
         return reportFailure(session.console(), found.error());
@@ -77,7 +78,7 @@ int runImport(Session& session, const Arguments& args) {
             return under.status();
         }
         const Result<BundleImportReport> report = importBundle(
-            bundle.value(), workspace.store(), workspace.lifecycle(), under.value(), dataDir, keys);
+            bundle.value(), workspace.store(which), workspace.lifecycle(), under.value(), dataDir, keys);
         if (!report) {
             return report.status();
         }

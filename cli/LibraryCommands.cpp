@@ -9,14 +9,14 @@ namespace zk::cli {
 
 namespace {
 
-bool HasTreeOptions(const Arguments& args) {
+bool hasTreeOptions(const Arguments& args) {
     return !args.under.isEmpty() || args.top || args.diary || args.raw;
 }
 
 } // namespace
 
 int runInit(Session& session, const Arguments& args) {
-    if (!args.operands.isEmpty() || HasTreeOptions(args) || !args.notebookId.isEmpty()) {
+    if (!args.operands.isEmpty() || hasTreeOptions(args) || !args.notebookId.isEmpty()) {
         return reportUsageFailure(session.console(), QStringLiteral("init takes no operands."));
     }
     const LibraryArchive& library = session.library();
@@ -43,24 +43,25 @@ int runInit(Session& session, const Arguments& args) {
 }
 
 int runNotebooks(Session& session, const Arguments& args) {
-    if (HasTreeOptions(args)) {
+    if (hasTreeOptions(args)) {
         return reportUsageFailure(session.console(), QStringLiteral("notebooks takes no options."));
     }
     if (!args.operands.isEmpty()) {
-        return RunNotebookChange(session, args);
+        return runNotebookChange(session, args);
     }
     const Result<QList<NotebookEntry>> notebooks = session.library().notebooks();
     if (!notebooks) {
         return reportFailure(session.console(), notebooks.error());
     }
     for (const NotebookEntry& entry : notebooks.value()) {
-        session.console().out(entry.id + QLatin1Char('\t') + entry.px + QLatin1Char('\t') + entry.caption);
+        session.console().out(entry.id + QLatin1Char('\t') + entry.orderNumber + QLatin1Char('\t') +
+                              entry.caption);
     }
     return kExitOk;
 }
 
 int runPasswd(Session& session, const Arguments& args) {
-    if (!args.operands.isEmpty() || HasTreeOptions(args)) {
+    if (!args.operands.isEmpty() || hasTreeOptions(args)) {
         return reportUsageFailure(
             session.console(),
             QStringLiteral("passwd takes no operands; it reads the new password twice from "

@@ -8,7 +8,7 @@ namespace zk::cli {
 
 namespace {
 
-int Add(Session& session, const QStringList& operands) {
+int addNotebook(Session& session, const QStringList& operands) {
     if (operands.size() != 1)
         return reportUsageFailure(session.console(), QStringLiteral("notebooks add takes one caption."));
     IdIssuer ids(session.paths().dataDir());
@@ -19,7 +19,7 @@ int Add(Session& session, const QStringList& operands) {
     return kExitOk;
 }
 
-int Rename(Session& session, const QStringList& operands) {
+int renameNotebook(Session& session, const QStringList& operands) {
     if (operands.size() != 2)
         return reportUsageFailure(session.console(),
                                   QStringLiteral("notebooks rename takes a notebook id and a caption."));
@@ -29,7 +29,7 @@ int Rename(Session& session, const QStringList& operands) {
     return kExitOk;
 }
 
-int Remove(Session& session, const QStringList& operands) {
+int removeNotebook(Session& session, const QStringList& operands) {
     if (operands.size() != 1)
         return reportUsageFailure(session.console(), QStringLiteral("notebooks rm takes one notebook id."));
     const SettingsFile settings(session.paths().settingsPath());
@@ -46,7 +46,7 @@ int Remove(Session& session, const QStringList& operands) {
 
 } // namespace
 
-int RunNotebookChange(Session& session, const Arguments& args) {
+int runNotebookChange(Session& session, const Arguments& args) {
     // Listing needs no lock; a change must not race the note program or another zelkor command.
     WriterLock lock;
     if (const Status locked = lock.acquire(); !locked)
@@ -54,11 +54,11 @@ int RunNotebookChange(Session& session, const Arguments& args) {
     const QString action = args.operands.first();
     const QStringList operands = args.operands.mid(1);
     if (action == QLatin1String("add"))
-        return Add(session, operands);
+        return addNotebook(session, operands);
     if (action == QLatin1String("rename"))
-        return Rename(session, operands);
+        return renameNotebook(session, operands);
     if (action == QLatin1String("rm"))
-        return Remove(session, operands);
+        return removeNotebook(session, operands);
     return reportUsageFailure(session.console(),
                               QStringLiteral("notebooks knows add, rename and rm, not %1.").arg(action));
 }

@@ -1,5 +1,5 @@
+#include "cli/CommandStore.h"
 #include "cli/Commands.h"
-#include "cli/TreeWorkspace.h"
 #include "panels/search/BodyTextCacheFile.h"
 #include "panels/search/NoteBodies.h"
 #include "panels/search/NoteSearch.h"
@@ -18,19 +18,20 @@ int runSearch(Session& session, const Arguments& args) {
     if (words.isEmpty()) {
         return reportUsageFailure(session.console(), QStringLiteral("the search text holds no words."));
     }
-    TreeWorkspace workspace(session.paths());
-    if (!openTree(session, args, workspace)) {
+    LibraryWorkspace workspace(session.paths());
+    if (!openCommandStore(session, args, workspace)) {
         return kExitFailed;
     }
+    const LibraryWorkspace::Store which = commandStore(args);
     QList<SearchCandidate> candidates;
     if (args.under.isEmpty()) {
-        candidates = notebookCandidates(workspace.tree());
+        candidates = notebookCandidates(workspace.store(which).tree());
     } else {
-        const Result<QModelIndex> found = workspace.find(args.under);
+        const Result<QModelIndex> found = workspace.findNote(which, args.under);
         if (!found) {
             return reportFailure(session.console(), found.error());
         }
-        candidates = selectionCandidates(workspace.tree(), {found.value()});
+        candidates = selectionCandidates(workspace.store(which).tree(), {found.value()});
     }
 
     // The cache file spares a fresh process from decrypting every note file again.

@@ -9,7 +9,7 @@ namespace zk::cli {
 
 namespace {
 
-QString LanguagePath(const AppPaths& paths) {
+QString languagePathOf(const AppPaths& paths) {
     return paths.languageDir() + QStringLiteral("ZelkorNoteBook_") +
            languageSuffix(systemPlatform().systemLanguage()) + QStringLiteral(".SEK");
 }
@@ -18,7 +18,7 @@ QString LanguagePath(const AppPaths& paths) {
 
 Session::Session(const QString& programDir, Console& console)
     : paths_(programDir), scrambler_(WordList::forProgram(paths_)), library_(paths_, scrambler_),
-      language_(LanguagePath(paths_)), console_(console) {}
+      language_(languagePathOf(paths_)), console_(console) {}
 
 bool Session::unlock() {
     RefusingDialogs dialogs;

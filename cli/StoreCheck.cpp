@@ -22,7 +22,7 @@ struct LibraryState {
 
 // A note file still scrambled the old way, in a library whose notes are all sealed with its data key, came
 // from elsewhere: anyone with the program can open it, whatever the library password.
-void CheckSealOf(const QString& file, const QString& caption, QList<Error>& problems) {
+void checkSealOf(const QString& file, const QString& caption, QList<Error>& problems) {
     const Result<ZipArchive> archive = ZipArchive::open(file, ZipArchive::Mode::Read);
     if (archive && isScrambledNoteComment(archive->comment())) {
         problems.append(
@@ -35,7 +35,7 @@ void CheckSealOf(const QString& file, const QString& caption, QList<Error>& prob
 }
 
 // Checks the note files of every node of a loaded tree; returns the number of nodes.
-int CheckNotesOf(const Notebook& store, const AppPaths& paths, const KeyRing& keys, const LibraryState& state,
+int checkNotesOf(const Notebook& store, const AppPaths& paths, const KeyRing& keys, const LibraryState& state,
                  QList<Error>& problems) {
     const NoteTreeModel& tree = store.tree();
     const QModelIndexList nodes = tree.preOrder();
@@ -60,20 +60,20 @@ int CheckNotesOf(const Notebook& store, const AppPaths& paths, const KeyRing& ke
         if (Status checked = checkNoteFile(file, id, keys); !checked) {
             problems.append(checked.error());
         } else if (state.allSealed && QFileInfo(file).size() > 0) {
-            CheckSealOf(file, tree.record(index).caption, problems);
+            checkSealOf(file, tree.record(index).caption, problems);
         }
     }
     return static_cast<int>(nodes.size());
 }
 
-void CheckTreeStore(Notebook& store, const Status& opened, const AppPaths& paths, const KeyRing& keys,
+void checkTreeStore(Notebook& store, const Status& opened, const AppPaths& paths, const KeyRing& keys,
                     const LibraryState& state, QList<Error>& problems, int& count) {
     if (!opened) {
         problems.append(opened.error());
         return;
     }
     problems.append(store.warnings());
-    count += CheckNotesOf(store, paths, keys, state, problems);
+    count += checkNotesOf(store, paths, keys, state, problems);
 }
 
 } // namespace
@@ -116,12 +116,12 @@ CheckSummary checkLibrary(const AppPaths& paths, const LibraryArchive& library, 
         }
         Notebook notebook;
         const Status opened = notebook.open(file, entry.id);
-        CheckTreeStore(notebook, opened, paths, keys, state, summary.problems, summary.notes);
+        checkTreeStore(notebook, opened, paths, keys, state, summary.problems, summary.notes);
     }
     if (QFileInfo::exists(paths.diaryPath())) {
         DiaryStore diary;
         const Status opened = diary.open(paths.diaryPath());
-        CheckTreeStore(diary, opened, paths, keys, state, summary.problems, summary.diaryEntries);
+        checkTreeStore(diary, opened, paths, keys, state, summary.problems, summary.diaryEntries);
     }
     // Loading creates a missing bookmark store, and a check writes nothing.
     if (QFileInfo::exists(paths.bookmarkPath())) {

@@ -19,7 +19,7 @@ constexpr int kRetryMs = 50;
 enum class Holder { Unknown, ThisTool, NoteProgram };
 
 // Who holds the lock. A lock file that is just being replaced reads as Unknown: the caller looks again.
-Holder HolderOf(const QString& path) {
+Holder holderOf(const QString& path) {
     qint64 pid = 0;
     QString host;
     QString application;
@@ -36,7 +36,7 @@ WriterLock::WriterLock() : lock_(kNoteProgramLock, systemPlatform()) {}
 Status WriterLock::acquire() {
     const QDeadlineTimer patience(kPatienceMs);
     while (!lock_.tryLock()) {
-        if (HolderOf(lock_.filePath()) == Holder::NoteProgram) {
+        if (holderOf(lock_.filePath()) == Holder::NoteProgram) {
             return Status::fail(
                 QStringLiteral("The note program is running; close it before changing the library "
                                "from the command line."),

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/Result.h"
 #include "common/IniDocument.h"
-#include "common/Result.h"
 
 #include <QString>
 
@@ -12,7 +12,7 @@ namespace zk {
 // overwritten with stale values.
 class SettingsFile {
 public:
-    // The value that addresses the language file instead of the settings file in `SettingsAccess`.
+    // The value that addresses the language file instead of the settings file in `settingsAccess`.
     static QString languageMarker() { return QStringLiteral("L"); }
 
     SettingsFile(QString settingsPath, QString languagePath = {});

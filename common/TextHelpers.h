@@ -7,7 +7,7 @@ namespace zk {
 // A byte count as shown to the user: "1023B", "1.00KB", "2.50MB". The platform's error size 4294967295 shows
 // as "0B".
 QString sizeText(quint64 count);
-// The size of a file as SizeText; a missing or unreadable file (or a folder) gives "0B".
+// The size of a file as sizeText; a missing or unreadable file (or a folder) gives "0B".
 QString fileSizeText(const QString& path);
 // A one-line caption: line breaks removed, outer blanks trimmed, and with `brackets` square brackets turned
 // into round ones (so the caption can never be mistaken for an INI section header).

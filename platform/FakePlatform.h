@@ -24,7 +24,7 @@ public:
 
     LanguageFile language = LanguageFile::English;
     int shellResult = ShellOk;
-    QSet<QString> runningProcesses; // lower-cased names; KillProcessByName removes the one it ends
+    QSet<QString> runningProcesses; // lower-cased names; killProcessByName removes the one it ends
     QString runtime;
     QString user = QStringLiteral("1000");
     QSet<QString> autostartPrograms;

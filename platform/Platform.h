@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/Result.h"
+#include "base/Result.h"
 
 #include <QString>
 
@@ -21,7 +21,7 @@ LanguageFile languageFileForLocale(const QString& localeName);
 // How a wallpaper picture fills the desktop.
 enum class WallpaperStyle { Centred, Tiled, Stretched };
 
-// Result codes of OpenWithShell, chosen so that "above 32 means success" holds as callers expect.
+// Result codes of openWithShell, chosen so that "above 32 means success" holds as callers expect.
 inline constexpr int ShellFileNotFound = 2;
 inline constexpr int ShellStartFailed = 5;
 inline constexpr int ShellNoAssociation = 31;

@@ -14,7 +14,7 @@ constexpr int kKeyLength = 16;
 // Key, level and the four-character field; a line this short has no caption and is skipped.
 constexpr int kBookmarkHeadLength = 22;
 
-QString BookmarkLine(const NodeRecord& record, int level) {
+QString bookmarkLine(const NodeRecord& record, int level) {
     QString caption = record.caption;
     caption.remove(QLatin1Char('\r'));
     caption.remove(QLatin1Char('\n'));
@@ -22,11 +22,11 @@ QString BookmarkLine(const NodeRecord& record, int level) {
            record.reserved1 + caption;
 }
 
-IniDocument TargetsOf(const ListContainer& container) {
+IniDocument targetsOf(const ListContainer& container) {
     return IniDocument::fromText(container.list(BookmarkStore::kTargetList).join(QLatin1Char('\n')).toUtf8());
 }
 
-QStringList LinesOf(const QByteArray& text) {
+QStringList linesOf(const QByteArray& text) {
     QStringList lines = QString::fromUtf8(text).split(QLatin1Char('\n'));
     for (QString& line : lines) {
         if (line.endsWith(QLatin1Char('\r'))) {
@@ -119,7 +119,7 @@ Status BookmarkStore::saveBookmarks() {
     }
     QStringList lines;
     for (const QModelIndex& index : tree_->preOrder()) {
-        lines.append(BookmarkLine(tree_->record(index), tree_->depth(index)));
+        lines.append(bookmarkLine(tree_->record(index), tree_->depth(index)));
     }
     lines.append(keptLines_);
     container_.setList(kTreeList, std::move(lines));
@@ -127,7 +127,7 @@ Status BookmarkStore::saveBookmarks() {
 }
 
 void BookmarkStore::setTargets(const QByteArray& iniText) {
-    container_.setList(kTargetList, LinesOf(iniText));
+    container_.setList(kTargetList, linesOf(iniText));
 }
 
 QString BookmarkStore::newKey(const IniDocument& targets) const {
@@ -154,7 +154,7 @@ Result<QString> BookmarkStore::addBookmark(const QString& caption, const QString
     if (title.isEmpty()) {
         return Result<QString>::fail(QStringLiteral("A bookmark needs a title."), path_);
     }
-    IniDocument targets = TargetsOf(container_);
+    IniDocument targets = targetsOf(container_);
     // Keys are 16 characters: two counter digits per clock second is all the line format holds.
     const QString key = newKey(targets);
     if (key.isEmpty()) {
@@ -209,7 +209,7 @@ Result<QString> BookmarkStore::addBookmark(const QString& caption, const QString
 }
 
 BookmarkTarget BookmarkStore::target(const QString& key) const {
-    const IniDocument targets = TargetsOf(container_);
+    const IniDocument targets = targetsOf(container_);
     return {targets.value(key, QStringLiteral("GK")), targets.value(key, QStringLiteral("BJ"))};
 }
 
@@ -245,7 +245,7 @@ Status BookmarkStore::removeBookmarks(const QModelIndexList& selection) {
     if (deletion.keys.isEmpty()) {
         return {};
     }
-    IniDocument targets = TargetsOf(container_);
+    IniDocument targets = targetsOf(container_);
     for (const QString& key : deletion.keys) {
         targets.removeSection(key);
     }

@@ -1,9 +1,9 @@
 #include "store/BundleImport.h"
 
+#include "platform/FileSync.h"
 #include "store/BundleFormat.h"
 #include "store/BundleNoteFile.h"
 #include "store/BundleReader.h"
-#include "store/FileSync.h"
 #include "store/Lifecycle.h"
 #include "store/NoteLine.h"
 #include "store/Notebook.h"
@@ -59,7 +59,7 @@ private:
 };
 
 // Exclusive creation: a file that appeared under the new id since it was issued belongs to someone else.
-Status ReserveEmptyNoteFile(const QString& path) {
+Status reserveEmptyNoteFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         return Status::fail(QStringLiteral("The note file could not be created: %1.").arg(file.errorString()),
@@ -116,7 +116,7 @@ Result<BundleImportReport> importBundle(const BundleReader& bundle, Notebook& no
             // A note without a body still owns its note file, empty, as every added note does; the note
             // index must never name a file that is not there.
             const Status placed = file->isEmpty()
-                                      ? ReserveEmptyNoteFile(target)
+                                      ? reserveEmptyNoteFile(target)
                                       : placeImportedNoteFile(file.value(), oldId, added.value(), target,
                                                               bundle.notePassword(oldId), keys);
             if (!placed) {

@@ -29,7 +29,7 @@ QString capKey() {
     return QStringLiteral("cap");
 }
 
-QString pxKey() {
+QString orderNumberKey() {
     return QStringLiteral("px");
 }
 
@@ -202,7 +202,7 @@ Result<QString> LibraryArchive::create(const QString& firstCaption, IdIssuer& id
     }
     IniDocument index;
     index.setValue(id.value(), capKey(), firstCaption);
-    index.setValue(id.value(), pxKey(), orderNumber(0));
+    index.setValue(id.value(), orderNumberKey(), orderNumber(0));
     Result<std::shared_ptr<const DataKey>> key = DataKey::generate();
     Result<QString> wrapped =
         key ? DataKeyWrap::wrapWithWordList(*key.value(), scrambler_) : Result<QString>(key.error());
@@ -273,7 +273,7 @@ Result<QList<NotebookEntry>> LibraryArchive::notebooks(NotebookOrder order) cons
     for (const QString& section : index->sections()) {
         const QString caption = index->value(section, capKey());
         if (!caption.isEmpty()) {
-            list.append({section, caption, index->value(section, pxKey())});
+            list.append({section, caption, index->value(section, orderNumberKey())});
         }
     }
     if (order == NotebookOrder::Caption) {
@@ -282,7 +282,7 @@ Result<QList<NotebookEntry>> LibraryArchive::notebooks(NotebookOrder order) cons
         });
     } else if (order == NotebookOrder::OrderNumber) {
         std::stable_sort(list.begin(), list.end(), [](const NotebookEntry& a, const NotebookEntry& b) {
-            return a.px + a.caption < b.px + b.caption;
+            return a.orderNumber + a.caption < b.orderNumber + b.caption;
         });
     }
     return list;
@@ -314,7 +314,7 @@ Result<QString> LibraryArchive::createNotebook(const QString& caption, int posit
     }
     const QString notebookPath = paths_.storeFile(id.value());
     index.setValue(id.value(), capKey(), caption);
-    index.setValue(id.value(), pxKey(), orderNumber(position));
+    index.setValue(id.value(), orderNumberKey(), orderNumber(position));
     Status written = newNotebookFile(id.value()).save(notebookPath);
     if (written) {
         written = opened->archive.write(indexEntry(), index.toText(), kAttrHidden);
@@ -343,7 +343,7 @@ Result<QString> LibraryArchive::libraryOp(LibraryOpKind kind, const QString& tex
         for (qsizetype j = 0; j < tabCaptions.size(); ++j) {
             for (const QString& section : sections) {
                 if (index->value(section, capKey()) == tabCaptions.at(j)) {
-                    index->setValue(section, pxKey(), orderNumber(static_cast<int>(j)));
+                    index->setValue(section, orderNumberKey(), orderNumber(static_cast<int>(j)));
                 }
             }
         }

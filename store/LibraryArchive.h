@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/Result.h"
 #include "common/AppPaths.h"
 #include "common/IniDocument.h"
-#include "common/Result.h"
 #include "store/DataKeySlot.h"
 #include "store/KeyRing.h"
 #include "store/ListContainer.h"
@@ -19,9 +19,9 @@ class IdIssuer;
 
 // One notebook as the library index lists it.
 struct NotebookEntry {
-    QString id;      // section name, 18 characters
-    QString caption; // "cap"
-    QString px;      // "px", eight digits
+    QString id;          // section name, 18 characters
+    QString caption;     // "cap"
+    QString orderNumber; // "px", eight digits
 };
 
 // How the notebook list is ordered (settings "SET"/"Gpx"): index order, by caption, or by "px" with the
@@ -102,7 +102,7 @@ public:
     Result<QList<NotebookEntry>> notebooks(NotebookOrder order = NotebookOrder::Index) const;
 
     // The notebook list for the main window. When the archive file is missing the library is created first,
-    // with one notebook captioned `firstCaption`. The caller then opens the first entry with OpenNotebook.
+    // with one notebook captioned `firstCaption`. The caller then opens the first entry with openNotebook.
     Result<QList<NotebookEntry>> refreshNotebookTabs(const QString& firstCaption, IdIssuer& ids,
                                                      NotebookOrder order = NotebookOrder::Index) const;
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/Result.h"
 #include "common/Dialogs.h"
 #include "common/LanguageText.h"
-#include "common/Result.h"
 #include "store/LibraryArchive.h"
 
 #include <QString>
@@ -38,7 +38,7 @@ public:
     // unlocks the data key. A right answer whose key does not open (a changed index) is an error.
     Result<StartupCheck> startupCheck() const;
     // The command that sets, changes or removes the password: "psOld" (when one is set), "psNew", "psNewRep".
-    Result<Change> setPS() const;
+    Result<Change> changePassword() const;
 
     // Without prompts, for the command-line tool: whether `answer` opens the library (true when none is set;
     // a right answer unlocks the data key), and storing a new password (after cleaning; an empty one removes

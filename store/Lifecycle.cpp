@@ -17,7 +17,7 @@ namespace {
 constexpr int kMaxListedCaptions = 30;
 
 // The node and its descendants in tree order.
-void AppendSubtree(const NoteTreeModel& tree, const QModelIndex& top, QModelIndexList& out) {
+void appendSubtree(const NoteTreeModel& tree, const QModelIndex& top, QModelIndexList& out) {
     QModelIndexList stack{top};
     while (!stack.isEmpty()) {
         const QModelIndex node = stack.takeLast();
@@ -28,10 +28,10 @@ void AppendSubtree(const NoteTreeModel& tree, const QModelIndex& top, QModelInde
     }
 }
 
-QModelIndexList SubtreesOf(const NoteTreeModel& tree, const QModelIndexList& selection) {
+QModelIndexList subtreesOf(const NoteTreeModel& tree, const QModelIndexList& selection) {
     QModelIndexList nodes;
     for (const QModelIndex& top : tree.topmostInTreeOrder(selection)) {
-        AppendSubtree(tree, top, nodes);
+        appendSubtree(tree, top, nodes);
     }
     return nodes;
 }
@@ -40,7 +40,7 @@ QModelIndexList SubtreesOf(const NoteTreeModel& tree, const QModelIndexList& sel
 
 CollectedSelection collectSelection(int kind, const NoteTreeModel& tree, const QModelIndexList& selection) {
     CollectedSelection collected;
-    for (const QModelIndex& node : SubtreesOf(tree, selection)) {
+    for (const QModelIndex& node : subtreesOf(tree, selection)) {
         const NodeRecord& record = tree.record(node);
         if (kind == 1) {
             collected.first.append(record.caption);
@@ -165,7 +165,8 @@ Result<QString> Lifecycle::addNote(int kind, const QString& text, const QModelIn
     }
     if (Status saved = store->save(); !saved) {
         tree.removeNodes({added.value()});
-        deleteFileHard(dataDir_ + record.id + QStringLiteral(".SKK"));
+        // The failed save is what the user must hear of; a note file left behind is one nothing refers to.
+        (void)deleteFileHard(dataDir_ + record.id + QStringLiteral(".SKK"));
         return saved.error();
     }
     return record.id;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/Result.h"
+#include "base/Result.h"
 
 #include <QDateTime>
 #include <QModelIndex>
@@ -72,11 +72,11 @@ public:
     // with no notebook open, with an empty caption for a note, or beyond the deepest level.
     Result<QString> addNote(int kind, const QString& text, const QModelIndex& anchor, bool shiftHeld);
 
-    // Reserves the id of a note whose file is written before the note joins the tree (AddPreparedNotes). An
+    // Reserves the id of a note whose file is written before the note joins the tree (addPreparedNotes). An
     // id that never joins should have its file deleted.
     Result<QString> reserveNoteId();
     // Adds notes whose files are written and flushed, in order, as last children of `anchor` (or at the top
-    // level), and saves the store once. All or nothing: refused for the reasons AddNote gives, and when the
+    // level), and saves the store once. All or nothing: refused for the reasons addNote gives, and when the
     // save fails no node stays. Import mode does not apply.
     Status addPreparedNotes(int kind, const QList<PreparedNote>& prepared, const QModelIndex& anchor);
 

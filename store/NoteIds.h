@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/Result.h"
+#include "base/Result.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -25,7 +25,7 @@ public:
 
     // The new id, or the empty text when no id could be reserved (see issue() for the reason).
     QString newId(bool importMode = false);
-    // As NewId, with the reason when the data folder cannot take the id's file.
+    // As newId, with the reason when the data folder cannot take the id's file.
     Result<QString> issue(bool importMode = false);
     void clearImportMemory();
 

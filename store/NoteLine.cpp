@@ -4,11 +4,11 @@ namespace zk {
 
 namespace {
 
-QString TwoDigits(int value) {
+QString twoDigits(int value) {
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
 }
 
-QString FixedWidth(const QString& text, int width, QChar pad) {
+QString fixedWidth(const QString& text, int width, QChar pad) {
     const int length = characterCount(text);
     if (length == width) {
         return text;
@@ -82,14 +82,14 @@ QString noteLine(const NodeRecord& record, int level) {
     QString caption = record.caption;
     caption.remove(QLatin1Char('\r'));
     caption.remove(QLatin1Char('\n'));
-    return FixedWidth(record.id, 18, QLatin1Char('0')) + TwoDigits(qBound(0, level, kMaxLevel)) +
-           FixedWidth(record.number, 2, QLatin1Char('0')) +
-           FixedWidth(record.reserved1, 8, QLatin1Char('0')) +
-           FixedWidth(record.reserved2, 7, QLatin1Char('0')) +
-           FixedWidth(record.reserved3, 14, QLatin1Char('0')) +
-           FixedWidth(record.reserved4, 8, QLatin1Char('0')) +
-           FixedWidth(record.notebookId, 18, QLatin1Char('0')) +
-           FixedWidth(record.type, 2, QLatin1Char('0')) + caption;
+    return fixedWidth(record.id, 18, QLatin1Char('0')) + twoDigits(qBound(0, level, kMaxLevel)) +
+           fixedWidth(record.number, 2, QLatin1Char('0')) +
+           fixedWidth(record.reserved1, 8, QLatin1Char('0')) +
+           fixedWidth(record.reserved2, 7, QLatin1Char('0')) +
+           fixedWidth(record.reserved3, 14, QLatin1Char('0')) +
+           fixedWidth(record.reserved4, 8, QLatin1Char('0')) +
+           fixedWidth(record.notebookId, 18, QLatin1Char('0')) +
+           fixedWidth(record.type, 2, QLatin1Char('0')) + caption;
 }
 
 NoteLineStatus parseNoteLine(const QString& line, NodeRecord& record, int& level) {

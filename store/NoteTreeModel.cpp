@@ -258,7 +258,7 @@ struct DropPlan {
     bool valid = false;
 };
 
-DropPlan PlanDrop(const NoteTreeModel& model, int row, const QModelIndex& parent) {
+DropPlan planDrop(const NoteTreeModel& model, int row, const QModelIndex& parent) {
     const QModelIndex p = parent.sibling(parent.row(), 0);
     if (row < 0) {
         return {p, NoteTreeModel::Attach::LastChild, p.isValid()};
@@ -273,7 +273,7 @@ DropPlan PlanDrop(const NoteTreeModel& model, int row, const QModelIndex& parent
     return {p, NoteTreeModel::Attach::LastChild, p.isValid()};
 }
 
-QModelIndexList DecodeNodes(const NoteTreeModel& model, const QMimeData* data) {
+QModelIndexList decodeNodes(const NoteTreeModel& model, const QMimeData* data) {
     if (data == nullptr || !data->hasFormat(NoteTreeModel::mimeType())) {
         return {};
     }
@@ -308,8 +308,8 @@ bool NoteTreeModel::canDropMimeData(const QMimeData* data, Qt::DropAction action
     if (action != Qt::MoveAction) {
         return false;
     }
-    const DropPlan plan = PlanDrop(*this, row, parent);
-    const QModelIndexList nodes = DecodeNodes(*this, data);
+    const DropPlan plan = planDrop(*this, row, parent);
+    const QModelIndexList nodes = decodeNodes(*this, data);
     return plan.valid && !nodes.isEmpty() && checkMove(nodes, plan.target, plan.attach).ok();
 }
 
@@ -318,8 +318,8 @@ bool NoteTreeModel::dropMimeData(const QMimeData* data, Qt::DropAction action, i
     if (action != Qt::MoveAction) {
         return false;
     }
-    const DropPlan plan = PlanDrop(*this, row, parent);
-    const QModelIndexList nodes = DecodeNodes(*this, data);
+    const DropPlan plan = planDrop(*this, row, parent);
+    const QModelIndexList nodes = decodeNodes(*this, data);
     if (!plan.valid || nodes.isEmpty() || !moveNodes(nodes, plan.target, plan.attach).ok()) {
         return false;
     }

@@ -10,7 +10,7 @@ namespace zk {
 namespace {
 
 // A notebook that was never saved since its creation still holds the creation lines in its note index.
-bool HoldsOnlyCreationLines(const QStringList& lines) {
+bool holdsOnlyCreationLines(const QStringList& lines) {
     return !lines.isEmpty() && lines.size() <= 3 && lines.first() == QStringLiteral("[st]");
 }
 
@@ -47,7 +47,7 @@ Status Notebook::open(const QString& path, const QString& notebookId) {
         return loaded.status();
     }
     container_ = std::move(loaded).value();
-    if (HoldsOnlyCreationLines(container_.list(kTreeList))) {
+    if (holdsOnlyCreationLines(container_.list(kTreeList))) {
         container_.setList(kTreeList, {});
     }
     reloadTree();

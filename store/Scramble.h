@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/Result.h"
+#include "base/Result.h"
 
 #include <QByteArray>
 #include <QString>
@@ -32,7 +32,7 @@ private:
 // combined with one byte of a keystream that depends only on the key; the output is the signed decimal
 // results, each followed by the separator. An empty text scrambles to the empty text.
 QString scrambleEncode(const ScrambleKey& key, const QString& text);
-// The inverse of ScrambleEncode. Text after the last separator is ignored. A number that cannot be read, or
+// The inverse of scrambleEncode. Text after the last separator is ignored. A number that cannot be read, or
 // bytes that are not UTF-8 once unscrambled (a wrong key), give an error.
 Result<QString> scrambleDecode(const ScrambleKey& key, const QString& scrambled);
 

@@ -5,7 +5,7 @@
 
 namespace zk {
 
-// What AskText hands back to its caller: "[]" when the prompt was cancelled (no value); otherwise the answer
+// What askText hands back to its caller: "[]" when the prompt was cancelled (no value); otherwise the answer
 // trimmed, the empty text when it equals `defaultText`, else the answer with full-width letters, digits and
 // signs turned into their ordinary forms. Any length is handled.
 QString normaliseAskedText(const std::optional<QString>& answer, const QString& defaultText);

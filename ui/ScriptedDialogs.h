@@ -19,8 +19,8 @@ public:
     struct Question {
         Kind kind;
         QString text;        // the message or the prompt
-        char textKind = 0;   // 's', 'm' or 'n' for AskText
-        QString defaultText; // AskText only
+        char textKind = 0;   // 's', 'm' or 'n' for askText
+        QString defaultText; // askText only
     };
 
     void answerYes() { yesNo_.push_back(true); }

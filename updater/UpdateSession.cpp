@@ -85,14 +85,15 @@ UpdateSession::Outcome UpdateSession::online() {
     connect(&downloader, &Downloader::progress, this,
             [this](qint64 total, qint64 received) { view_.setDownloadProgress(total, received); });
     downloader.setMaxBytes(maxVersionFileBytes);
-    const QUrl versionAddress(args_.second);
+    const QUrl versionAddress(args_.addressOrLocalMark);
     if (Status allowed = Downloader::checkAddress(versionAddress); !allowed)
         return refuse(allowed.error());
     // A server that cannot be reached is no news: the weekly check stays silent, as it always was.
     if (!downloader.download(versionAddress, versionPath))
         return Outcome::Ended;
-    const QUrl signatureAddress(args_.second + QStringLiteral(".sig"));
-    downloader.download(signatureAddress, signature::signaturePathFor(versionPath));
+    const QUrl signatureAddress(args_.addressOrLocalMark + QStringLiteral(".sig"));
+    // A signature that did not arrive is refused by the check below, which says so.
+    (void)downloader.download(signatureAddress, signature::signaturePathFor(versionPath));
 
     view_.setDownloadProgress(1, 0);
     const Result<VersionFile> file = VersionFile::readSigned(versionPath, config_.publicKey, config_.today);
@@ -100,7 +101,7 @@ UpdateSession::Outcome UpdateSession::online() {
         removeWithSignature(versionPath);
         return refuse(file.error());
     }
-    const qint64 running = versionNumber(args_.fourth).value_or(0);
+    const qint64 running = versionNumber(args_.versionOrPackage).value_or(0);
     if (running >= file->number) {
         removeWithSignature(versionPath);
         return Outcome::Ended;
@@ -126,7 +127,9 @@ UpdateSession::Outcome UpdateSession::online() {
         }
         if (!downloader.download(QUrl(source), packagePath))
             return Outcome::Waiting;
-        downloader.download(QUrl(source + QStringLiteral(".sig")), signature::signaturePathFor(packagePath));
+        // As above: install() refuses a package without its signature.
+        (void)downloader.download(QUrl(source + QStringLiteral(".sig")),
+                                  signature::signaturePathFor(packagePath));
         const Outcome outcome = install(packagePath, file->version);
         removeWithSignature(packagePath);
         return outcome;
@@ -135,7 +138,7 @@ UpdateSession::Outcome UpdateSession::online() {
 }
 
 UpdateSession::Outcome UpdateSession::local() {
-    return install(args_.fourth, {});
+    return install(args_.versionOrPackage, {});
 }
 
 Status UpdateSession::checkPackage(const UpdatePackage& package, const QString& expected) const {

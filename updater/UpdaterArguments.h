@@ -10,16 +10,16 @@ namespace zk {
 // note program file, package file.
 struct UpdaterArguments {
     QString languageFile;
-    QString second;
+    QString addressOrLocalMark;
     QString programPath;
-    QString fourth;
+    QString versionOrPackage;
     QString receiverName;
     QString caption;
 
     // `arguments` without the program's own path; missing ones are empty.
     static UpdaterArguments parse(const QStringList& arguments);
 
-    bool localMode() const { return second == QLatin1String("1"); }
+    bool localMode() const { return addressOrLocalMark == QLatin1String("1"); }
     // The language file in the updater's own folder; only its file name is used, so the argument cannot
     // point elsewhere. Empty when no language file was named.
     QString languagePath(const QString& updaterDir) const;

@@ -32,7 +32,7 @@ public:
     // Ends a tool still running from an earlier command (which frees its single-instance lock), lets the
     // note program's menus close and its windows repaint, then starts the tool with the capture code and
     // returns without waiting. Does nothing when the tool file is missing. Returns the shell's result
-    // (see OpenWithShell), or 0 when the tool file is missing.
+    // (see openWithShell), or 0 when the tool file is missing.
     int start(CaptureCommand command);
 
     // The object names of the five capture actions, in menu order ("cutJX" first).

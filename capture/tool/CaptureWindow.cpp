@@ -63,18 +63,18 @@ void CaptureWindow::dispatch() {
         return;
     }
     if (code_ == QLatin1String("1"))
-        cutPjux();
+        captureRectangle();
     else if (code_ == QLatin1String("2"))
-        cutJDwindow();
+        captureCurrentWindow();
     else if (code_ == QLatin1String("3"))
-        cutWindowAll();
+        captureWholeScreen();
     else if (code_ == QLatin1String("4"))
-        cutClassWindow();
+        capturePickedWindow();
     else if (code_ == QLatin1String("5"))
-        cutWebWindow();
+        captureWebPage();
 }
 
-void CaptureWindow::cutPjux() {
+void CaptureWindow::captureRectangle() {
     const QImage screen = clipboardPicture();
     if (screen.isNull())
         return;
@@ -89,7 +89,7 @@ void CaptureWindow::cutPjux() {
     overlay->activateWindow();
 }
 
-void CaptureWindow::cutJDwindow() {
+void CaptureWindow::captureCurrentWindow() {
     hide();
     // Gives the user two seconds to bring the window to capture to the front.
     for (int pass = 0; pass < 200; ++pass) {
@@ -110,13 +110,13 @@ void CaptureWindow::cutJDwindow() {
     delivery_.deliver(screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage());
 }
 
-void CaptureWindow::cutWindowAll() {
+void CaptureWindow::captureWholeScreen() {
     const QImage screen = clipboardPicture();
     if (!screen.isNull())
         delivery_.deliver(screen.copy());
 }
 
-void CaptureWindow::cutClassWindow() {
+void CaptureWindow::capturePickedWindow() {
     // Not exec(): the picker hides itself during the drag, and hiding ends a dialog's own event loop.
     auto* picker = new WindowPicker(pen_, delivery_);
     openCapture_ = picker;
@@ -128,7 +128,7 @@ void CaptureWindow::cutClassWindow() {
     picker->show();
 }
 
-void CaptureWindow::cutWebWindow() {
+void CaptureWindow::captureWebPage() {
     auto* window = new WebPageCapture(delivery_);
     openCapture_ = window;
     window->setAttribute(Qt::WA_DeleteOnClose);

@@ -24,11 +24,11 @@ protected:
 
 private:
     void dispatch();
-    void cutPjux();
-    void cutJDwindow();
-    void cutWindowAll();
-    void cutClassWindow();
-    void cutWebWindow();
+    void captureRectangle();
+    void captureCurrentWindow();
+    void captureWholeScreen();
+    void capturePickedWindow();
+    void captureWebPage();
     void pictureDelivered();
 
     CaptureSettings settings_;

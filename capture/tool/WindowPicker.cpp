@@ -63,13 +63,13 @@ WindowPicker::WindowPicker(const SelectionPen& pen, PictureDelivery& delivery)
 bool WindowPicker::eventFilter(QObject* watched, QEvent* event) {
     if (watched == hand_ && event->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        HandMouseDown();
+        startPicking();
         return true;
     }
     return QDialog::eventFilter(watched, event);
 }
 
-void WindowPicker::HandMouseDown() {
+void WindowPicker::startPicking() {
     underPointer_.reset();
     highlighted_.reset();
     ownBounds_ = frameGeometry();
@@ -83,7 +83,7 @@ void WindowPicker::followPointer() {
     if (!dragging_)
         return;
     if (!desktop_.leftButtonDown()) {
-        HandMouseUp();
+        finishPicking();
         return;
     }
     if (isVisible()) {
@@ -104,7 +104,7 @@ void WindowPicker::toggleHighlight() {
     desktop_.drawInvertedFrame(highlighted_->rect, pen_);
 }
 
-void WindowPicker::HandMouseUp() {
+void WindowPicker::finishPicking() {
     follow_.stop();
     desktop_.releasePointer();
     if (highlighted_) {

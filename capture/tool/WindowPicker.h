@@ -25,11 +25,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void HandMouseDown();
+    void startPicking();
     // Follows the pointer while the button is held; the pointer is the whole screen's during the drag, so
     // its state is read from the display rather than from events to this dialog.
     void followPointer();
-    void HandMouseUp();
+    void finishPicking();
     void toggleHighlight();
 
     SelectionPen pen_;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/Result.h"
+#include "base/Result.h"
 #include "editor/Body.h"
 
 #include <QString>
@@ -19,7 +19,7 @@ struct ImportedDocument {
 };
 
 // Reads the outside document at `path` by its kind: ".rtf" and ".mbl" (and any file that begins like rich
-// text) with our RTF reader; the plain-text kinds of IsPlainTextDocument as text, one paragraph per line;
+// text) with our RTF reader; the plain-text kinds of isPlainTextDocument as text, one paragraph per line;
 // anything else through the first of `converters` that reads its extension (".doc": a second one after a
 // failure). Errors name the file. Needs a QGuiApplication (documents lay out text).
 Result<ImportedDocument> loadDocument(const QString& path, const DocumentConverters& converters);

@@ -12,14 +12,14 @@ namespace {
 // Files larger than this are not notes; reading them whole would only exhaust memory.
 constexpr qint64 kLargestTextDocument = 64 * 1024 * 1024;
 
-bool DecodesCleanly(const char* encoding, const QByteArray& bytes) {
+bool decodesCleanly(const char* encoding, const QByteArray& bytes) {
     QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);
     const QString text = decoder(bytes);
     return decoder.isValid() && !decoder.hasError();
 }
 
 // ICU's statistical guess between the two Chinese code pages; empty when it names neither.
-QByteArray GuessChineseEncoding(const QByteArray& bytes) {
+QByteArray guessChineseEncoding(const QByteArray& bytes) {
     UErrorCode status = U_ZERO_ERROR;
     icu::LocalUCharsetDetectorPointer detector(ucsdet_open(&status));
     ucsdet_setText(detector.getAlias(), bytes.constData(), static_cast<int32_t>(bytes.size()), &status);
@@ -40,17 +40,17 @@ QByteArray GuessChineseEncoding(const QByteArray& bytes) {
     return {};
 }
 
-QByteArray LegacyEncoding(const QByteArray& bytes) {
-    const bool gb = DecodesCleanly("GB18030", bytes);
-    const bool big5 = DecodesCleanly("Big5", bytes);
+QByteArray legacyEncoding(const QByteArray& bytes) {
+    const bool gb = decodesCleanly("GB18030", bytes);
+    const bool big5 = decodesCleanly("Big5", bytes);
     if (gb != big5) {
         return gb ? QByteArray("GB18030") : QByteArray("Big5");
     }
-    const QByteArray guess = GuessChineseEncoding(bytes);
+    const QByteArray guess = guessChineseEncoding(bytes);
     return guess.isEmpty() ? QByteArray("GB18030") : guess;
 }
 
-BodyParagraph LineParagraph(const QString& line) {
+BodyParagraph lineParagraph(const QString& line) {
     BodyItem item;
     item.text = line;
     BodyParagraph paragraph;
@@ -67,10 +67,10 @@ QString decodeTextDocument(const QByteArray& bytes) {
         QStringDecoder decoder(*marked);
         return decoder(bytes);
     }
-    if (DecodesCleanly("UTF-8", bytes)) {
+    if (decodesCleanly("UTF-8", bytes)) {
         return QString::fromUtf8(bytes);
     }
-    QStringDecoder decoder(LegacyEncoding(bytes).constData());
+    QStringDecoder decoder(legacyEncoding(bytes).constData());
     return decoder(bytes);
 }
 
@@ -110,7 +110,7 @@ Result<Body> loadTextDocument(const QString& path) {
     }
     Body body;
     for (const QString& line : text.split(QLatin1Char('\n'))) {
-        body.paragraphs.append(LineParagraph(line));
+        body.paragraphs.append(lineParagraph(line));
     }
     return body;
 }

@@ -24,68 +24,68 @@ const QString kExtension = QStringLiteral(".bbg");
 
 BundleExportDialog::BundleExportDialog(const QString& title, const QString& selectedText,
                                        const QString& notebookText, QWidget* parent)
-    : QDialog(parent), LabelXZPH(named(new QLabel(QStringLiteral("Backup file:"), this), "LabelXZPH")),
-      EditPH(named(new QLineEdit(this), "EditPH")),
-      ButtonXZPH(named(new QPushButton(QStringLiteral("Browse..."), this), "ButtonXZPH")),
-      LabelDCMM(named(new QLabel(QStringLiteral("Password:"), this), "LabelDCMM")),
-      EditMM(named(new QLineEdit(this), "EditMM")),
-      LabelDCFW(named(new QLabel(QStringLiteral("Scope:"), this), "LabelDCFW")),
-      ComboBoxDCFW(named(new QComboBox(this), "ComboBoxDCFW")),
-      ButtonDaoChu(named(new QPushButton(QStringLiteral("Export"), this), "ButtonDaoChu")),
-      FButtonClose(named(new QPushButton(QStringLiteral("Close"), this), "FButtonClose")) {
+    : QDialog(parent), fileLabel_(named(new QLabel(QStringLiteral("Backup file:"), this), "LabelXZPH")),
+      pathEdit_(named(new QLineEdit(this), "EditPH")),
+      browseButton_(named(new QPushButton(QStringLiteral("Browse..."), this), "ButtonXZPH")),
+      passwordLabel_(named(new QLabel(QStringLiteral("Password:"), this), "LabelDCMM")),
+      passwordEdit_(named(new QLineEdit(this), "EditMM")),
+      scopeLabel_(named(new QLabel(QStringLiteral("Scope:"), this), "LabelDCFW")),
+      scopeBox_(named(new QComboBox(this), "ComboBoxDCFW")),
+      exportButton_(named(new QPushButton(QStringLiteral("Export"), this), "ButtonDaoChu")),
+      closeButton_(named(new QPushButton(QStringLiteral("Close"), this), "FButtonClose")) {
     setObjectName(QStringLiteral("TFDaoChuKu"));
     setWindowTitle(title);
-    EditMM->setEchoMode(QLineEdit::Password);
-    ComboBoxDCFW->addItems({selectedText, notebookText});
-    ComboBoxDCFW->setCurrentIndex(0);
-    EditPH->setMinimumWidth(320);
+    passwordEdit_->setEchoMode(QLineEdit::Password);
+    scopeBox_->addItems({selectedText, notebookText});
+    scopeBox_->setCurrentIndex(0);
+    pathEdit_->setMinimumWidth(320);
 
     auto* grid = new QGridLayout(this);
-    grid->addWidget(LabelXZPH, 0, 0);
-    grid->addWidget(EditPH, 0, 1);
-    grid->addWidget(ButtonXZPH, 0, 2);
-    grid->addWidget(LabelDCMM, 1, 0);
-    grid->addWidget(EditMM, 1, 1, 1, 2);
-    grid->addWidget(LabelDCFW, 2, 0);
-    grid->addWidget(ComboBoxDCFW, 2, 1, 1, 2);
+    grid->addWidget(fileLabel_, 0, 0);
+    grid->addWidget(pathEdit_, 0, 1);
+    grid->addWidget(browseButton_, 0, 2);
+    grid->addWidget(passwordLabel_, 1, 0);
+    grid->addWidget(passwordEdit_, 1, 1, 1, 2);
+    grid->addWidget(scopeLabel_, 2, 0);
+    grid->addWidget(scopeBox_, 2, 1, 1, 2);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(ButtonDaoChu);
-    buttons->addWidget(FButtonClose);
+    buttons->addWidget(exportButton_);
+    buttons->addWidget(closeButton_);
     grid->addLayout(buttons, 3, 0, 1, 3);
 
-    ButtonDaoChu->setDefault(true);
-    connect(ButtonXZPH, &QPushButton::clicked, this, &BundleExportDialog::ButtonXZPHClick);
-    connect(ButtonDaoChu, &QPushButton::clicked, this, &BundleExportDialog::ButtonDaoChuClick);
-    connect(FButtonClose, &QPushButton::clicked, this, &QDialog::reject);
+    exportButton_->setDefault(true);
+    connect(browseButton_, &QPushButton::clicked, this, &BundleExportDialog::browse);
+    connect(exportButton_, &QPushButton::clicked, this, &BundleExportDialog::exportWhenNamed);
+    connect(closeButton_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 QString BundleExportDialog::path() const {
-    return EditPH->text().trimmed();
+    return pathEdit_->text().trimmed();
 }
 
 QString BundleExportDialog::password() const {
-    return EditMM->text();
+    return passwordEdit_->text();
 }
 
 BundleExportDialog::Scope BundleExportDialog::scope() const {
-    return ComboBoxDCFW->currentIndex() == 1 ? Scope::Notebook : Scope::Selected;
+    return scopeBox_->currentIndex() == 1 ? Scope::Notebook : Scope::Selected;
 }
 
-void BundleExportDialog::ButtonXZPHClick() {
+void BundleExportDialog::browse() {
     const QString filter = QStringLiteral("*%1 (*%2)").arg(kExtension.toUpper(), kExtension);
-    QFileDialog dialog(this, LabelXZPH->text(),
+    QFileDialog dialog(this, fileLabel_->text(),
                        QStandardPaths::writableLocation(QStandardPaths::DesktopLocation), filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(kExtension.mid(1));
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
-        EditPH->setText(dialog.selectedFiles().first());
+        pathEdit_->setText(dialog.selectedFiles().first());
     }
 }
 
-void BundleExportDialog::ButtonDaoChuClick() {
+void BundleExportDialog::exportWhenNamed() {
     if (path().isEmpty()) {
-        EditPH->setFocus();
+        pathEdit_->setFocus();
         return;
     }
     accept();

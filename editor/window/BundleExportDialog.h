@@ -25,19 +25,24 @@ public:
     QString password() const;
     Scope scope() const;
 
-    QLabel* LabelXZPH;
-    QLineEdit* EditPH;
-    QPushButton* ButtonXZPH;
-    QLabel* LabelDCMM;
-    QLineEdit* EditMM;
-    QLabel* LabelDCFW;
-    QComboBox* ComboBoxDCFW;
-    QPushButton* ButtonDaoChu;
-    QPushButton* FButtonClose;
+    QLabel* fileLabel() const { return fileLabel_; }
+    QLineEdit* pathEdit() const { return pathEdit_; }
+    QLineEdit* passwordEdit() const { return passwordEdit_; }
+    QComboBox* scopeBox() const { return scopeBox_; }
 
 private:
-    void ButtonXZPHClick();
-    void ButtonDaoChuClick();
+    void browse();
+    void exportWhenNamed();
+
+    QLabel* fileLabel_;
+    QLineEdit* pathEdit_;
+    QPushButton* browseButton_;
+    QLabel* passwordLabel_;
+    QLineEdit* passwordEdit_;
+    QLabel* scopeLabel_;
+    QComboBox* scopeBox_;
+    QPushButton* exportButton_;
+    QPushButton* closeButton_;
 };
 
 } // namespace zk

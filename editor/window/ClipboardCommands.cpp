@@ -26,21 +26,25 @@ void askFocused(const char* slot) {
 
 } // namespace
 
-ClipboardCommands::ClipboardCommands(EditorArea& area, QObject* parent) : QObject(parent), area_(area) {
+ClipboardCommands::ClipboardCommands(EditorArea& area, const ClipboardActions& actions, QObject* parent)
+    : QObject(parent), area_(area) {
     const struct {
-        const char* name;
+        QAction* action;
         void (ClipboardCommands::*handler)();
     } commands[] = {
-        {"ICOPY", &ClipboardCommands::copySelection},     {"ICUT", &ClipboardCommands::cutSelection},
-        {"IPASTE", &ClipboardCommands::pasteRich},        {"IPASTEtxt", &ClipboardCommands::pastePlainText},
-        {"IDELETE", &ClipboardCommands::deleteSelection}, {"ISELECTALL", &ClipboardCommands::selectAllText},
-        {"IUNDO", &ClipboardCommands::undoEdit},          {"IREDO", &ClipboardCommands::redoEdit},
+        {actions.copy, &ClipboardCommands::copySelection},
+        {actions.cut, &ClipboardCommands::cutSelection},
+        {actions.paste, &ClipboardCommands::pasteRich},
+        {actions.pastePlainText, &ClipboardCommands::pastePlainText},
+        {actions.remove, &ClipboardCommands::deleteSelection},
+        {actions.selectAll, &ClipboardCommands::selectAllText},
+        {actions.undo, &ClipboardCommands::undoEdit},
+        {actions.redo, &ClipboardCommands::redoEdit},
     };
     for (const auto& command : commands) {
-        QAction* action = area_.setup().action ? area_.setup().action(QLatin1String(command.name)) : nullptr;
-        if (action) {
-            action->setEnabled(true);
-            connect(action, &QAction::triggered, this, command.handler);
+        if (command.action) {
+            command.action->setEnabled(true);
+            connect(command.action, &QAction::triggered, this, command.handler);
         }
     }
 }

@@ -45,6 +45,14 @@ void startEmpty(NoteTextEdit& editor) {
     editor.setCurrentCharFormat(charFormatOf(sheet, StyleSheet::kNormal));
 }
 
+bool isChecked(const QAction* action) {
+    return action && action->isChecked();
+}
+
+QString textOf(const std::function<QString()>& text) {
+    return text ? text() : QString();
+}
+
 } // namespace
 
 EditorArea::EditorArea(EditorSetup setup, QObject* parent) : QObject(parent), setup_(std::move(setup)) {
@@ -53,27 +61,18 @@ EditorArea::EditorArea(EditorSetup setup, QObject* parent) : QObject(parent), se
         // the editor that was active stays the target of the commands then.
         if (NoteEditorWindow* editor = window ? editorOf(window) : activeEditor()) {
             if (editor != lastActivated_) {
-                FormActivate(*editor);
+                activateEditor(*editor);
             }
         } else {
             lastActivated_ = nullptr;
             Q_EMIT editorActivated(nullptr);
             Q_EMIT bodySizeTextChanged({});
             Q_EMIT selectionTextChanged({});
-            if (QAction* save = action("ISaveDoc")) {
+            if (QAction* save = setup_.actions.save) {
                 save->setEnabled(false);
             }
         }
     });
-}
-
-QAction* EditorArea::action(const char* name) const {
-    return setup_.action ? setup_.action(QLatin1String(name)) : nullptr;
-}
-
-bool EditorArea::checked(const char* name) const {
-    const QAction* found = action(name);
-    return found && found->isChecked();
 }
 
 QString EditorArea::text(const QString& section, const QString& key) const {
@@ -117,7 +116,7 @@ void EditorArea::openNoteInEditor(const NodeRecord& note) {
     }
     const WaitCursor wait;
     const QList<QMdiSubWindow*> windows = setup_.mdiArea->subWindowList();
-    if (checked("BJWindowsM")) {
+    if (isChecked(setup_.actions.oneWindowPerNote)) {
         if (NoteEditorWindow* shown = editorOfNote(note.id)) {
             if (!shown->bodyPageShown()) {
                 shown->showBodyPage();
@@ -144,39 +143,40 @@ void EditorArea::openNoteInEditor(const NodeRecord& note) {
             reused->showMaximized();
         }
         identify(*editor, note);
-        FormShow(*editor);
+        loadNote(*editor);
         setup_.mdiArea->setActiveSubWindow(reused);
-        FormActivate(*editor);
+        activateEditor(*editor);
         return;
     }
 
     NoteEditorWindow* editor = createWindow();
     QMdiSubWindow* frame = frameOf(*editor);
     identify(*editor, note);
-    editor->editor()->setReadOnly(!checked("BJEdit"));
-    editor->setCompact(checked("BJShowXKu"));
-    FormShow(*editor);
-    if (checked("BJWindowsM")) {
+    editor->editor()->setReadOnly(!isChecked(setup_.actions.editable));
+    editor->setCompact(isChecked(setup_.actions.compact));
+    loadNote(*editor);
+    if (isChecked(setup_.actions.oneWindowPerNote)) {
         frame->show();
     } else {
         frame->showMaximized();
     }
     setup_.mdiArea->setActiveSubWindow(frame);
-    FormActivate(*editor);
+    activateEditor(*editor);
     if (setup_.resetMainCaption) {
         setup_.resetMainCaption();
     }
 }
 
 NoteEditorWindow* EditorArea::createWindow() {
-    auto* editor = new NoteEditorWindow(setup_.action);
+    auto* editor = new NoteEditorWindow(setup_.popupActions);
     QMdiSubWindow* frame = setup_.mdiArea->addSubWindow(editor);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->installEventFilter(this);
     NoteTextEdit* text = editor->editor();
     connect(text->document(), &QTextDocument::modificationChanged, editor,
-            [this, editor]() -> void { TxtEditChange(*editor); });
-    connect(text, &QTextEdit::selectionChanged, editor, [this, editor]() -> void { TxtEditSelect(*editor); });
+            [this, editor]() -> void { updateSaveCommand(*editor); });
+    connect(text, &QTextEdit::selectionChanged, editor,
+            [this, editor]() -> void { reportSelection(*editor); });
     connect(text, &NoteTextEdit::pasteNotice, editor, [this](const QString& message) -> void {
         if (setup_.dialogs) {
             setup_.dialogs->showInfo(message);
@@ -199,14 +199,11 @@ void EditorArea::identify(NoteEditorWindow& window, const NodeRecord& note) {
 }
 
 QString EditorArea::windowCaption(const NoteEditorWindow& window) const {
-    const auto slot = [this](const char* name) -> QString {
-        return setup_.textSlot ? setup_.textSlot(QLatin1String(name)) : QString();
-    };
     if (window.kind() == NoteEditorWindow::Kind::Diary) {
-        return slot("RJqz") + window.caption();
+        return textOf(setup_.texts.diaryPrefix) + window.caption();
     }
-    const QString notebook = setup_.notebookCaption ? setup_.notebookCaption() : QString();
-    return slot("BJqz") + notebook + QStringLiteral(" | ") + window.caption();
+    return textOf(setup_.texts.notesPrefix) + textOf(setup_.notebookCaption) + QStringLiteral(" | ") +
+           window.caption();
 }
 
 void EditorArea::applyEditorSettings(NoteEditorWindow& window) {
@@ -229,7 +226,7 @@ void EditorArea::applySettingsToAll() {
     }
 }
 
-void EditorArea::FormShow(NoteEditorWindow& window) {
+void EditorArea::loadNote(NoteEditorWindow& window) {
     NoteTextEdit& editor = *window.editor();
     QTextDocument& document = *editor.document();
     const NoteFile file = setup_.noteFile(window.noteId());
@@ -314,7 +311,7 @@ bool EditorArea::saveNoteBody(NoteEditorWindow& window, bool explicitSave) {
     if (!explicitSave) {
         document.setModified(false);
     }
-    const bool ask = checked("ShowSave");
+    const bool ask = isChecked(setup_.actions.askBeforeSaving);
     if (ask && !askToSave(window)) {
         return true;
     }
@@ -362,7 +359,7 @@ void EditorArea::setCompact(bool compact) {
         editor->setCompact(compact);
     }
     if (NoteEditorWindow* editor = activeEditor()) {
-        FormActivate(*editor);
+        activateEditor(*editor);
     }
 }
 
@@ -385,36 +382,34 @@ void EditorArea::renameNote(const QString& noteId, const QString& typedTitle, co
     }
 }
 
-void EditorArea::FormActivate(NoteEditorWindow& window) {
+void EditorArea::activateEditor(NoteEditorWindow& window) {
     lastActivated_ = &window;
     if (window.bodyPageShown()) {
         window.editor()->setFocus();
     }
     Q_EMIT editorActivated(&window);
-    const QString size = setup_.textSlot ? setup_.textSlot(QStringLiteral("Size")) : QString();
-    Q_EMIT bodySizeTextChanged(size + QLatin1Char(' ') + sizeText(quint64(window.editor()->loadedSize())));
-    TxtEditChange(window);
-    TxtEditSelect(window);
+    Q_EMIT bodySizeTextChanged(textOf(setup_.texts.sizeLabel) + QLatin1Char(' ') +
+                               sizeText(quint64(window.editor()->loadedSize())));
+    updateSaveCommand(window);
+    reportSelection(window);
 }
 
-void EditorArea::TxtEditChange(NoteEditorWindow& window) {
+void EditorArea::updateSaveCommand(NoteEditorWindow& window) {
     if (!isActive(window)) {
         return;
     }
-    if (QAction* save = action("ISaveDoc")) {
+    if (QAction* save = setup_.actions.save) {
         save->setEnabled(window.editor()->document()->isModified());
     }
 }
 
-void EditorArea::TxtEditSelect(NoteEditorWindow& window) {
+void EditorArea::reportSelection(NoteEditorWindow& window) {
     if (!isActive(window)) {
         return;
     }
-    const auto slot = [this](const char* name) -> QString {
-        return setup_.textSlot ? setup_.textSlot(QLatin1String(name)) : QString();
-    };
-    Q_EMIT selectionTextChanged(
-        selectionCountText(window.editor()->textCursor().selectedText(), slot("Han"), slot("Char")));
+    Q_EMIT selectionTextChanged(selectionCountText(window.editor()->textCursor().selectedText(),
+                                                   textOf(setup_.texts.hanLabel),
+                                                   textOf(setup_.texts.charLabel)));
 }
 
 bool EditorArea::eventFilter(QObject* watched, QEvent* event) {

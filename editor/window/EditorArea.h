@@ -2,6 +2,7 @@
 
 #include "editor/NoteFile.h"
 #include "editor/window/EditorSettings.h"
+#include "editor/window/NoteEditorWindow.h"
 #include "store/NodeRecord.h"
 
 #include <QList>
@@ -18,17 +19,33 @@ namespace zk {
 
 class Dialogs;
 class LanguageText;
-class NoteEditorWindow;
+
+// The main window's commands that the editor area reads and keeps up to date; any may be missing.
+struct EditorAreaActions {
+    QAction* oneWindowPerNote = nullptr; // `BJWindowsM`, checkable: each note in a window of its own
+    QAction* editable = nullptr;         // `BJEdit`, checkable: notes may be edited
+    QAction* compact = nullptr;          // `BJShowXKu`, checkable: editors without their side pages
+    QAction* askBeforeSaving = nullptr;  // `ShowSave`, checkable
+    QAction* save = nullptr;             // `ISaveDoc`: enabled while the active note has changes
+};
+
+// The texts of the main window's text slots that the editor area shows. They are asked for each time, since a
+// change of language replaces them; a missing one gives the empty text.
+struct EditorSlotTexts {
+    std::function<QString()> notesPrefix; // `BJqz`: starts the caption of a note's window
+    std::function<QString()> diaryPrefix; // `RJqz`: starts the caption of a diary entry's window
+    std::function<QString()> sizeLabel;   // `Size`: before the body size
+    std::function<QString()> hanLabel;    // `Han`: before the count of Chinese characters
+    std::function<QString()> charLabel;   // `Char`: before the count of characters
+};
 
 // What the editor windows need from the main window. Pointers must outlive the area; `language` may be
 // missing (the texts are then empty) and so may the optional callbacks.
 struct EditorSetup {
     QMdiArea* mdiArea = nullptr;
-    // The main window's command of that object name, or nullptr. Used: BJWindowsM (one window per note),
-    // BJEdit (notes editable), BJShowXKu (compact mode), ShowSave (ask before saving), ISaveDoc.
-    std::function<QAction*(const QString& name)> action;
-    // The text kept in a separator slot: "BJqz", "RJqz" (caption prefixes), "Size", "Han", "Char".
-    std::function<QString(const QString& slot)> textSlot;
+    EditorAreaActions actions;
+    EditorPopupActions popupActions;
+    EditorSlotTexts texts;
     // The caption of the open notebook's tab.
     std::function<QString()> notebookCaption;
     // The note file of a note id (data folder, key ring).
@@ -83,7 +100,7 @@ public:
     void renameNote(const QString& noteId, const QString& typedTitle, const QString& windowCaption);
 
     // Refreshes the status texts and the Save command for the active window and reports it as activated.
-    void FormActivate(NoteEditorWindow& window);
+    void activateEditor(NoteEditorWindow& window);
 
 Q_SIGNALS:
     // An editor window became active (nullptr: none is); the formatting commands follow it.
@@ -97,19 +114,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QAction* action(const char* name) const;
-    bool checked(const char* name) const;
     QString text(const QString& section, const QString& key) const;
     NoteEditorWindow* createWindow();
     void identify(NoteEditorWindow& window, const NodeRecord& note);
     QString windowCaption(const NoteEditorWindow& window) const;
-    void FormShow(NoteEditorWindow& window);
+    void loadNote(NoteEditorWindow& window);
     void showBackground(NoteEditorWindow& window);
     void reportLoadProblems(const NoteEditorWindow& window, const QList<Error>& problems);
     bool askToSave(NoteEditorWindow& window);
     void bringToFront(NoteEditorWindow& window);
-    void TxtEditChange(NoteEditorWindow& window);
-    void TxtEditSelect(NoteEditorWindow& window);
+    void updateSaveCommand(NoteEditorWindow& window);
+    void reportSelection(NoteEditorWindow& window);
     bool isActive(const NoteEditorWindow& window) const;
 
     EditorSetup setup_;

@@ -48,8 +48,8 @@ QComboBox* historyBox(QWidget* parent, const char* name, const QStringList& hist
 } // namespace
 
 FindReplaceDialog::FindReplaceDialog(NoteEditorWindow& window, const FindBoxSetup& setup)
-    : QDialog(&window, Qt::Dialog | Qt::WindowStaysOnTopHint), setup_(setup), TargetWindow_(&window),
-      TargetEditor_(window.editor()) {
+    : QDialog(&window, Qt::Dialog | Qt::WindowStaysOnTopHint), setup_(setup), window_(&window),
+      editor_(window.editor()) {
     setObjectName(QStringLiteral("TFfindbox"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(setup.title);
@@ -63,40 +63,40 @@ FindReplaceDialog::FindReplaceDialog(NoteEditorWindow& window, const FindBoxSetu
     }
 
     // Designed texts; the language file replaces them by object name.
-    LFindStr_ = named(new QLabel(this), "LFindStr", QStringLiteral("查找:"));
-    LRep_ = named(new QLabel(this), "LRep", QStringLiteral("替换为:"));
-    ComboBoxFind_ = historyBox(this, "ComboBoxFind", findHistory_);
-    ComboBoxRep_ = historyBox(this, "ComboBoxRep", replaceHistory_);
-    ButtonFindN_ = named(new QPushButton(this), "ButtonFindN", QStringLiteral("查找下一个"));
-    FButtonRep_ = named(new QPushButton(this), "FButtonRep", QStringLiteral("替换"));
-    FButtonRepAll_ = named(new QPushButton(this), "FButtonRepAll", QStringLiteral("全部替换"));
-    FButtonClose_ = named(new QPushButton(this), "FButtonClose", QStringLiteral("关闭"));
-    CheckBoxQZ_ = named(new QCheckBox(this), "CheckBoxQZ", QStringLiteral("全字匹配"));
-    CheckBoxDaXiao_ = named(new QCheckBox(this), "CheckBoxDaXiao", QStringLiteral("区分大小写"));
-    CheckBoxUp_ = named(new QCheckBox(this), "CheckBoxUp", QStringLiteral("向上"));
-    CheckBoxDow_ = named(new QCheckBox(this), "CheckBoxDow", QStringLiteral("向下"));
-    CheckBoxDow_->setChecked(true);
-    ButtonFindN_->setDefault(true);
-    FButtonRep_->setAutoDefault(false);
-    FButtonRepAll_->setAutoDefault(false);
-    FButtonClose_->setAutoDefault(false);
+    findLabel_ = named(new QLabel(this), "LFindStr", QStringLiteral("查找:"));
+    replaceLabel_ = named(new QLabel(this), "LRep", QStringLiteral("替换为:"));
+    findBox_ = historyBox(this, "ComboBoxFind", findHistory_);
+    replaceBox_ = historyBox(this, "ComboBoxRep", replaceHistory_);
+    findNextButton_ = named(new QPushButton(this), "ButtonFindN", QStringLiteral("查找下一个"));
+    replaceButton_ = named(new QPushButton(this), "FButtonRep", QStringLiteral("替换"));
+    replaceAllButton_ = named(new QPushButton(this), "FButtonRepAll", QStringLiteral("全部替换"));
+    closeButton_ = named(new QPushButton(this), "FButtonClose", QStringLiteral("关闭"));
+    wholeWordBox_ = named(new QCheckBox(this), "CheckBoxQZ", QStringLiteral("全字匹配"));
+    matchCaseBox_ = named(new QCheckBox(this), "CheckBoxDaXiao", QStringLiteral("区分大小写"));
+    upwardBox_ = named(new QCheckBox(this), "CheckBoxUp", QStringLiteral("向上"));
+    downwardBox_ = named(new QCheckBox(this), "CheckBoxDow", QStringLiteral("向下"));
+    downwardBox_->setChecked(true);
+    findNextButton_->setDefault(true);
+    replaceButton_->setAutoDefault(false);
+    replaceAllButton_->setAutoDefault(false);
+    closeButton_->setAutoDefault(false);
 
     auto* boxes = new QGridLayout;
-    boxes->addWidget(LFindStr_, 0, 0);
-    boxes->addWidget(ComboBoxFind_, 0, 1);
-    boxes->addWidget(LRep_, 1, 0);
-    boxes->addWidget(ComboBoxRep_, 1, 1);
+    boxes->addWidget(findLabel_, 0, 0);
+    boxes->addWidget(findBox_, 0, 1);
+    boxes->addWidget(replaceLabel_, 1, 0);
+    boxes->addWidget(replaceBox_, 1, 1);
     auto* checks = new QGridLayout;
-    checks->addWidget(CheckBoxQZ_, 0, 0);
-    checks->addWidget(CheckBoxUp_, 0, 1);
-    checks->addWidget(CheckBoxDaXiao_, 1, 0);
-    checks->addWidget(CheckBoxDow_, 1, 1);
+    checks->addWidget(wholeWordBox_, 0, 0);
+    checks->addWidget(upwardBox_, 0, 1);
+    checks->addWidget(matchCaseBox_, 1, 0);
+    checks->addWidget(downwardBox_, 1, 1);
     auto* left = new QVBoxLayout;
     left->addLayout(boxes);
     left->addLayout(checks);
     left->addStretch();
     auto* buttons = new QVBoxLayout;
-    for (QPushButton* button : {ButtonFindN_, FButtonRep_, FButtonRepAll_, FButtonClose_}) {
+    for (QPushButton* button : {findNextButton_, replaceButton_, replaceAllButton_, closeButton_}) {
         buttons->addWidget(button);
     }
     buttons->addStretch();
@@ -109,51 +109,51 @@ FindReplaceDialog::FindReplaceDialog(NoteEditorWindow& window, const FindBoxSetu
     if (setup.language) {
         applyLanguage(this, setup.language->path());
     }
-    connect(ButtonFindN_, &QPushButton::clicked, this, &FindReplaceDialog::ButtonFindNClick);
-    connect(FButtonRep_, &QPushButton::clicked, this, &FindReplaceDialog::FButtonRepClick);
-    connect(FButtonRepAll_, &QPushButton::clicked, this, &FindReplaceDialog::FButtonRepAllClick);
-    connect(FButtonClose_, &QPushButton::clicked, this, &QDialog::close);
-    connect(CheckBoxUp_, &QCheckBox::clicked, this, &FindReplaceDialog::CheckBoxUpClick);
-    connect(CheckBoxDow_, &QCheckBox::clicked, this, &FindReplaceDialog::CheckBoxDowClick);
+    connect(findNextButton_, &QPushButton::clicked, this, &FindReplaceDialog::findNextTyped);
+    connect(replaceButton_, &QPushButton::clicked, this, &FindReplaceDialog::replaceSelection);
+    connect(replaceAllButton_, &QPushButton::clicked, this, &FindReplaceDialog::replaceAllTyped);
+    connect(closeButton_, &QPushButton::clicked, this, &QDialog::close);
+    connect(upwardBox_, &QCheckBox::clicked, this, &FindReplaceDialog::chooseUpward);
+    connect(downwardBox_, &QCheckBox::clicked, this, &FindReplaceDialog::chooseDownward);
 }
 
 FindOptions FindReplaceDialog::options() const {
-    return {CheckBoxDow_->isChecked(), CheckBoxQZ_->isChecked(), CheckBoxDaXiao_->isChecked()};
+    return {downwardBox_->isChecked(), wholeWordBox_->isChecked(), matchCaseBox_->isChecked()};
 }
 
-void FindReplaceDialog::ButtonFindNClick() {
+void FindReplaceDialog::findNextTyped() {
     const FindOptions chosen = options();
-    const QString text = ComboBoxFind_->currentText();
-    addToHistory(text, ComboBoxFind_, findHistory_);
+    const QString text = findBox_->currentText();
+    addToHistory(text, findBox_, findHistory_);
     findNext(text, chosen);
     activateTarget();
 }
 
-void FindReplaceDialog::FButtonRepClick() {
-    const QString replacement = ComboBoxRep_->currentText();
-    if (TargetEditor_ && !TargetEditor_->isReadOnly() && TargetEditor_->textCursor().hasSelection()) {
-        TargetEditor_->textCursor().insertText(replacement);
+void FindReplaceDialog::replaceSelection() {
+    const QString replacement = replaceBox_->currentText();
+    if (editor_ && !editor_->isReadOnly() && editor_->textCursor().hasSelection()) {
+        editor_->textCursor().insertText(replacement);
     }
-    addToHistory(replacement, ComboBoxRep_, replaceHistory_);
+    addToHistory(replacement, replaceBox_, replaceHistory_);
     activateTarget();
 }
 
-void FindReplaceDialog::FButtonRepAllClick() {
+void FindReplaceDialog::replaceAllTyped() {
     const FindOptions chosen = options();
-    const QString text = ComboBoxFind_->currentText();
-    const QString replacement = ComboBoxRep_->currentText();
-    addToHistory(text, ComboBoxFind_, findHistory_);
-    addToHistory(replacement, ComboBoxRep_, replaceHistory_);
+    const QString text = findBox_->currentText();
+    const QString replacement = replaceBox_->currentText();
+    addToHistory(text, findBox_, findHistory_);
+    addToHistory(replacement, replaceBox_, replaceHistory_);
     replaceAll(text, replacement, chosen);
     activateTarget();
 }
 
-void FindReplaceDialog::CheckBoxUpClick() {
-    CheckBoxDow_->setChecked(!CheckBoxUp_->isChecked());
+void FindReplaceDialog::chooseUpward() {
+    downwardBox_->setChecked(!upwardBox_->isChecked());
 }
 
-void FindReplaceDialog::CheckBoxDowClick() {
-    CheckBoxUp_->setChecked(!CheckBoxDow_->isChecked());
+void FindReplaceDialog::chooseDownward() {
+    upwardBox_->setChecked(!downwardBox_->isChecked());
 }
 
 QString FindReplaceDialog::notFoundText(const QString& text) const {
@@ -164,12 +164,12 @@ QString FindReplaceDialog::notFoundText(const QString& text) const {
 }
 
 void FindReplaceDialog::findNext(const QString& text, const FindOptions& options) {
-    if (!TargetEditor_) {
+    if (!editor_) {
         return;
     }
-    QTextCursor caret = TargetEditor_->textCursor();
+    QTextCursor caret = editor_->textCursor();
     const bool found = zk::findNext(caret, text, options);
-    TargetEditor_->setTextCursor(caret);
+    editor_->setTextCursor(caret);
     if (!found && setup_.dialogs) {
         setup_.dialogs->showInfo(notFoundText(text));
     }
@@ -177,17 +177,17 @@ void FindReplaceDialog::findNext(const QString& text, const FindOptions& options
 
 void FindReplaceDialog::replaceAll(const QString& text, const QString& replacement,
                                    const FindOptions& options) {
-    if (!TargetEditor_) {
+    if (!editor_) {
         return;
     }
-    QTextCursor caret = TargetEditor_->textCursor();
+    QTextCursor caret = editor_->textCursor();
     int count = 0;
-    if (TargetEditor_->isReadOnly()) {
+    if (editor_->isReadOnly()) {
         caret.movePosition(QTextCursor::Start);
     } else {
         count = zk::replaceAll(caret, text, replacement, options);
     }
-    TargetEditor_->setTextCursor(caret);
+    editor_->setTextCursor(caret);
     if (setup_.dialogs) {
         setup_.dialogs->showInfo(QLatin1Char('(') + QString::number(count) + QStringLiteral(") ") +
                                  notFoundText(text));
@@ -201,7 +201,8 @@ void FindReplaceDialog::addToHistory(const QString& text, QComboBox* box, QStrin
     if (!setup_.settings) {
         return;
     }
-    zk::addToHistory(*setup_.settings, box->objectName(), history, text);
+    // A history that cannot be stored costs only the suggestion next time; the search goes on.
+    (void)zk::addToHistory(*setup_.settings, box->objectName(), history, text);
     if (history.size() != before) {
         box->insertItem(0, history.first());
         box->setCurrentIndex(-1);
@@ -210,10 +211,10 @@ void FindReplaceDialog::addToHistory(const QString& text, QComboBox* box, QStrin
 }
 
 void FindReplaceDialog::activateTarget() {
-    if (!TargetWindow_) {
+    if (!window_) {
         return;
     }
-    for (QWidget* widget = TargetWindow_; widget; widget = widget->parentWidget()) {
+    for (QWidget* widget = window_; widget; widget = widget->parentWidget()) {
         if (auto* frame = qobject_cast<QMdiSubWindow*>(widget)) {
             if (QMdiArea* area = frame->mdiArea(); area && area->activeSubWindow() != frame) {
                 area->setActiveSubWindow(frame);

@@ -38,14 +38,17 @@ class FindReplaceDialog : public QDialog {
 public:
     FindReplaceDialog(NoteEditorWindow& window, const FindBoxSetup& setup);
 
-    QComboBox* findBox() const { return ComboBoxFind_; }
-    QComboBox* replaceBox() const { return ComboBoxRep_; }
+    QComboBox* findBox() const { return findBox_; }
+    QComboBox* replaceBox() const { return replaceBox_; }
 
-    void ButtonFindNClick();
-    void FButtonRepClick();
-    void FButtonRepAllClick();
-    void CheckBoxUpClick();
-    void CheckBoxDowClick();
+    // The buttons: each takes the boxes' texts as typed and adds them to the history.
+    void findNextTyped();
+    // Puts the replace box's text in place of the selection; a read-only editor is left alone.
+    void replaceSelection();
+    void replaceAllTyped();
+    // The two direction boxes exclude each other.
+    void chooseUpward();
+    void chooseDownward();
 
     // Searches the find box's text as typed; not found: says so and puts the caret at the start.
     void findNext(const QString& text, const FindOptions& options);
@@ -60,23 +63,23 @@ private:
     QString notFoundText(const QString& text) const;
 
     FindBoxSetup setup_;
-    QPointer<NoteEditorWindow> TargetWindow_;
-    QPointer<NoteTextEdit> TargetEditor_;
+    QPointer<NoteEditorWindow> window_;
+    QPointer<NoteTextEdit> editor_;
     QStringList findHistory_;
     QStringList replaceHistory_;
 
-    QLabel* LFindStr_ = nullptr;
-    QLabel* LRep_ = nullptr;
-    QComboBox* ComboBoxFind_ = nullptr;
-    QComboBox* ComboBoxRep_ = nullptr;
-    QPushButton* ButtonFindN_ = nullptr;
-    QPushButton* FButtonRep_ = nullptr;
-    QPushButton* FButtonRepAll_ = nullptr;
-    QPushButton* FButtonClose_ = nullptr;
-    QCheckBox* CheckBoxQZ_ = nullptr;
-    QCheckBox* CheckBoxDaXiao_ = nullptr;
-    QCheckBox* CheckBoxUp_ = nullptr;
-    QCheckBox* CheckBoxDow_ = nullptr;
+    QLabel* findLabel_ = nullptr;
+    QLabel* replaceLabel_ = nullptr;
+    QComboBox* findBox_ = nullptr;
+    QComboBox* replaceBox_ = nullptr;
+    QPushButton* findNextButton_ = nullptr;
+    QPushButton* replaceButton_ = nullptr;
+    QPushButton* replaceAllButton_ = nullptr;
+    QPushButton* closeButton_ = nullptr;
+    QCheckBox* wholeWordBox_ = nullptr;
+    QCheckBox* matchCaseBox_ = nullptr;
+    QCheckBox* upwardBox_ = nullptr;
+    QCheckBox* downwardBox_ = nullptr;
 };
 
 // Opens a new find box for `window` with `initialText` in its find box and shows it without waiting.

@@ -23,46 +23,6 @@ constexpr int kMaxIndent = 200;
 constexpr int kMinFontSize = 1;
 constexpr int kMaxFontSize = 1638; // the largest point size a text format takes
 
-// The tag each shared handler reads from the action that ran it.
-int emphasisCode(const QAction& action) {
-    const QString name = action.objectName();
-    if (name == QLatin1String("IITALIC")) {
-        return 2;
-    }
-    if (name == QLatin1String("IUNDERLINE")) {
-        return 3;
-    }
-    return 1;
-}
-
-ParagraphAlignment alignmentOf(const QAction& action) {
-    const QString name = action.objectName();
-    if (name == QLatin1String("ICENTER")) {
-        return ParagraphAlignment::Center;
-    }
-    if (name == QLatin1String("IRIGHT")) {
-        return ParagraphAlignment::Right;
-    }
-    if (name == QLatin1String("IJustify")) {
-        return ParagraphAlignment::Justify;
-    }
-    return ParagraphAlignment::Left;
-}
-
-const char* alignmentAction(ParagraphAlignment alignment) {
-    switch (alignment) {
-    case ParagraphAlignment::Center:
-        return "ICENTER";
-    case ParagraphAlignment::Right:
-        return "IRIGHT";
-    case ParagraphAlignment::Justify:
-        return "IJustify";
-    case ParagraphAlignment::Left:
-        break;
-    }
-    return "ILEFT";
-}
-
 TextStyle styleAtCaret(NoteTextEdit& editor, int* number = nullptr) {
     StyleSheet& sheet = editor.styles();
     const int found = textStyleNumber(editor.textCursor().charFormat(), sheet);
@@ -90,62 +50,99 @@ std::optional<QColor> askColor(const QColor& initial) {
 
 } // namespace
 
-FormatCommands::FormatCommands(EditorArea& area, FormatToolbar toolbar, QObject* parent)
-    : QObject(parent), area_(area), toolbar_(std::move(toolbar)) {
+FormatCommands::FormatCommands(EditorArea& area, const FormatActions& actions, FormatToolbar toolbar,
+                               QObject* parent)
+    : QObject(parent), area_(area), actions_(actions), toolbar_(std::move(toolbar)) {
     if (!toolbar_.chooseFont) {
         toolbar_.chooseFont = askFont;
     }
     if (!toolbar_.chooseColor) {
         toolbar_.chooseColor = askColor;
     }
-    for (const char* name : {"IBOLD", "IITALIC", "IUNDERLINE"}) {
-        if (QAction* found = action(name)) {
-            found->setEnabled(true);
-            connect(found, &QAction::triggered, this,
-                    [this, found]() -> void { toggleCharacterStyle(found); });
+    for (QAction* emphasis : {actions_.bold, actions_.italic, actions_.underline}) {
+        if (emphasis) {
+            emphasis->setEnabled(true);
+            connect(emphasis, &QAction::triggered, this,
+                    [this, emphasis]() -> void { toggleCharacterStyle(emphasis); });
         }
     }
-    for (const char* name : {"ILEFT", "ICENTER", "IRIGHT", "IJustify"}) {
-        if (QAction* found = action(name)) {
-            found->setEnabled(true);
-            connect(found, &QAction::triggered, this, [this, found]() -> void { alignParagraph(found); });
+    for (QAction* alignment :
+         {actions_.alignLeft, actions_.alignCenter, actions_.alignRight, actions_.justify}) {
+        if (alignment) {
+            alignment->setEnabled(true);
+            connect(alignment, &QAction::triggered, this,
+                    [this, alignment]() -> void { alignParagraph(alignment); });
         }
     }
-    connectAction("IINDENT", &FormatCommands::indentParagraph);
-    connectAction("IOUTDENT", &FormatCommands::outdentParagraph);
-    connectAction("IUPB", &FormatCommands::toggleSuperscript);
-    connectAction("IDowB", &FormatCommands::toggleSubscript);
-    connectAction("IDLEeter", &FormatCommands::resetToNormalStyle);
-    connectAction("IUNLINK", &FormatCommands::removeHyperlink);
-    connectAction("IFONT", &FormatCommands::chooseFont);
-    connectAction("ILineColor", &FormatCommands::setLineColor);
-    connectAction("ILineColorMov", &FormatCommands::removeLineColor);
-    connectAction("IILINE", &FormatCommands::insertHorizontalLine);
-    connectAction("IPageBreak", &FormatCommands::insertPageBreak);
-    connectAction("IOutPageBreak", &FormatCommands::removePageBreak);
+    connectAction(actions_.indent, &FormatCommands::indentParagraph);
+    connectAction(actions_.outdent, &FormatCommands::outdentParagraph);
+    connectAction(actions_.superscript, &FormatCommands::toggleSuperscript);
+    connectAction(actions_.subscript, &FormatCommands::toggleSubscript);
+    connectAction(actions_.normalStyle, &FormatCommands::resetToNormalStyle);
+    connectAction(actions_.unlink, &FormatCommands::removeHyperlink);
+    connectAction(actions_.font, &FormatCommands::chooseFont);
+    connectAction(actions_.lineColor, &FormatCommands::setLineColor);
+    connectAction(actions_.removeLineColor, &FormatCommands::removeLineColor);
+    connectAction(actions_.horizontalLine, &FormatCommands::insertHorizontalLine);
+    connectAction(actions_.pageBreak, &FormatCommands::insertPageBreak);
+    connectAction(actions_.removePageBreak, &FormatCommands::removePageBreak);
     if (toolbar_.font) {
-        connect(toolbar_.font, &QComboBox::currentIndexChanged, this, &FormatCommands::cb_FontChange);
+        connect(toolbar_.font, &QComboBox::currentIndexChanged, this, &FormatCommands::applyToolbarFont);
     }
     if (toolbar_.size) {
         // Applied when a size is picked or typed and confirmed, not at every keystroke: "1" on the way to
         // "12" would otherwise add a style of its own.
-        connect(toolbar_.size, &QComboBox::activated, this, &FormatCommands::cb_FontSizeChange);
+        connect(toolbar_.size, &QComboBox::activated, this, &FormatCommands::applyToolbarFontSize);
         if (QLineEdit* edit = toolbar_.size->lineEdit()) {
-            connect(edit, &QLineEdit::returnPressed, this, &FormatCommands::cb_FontSizeChange);
+            connect(edit, &QLineEdit::returnPressed, this, &FormatCommands::applyToolbarFontSize);
         }
     }
     connect(&area_, &EditorArea::editorActivated, this, &FormatCommands::follow);
 }
 
-QAction* FormatCommands::action(const char* name) const {
-    return area_.setup().action ? area_.setup().action(QLatin1String(name)) : nullptr;
+void FormatCommands::connectAction(QAction* action, void (FormatCommands::*handler)()) {
+    if (action) {
+        action->setEnabled(true);
+        connect(action, &QAction::triggered, this, handler);
+    }
 }
 
-void FormatCommands::connectAction(const char* name, void (FormatCommands::*handler)()) {
-    if (QAction* found = action(name)) {
-        found->setEnabled(true);
-        connect(found, &QAction::triggered, this, handler);
+// The emphasis and alignment commands share one handler each, which tells them apart by the action that ran.
+int FormatCommands::emphasisCode(const QAction& action) const {
+    if (&action == actions_.italic) {
+        return 2;
     }
+    if (&action == actions_.underline) {
+        return 3;
+    }
+    return 1;
+}
+
+ParagraphAlignment FormatCommands::alignmentOf(const QAction& action) const {
+    if (&action == actions_.alignCenter) {
+        return ParagraphAlignment::Center;
+    }
+    if (&action == actions_.alignRight) {
+        return ParagraphAlignment::Right;
+    }
+    if (&action == actions_.justify) {
+        return ParagraphAlignment::Justify;
+    }
+    return ParagraphAlignment::Left;
+}
+
+QAction* FormatCommands::alignmentAction(ParagraphAlignment alignment) const {
+    switch (alignment) {
+    case ParagraphAlignment::Center:
+        return actions_.alignCenter;
+    case ParagraphAlignment::Right:
+        return actions_.alignRight;
+    case ParagraphAlignment::Justify:
+        return actions_.justify;
+    case ParagraphAlignment::Left:
+        break;
+    }
+    return actions_.alignLeft;
 }
 
 NoteEditorWindow* FormatCommands::writable() const {
@@ -168,8 +165,8 @@ void FormatCommands::follow(NoteEditorWindow* window) {
     }
     NoteTextEdit* editor = window->editor();
     const auto refresh = [this, window]() -> void {
-        TxtEditCurTextStyleChanged(*window);
-        TxtEditCurParaStyleChanged(*window);
+        showTextStyleInToolbar(*window);
+        showParagraphStyleInToolbar(*window);
     };
     followConnections_.append(connect(editor, &QTextEdit::cursorPositionChanged, window, refresh));
     followConnections_.append(connect(editor, &QTextEdit::currentCharFormatChanged, window, refresh));
@@ -184,12 +181,12 @@ void FormatCommands::applyTextChange(NoteEditorWindow& window, const TextChange&
     } else {
         editor.setCurrentCharFormat(convertedFormat(cursor.charFormat(), editor.styles(), change));
     }
-    TxtEditCurTextStyleChanged(window);
+    showTextStyleInToolbar(window);
 }
 
 void FormatCommands::applyParagraphChange(NoteEditorWindow& window, const ParagraphChange& change) {
     convertParagraphStyles(window.editor()->textCursor(), window.editor()->styles(), change);
-    TxtEditCurParaStyleChanged(window);
+    showParagraphStyleInToolbar(window);
 }
 
 void FormatCommands::toggleCharacterStyle(QAction* source) {
@@ -218,7 +215,7 @@ void FormatCommands::alignParagraph(QAction* source) {
     const ParagraphAlignment alignment = alignmentOf(*source);
     if (!window || paragraphAtCaret(*window->editor()).alignment == alignment) {
         if (NoteEditorWindow* active = area_.activeEditor()) {
-            TxtEditCurParaStyleChanged(*active);
+            showParagraphStyleInToolbar(*active);
         }
         return;
     }
@@ -245,9 +242,9 @@ void FormatCommands::outdentParagraph() {
 void FormatCommands::applyFixedStyle(int number) {
     if (NoteEditorWindow* window = writableWithSelection()) {
         applyTextStyle(window->editor()->textCursor(), window->editor()->styles(), number);
-        TxtEditCurTextStyleChanged(*window);
+        showTextStyleInToolbar(*window);
     } else if (NoteEditorWindow* active = area_.activeEditor()) {
-        TxtEditCurTextStyleChanged(*active);
+        showTextStyleInToolbar(*active);
     }
 }
 
@@ -364,26 +361,26 @@ void FormatCommands::removePageBreak() {
     }
 }
 
-void FormatCommands::cb_FontChange() {
+void FormatCommands::applyToolbarFont() {
     NoteEditorWindow* window = writable();
-    if (!window || window->SyncingToolbar || !toolbar_.font || toolbar_.font->currentIndex() < 0) {
+    if (!window || window->syncingToolbar || !toolbar_.font || toolbar_.font->currentIndex() < 0) {
         return;
     }
-    window->PendingFontName = toolbar_.font->currentText();
-    const QString family = window->PendingFontName;
+    window->pendingFontName = toolbar_.font->currentText();
+    const QString family = window->pendingFontName;
     applyTextChange(*window, [family](TextStyle& style) -> void { style.fontFamily = family; });
     window->editor()->setFocus();
 }
 
-void FormatCommands::cb_FontSizeChange() {
+void FormatCommands::applyToolbarFontSize() {
     NoteEditorWindow* window = writable();
-    if (!window || window->SyncingToolbar || !toolbar_.size || toolbar_.size->currentText().isEmpty()) {
+    if (!window || window->syncingToolbar || !toolbar_.size || toolbar_.size->currentText().isEmpty()) {
         return;
     }
     bool isNumber = false;
     const int size = toolbar_.size->currentText().trimmed().toInt(&isNumber);
-    window->PendingFontSize = isNumber ? qBound(kMinFontSize, size, kMaxFontSize) : 10;
-    const int points = window->PendingFontSize;
+    window->pendingFontSize = isNumber ? qBound(kMinFontSize, size, kMaxFontSize) : 10;
+    const int points = window->pendingFontSize;
     applyTextChange(*window, [points](TextStyle& style) -> void { style.pointSize = points; });
     window->editor()->setFocus();
 }
@@ -393,8 +390,8 @@ void FormatCommands::textColorChosen(const QColor& color) {
     if (!window) {
         return;
     }
-    CurTextColor = color.isValid() ? color : QColor(Qt::black);
-    const QColor chosen = CurTextColor;
+    chosenTextColor = color.isValid() ? color : QColor(Qt::black);
+    const QColor chosen = chosenTextColor;
     applyTextChange(*window, [chosen](TextStyle& style) -> void { style.color = chosen; });
 }
 
@@ -403,13 +400,13 @@ void FormatCommands::backColorChosen(const QColor& color) {
     if (!window) {
         return;
     }
-    CurBackColor = color.isValid() && color.alpha() > 0 ? color : QColor();
-    const QColor chosen = CurBackColor;
+    chosenBackColor = color.isValid() && color.alpha() > 0 ? color : QColor();
+    const QColor chosen = chosenBackColor;
     applyTextChange(*window, [chosen](TextStyle& style) -> void { style.background = chosen; });
 }
 
-void FormatCommands::TxtEditCurTextStyleChanged(NoteEditorWindow& window) {
-    window.SyncingToolbar = true;
+void FormatCommands::showTextStyleInToolbar(NoteEditorWindow& window) {
+    window.syncingToolbar = true;
     int number = 0;
     const TextStyle style = styleAtCaret(*window.editor(), &number);
     if (toolbar_.font) {
@@ -418,22 +415,22 @@ void FormatCommands::TxtEditCurTextStyleChanged(NoteEditorWindow& window) {
     if (toolbar_.size) {
         toolbar_.size->setCurrentText(QString::number(style.pointSize));
     }
-    const auto check = [this](const char* name, bool on) -> void {
-        if (QAction* found = action(name)) {
-            found->setChecked(on);
+    const auto check = [](QAction* action, bool on) -> void {
+        if (action) {
+            action->setChecked(on);
         }
     };
-    check("IBOLD", style.bold);
-    check("IITALIC", style.italic);
-    check("IUNDERLINE", style.underline);
+    check(actions_.bold, style.bold);
+    check(actions_.italic, style.italic);
+    check(actions_.underline, style.underline);
     Q_EMIT toolbarColorsChanged(style.color, style.background);
-    check("IDowB", number == StyleSheet::kSubscript);
-    check("IUPB", number == StyleSheet::kSuperscript);
-    window.SyncingToolbar = false;
+    check(actions_.subscript, number == StyleSheet::kSubscript);
+    check(actions_.superscript, number == StyleSheet::kSuperscript);
+    window.syncingToolbar = false;
 }
 
-void FormatCommands::TxtEditCurParaStyleChanged(NoteEditorWindow& window) {
-    if (QAction* found = action(alignmentAction(paragraphAtCaret(*window.editor()).alignment))) {
+void FormatCommands::showParagraphStyleInToolbar(NoteEditorWindow& window) {
+    if (QAction* found = alignmentAction(paragraphAtCaret(*window.editor()).alignment)) {
         found->setChecked(true);
     }
 }

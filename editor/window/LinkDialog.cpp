@@ -48,10 +48,10 @@ LinkDialog::LinkDialog(NoteEditorWindow& window, LinkMode mode, const LinkBoxSet
     buildControls();
     namePrefix_ = text("Mess", "CPname", QStringLiteral("锚点名称")) + QLatin1Char(':');
     tagPrefix_ = text("Mess", "CPtag", QStringLiteral("锚点标记")) + QLatin1Char(':');
-    CPname_->setText(namePrefix_);
-    CPtag_->setText(tagPrefix_);
-    ButtonClose_->setText(text("CAP", "Close", QStringLiteral("关闭")));
-    ButtonDel_->setText(text("CAP", "Del", QStringLiteral("删除")));
+    nameLabel_->setText(namePrefix_);
+    tagLabel_->setText(tagPrefix_);
+    closeButton_->setText(text("CAP", "Close", QStringLiteral("关闭")));
+    deleteButton_->setText(text("CAP", "Del", QStringLiteral("删除")));
     switch (mode) {
     case LinkMode::List:
         startList();
@@ -63,14 +63,14 @@ LinkDialog::LinkDialog(NoteEditorWindow& window, LinkMode mode, const LinkBoxSet
         startHyperlink();
         break;
     }
-    connect(ButtonOK_, &QPushButton::clicked, this, &LinkDialog::ButtonOKClick);
-    connect(ButtonDel_, &QPushButton::clicked, this, &LinkDialog::ButtonDelClick);
-    connect(ButtonClose_, &QPushButton::clicked, this, &QDialog::reject);
-    connect(CPgoto_, &QPushButton::clicked, this, &LinkDialog::CPgotoClick);
-    connect(ButtonCl_, &QPushButton::clicked, this, &LinkDialog::ButtonClClick);
-    connect(ListBox1_, &QListWidget::itemSelectionChanged, this, &LinkDialog::refreshListButtons);
-    connect(ListBox1_, &QListWidget::itemDoubleClicked, this, &LinkDialog::CPgotoClick);
-    connect(ComboBoxLX_, &QComboBox::activated, this, &LinkDialog::ComboBoxLXChange);
+    connect(okButton_, &QPushButton::clicked, this, &LinkDialog::confirm);
+    connect(deleteButton_, &QPushButton::clicked, this, &LinkDialog::deleteChosen);
+    connect(closeButton_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(gotoButton_, &QPushButton::clicked, this, &LinkDialog::goToChosenAnchor);
+    connect(clearButton_, &QPushButton::clicked, this, &LinkDialog::deleteAllAnchors);
+    connect(anchorList_, &QListWidget::itemSelectionChanged, this, &LinkDialog::refreshListButtons);
+    connect(anchorList_, &QListWidget::itemDoubleClicked, this, &LinkDialog::goToChosenAnchor);
+    connect(kindBox_, &QComboBox::activated, this, &LinkDialog::chooseKind);
 }
 
 QString LinkDialog::text(const char* section, const char* key, const QString& designed) const {
@@ -80,56 +80,56 @@ QString LinkDialog::text(const char* section, const char* key, const QString& de
 }
 
 void LinkDialog::buildControls() {
-    lblStatus_ = named(new QLabel(this), "lblStatus");
-    CPname_ = named(new QLabel(this), "CPname");
-    txtName_ = named(new QLineEdit(this), "txtName");
-    CPtag_ = named(new QLabel(this), "CPtag");
-    txtTag_ = named(new QLineEdit(this), "txtTag");
-    txtTag_->setEnabled(false);
-    PanelAnchor_ = new QWidget(this);
-    auto* anchorLayout = new QFormLayout(PanelAnchor_);
+    statusLabel_ = named(new QLabel(this), "lblStatus");
+    nameLabel_ = named(new QLabel(this), "CPname");
+    nameEdit_ = named(new QLineEdit(this), "txtName");
+    tagLabel_ = named(new QLabel(this), "CPtag");
+    tagEdit_ = named(new QLineEdit(this), "txtTag");
+    tagEdit_->setEnabled(false);
+    anchorPanel_ = new QWidget(this);
+    auto* anchorLayout = new QFormLayout(anchorPanel_);
     anchorLayout->setContentsMargins(0, 0, 0, 0);
-    anchorLayout->addRow(lblStatus_);
-    anchorLayout->addRow(CPname_, txtName_);
-    anchorLayout->addRow(CPtag_, txtTag_);
+    anchorLayout->addRow(statusLabel_);
+    anchorLayout->addRow(nameLabel_, nameEdit_);
+    anchorLayout->addRow(tagLabel_, tagEdit_);
 
-    PanelGoto_ = named(new QWidget(this), "PanelGoto");
-    ListBox1_ = named(new QListWidget(PanelGoto_), "ListBox1");
-    ListBox1_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    auto* gotoLayout = new QVBoxLayout(PanelGoto_);
+    listPanel_ = named(new QWidget(this), "PanelGoto");
+    anchorList_ = named(new QListWidget(listPanel_), "ListBox1");
+    anchorList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    auto* gotoLayout = new QVBoxLayout(listPanel_);
     gotoLayout->setContentsMargins(0, 0, 0, 0);
-    gotoLayout->addWidget(ListBox1_);
-    PanelGoto_->hide();
+    gotoLayout->addWidget(anchorList_);
+    listPanel_->hide();
 
-    PanelDuoTaiLink_ = named(new QWidget(this), "PanelDuoTaiLink");
-    LabelLX_ = named(new QLabel(PanelDuoTaiLink_), "LabelLX");
-    LabelLinkTxt_ = named(new QLabel(PanelDuoTaiLink_), "LabelLinkTxt");
-    ComboBoxLX_ = named(new QComboBox(PanelDuoTaiLink_), "ComboBoxLX");
-    ComboBoxLink_ = named(new QComboBox(PanelDuoTaiLink_), "ComboBoxLink");
-    ComboBoxLink_->setInsertPolicy(QComboBox::NoInsert);
-    ComboBoxLink_->setMinimumWidth(320);
-    auto* linkLayout = new QFormLayout(PanelDuoTaiLink_);
+    hyperlinkPanel_ = named(new QWidget(this), "PanelDuoTaiLink");
+    kindLabel_ = named(new QLabel(hyperlinkPanel_), "LabelLX");
+    targetLabel_ = named(new QLabel(hyperlinkPanel_), "LabelLinkTxt");
+    kindBox_ = named(new QComboBox(hyperlinkPanel_), "ComboBoxLX");
+    targetBox_ = named(new QComboBox(hyperlinkPanel_), "ComboBoxLink");
+    targetBox_->setInsertPolicy(QComboBox::NoInsert);
+    targetBox_->setMinimumWidth(320);
+    auto* linkLayout = new QFormLayout(hyperlinkPanel_);
     linkLayout->setContentsMargins(0, 0, 0, 0);
-    linkLayout->addRow(LabelLX_, ComboBoxLX_);
-    linkLayout->addRow(LabelLinkTxt_, ComboBoxLink_);
-    PanelDuoTaiLink_->hide();
+    linkLayout->addRow(kindLabel_, kindBox_);
+    linkLayout->addRow(targetLabel_, targetBox_);
+    hyperlinkPanel_->hide();
 
-    ButtonOK_ = named(new QPushButton(this), "ButtonOK");
-    CPgoto_ = named(new QPushButton(this), "CPgoto");
-    ButtonDel_ = named(new QPushButton(this), "ButtonDel");
-    ButtonCl_ = named(new QPushButton(this), "ButtonCl");
-    ButtonClose_ = named(new QPushButton(this), "ButtonClose");
+    okButton_ = named(new QPushButton(this), "ButtonOK");
+    gotoButton_ = named(new QPushButton(this), "CPgoto");
+    deleteButton_ = named(new QPushButton(this), "ButtonDel");
+    clearButton_ = named(new QPushButton(this), "ButtonCl");
+    closeButton_ = named(new QPushButton(this), "ButtonClose");
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    for (QPushButton* button : {ButtonOK_, CPgoto_, ButtonDel_, ButtonCl_, ButtonClose_}) {
+    for (QPushButton* button : {okButton_, gotoButton_, deleteButton_, clearButton_, closeButton_}) {
         button->setAutoDefault(false);
         buttons->addWidget(button);
     }
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(PanelAnchor_);
-    layout->addWidget(PanelGoto_);
-    layout->addWidget(PanelDuoTaiLink_);
+    layout->addWidget(anchorPanel_);
+    layout->addWidget(listPanel_);
+    layout->addWidget(hyperlinkPanel_);
     layout->addLayout(buttons);
 }
 
@@ -140,16 +140,16 @@ bool LinkDialog::writable() const {
 void LinkDialog::startList() {
     setWindowIcon(setup_.listIcon);
     setWindowTitle(text("AT", "BJLinkList->C", QStringLiteral("锚点列表")));
-    PanelAnchor_->hide();
-    PanelGoto_->show();
-    ButtonOK_->hide();
-    CPgoto_->setText(text("Mess", "CPgoto", QStringLiteral("转到")));
-    ButtonCl_->setText(text("CAP", "Clear", QStringLiteral("全部删除")));
-    CPgoto_->setDefault(true);
+    anchorPanel_->hide();
+    listPanel_->show();
+    okButton_->hide();
+    gotoButton_->setText(text("Mess", "CPgoto", QStringLiteral("转到")));
+    clearButton_->setText(text("CAP", "Clear", QStringLiteral("全部删除")));
+    gotoButton_->setDefault(true);
     for (const Anchor& anchor : anchors_) {
         const QPoint at = documentPoint(*editor_->document(), anchor.position);
-        ListBox1_->addItem(namePrefix_ + anchor.name + QLatin1Char(' ') + tagPrefix_ + anchor.tag +
-                           QStringLiteral(" (X:%1,Y:%2)").arg(at.x()).arg(at.y()));
+        anchorList_->addItem(namePrefix_ + anchor.name + QLatin1Char(' ') + tagPrefix_ + anchor.tag +
+                             QStringLiteral(" (X:%1,Y:%2)").arg(at.x()).arg(at.y()));
     }
     resize(520, 460);
     refreshListButtons();
@@ -159,94 +159,94 @@ void LinkDialog::refreshListButtons() {
     if (mode_ != LinkMode::List) {
         return;
     }
-    const bool selected = !ListBox1_->selectedItems().isEmpty();
-    CPgoto_->setEnabled(selected);
-    ButtonDel_->setEnabled(selected && writable());
-    ButtonCl_->setEnabled(ListBox1_->count() > 0 && writable());
+    const bool selected = !anchorList_->selectedItems().isEmpty();
+    gotoButton_->setEnabled(selected);
+    deleteButton_->setEnabled(selected && writable());
+    clearButton_->setEnabled(anchorList_->count() > 0 && writable());
 }
 
 void LinkDialog::startAnchor() {
     setWindowIcon(setup_.anchorIcon);
     setWindowTitle(text("AT", "BJLink->C", QStringLiteral("锚点")));
-    CPgoto_->hide();
-    ButtonCl_->hide();
+    gotoButton_->hide();
+    clearButton_->hide();
     const QTextCursor caret = editor_->textCursor();
     caretAnchor_ = anchorIndexAt(anchors_, caret.position());
     if (caretAnchor_ >= 0) {
         const Anchor& anchor = anchors_.at(caretAnchor_);
-        lblStatus_->setText(text("Mess", "EP", QStringLiteral("已有锚点")) + QStringLiteral(" #") +
-                            QString::number(caretAnchor_));
-        txtName_->setText(anchor.name);
-        txtTag_->setText(anchor.tag);
-        ButtonOK_->setText(text("CAP", "Ok", QStringLiteral("确定")));
+        statusLabel_->setText(text("Mess", "EP", QStringLiteral("已有锚点")) + QStringLiteral(" #") +
+                              QString::number(caretAnchor_));
+        nameEdit_->setText(anchor.name);
+        tagEdit_->setText(anchor.tag);
+        okButton_->setText(text("CAP", "Ok", QStringLiteral("确定")));
     } else {
-        lblStatus_->setText(text("Mess", "EPNo", QStringLiteral("新锚点")) + QLatin1Char('!'));
-        txtName_->setText(caret.selectedText());
-        txtTag_->setText(newAnchorTag(anchors_, QDate::currentDate()));
-        ButtonOK_->setText(text("CAP", "Add", QStringLiteral("添加")));
+        statusLabel_->setText(text("Mess", "EPNo", QStringLiteral("新锚点")) + QLatin1Char('!'));
+        nameEdit_->setText(caret.selectedText());
+        tagEdit_->setText(newAnchorTag(anchors_, QDate::currentDate()));
+        okButton_->setText(text("CAP", "Add", QStringLiteral("添加")));
     }
-    ButtonOK_->setDefault(true);
-    ButtonOK_->setEnabled(writable());
-    ButtonDel_->setEnabled(caretAnchor_ >= 0 && writable());
+    okButton_->setDefault(true);
+    okButton_->setEnabled(writable());
+    deleteButton_->setEnabled(caretAnchor_ >= 0 && writable());
     setMinimumWidth(420);
 }
 
 void LinkDialog::startHyperlink() {
     setWindowIcon(setup_.hyperlinkIcon);
     setWindowTitle(setup_.hyperlinkTitle);
-    PanelAnchor_->hide();
-    PanelDuoTaiLink_->show();
-    ButtonDel_->hide();
-    CPgoto_->hide();
-    ButtonCl_->hide();
-    ButtonOK_->setText(text("CAP", "Ok", QStringLiteral("确定")));
-    ButtonOK_->setDefault(true);
-    LabelLX_->setText(text("CAP", "LinkLX", QStringLiteral("链接类型")));
-    LabelLinkTxt_->setText(text("CAP", "LinkTxt", QStringLiteral("链接目标")));
-    ComboBoxLX_->addItem(text("CAP", "LinkLX1", QStringLiteral("网址或文件")));
-    ComboBoxLX_->addItem(text("CAP", "LinkLX2", QStringLiteral("本笔记中的锚点")));
+    anchorPanel_->hide();
+    hyperlinkPanel_->show();
+    deleteButton_->hide();
+    gotoButton_->hide();
+    clearButton_->hide();
+    okButton_->setText(text("CAP", "Ok", QStringLiteral("确定")));
+    okButton_->setDefault(true);
+    kindLabel_->setText(text("CAP", "LinkLX", QStringLiteral("链接类型")));
+    targetLabel_->setText(text("CAP", "LinkTxt", QStringLiteral("链接目标")));
+    kindBox_->addItem(text("CAP", "LinkLX1", QStringLiteral("网址或文件")));
+    kindBox_->addItem(text("CAP", "LinkLX2", QStringLiteral("本笔记中的锚点")));
 
     const QString current = linkTargetAt(*editor_->document(), editor_->textCursor().selectionStart());
     const int kind =
         current.size() > 4 && current.startsWith(anchorTargetPrefix()) ? AnchorKind : AddressKind;
-    ComboBoxLX_->setCurrentIndex(kind);
+    kindBox_->setCurrentIndex(kind);
     fillTargets(kind);
     if (kind == AddressKind && !current.isEmpty()) {
-        ComboBoxLink_->setEditText(current);
+        targetBox_->setEditText(current);
     } else if (kind == AnchorKind) {
-        ComboBoxLink_->setCurrentIndex(anchorIndexOfTarget(anchors_, current));
+        targetBox_->setCurrentIndex(anchorIndexOfTarget(anchors_, current));
     }
-    ComboBoxLink_->setFocus();
+    targetBox_->setFocus();
 }
 
 void LinkDialog::fillTargets(int kind) {
-    ComboBoxLink_->clear();
+    targetBox_->clear();
     if (kind == AddressKind) {
-        ComboBoxLink_->setEditable(true);
-        ComboBoxLink_->setEditText(QStringLiteral("http://"));
+        targetBox_->setEditable(true);
+        targetBox_->setEditText(QStringLiteral("http://"));
         return;
     }
-    ComboBoxLink_->setEditable(false);
+    targetBox_->setEditable(false);
     for (const Anchor& anchor : anchors_) {
-        ComboBoxLink_->addItem(namePrefix_ + anchor.name + QLatin1Char('(') + anchor.tag + QLatin1Char(')'));
+        targetBox_->addItem(namePrefix_ + anchor.name + QLatin1Char('(') + anchor.tag + QLatin1Char(')'));
     }
-    ComboBoxLink_->setCurrentIndex(-1);
+    targetBox_->setCurrentIndex(-1);
 }
 
-void LinkDialog::ComboBoxLXChange(int kind) {
+void LinkDialog::chooseKind(int kind) {
     fillTargets(kind);
-    ComboBoxLink_->setFocus();
+    targetBox_->setFocus();
 }
 
-void LinkDialog::ButtonOKClick() {
+void LinkDialog::confirm() {
     if (!writable()) {
         reject();
         return;
     }
     if (mode_ == LinkMode::Anchor) {
-        const QString name = cleanAnchorName(txtName_->text());
+        const QString name = cleanAnchorName(nameEdit_->text());
         if (!name.isEmpty()) {
-            setAnchorAt(editor_->textCursor(), name, txtTag_->text());
+            setAnchorAt(editor_->textCursor(), name, tagEdit_->text());
         }
         accept();
         return;
@@ -255,13 +255,13 @@ void LinkDialog::ButtonOKClick() {
         return;
     }
     QString target;
-    if (ComboBoxLX_->currentIndex() == AnchorKind) {
-        const int chosen = ComboBoxLink_->currentIndex();
+    if (kindBox_->currentIndex() == AnchorKind) {
+        const int chosen = targetBox_->currentIndex();
         if (chosen >= 0 && chosen < anchors_.size()) {
             target = anchorTargetPrefix() + anchors_.at(chosen).tag;
         }
     } else {
-        target = cleanTarget(ComboBoxLink_->currentText());
+        target = cleanTarget(targetBox_->currentText());
     }
     if (!target.isEmpty()) {
         // The link style and the target make one step for Undo.
@@ -275,7 +275,7 @@ void LinkDialog::ButtonOKClick() {
     accept();
 }
 
-void LinkDialog::ButtonDelClick() {
+void LinkDialog::deleteChosen() {
     if (!writable()) {
         return;
     }
@@ -289,7 +289,7 @@ void LinkDialog::ButtonDelClick() {
     }
 }
 
-void LinkDialog::ButtonClClick() {
+void LinkDialog::deleteAllAnchors() {
     if (writable()) {
         deleteListEntries(true);
     }
@@ -299,12 +299,12 @@ void LinkDialog::deleteListEntries(bool all) {
     // From the last entry to the first, so that the places of the anchors still to be removed stay valid.
     QTextCursor edit(editor_->document());
     edit.beginEditBlock();
-    for (int row = ListBox1_->count() - 1; row >= 0; --row) {
-        if (!all && !ListBox1_->item(row)->isSelected()) {
+    for (int row = anchorList_->count() - 1; row >= 0; --row) {
+        if (!all && !anchorList_->item(row)->isSelected()) {
             continue;
         }
         removeAnchor(*editor_->document(), anchors_.at(row).position);
-        delete ListBox1_->takeItem(row);
+        delete anchorList_->takeItem(row);
     }
     edit.endEditBlock();
     // The anchors after a removed one have moved; the entries left are the anchors left, in order.
@@ -312,8 +312,8 @@ void LinkDialog::deleteListEntries(bool all) {
     refreshListButtons();
 }
 
-void LinkDialog::CPgotoClick() {
-    const int row = ListBox1_->currentRow();
+void LinkDialog::goToChosenAnchor() {
+    const int row = anchorList_->currentRow();
     if (row < 0 || row >= anchors_.size() || !editor_) {
         return;
     }

@@ -42,22 +42,24 @@ public:
     LinkDialog(NoteEditorWindow& window, LinkMode mode, const LinkBoxSetup& setup);
 
     LinkMode mode() const { return mode_; }
-    QListWidget* anchorList() const { return ListBox1_; }
-    QLineEdit* nameEdit() const { return txtName_; }
-    QLineEdit* tagEdit() const { return txtTag_; }
-    QLabel* statusLabel() const { return lblStatus_; }
-    QComboBox* kindBox() const { return ComboBoxLX_; }
-    QComboBox* targetBox() const { return ComboBoxLink_; }
-    QPushButton* okButton() const { return ButtonOK_; }
-    QPushButton* deleteButton() const { return ButtonDel_; }
-    QPushButton* gotoButton() const { return CPgoto_; }
-    QPushButton* clearButton() const { return ButtonCl_; }
+    QListWidget* anchorList() const { return anchorList_; }
+    QLineEdit* nameEdit() const { return nameEdit_; }
+    QLineEdit* tagEdit() const { return tagEdit_; }
+    QLabel* statusLabel() const { return statusLabel_; }
+    QComboBox* kindBox() const { return kindBox_; }
+    QComboBox* targetBox() const { return targetBox_; }
+    QPushButton* okButton() const { return okButton_; }
+    QPushButton* deleteButton() const { return deleteButton_; }
+    QPushButton* gotoButton() const { return gotoButton_; }
+    QPushButton* clearButton() const { return clearButton_; }
 
-    void ButtonOKClick();
-    void ButtonDelClick();
-    void CPgotoClick();
-    void ButtonClClick();
-    void ComboBoxLXChange(int kind);
+    // OK: stores the anchor at the caret (anchor mode) or makes the selection a link (hyperlink mode).
+    void confirm();
+    // Deletes the selected entries (list mode) or the anchor at the caret (anchor mode).
+    void deleteChosen();
+    void goToChosenAnchor();
+    void deleteAllAnchors();
+    void chooseKind(int kind);
 
 private:
     QString text(const char* section, const char* key, const QString& designed) const;
@@ -78,24 +80,24 @@ private:
     QString namePrefix_;
     QString tagPrefix_;
 
-    QLabel* lblStatus_ = nullptr;
-    QLabel* CPname_ = nullptr;
-    QLineEdit* txtName_ = nullptr;
-    QLabel* CPtag_ = nullptr;
-    QLineEdit* txtTag_ = nullptr;
-    QPushButton* ButtonOK_ = nullptr;
-    QPushButton* ButtonDel_ = nullptr;
-    QPushButton* ButtonClose_ = nullptr;
-    QWidget* PanelAnchor_ = nullptr;
-    QWidget* PanelGoto_ = nullptr;
-    QListWidget* ListBox1_ = nullptr;
-    QPushButton* CPgoto_ = nullptr;
-    QPushButton* ButtonCl_ = nullptr;
-    QWidget* PanelDuoTaiLink_ = nullptr;
-    QLabel* LabelLX_ = nullptr;
-    QLabel* LabelLinkTxt_ = nullptr;
-    QComboBox* ComboBoxLX_ = nullptr;
-    QComboBox* ComboBoxLink_ = nullptr;
+    QLabel* statusLabel_ = nullptr;
+    QLabel* nameLabel_ = nullptr;
+    QLineEdit* nameEdit_ = nullptr;
+    QLabel* tagLabel_ = nullptr;
+    QLineEdit* tagEdit_ = nullptr;
+    QPushButton* okButton_ = nullptr;
+    QPushButton* deleteButton_ = nullptr;
+    QPushButton* closeButton_ = nullptr;
+    QWidget* anchorPanel_ = nullptr;
+    QWidget* listPanel_ = nullptr;
+    QListWidget* anchorList_ = nullptr;
+    QPushButton* gotoButton_ = nullptr;
+    QPushButton* clearButton_ = nullptr;
+    QWidget* hyperlinkPanel_ = nullptr;
+    QLabel* kindLabel_ = nullptr;
+    QLabel* targetLabel_ = nullptr;
+    QComboBox* kindBox_ = nullptr;
+    QComboBox* targetBox_ = nullptr;
 };
 
 // Shows the link box for `window` modally; its buttons have done their work when it returns.

@@ -25,16 +25,16 @@ LinkFollow::LinkFollow(Dialogs& dialogs, Platform& platform, const LanguageText*
     : QObject(parent), dialogs_(dialogs), platform_(platform), language_(language) {}
 
 void LinkFollow::watch(NoteTextEdit& editor) {
-    connect(&editor, &NoteTextEdit::TxtEditJump, this, &LinkFollow::linkClicked, Qt::UniqueConnection);
+    connect(&editor, &NoteTextEdit::linkActivated, this, &LinkFollow::linkClicked, Qt::UniqueConnection);
 }
 
 void LinkFollow::linkClicked(const QString& target) {
     if (auto* editor = qobject_cast<NoteTextEdit*>(sender())) {
-        TxtEditJump(*editor, target);
+        followLink(*editor, target);
     }
 }
 
-void LinkFollow::TxtEditJump(NoteTextEdit& editor, const QString& target) {
+void LinkFollow::followLink(NoteTextEdit& editor, const QString& target) {
     if (target.startsWith(anchorTargetPrefix())) {
         const QList<Anchor> anchors = anchorsOf(*editor.document());
         const int index = anchorIndexOfTarget(anchors, target);

@@ -27,7 +27,7 @@ public:
     // Follows the links clicked in `editor` from now on; watching an editor twice changes nothing.
     void watch(NoteTextEdit& editor);
 
-    void TxtEditJump(NoteTextEdit& editor, const QString& target);
+    void followLink(NoteTextEdit& editor, const QString& target);
 
 private:
     void linkClicked(const QString& target);

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <initializer_list>
 
 namespace zk {
 
@@ -19,58 +20,63 @@ QWidget* addPage(QTabWidget* pages, const char* name, const QString& caption) {
     return page;
 }
 
-QMenu* buildPopupMenu(const std::function<QAction*(const QString&)>& action, QWidget* parent) {
+QMenu* buildPopupMenu(const EditorPopupActions& actions, QWidget* parent) {
     auto* menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("PopupMenuDoc"));
-    const char* const layout[] = {"ICOPY", "ICUT",  "IDELETE", "IPASTE", "IPASTEtxt", "ISELECTALL",
-                                  "|FID",  "IFIND", "|Lx",     "BJLink", "BJLinkList"};
-    for (const char* name : layout) {
-        if (name[0] == '|') {
-            menu->addSeparator()->setObjectName(QLatin1String(name + 1));
-        } else if (QAction* found = action ? action(QLatin1String(name)) : nullptr) {
-            menu->addAction(found);
+    const auto add = [menu](std::initializer_list<QAction*> commands) -> void {
+        for (QAction* command : commands) {
+            if (command) {
+                menu->addAction(command);
+            }
         }
-    }
+    };
+    const auto separate = [menu](const char* name) -> void {
+        menu->addSeparator()->setObjectName(QLatin1String(name));
+    };
+    add({actions.copy, actions.cut, actions.remove, actions.paste, actions.pastePlainText,
+         actions.selectAll});
+    separate("FID");
+    add({actions.find});
+    separate("Lx");
+    add({actions.link, actions.linkList});
     return menu;
 }
 
 } // namespace
 
-NoteEditorWindow::NoteEditorWindow(const std::function<QAction*(const QString& name)>& action,
-                                   QWidget* parent)
+NoteEditorWindow::NoteEditorWindow(const EditorPopupActions& popupActions, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("TTXT"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    PanelEdit_ = new QWidget(this);
-    PanelEdit_->setObjectName(QStringLiteral("PanelEdit"));
-    auto* panelLayout = new QVBoxLayout(PanelEdit_);
+    compactPanel_ = new QWidget(this);
+    compactPanel_->setObjectName(QStringLiteral("PanelEdit"));
+    auto* panelLayout = new QVBoxLayout(compactPanel_);
     panelLayout->setContentsMargins(0, 0, 0, 0);
-    PanelEdit_->hide();
-    layout->addWidget(PanelEdit_);
+    compactPanel_->hide();
+    layout->addWidget(compactPanel_);
 
-    PageMain_ = new QTabWidget(this);
-    PageMain_->setObjectName(QStringLiteral("PageMain"));
-    PageMain_->setTabPosition(QTabWidget::West);
-    PageMain_->setDocumentMode(true);
-    layout->addWidget(PageMain_);
+    pages_ = new QTabWidget(this);
+    pages_->setObjectName(QStringLiteral("PageMain"));
+    pages_->setTabPosition(QTabWidget::West);
+    pages_->setDocumentMode(true);
+    layout->addWidget(pages_);
 
     // Designed captions; the language file replaces them by object name.
-    TabSheeZW_ = addPage(PageMain_, "TabSheeZW", QStringLiteral("正文"));
-    addPage(PageMain_, "TabSheetFJ", QStringLiteral("附件"));
-    addPage(PageMain_, "TabSheetTag", QStringLiteral("标签"));
-    addPage(PageMain_, "TabSheetSX", QStringLiteral("属性"));
+    bodyPage_ = addPage(pages_, "TabSheeZW", QStringLiteral("正文"));
+    addPage(pages_, "TabSheetFJ", QStringLiteral("附件"));
+    addPage(pages_, "TabSheetTag", QStringLiteral("标签"));
+    addPage(pages_, "TabSheetSX", QStringLiteral("属性"));
 
-    TxtEdit_ = new NoteTextEdit(TabSheeZW_);
-    TabSheeZW_->layout()->addWidget(TxtEdit_);
+    editor_ = new NoteTextEdit(bodyPage_);
+    bodyPage_->layout()->addWidget(editor_);
 
-    PopupMenuDoc_ = buildPopupMenu(action, this);
-    TxtEdit_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(TxtEdit_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) -> void {
-        PopupMenuDoc_->popup(TxtEdit_->viewport()->mapToGlobal(at));
-    });
-    setFocusProxy(TxtEdit_);
+    popupMenu_ = buildPopupMenu(popupActions, this);
+    editor_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(editor_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) -> void { popupMenu_->popup(editor_->viewport()->mapToGlobal(at)); });
+    setFocusProxy(editor_);
 }
 
 void NoteEditorWindow::setNote(const QString& noteId, const QString& notebookId, Kind kind,
@@ -82,26 +88,26 @@ void NoteEditorWindow::setNote(const QString& noteId, const QString& notebookId,
 }
 
 bool NoteEditorWindow::bodyPageShown() const {
-    return isCompact() || PageMain_->currentWidget() == TabSheeZW_;
+    return isCompact() || pages_->currentWidget() == bodyPage_;
 }
 
 void NoteEditorWindow::showBodyPage() {
-    PageMain_->setCurrentWidget(TabSheeZW_);
+    pages_->setCurrentWidget(bodyPage_);
 }
 
 bool NoteEditorWindow::isCompact() const {
-    return TxtEdit_->parentWidget() == PanelEdit_;
+    return editor_->parentWidget() == compactPanel_;
 }
 
 void NoteEditorWindow::setCompact(bool compact) {
     if (compact == isCompact()) {
         return;
     }
-    QWidget* target = compact ? PanelEdit_ : TabSheeZW_;
-    target->layout()->addWidget(TxtEdit_);
-    PanelEdit_->setVisible(compact);
-    PageMain_->setVisible(!compact);
-    TxtEdit_->setFocus();
+    QWidget* target = compact ? compactPanel_ : bodyPage_;
+    target->layout()->addWidget(editor_);
+    compactPanel_->setVisible(compact);
+    pages_->setVisible(!compact);
+    editor_->setFocus();
 }
 
 } // namespace zk

@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QWidget>
-#include <functional>
 
 class QAction;
 class QMenu;
@@ -12,6 +11,19 @@ namespace zk {
 
 class NoteTextEdit;
 
+// The main window's commands in an editor's pop-up menu, in the menu's order; missing ones are left out.
+struct EditorPopupActions {
+    QAction* copy = nullptr;           // `ICOPY`
+    QAction* cut = nullptr;            // `ICUT`
+    QAction* remove = nullptr;         // `IDELETE`
+    QAction* paste = nullptr;          // `IPASTE`
+    QAction* pastePlainText = nullptr; // `IPASTEtxt`
+    QAction* selectAll = nullptr;      // `ISELECTALL`
+    QAction* find = nullptr;           // `IFIND`, after the separator `FID`
+    QAction* link = nullptr;           // `BJLink`, after the separator `Lx`
+    QAction* linkList = nullptr;       // `BJLinkList`
+};
+
 // An editor window's content: the note body editor on the first of four side pages (body, attachments, tags,
 // properties), or alone in compact mode, and the identity of the note it shows.
 class NoteEditorWindow : public QWidget {
@@ -20,13 +32,11 @@ class NoteEditorWindow : public QWidget {
 public:
     enum class Kind { Note = 1, Diary = 2 };
 
-    // `action` finds the main window's commands for the pop-up menu; missing ones are left out.
-    explicit NoteEditorWindow(const std::function<QAction*(const QString& name)>& action,
-                              QWidget* parent = nullptr);
+    explicit NoteEditorWindow(const EditorPopupActions& popupActions, QWidget* parent = nullptr);
 
-    NoteTextEdit* editor() const { return TxtEdit_; }
-    QTabWidget* pages() const { return PageMain_; }
-    QMenu* popupMenu() const { return PopupMenuDoc_; }
+    NoteTextEdit* editor() const { return editor_; }
+    QTabWidget* pages() const { return pages_; }
+    QMenu* popupMenu() const { return popupMenu_; }
 
     // The note shown; empty for a window that shows none.
     const QString& noteId() const { return noteId_; }
@@ -37,11 +47,11 @@ public:
     void setCaption(const QString& caption) { caption_ = caption; }
 
     // Chosen in the main window's font boxes, consumed by the font conversions.
-    QString PendingFontName;
-    int PendingFontSize = 10;
+    QString pendingFontName;
+    int pendingFontSize = 10;
     // Set while the window copies the style at the caret into the main window's tool bar, so that the tool
     // bar's change signals are not taken for the user's choices.
-    bool SyncingToolbar = false;
+    bool syncingToolbar = false;
 
     // The stored body could not be read whole when it was loaded: saving it needs the user's word.
     bool storedBodyDamaged() const { return storedBodyDamaged_; }
@@ -57,11 +67,11 @@ public:
     void setCompact(bool compact);
 
 private:
-    QWidget* PanelEdit_ = nullptr;
-    QTabWidget* PageMain_ = nullptr;
-    QWidget* TabSheeZW_ = nullptr;
-    NoteTextEdit* TxtEdit_ = nullptr;
-    QMenu* PopupMenuDoc_ = nullptr;
+    QWidget* compactPanel_ = nullptr;
+    QTabWidget* pages_ = nullptr;
+    QWidget* bodyPage_ = nullptr;
+    NoteTextEdit* editor_ = nullptr;
+    QMenu* popupMenu_ = nullptr;
 
     QString noteId_;
     QString caption_;

@@ -49,7 +49,7 @@ void NoteTextEdit::mouseReleaseEvent(QMouseEvent* event) {
     // A press on a link that ends elsewhere was a selection, not a click.
     if (!target.isEmpty() && event->button() == Qt::LeftButton &&
         anchorAt(event->position().toPoint()) == target) {
-        Q_EMIT TxtEditJump(target);
+        Q_EMIT linkActivated(target);
     }
 }
 

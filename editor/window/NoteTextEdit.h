@@ -43,7 +43,7 @@ Q_SIGNALS:
     // A paste was refused or changed (too long, picture scaled down); the text says what happened.
     void pasteNotice(const QString& message);
     // A link was clicked (with Ctrl while the editor is writable); `target` is the link text's tag.
-    void TxtEditJump(const QString& target);
+    void linkActivated(const QString& target);
 
 protected:
     bool canInsertFromMimeData(const QMimeData* source) const override;

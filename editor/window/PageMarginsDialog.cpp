@@ -48,14 +48,14 @@ PageMarginsDialog::PageMarginsDialog(Mode mode, const QStringList& sizes, const 
     auto* layout = new QVBoxLayout(this);
 
     auto* spacingRow = new QHBoxLayout;
-    auto* LLinS = new QLabel(text("TFsetTxtMM", "LLinS", "行距"), this);
-    LLinS->setObjectName(QStringLiteral("LLinS"));
-    ComboBoxLinS_ = numberBox(this, "ComboBoxLinS", 100, 500, 10);
-    auto* Label1 = new QLabel(QStringLiteral("%"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    spacingRow->addWidget(LLinS);
-    spacingRow->addWidget(ComboBoxLinS_);
-    spacingRow->addWidget(Label1);
+    auto* spacingLabel = new QLabel(text("TFsetTxtMM", "LLinS", "行距"), this);
+    spacingLabel->setObjectName(QStringLiteral("LLinS"));
+    lineSpacingBox_ = numberBox(this, "ComboBoxLinS", 100, 500, 10);
+    auto* percentLabel = new QLabel(QStringLiteral("%"), this);
+    percentLabel->setObjectName(QStringLiteral("Label1"));
+    spacingRow->addWidget(spacingLabel);
+    spacingRow->addWidget(lineSpacingBox_);
+    spacingRow->addWidget(percentLabel);
     spacingRow->addStretch();
 
     auto* marginGrid = new QGridLayout;
@@ -70,32 +70,32 @@ PageMarginsDialog::PageMarginsDialog(Mode mode, const QStringList& sizes, const 
         marginGrid->addWidget(margin_[side], side / 2, (side % 2) * 2 + 1);
     }
 
-    PanelFont_ = new QWidget(this);
-    PanelFont_->setObjectName(QStringLiteral("PanelFont"));
-    auto* fontRow = new QHBoxLayout(PanelFont_);
+    fontPanel_ = new QWidget(this);
+    fontPanel_->setObjectName(QStringLiteral("PanelFont"));
+    auto* fontRow = new QHBoxLayout(fontPanel_);
     fontRow->setContentsMargins(0, 0, 0, 0);
-    auto* LLFontSet = new QLabel(text("TFsetTxtMM", "LLFontSet", "字体"), PanelFont_);
-    LLFontSet->setObjectName(QStringLiteral("LLFontSet"));
-    ComboBoxFont_ = new QFontComboBox(PanelFont_);
-    ComboBoxFont_->setObjectName(QStringLiteral("ComboBoxFont"));
-    ComboBoxFontSize_ = new QComboBox(PanelFont_);
-    ComboBoxFontSize_->setObjectName(QStringLiteral("ComboBoxFontSize"));
-    ComboBoxFontSize_->setEditable(true);
-    ComboBoxFontSize_->setInsertPolicy(QComboBox::NoInsert);
-    ComboBoxFontSize_->addItems(sizes);
-    fontRow->addWidget(LLFontSet);
-    fontRow->addWidget(ComboBoxFont_, 1);
-    fontRow->addWidget(ComboBoxFontSize_);
+    auto* fontLabel = new QLabel(text("TFsetTxtMM", "LLFontSet", "字体"), fontPanel_);
+    fontLabel->setObjectName(QStringLiteral("LLFontSet"));
+    fontBox_ = new QFontComboBox(fontPanel_);
+    fontBox_->setObjectName(QStringLiteral("ComboBoxFont"));
+    fontSizeBox_ = new QComboBox(fontPanel_);
+    fontSizeBox_->setObjectName(QStringLiteral("ComboBoxFontSize"));
+    fontSizeBox_->setEditable(true);
+    fontSizeBox_->setInsertPolicy(QComboBox::NoInsert);
+    fontSizeBox_->addItems(sizes);
+    fontRow->addWidget(fontLabel);
+    fontRow->addWidget(fontBox_, 1);
+    fontRow->addWidget(fontSizeBox_);
 
-    LabelYanShi_ = new QLabel(text("TFsetTxtMM", "LabelYanShi", "字体示例 AaBbCc"), this);
-    LabelYanShi_->setObjectName(QStringLiteral("LabelYanShi"));
-    LabelYanShi_->setMinimumHeight(48);
-    CheckBoxLinSetCrr_ = new QCheckBox(this);
-    CheckBoxLinSetCrr_->setObjectName(QStringLiteral("CheckBoxLinSetCrr"));
-    CheckBoxLinSetCrr_->setChecked(true);
-    CheckBoxSetDef_ = new QCheckBox(text("TFsetTxtMM", "CheckBoxSetDef", "设为默认"), this);
-    CheckBoxSetDef_->setObjectName(QStringLiteral("CheckBoxSetDef"));
-    CheckBoxSetDef_->setChecked(true);
+    fontSample_ = new QLabel(text("TFsetTxtMM", "LabelYanShi", "字体示例 AaBbCc"), this);
+    fontSample_->setObjectName(QStringLiteral("LabelYanShi"));
+    fontSample_->setMinimumHeight(48);
+    currentBox_ = new QCheckBox(this);
+    currentBox_->setObjectName(QStringLiteral("CheckBoxLinSetCrr"));
+    currentBox_->setChecked(true);
+    setAsDefaultBox_ = new QCheckBox(text("TFsetTxtMM", "CheckBoxSetDef", "设为默认"), this);
+    setAsDefaultBox_->setObjectName(QStringLiteral("CheckBoxSetDef"));
+    setAsDefaultBox_->setChecked(true);
 
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* ok =
@@ -109,34 +109,34 @@ PageMarginsDialog::PageMarginsDialog(Mode mode, const QStringList& sizes, const 
 
     if (mode == Mode::Print) {
         setWindowTitle(text("CAP", "PrintSetMM", "打印页边距"));
-        CheckBoxLinSetCrr_->setText(text("CAP", "PrintBJ", "打印背景图片"));
+        currentBox_->setText(text("CAP", "PrintBJ", "打印背景图片"));
         // The margin boxes come first, so they lead the tab order too.
         layout->addLayout(marginGrid);
         layout->addLayout(spacingRow);
-        for (QWidget* hidden : {static_cast<QWidget*>(LLinS), static_cast<QWidget*>(ComboBoxLinS_),
-                                static_cast<QWidget*>(Label1)}) {
+        for (QWidget* hidden : {static_cast<QWidget*>(spacingLabel), static_cast<QWidget*>(lineSpacingBox_),
+                                static_cast<QWidget*>(percentLabel)}) {
             hidden->hide();
         }
-        PanelFont_->hide();
-        LabelYanShi_->hide();
+        fontPanel_->hide();
+        fontSample_->hide();
     } else {
-        CheckBoxLinSetCrr_->setText(text("TFsetTxtMM", "CheckBoxLinSetCrr", "应用到当前笔记"));
+        currentBox_->setText(text("TFsetTxtMM", "CheckBoxLinSetCrr", "应用到当前笔记"));
         layout->addLayout(spacingRow);
         layout->addLayout(marginGrid);
     }
-    layout->addWidget(PanelFont_);
-    layout->addWidget(LabelYanShi_);
-    layout->addWidget(CheckBoxLinSetCrr_);
-    layout->addWidget(CheckBoxSetDef_);
+    layout->addWidget(fontPanel_);
+    layout->addWidget(fontSample_);
+    layout->addWidget(currentBox_);
+    layout->addWidget(setAsDefaultBox_);
     layout->addWidget(buttons);
     setFixedSize(sizeHint());
 
-    for (QComboBox* box : {ComboBoxLinS_, margin_[0], margin_[1], margin_[2], margin_[3],
-                           static_cast<QComboBox*>(ComboBoxFont_), ComboBoxFontSize_}) {
+    for (QComboBox* box : {lineSpacingBox_, margin_[0], margin_[1], margin_[2], margin_[3],
+                           static_cast<QComboBox*>(fontBox_), fontSizeBox_}) {
         box->installEventFilter(this);
     }
-    connect(ComboBoxFont_, &QFontComboBox::currentFontChanged, this, &PageMarginsDialog::ComboBoxFontChange);
-    connect(ComboBoxFontSize_, &QComboBox::currentTextChanged, this, &PageMarginsDialog::ComboBoxFontChange);
+    connect(fontBox_, &QFontComboBox::currentFontChanged, this, &PageMarginsDialog::showFontSample);
+    connect(fontSizeBox_, &QComboBox::currentTextChanged, this, &PageMarginsDialog::showFontSample);
 }
 
 void PageMarginsDialog::setValues(const Values& values) {
@@ -145,31 +145,31 @@ void PageMarginsDialog::setValues(const Values& values) {
     for (int side = 0; side < 4; ++side) {
         margin_[side]->setCurrentIndex(margin_[side]->findText(QString::number(margins[side])));
     }
-    ComboBoxLinS_->setCurrentIndex(ComboBoxLinS_->findText(QString::number(values.lineSpacing)));
+    lineSpacingBox_->setCurrentIndex(lineSpacingBox_->findText(QString::number(values.lineSpacing)));
     if (!values.font.isEmpty()) {
-        ComboBoxFont_->setCurrentFont(QFont(values.font));
+        fontBox_->setCurrentFont(QFont(values.font));
     }
-    ComboBoxFontSize_->setEditText(QString::number(values.fontSize));
-    CheckBoxLinSetCrr_->setChecked(values.current);
-    ComboBoxFontChange();
+    fontSizeBox_->setEditText(QString::number(values.fontSize));
+    currentBox_->setChecked(values.current);
+    showFontSample();
 }
 
 PageMarginsDialog::Values PageMarginsDialog::values() const {
     Values values;
     values.margins = QMargins(selectedNumber(margin_[0]), selectedNumber(margin_[2]),
                               selectedNumber(margin_[1]), selectedNumber(margin_[3]));
-    values.lineSpacing = selectedNumber(ComboBoxLinS_);
-    values.font = ComboBoxFont_->currentIndex() < 0 ? QString() : ComboBoxFont_->currentFont().family();
+    values.lineSpacing = selectedNumber(lineSpacingBox_);
+    values.font = fontBox_->currentIndex() < 0 ? QString() : fontBox_->currentFont().family();
     bool isNumber = false;
-    const int size = ComboBoxFontSize_->currentText().trimmed().toInt(&isNumber);
+    const int size = fontSizeBox_->currentText().trimmed().toInt(&isNumber);
     values.fontSize = isNumber && size > 0 && size <= kMaxFontSize ? size : 10;
-    values.current = CheckBoxLinSetCrr_->isChecked();
-    values.storeDefault = CheckBoxSetDef_->isChecked();
+    values.current = currentBox_->isChecked();
+    values.storeDefault = setAsDefaultBox_->isChecked();
     return values;
 }
 
-void PageMarginsDialog::ComboBoxLinSExit(QComboBox* box) {
-    if (box == ComboBoxFontSize_) {
+void PageMarginsDialog::normaliseBox(QComboBox* box) {
+    if (box == fontSizeBox_) {
         // A typed size is kept when it is one; only text that is no size falls back to the first entry.
         bool isNumber = false;
         const int size = box->currentText().trimmed().toInt(&isNumber);
@@ -184,20 +184,20 @@ void PageMarginsDialog::ComboBoxLinSExit(QComboBox* box) {
     }
 }
 
-void PageMarginsDialog::ComboBoxFontChange() {
-    QFont font = ComboBoxFont_->currentFont();
+void PageMarginsDialog::showFontSample() {
+    QFont font = fontBox_->currentFont();
     bool isNumber = false;
-    const int size = ComboBoxFontSize_->currentText().trimmed().toInt(&isNumber);
+    const int size = fontSizeBox_->currentText().trimmed().toInt(&isNumber);
     if (isNumber && size > 0 && size <= kMaxFontSize) {
         font.setPointSize(size);
     }
-    LabelYanShi_->setFont(font);
+    fontSample_->setFont(font);
 }
 
 bool PageMarginsDialog::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut) {
         if (auto* box = qobject_cast<QComboBox*>(watched)) {
-            ComboBoxLinSExit(box);
+            normaliseBox(box);
         }
     }
     return QDialog::eventFilter(watched, event);

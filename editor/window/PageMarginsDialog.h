@@ -42,31 +42,31 @@ public:
     Values values() const;
 
     QComboBox* marginBox(int side) const { return margin_[side]; } // left, right, top, bottom
-    QComboBox* lineSpacingBox() const { return ComboBoxLinS_; }
-    QFontComboBox* fontBox() const { return ComboBoxFont_; }
-    QComboBox* fontSizeBox() const { return ComboBoxFontSize_; }
-    QCheckBox* currentBox() const { return CheckBoxLinSetCrr_; }
-    QCheckBox* defaultBox() const { return CheckBoxSetDef_; }
-    QLabel* sample() const { return LabelYanShi_; }
+    QComboBox* lineSpacingBox() const { return lineSpacingBox_; }
+    QFontComboBox* fontBox() const { return fontBox_; }
+    QComboBox* fontSizeBox() const { return fontSizeBox_; }
+    QCheckBox* currentBox() const { return currentBox_; }
+    QCheckBox* defaultBox() const { return setAsDefaultBox_; }
+    QLabel* sample() const { return fontSample_; }
 
     // Leaving a box: a fixed list without a selection selects its first entry; a size that is not a number
     // becomes the first size.
-    void ComboBoxLinSExit(QComboBox* box);
-    void ComboBoxFontChange();
+    void normaliseBox(QComboBox* box);
+    void showFontSample();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     Mode mode_;
-    QComboBox* ComboBoxLinS_ = nullptr;
+    QComboBox* lineSpacingBox_ = nullptr;
     QComboBox* margin_[4] = {};
-    QWidget* PanelFont_ = nullptr;
-    QFontComboBox* ComboBoxFont_ = nullptr;
-    QComboBox* ComboBoxFontSize_ = nullptr;
-    QCheckBox* CheckBoxLinSetCrr_ = nullptr;
-    QCheckBox* CheckBoxSetDef_ = nullptr;
-    QLabel* LabelYanShi_ = nullptr;
+    QWidget* fontPanel_ = nullptr;
+    QFontComboBox* fontBox_ = nullptr;
+    QComboBox* fontSizeBox_ = nullptr;
+    QCheckBox* currentBox_ = nullptr;
+    QCheckBox* setAsDefaultBox_ = nullptr;
+    QLabel* fontSample_ = nullptr;
 };
 
 } // namespace zk

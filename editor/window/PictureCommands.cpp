@@ -82,7 +82,7 @@ PictureCommands::PictureCommands(PictureSetup setup, QObject* parent)
     if (!setup_.showViewer) {
         setup_.showViewer = [](PictureViewer& viewer) -> void {
             viewer.showMaximized();
-            viewer.FormShow();
+            viewer.showCurrentPicture();
             viewer.exec();
         };
     }
@@ -149,7 +149,7 @@ void PictureCommands::insertFiles(const QStringList& files, bool ownLines) {
     }
 }
 
-bool PictureCommands::TxtEditRVDblClick(NoteEditorWindow& window, int position) {
+bool PictureCommands::openViewerAt(NoteEditorWindow& window, int position) {
     NoteTextEdit& editor = *window.editor();
     const QList<PlacedPicture> pictures = picturesOf(*editor.document());
     QStringList keys;
@@ -216,7 +216,7 @@ bool PictureCommands::eventFilter(QObject* watched, QEvent* event) {
                 const QRect to = editor->cursorRect(after);
                 const bool inside = from.top() == to.top() && at.x() >= from.left() && at.x() < to.left() &&
                                     at.y() <= from.bottom();
-                if (inside && TxtEditRVDblClick(*window, candidate)) {
+                if (inside && openViewerAt(*window, candidate)) {
                     return true;
                 }
             }

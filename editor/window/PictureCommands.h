@@ -54,7 +54,7 @@ public:
     // The files that could not be inserted are named in one message.
     void insertFiles(const QStringList& files, bool ownLines);
     // Opens the viewer on the picture at `position` of the window's document; false when there is none.
-    bool TxtEditRVDblClick(NoteEditorWindow& window, int position);
+    bool openViewerAt(NoteEditorWindow& window, int position);
 
     PictureViewer* viewer() const { return viewer_; }
 

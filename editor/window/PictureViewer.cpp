@@ -105,33 +105,32 @@ PictureViewer::PictureViewer(QStringList pictures, int current,
     setWindowTitle((title.isEmpty() ? QStringLiteral("看图") : title) + QLatin1Char(':'));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    ScrollBox1_ = new QScrollArea(this);
-    ScrollBox1_->setObjectName(QStringLiteral("ScrollBox1"));
-    ScrollBox1_->setWidgetResizable(false);
+    scrollArea_ = new QScrollArea(this);
+    scrollArea_->setObjectName(QStringLiteral("ScrollBox1"));
+    scrollArea_->setWidgetResizable(false);
     canvas_ = new QWidget;
-    Image1_ = new QLabel(canvas_);
-    Image1_->setObjectName(QStringLiteral("Image1"));
-    Image1_->setScaledContents(true);
-    ScrollBox1_->setWidget(canvas_);
-    layout->addWidget(ScrollBox1_);
+    pictureLabel_ = new QLabel(canvas_);
+    pictureLabel_->setObjectName(QStringLiteral("Image1"));
+    pictureLabel_->setScaledContents(true);
+    scrollArea_->setWidget(canvas_);
+    layout->addWidget(scrollArea_);
     buildMenu(language);
-    for (QObject* watched : {static_cast<QObject*>(Image1_), static_cast<QObject*>(canvas_),
-                             static_cast<QObject*>(ScrollBox1_->viewport())}) {
+    for (QObject* watched : {static_cast<QObject*>(pictureLabel_), static_cast<QObject*>(canvas_),
+                             static_cast<QObject*>(scrollArea_->viewport())}) {
         watched->installEventFilter(this);
     }
     setContextMenuPolicy(Qt::NoContextMenu);
-    ScrollBox1_->viewport()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(
-        ScrollBox1_->viewport(), &QWidget::customContextMenuRequested, this,
-        [this](const QPoint& at) -> void { PopupMenu1_->popup(ScrollBox1_->viewport()->mapToGlobal(at)); });
+    scrollArea_->viewport()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(scrollArea_->viewport(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) -> void { menu_->popup(scrollArea_->viewport()->mapToGlobal(at)); });
     resize(900, 650);
 }
 
 PictureViewer::~PictureViewer() = default;
 
 void PictureViewer::buildMenu(const LanguageText* language) {
-    PopupMenu1_ = new QMenu(this);
-    PopupMenu1_->setObjectName(QStringLiteral("PopupMenu1"));
+    menu_ = new QMenu(this);
+    menu_->setObjectName(QStringLiteral("PopupMenu1"));
     const auto add = [this, language](const char* name, const char* caption, const QKeySequence& keys,
                                       void (PictureViewer::*handler)(), QMenu* menu) -> QAction* {
         const QString text =
@@ -148,36 +147,34 @@ void PictureViewer::buildMenu(const LanguageText* language) {
         return action;
     };
     const bool several = pictures_.size() > 1;
-    add("NxetPIC", "下一", QKeySequence(Qt::Key_PageDown), &PictureViewer::NxetPICClick, PopupMenu1_)
+    add("NxetPIC", "下一", QKeySequence(Qt::Key_PageDown), &PictureViewer::showNextPicture, menu_)
         ->setEnabled(several);
-    add("SangFu", "上一", QKeySequence(Qt::Key_PageUp), &PictureViewer::SangFuClick, PopupMenu1_)
+    add("SangFu", "上一", QKeySequence(Qt::Key_PageUp), &PictureViewer::showPreviousPicture, menu_)
         ->setEnabled(several);
-    add("Add10", "放大", QKeySequence(Qt::KeypadModifier | Qt::Key_Plus), &PictureViewer::Add10Click,
-        PopupMenu1_);
-    add("Sub10", "缩小", QKeySequence(Qt::KeypadModifier | Qt::Key_Minus), &PictureViewer::Sub10Click,
-        PopupMenu1_);
-    PopupMenu1_->addSeparator();
+    add("Add10", "放大", QKeySequence(Qt::KeypadModifier | Qt::Key_Plus), &PictureViewer::zoomIn, menu_);
+    add("Sub10", "缩小", QKeySequence(Qt::KeypadModifier | Qt::Key_Minus), &PictureViewer::zoomOut, menu_);
+    menu_->addSeparator();
     auto* modes = new QActionGroup(this);
     const struct {
         const char* name;
         const char* caption;
         Qt::Key key;
         void (PictureViewer::*handler)();
-    } views[] = {{"P0", "原始", Qt::Key_F1, &PictureViewer::P0Click},
-                 {"Pwh", "合适", Qt::Key_F2, &PictureViewer::PwhClick},
-                 {"Ph", "适应高", Qt::Key_F3, &PictureViewer::PhClick},
-                 {"Pw", "适应宽", Qt::Key_F4, &PictureViewer::PwClick}};
+    } views[] = {{"P0", "原始", Qt::Key_F1, &PictureViewer::showNaturalSize},
+                 {"Pwh", "合适", Qt::Key_F2, &PictureViewer::fitToArea},
+                 {"Ph", "适应高", Qt::Key_F3, &PictureViewer::fitToHeight},
+                 {"Pw", "适应宽", Qt::Key_F4, &PictureViewer::fitToWidth}};
     for (const auto& view : views) {
-        QAction* action = add(view.name, view.caption, QKeySequence(view.key), view.handler, PopupMenu1_);
+        QAction* action = add(view.name, view.caption, QKeySequence(view.key), view.handler, menu_);
         action->setCheckable(true);
         modes->addAction(action);
     }
-    PopupMenu1_->addSeparator();
-    connect(add("PSeeTuYa", "涂鸦", {}, nullptr, PopupMenu1_), &QAction::triggered, this,
+    menu_->addSeparator();
+    connect(add("PSeeTuYa", "涂鸦", {}, nullptr, menu_), &QAction::triggered, this,
             &PictureViewer::editRequested);
-    connect(add("SetBJ", "背景", {}, nullptr, PopupMenu1_), &QAction::triggered, this,
+    connect(add("SetBJ", "背景", {}, nullptr, menu_), &QAction::triggered, this,
             &PictureViewer::backgroundRequested);
-    QMenu* wallpaper = PopupMenu1_->addMenu(QStringLiteral("墙纸"));
+    QMenu* wallpaper = menu_->addMenu(QStringLiteral("墙纸"));
     wallpaper->menuAction()->setObjectName(QStringLiteral("SetWallP"));
     const struct {
         const char* name;
@@ -190,9 +187,9 @@ void PictureViewer::buildMenu(const LanguageText* language) {
         connect(add(style.name, style.caption, {}, nullptr, wallpaper), &QAction::triggered, this,
                 [this, chosen = style.style]() -> void { Q_EMIT wallpaperRequested(chosen); });
     }
-    connect(add("PSaveAs", "另存", QKeySequence(Qt::CTRL | Qt::Key_S), nullptr, PopupMenu1_),
-            &QAction::triggered, this, &PictureViewer::saveCopyRequested);
-    add("Pcolse", "退出", QKeySequence(Qt::Key_Escape), nullptr, PopupMenu1_);
+    connect(add("PSaveAs", "另存", QKeySequence(Qt::CTRL | Qt::Key_S), nullptr, menu_), &QAction::triggered,
+            this, &PictureViewer::saveCopyRequested);
+    add("Pcolse", "退出", QKeySequence(Qt::Key_Escape), nullptr, menu_);
     connect(menuAction(QStringLiteral("Pcolse")), &QAction::triggered, this, &QDialog::reject);
 }
 
@@ -201,17 +198,17 @@ QAction* PictureViewer::menuAction(const QString& name) const {
 }
 
 QRect PictureViewer::pictureRect() const {
-    return Image1_->geometry();
+    return pictureLabel_->geometry();
 }
 
 QSize PictureViewer::areaSize() const {
-    return ScrollBox1_->viewport()->size();
+    return scrollArea_->viewport()->size();
 }
 
-void PictureViewer::FormShow() {
+void PictureViewer::showCurrentPicture() {
     if (movie_) {
         movie_->stop();
-        Image1_->setMovie(nullptr);
+        pictureLabel_->setMovie(nullptr);
         delete movie_;
         movie_ = nullptr;
     }
@@ -224,7 +221,7 @@ void PictureViewer::FormShow() {
         movieBytes_.seek(0);
         movie_ = new QMovie(&movieBytes_, QByteArray(), this);
         if (movie_->isValid() && movie_->frameCount() != 1) {
-            Image1_->setMovie(movie_);
+            pictureLabel_->setMovie(movie_);
             movie_->start();
         } else {
             delete movie_;
@@ -232,79 +229,79 @@ void PictureViewer::FormShow() {
         }
     }
     if (!movie_) {
-        Image1_->setPixmap(QPixmap::fromImage(image));
+        pictureLabel_->setPixmap(QPixmap::fromImage(image));
     }
-    NaturalWidth_ = image.width();
-    NaturalHeight_ = image.height();
-    P0Click();
+    naturalWidth_ = image.width();
+    naturalHeight_ = image.height();
+    showNaturalSize();
 }
 
 void PictureViewer::place(const QRect& rect) {
-    Image1_->setGeometry(rect);
+    pictureLabel_->setGeometry(rect);
     const QSize area = areaSize();
     canvas_->resize(std::max(area.width(), rect.right() + 2), std::max(area.height(), rect.bottom() + 2));
 }
 
 void PictureViewer::scrollToTopLeft() {
-    ScrollBox1_->horizontalScrollBar()->setValue(0);
-    ScrollBox1_->verticalScrollBar()->setValue(0);
+    scrollArea_->horizontalScrollBar()->setValue(0);
+    scrollArea_->verticalScrollBar()->setValue(0);
 }
 
-void PictureViewer::NxetPICClick() {
+void PictureViewer::showNextPicture() {
     if (pictures_.size() < 2) {
         return;
     }
     position_ = (position_ + 1) % pictures_.size();
-    FormShow();
+    showCurrentPicture();
 }
 
-void PictureViewer::SangFuClick() {
+void PictureViewer::showPreviousPicture() {
     if (pictures_.size() < 2) {
         return;
     }
     position_ = (position_ + pictures_.size() - 1) % pictures_.size();
-    FormShow();
+    showCurrentPicture();
 }
 
-void PictureViewer::Add10Click() {
+void PictureViewer::zoomIn() {
     place(PictureView::zoomIn(pictureRect(), areaSize()));
 }
 
-void PictureViewer::Sub10Click() {
+void PictureViewer::zoomOut() {
     place(PictureView::zoomOut(pictureRect(), areaSize()));
 }
 
-void PictureViewer::P0Click() {
-    ViewMode_ = ViewMode::Natural;
+void PictureViewer::showNaturalSize() {
+    viewMode_ = ViewMode::Natural;
     menuAction(QStringLiteral("P0"))->setChecked(true);
     scrollToTopLeft();
     place(PictureView::natural(naturalSize(), areaSize()));
 }
 
-void PictureViewer::PwhClick() {
-    ViewMode_ = ViewMode::Fit;
+void PictureViewer::fitToArea() {
+    viewMode_ = ViewMode::Fit;
     menuAction(QStringLiteral("Pwh"))->setChecked(true);
     scrollToTopLeft();
     place(PictureView::fit(naturalSize(), areaSize()));
 }
 
-void PictureViewer::PhClick() {
+void PictureViewer::fitToHeight() {
     menuAction(QStringLiteral("Ph"))->setChecked(true);
     scrollToTopLeft();
     place(PictureView::fitHeight(naturalSize(), areaSize()));
 }
 
-void PictureViewer::PwClick() {
+void PictureViewer::fitToWidth() {
     menuAction(QStringLiteral("Pw"))->setChecked(true);
     scrollToTopLeft();
     place(PictureView::fitWidth(naturalSize(), areaSize()));
 }
 
 void PictureViewer::toggleFit() {
-    if (ViewMode_ == ViewMode::Fit) {
-        P0Click();
+    if (viewMode_ == ViewMode::Fit) {
+        showNaturalSize();
     } else {
-        PwhClick();
+        fitToArea();
     }
 }
 
@@ -315,7 +312,7 @@ void PictureViewer::keyPressEvent(QKeyEvent* event) {
         toggleFit();
         return;
     case Qt::Key_Space:
-        NxetPICClick();
+        showNextPicture();
         return;
     default:
         QDialog::keyPressEvent(event);
@@ -324,8 +321,8 @@ void PictureViewer::keyPressEvent(QKeyEvent* event) {
 
 void PictureViewer::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
-    if (NaturalWidth_ > 0) {
-        P0Click();
+    if (naturalWidth_ > 0) {
+        showNaturalSize();
     }
 }
 
@@ -339,7 +336,7 @@ bool PictureViewer::eventFilter(QObject* watched, QEvent* event) {
         }
         if (mouse->button() == Qt::LeftButton && (mouse->modifiers() & Qt::AltModifier)) {
             dragging_ = true;
-            DragStart_ = mouse->globalPosition().toPoint();
+            dragStart_ = mouse->globalPosition().toPoint();
             setCursor(Qt::ClosedHandCursor);
             return true;
         }
@@ -349,8 +346,8 @@ bool PictureViewer::eventFilter(QObject* watched, QEvent* event) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (dragging_ && (mouse->buttons() & Qt::LeftButton) && (mouse->modifiers() & Qt::AltModifier)) {
             const QPoint now = mouse->globalPosition().toPoint();
-            place(pictureRect().translated(now - DragStart_));
-            DragStart_ = now;
+            place(pictureRect().translated(now - dragStart_));
+            dragStart_ = now;
             return true;
         }
         break;
@@ -363,14 +360,14 @@ bool PictureViewer::eventFilter(QObject* watched, QEvent* event) {
         }
         break;
     case QEvent::MouseButtonDblClick:
-        NxetPICClick();
+        showNextPicture();
         return true;
     case QEvent::Wheel: {
         const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
         if (delta > 0) {
-            Add10Click();
+            zoomIn();
         } else if (delta < 0) {
-            Sub10Click();
+            zoomOut();
         }
         return true;
     }

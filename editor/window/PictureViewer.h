@@ -51,23 +51,23 @@ public:
     int position() const { return position_; }
     QString currentPicture() const { return pictures_.value(position_); }
     QByteArray currentBytes() const { return bytes_(currentPicture()); }
-    ViewMode viewMode() const { return ViewMode_; }
-    QSize naturalSize() const { return QSize(NaturalWidth_, NaturalHeight_); }
+    ViewMode viewMode() const { return viewMode_; }
+    QSize naturalSize() const { return QSize(naturalWidth_, naturalHeight_); }
     QRect pictureRect() const;
     QSize areaSize() const;
     QMovie* movie() const { return movie_; }
     QAction* menuAction(const QString& name) const;
 
     // Shows the picture at the current position at its natural size.
-    void FormShow();
-    void NxetPICClick();
-    void SangFuClick();
-    void Add10Click();
-    void Sub10Click();
-    void P0Click();
-    void PwhClick();
-    void PhClick();
-    void PwClick();
+    void showCurrentPicture();
+    void showNextPicture();
+    void showPreviousPicture();
+    void zoomIn();
+    void zoomOut();
+    void showNaturalSize();
+    void fitToArea();
+    void fitToHeight();
+    void fitToWidth();
     // Enter: natural size from fit, fit from natural size.
     void toggleFit();
 
@@ -90,16 +90,16 @@ private:
     QStringList pictures_;
     int position_ = 0;
     std::function<QByteArray(const QString&)> bytes_;
-    QScrollArea* ScrollBox1_ = nullptr;
+    QScrollArea* scrollArea_ = nullptr;
     QWidget* canvas_ = nullptr;
-    QLabel* Image1_ = nullptr;
-    QMenu* PopupMenu1_ = nullptr;
+    QLabel* pictureLabel_ = nullptr;
+    QMenu* menu_ = nullptr;
     QMovie* movie_ = nullptr;
     QBuffer movieBytes_;
-    ViewMode ViewMode_ = ViewMode::Natural;
-    int NaturalWidth_ = 0;
-    int NaturalHeight_ = 0;
-    QPoint DragStart_;
+    ViewMode viewMode_ = ViewMode::Natural;
+    int naturalWidth_ = 0;
+    int naturalHeight_ = 0;
+    QPoint dragStart_;
     bool dragging_ = false;
 };
 

@@ -33,34 +33,34 @@ public:
     // The pages were formatted again (the print set-up changed the margins): back to the first page.
     void pagesChanged();
 
-    QLabel* pageLabel() const { return Label1_; }
-    QComboBox* zoomBox() const { return cmb_; }
-    QPrintPreviewWidget* preview() const { return rvpp_; }
+    QLabel* pageLabel() const { return pageLabel_; }
+    QComboBox* zoomBox() const { return zoomBox_; }
+    QPrintPreviewWidget* preview() const { return preview_; }
 
-    void ButtonFirstClick();
-    void ButtonPreviousClick();
-    void ButtonNextClick();
-    void ButtonLastClick();
+    void goToFirstPage();
+    void goToPreviousPage();
+    void goToNextPage();
+    void goToLastPage();
     // Applies the zoom box: page width, full page, or a percent from 10 to 500 ("33" or "33%"); anything
     // else is ignored.
-    void cmbExit();
+    void applyZoomBox();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void goTo(int page);
-    void rvppZoomChanged();
+    void showZoomFactor();
 
     PrintingPages& pages_;
     QPrinter printer_{QPrinter::HighResolution};
-    QPrintPreviewWidget* rvpp_ = nullptr;
-    QComboBox* cmb_ = nullptr;
-    QLabel* Label1_ = nullptr;
-    QPushButton* ButtonFirst_ = nullptr;
-    QPushButton* ButtonPrevious_ = nullptr;
-    QPushButton* ButtonNext_ = nullptr;
-    QPushButton* ButtonLast_ = nullptr;
+    QPrintPreviewWidget* preview_ = nullptr;
+    QComboBox* zoomBox_ = nullptr;
+    QLabel* pageLabel_ = nullptr;
+    QPushButton* firstButton_ = nullptr;
+    QPushButton* previousButton_ = nullptr;
+    QPushButton* nextButton_ = nullptr;
+    QPushButton* lastButton_ = nullptr;
 };
 
 } // namespace zk

@@ -75,12 +75,12 @@ PrintingCommands::PrintingCommands(PrintingSetup setup, QObject* parent)
 PrintingCommands::~PrintingCommands() = default;
 
 bool PrintingCommands::previewOpen() const {
-    const QAction* pageSetup = setup_.action(QStringLiteral("IPAGESETUP"));
+    const QAction* pageSetup = setup_.actions.pageSetup;
     return pageSetup && pageSetup->data().toInt() == 1;
 }
 
 void PrintingCommands::setPreviewOpen(bool open) {
-    if (QAction* pageSetup = setup_.action(QStringLiteral("IPAGESETUP"))) {
+    if (QAction* pageSetup = setup_.actions.pageSetup) {
         pageSetup->setData(open ? 1 : 0);
     }
 }
@@ -129,9 +129,9 @@ void PrintingCommands::showPrintPreview() {
     }
     pages_ = std::make_unique<PrintingPages>(*window->editor()->document());
     pages_->options() = setup_.printDefaults();
-    PrintPreviewDialog preview(*pages_, setup_.action(QStringLiteral("IPRINT")),
-                               setup_.action(QStringLiteral("IPAGESETUP")), setup_.language, window);
-    const QAction* command = setup_.action(QStringLiteral("IPRINTPREVIEW"));
+    PrintPreviewDialog preview(*pages_, setup_.actions.print, setup_.actions.pageSetup, setup_.language,
+                               window);
+    const QAction* command = setup_.actions.printPreview;
     preview.setWindowTitle((command ? command->text() : QString()) + QStringLiteral(" : ") +
                            window->caption());
     if (preview.preparePages() > 0) {
@@ -153,7 +153,7 @@ void PrintingCommands::setUpPage() {
     QWidget* parent = preview_ ? static_cast<QWidget*>(preview_) : setup_.area->mdiArea()->window();
     PageMarginsDialog dialog(mode, setup_.fontSizes ? setup_.fontSizes() : QStringList(), setup_.language,
                              parent);
-    if (const QAction* command = setup_.action(QStringLiteral("IPAGESETUP")); command && !print) {
+    if (const QAction* command = setup_.actions.pageSetup; command && !print) {
         dialog.setWindowTitle(command->text());
         dialog.setWindowIcon(command->icon());
     }

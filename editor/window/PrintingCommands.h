@@ -21,13 +21,20 @@ class LanguageText;
 class PageMarginsDialog;
 class NoteEditorWindow;
 
+// The main window's commands that printing reads and marks; any may be missing.
+struct PrintingActions {
+    QAction* print = nullptr; // `IPRINT`, offered in the preview
+    // `IPAGESETUP`, offered in the preview; its data is the mode: 0 text set-up, 1 print set-up while a
+    // preview is open.
+    QAction* pageSetup = nullptr;
+    QAction* printPreview = nullptr; // `IPRINTPREVIEW`: its text starts the preview's caption
+};
+
 // What the printing commands need from the main window. The three `show` callbacks run the modal windows;
 // tests replace them to answer without a person.
 struct PrintingSetup {
     EditorArea* area = nullptr;
-    // The main window's command of that name: IPRINT, IPAGESETUP (whose data is the mode: 0 text set-up,
-    // 1 print set-up while a preview is open), IPRINTPREVIEW.
-    std::function<QAction*(const QString& name)> action;
+    PrintingActions actions;
     const LanguageText* language = nullptr;
     Dialogs* dialogs = nullptr;
     // The title of print jobs: the main window's caption.

@@ -9,7 +9,7 @@ namespace zk {
 
 namespace {
 
-QString FreeDamagedName(const QString& path) {
+QString freeDamagedName(const QString& path) {
     for (int n = 1;; ++n) {
         const QString candidate = path + QStringLiteral(".damaged%1").arg(n);
         if (!QFileInfo::exists(candidate)) {
@@ -41,7 +41,7 @@ BookmarkLoadReport loadBookmarksOrStartAfresh(BookmarkStore& store, const QStrin
     Status loaded = store.load(path);
     if (!loaded) {
         report.failure = loaded.error().message;
-        const QString kept = FreeDamagedName(path);
+        const QString kept = freeDamagedName(path);
         if (!QFile::rename(path, kept)) {
             return report;
         }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/Result.h"
+#include "base/Result.h"
 #include "editor/Body.h"
 #include "panels/search/BodyTextCache.h"
 #include "panels/search/SearchWords.h"
@@ -25,7 +25,7 @@ public:
     // A body damaged in part gives the text that could be read.
     Result<QByteArray> foldedText(const QString& noteId) const;
 
-    // Whether the note's body holds the words as `mode` asks (see MatchWords, except that an empty list
+    // Whether the note's body holds the words as `mode` asks (see matchWords, except that an empty list
     // matches in every mode). A body that cannot be read does not match; the reason goes to `problem`.
     bool noteBodyHasWords(SearchMode mode, const QString& noteId, const QStringList& foldedWords,
                           Error* problem = nullptr) const;

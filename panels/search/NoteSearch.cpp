@@ -14,16 +14,16 @@ namespace zk {
 
 namespace {
 
-SearchCandidate CandidateOf(const NoteTreeModel& tree, const QModelIndex& index, bool subNote) {
+SearchCandidate candidateOf(const NoteTreeModel& tree, const QModelIndex& index, bool subNote) {
     const NodeRecord& record = tree.record(index);
     return SearchCandidate{record.id, record.notebookId, record.caption, subNote};
 }
 
-void AppendDescendants(const NoteTreeModel& tree, const QModelIndex& parent, QList<SearchCandidate>& out) {
+void appendDescendants(const NoteTreeModel& tree, const QModelIndex& parent, QList<SearchCandidate>& out) {
     for (int row = 0; row < tree.rowCount(parent); ++row) {
         const QModelIndex child = tree.index(row, 0, parent);
-        out.append(CandidateOf(tree, child, true));
-        AppendDescendants(tree, child, out);
+        out.append(candidateOf(tree, child, true));
+        appendDescendants(tree, child, out);
     }
 }
 
@@ -104,7 +104,7 @@ private:
 QList<SearchCandidate> notebookCandidates(const NoteTreeModel& tree) {
     QList<SearchCandidate> candidates;
     for (const QModelIndex& index : tree.preOrder()) {
-        candidates.append(CandidateOf(tree, index, false));
+        candidates.append(candidateOf(tree, index, false));
     }
     return candidates;
 }
@@ -112,8 +112,8 @@ QList<SearchCandidate> notebookCandidates(const NoteTreeModel& tree) {
 QList<SearchCandidate> selectionCandidates(const NoteTreeModel& tree, const QModelIndexList& selection) {
     QList<SearchCandidate> candidates;
     for (const QModelIndex& index : tree.topmostInTreeOrder(selection)) {
-        candidates.append(CandidateOf(tree, index, false));
-        AppendDescendants(tree, index, candidates);
+        candidates.append(candidateOf(tree, index, false));
+        appendDescendants(tree, index, candidates);
     }
     return candidates;
 }

@@ -6,7 +6,7 @@ namespace {
 
 constexpr QChar kIdeographicSpace(0x3000);
 
-QStringList Pieces(const QString& text, const QList<QChar>& separators) {
+QStringList splitPieces(const QString& text, const QList<QChar>& separators) {
     QString split = text;
     for (const QChar separator : separators) {
         split.replace(separator, QLatin1Char('\n'));
@@ -22,7 +22,7 @@ QStringList Pieces(const QString& text, const QList<QChar>& separators) {
 }
 
 template <typename Text, typename Words>
-bool MatchIn(SearchMode mode, const Text& foldedText, const Words& foldedWords) {
+bool matchIn(SearchMode mode, const Text& foldedText, const Words& foldedWords) {
     if (mode == SearchMode::AnyWord) {
         for (const auto& word : foldedWords) {
             if (foldedText.contains(word)) {
@@ -50,12 +50,12 @@ SearchWords parseSearchWords(const QString& text) {
     SearchWords parsed;
     if (trimmed.contains(QLatin1Char('|'))) {
         parsed.mode = SearchMode::AnyWord;
-        parsed.words = Pieces(trimmed, {QLatin1Char('|')});
+        parsed.words = splitPieces(trimmed, {QLatin1Char('|')});
     } else if (trimmed.contains(QLatin1Char(' ')) || trimmed.contains(kIdeographicSpace)) {
         parsed.mode = SearchMode::AllWords;
-        parsed.words = Pieces(trimmed, {QLatin1Char(' '), kIdeographicSpace});
+        parsed.words = splitPieces(trimmed, {QLatin1Char(' '), kIdeographicSpace});
     } else {
-        parsed.words = Pieces(trimmed, {});
+        parsed.words = splitPieces(trimmed, {});
     }
     for (const QString& word : parsed.words) {
         parsed.folded.append(foldCase(word));
@@ -64,11 +64,11 @@ SearchWords parseSearchWords(const QString& text) {
 }
 
 bool matchFoldedWords(SearchMode mode, const QString& foldedText, const QStringList& foldedWords) {
-    return MatchIn(mode, foldedText, foldedWords);
+    return matchIn(mode, foldedText, foldedWords);
 }
 
 bool matchFoldedWords(SearchMode mode, const QByteArray& foldedText, const QByteArrayList& foldedWords) {
-    return MatchIn(mode, foldedText, foldedWords);
+    return matchIn(mode, foldedText, foldedWords);
 }
 
 bool matchWords(SearchMode mode, const QString& text, const QStringList& foldedWords) {

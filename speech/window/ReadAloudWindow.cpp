@@ -101,98 +101,98 @@ void ReadAloudWindow::buildPanels() {
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
 
-    PanelMainTxt_ = new QWidget(this);
-    PanelMainTxt_->setObjectName(QStringLiteral("PanelMainTxt"));
-    auto* textLayout = new QVBoxLayout(PanelMainTxt_);
+    textPanel_ = new QWidget(this);
+    textPanel_->setObjectName(QStringLiteral("PanelMainTxt"));
+    auto* textLayout = new QVBoxLayout(textPanel_);
     textLayout->setContentsMargins(0, 0, 0, 0);
     textLayout->setSpacing(0);
-    RichEdit1_ = new QTextEdit(PanelMainTxt_);
-    RichEdit1_->setObjectName(QStringLiteral("RichEdit1"));
-    RichEdit1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    textBox_ = new QTextEdit(textPanel_);
+    textBox_->setObjectName(QStringLiteral("RichEdit1"));
+    textBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // The spoken word is shown as a selection, which must stay visible while another window has the focus.
-    QPalette palette = RichEdit1_->palette();
+    QPalette palette = textBox_->palette();
     palette.setColor(QPalette::Inactive, QPalette::Highlight,
                      palette.color(QPalette::Active, QPalette::Highlight));
     palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
                      palette.color(QPalette::Active, QPalette::HighlightedText));
-    RichEdit1_->setPalette(palette);
-    RichEdit1_->viewport()->installEventFilter(this);
-    RichEdit1_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(RichEdit1_, &QTextEdit::customContextMenuRequested, this, [this](const QPoint& at) -> void {
-        std::unique_ptr<QMenu> menu(RichEdit1_->createStandardContextMenu());
+    textBox_->setPalette(palette);
+    textBox_->viewport()->installEventFilter(this);
+    textBox_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(textBox_, &QTextEdit::customContextMenuRequested, this, [this](const QPoint& at) -> void {
+        std::unique_ptr<QMenu> menu(textBox_->createStandardContextMenu());
         menu->addSeparator();
         QAction* save = menu->addAction(tr("Save as audio (WAV)..."));
-        save->setEnabled(!RichEdit1_->toPlainText().trimmed().isEmpty());
-        if (menu->exec(RichEdit1_->mapToGlobal(at)) == save)
+        save->setEnabled(!textBox_->toPlainText().trimmed().isEmpty());
+        if (menu->exec(textBox_->mapToGlobal(at)) == save)
             askSaveAsAudio();
     });
-    RichEditPY_ = new QTextEdit(PanelMainTxt_);
-    RichEditPY_->setObjectName(QStringLiteral("RichEditPY"));
-    RichEditPY_->setVisible(false);
+    pinyinBox_ = new QTextEdit(textPanel_);
+    pinyinBox_->setObjectName(QStringLiteral("RichEditPY"));
+    pinyinBox_->setVisible(false);
     // Some CJK fonts map the tone-marked vowels (ǎ, ǒ, ǐ) to empty glyphs, which also stops the fall-back to
     // another font: the readings take a Latin font first.
-    QFont pinyinFont = RichEditPY_->font();
+    QFont pinyinFont = pinyinBox_->font();
     pinyinFont.setFamilies({QStringLiteral("DejaVu Sans"), pinyinFont.family()});
-    RichEditPY_->setFont(pinyinFont);
-    LabelNotice_ = new QLabel(PanelMainTxt_);
-    LabelNotice_->setObjectName(QStringLiteral("LabelNotice"));
-    LabelNotice_->setWordWrap(true);
-    LabelNotice_->setVisible(false);
-    textLayout->addWidget(RichEdit1_, 1);
-    textLayout->addWidget(RichEditPY_);
-    textLayout->addWidget(LabelNotice_);
-    PanelMainTxt_->installEventFilter(this);
-    root->addWidget(PanelMainTxt_, 1);
+    pinyinBox_->setFont(pinyinFont);
+    noticeLabel_ = new QLabel(textPanel_);
+    noticeLabel_->setObjectName(QStringLiteral("LabelNotice"));
+    noticeLabel_->setWordWrap(true);
+    noticeLabel_->setVisible(false);
+    textLayout->addWidget(textBox_, 1);
+    textLayout->addWidget(pinyinBox_);
+    textLayout->addWidget(noticeLabel_);
+    textPanel_->installEventFilter(this);
+    root->addWidget(textPanel_, 1);
 
-    LabeToolW_ = new ToolStrip(this);
-    LabeToolW_->setObjectName(QStringLiteral("LabeToolW"));
-    connect(LabeToolW_, &ToolStrip::clicked, this, &ReadAloudWindow::LabeToolWClick);
-    root->addWidget(LabeToolW_);
+    toolStrip_ = new ToolStrip(this);
+    toolStrip_->setObjectName(QStringLiteral("LabeToolW"));
+    connect(toolStrip_, &ToolStrip::clicked, this, &ReadAloudWindow::toggleToolPanel);
+    root->addWidget(toolStrip_);
 
-    PanelTool_ = new QWidget(this);
-    PanelTool_->setObjectName(QStringLiteral("PanelTool"));
-    PanelTool_->setFixedWidth(toolPanelWidth);
-    auto* tools = new QVBoxLayout(PanelTool_);
+    toolPanel_ = new QWidget(this);
+    toolPanel_->setObjectName(QStringLiteral("PanelTool"));
+    toolPanel_->setFixedWidth(toolPanelWidth);
+    auto* tools = new QVBoxLayout(toolPanel_);
     tools->setContentsMargins(4, 4, 4, 4);
     auto button = [this, tools](const char* name) {
-        auto* b = new QPushButton(PanelTool_);
+        auto* b = new QPushButton(toolPanel_);
         b->setObjectName(QLatin1String(name));
         tools->addWidget(b);
         return b;
     };
-    ButtonPaly_ = button("ButtonPaly");
-    ButtonStop_ = button("ButtonStop");
-    ButtonStop_->setIcon(style()->standardIcon(QStyle::SP_MediaStop));
-    TrackBarV_ = new QSlider(Qt::Horizontal, PanelTool_);
-    TrackBarV_->setObjectName(QStringLiteral("TrackBarV"));
-    TrackBarV_->setRange(0, 100);
-    TrackBarV_->setSingleStep(5);
-    TrackBarV_->setPageStep(5);
-    TrackBarV_->setValue(100);
-    tools->addWidget(TrackBarV_);
-    TrackBarSD_ = new QSlider(Qt::Horizontal, PanelTool_);
-    TrackBarSD_->setObjectName(QStringLiteral("TrackBarSD"));
-    TrackBarSD_->setRange(-10, 10);
-    TrackBarSD_->setValue(0);
-    tools->addWidget(TrackBarSD_);
-    ButtonShowPY_ = button("ButtonShowPY");
+    playButton_ = button("ButtonPaly");
+    stopButton_ = button("ButtonStop");
+    stopButton_->setIcon(style()->standardIcon(QStyle::SP_MediaStop));
+    volumeSlider_ = new QSlider(Qt::Horizontal, toolPanel_);
+    volumeSlider_->setObjectName(QStringLiteral("TrackBarV"));
+    volumeSlider_->setRange(0, 100);
+    volumeSlider_->setSingleStep(5);
+    volumeSlider_->setPageStep(5);
+    volumeSlider_->setValue(100);
+    tools->addWidget(volumeSlider_);
+    rateSlider_ = new QSlider(Qt::Horizontal, toolPanel_);
+    rateSlider_->setObjectName(QStringLiteral("TrackBarSD"));
+    rateSlider_->setRange(-10, 10);
+    rateSlider_->setValue(0);
+    tools->addWidget(rateSlider_);
+    pinyinButton_ = button("ButtonShowPY");
     tools->addStretch(1);
-    ButtonClose_ = button("ButtonClose");
-    SpeedButtonTM_ = new QToolButton(PanelTool_);
-    SpeedButtonTM_->setObjectName(QStringLiteral("SpeedButtonTM"));
-    SpeedButtonTM_->setIcon(logoIcon());
-    SpeedButtonTM_->setAutoRaise(true);
-    tools->addWidget(SpeedButtonTM_, 0, Qt::AlignHCenter);
-    root->addWidget(PanelTool_);
+    closeButton_ = button("ButtonClose");
+    logoButton_ = new QToolButton(toolPanel_);
+    logoButton_->setObjectName(QStringLiteral("SpeedButtonTM"));
+    logoButton_->setIcon(logoIcon());
+    logoButton_->setAutoRaise(true);
+    tools->addWidget(logoButton_, 0, Qt::AlignHCenter);
+    root->addWidget(toolPanel_);
 
-    connect(ButtonPaly_, &QPushButton::clicked, this, &ReadAloudWindow::ButtonPalyClick);
-    connect(ButtonStop_, &QPushButton::clicked, this, &ReadAloudWindow::ButtonStopClick);
-    connect(ButtonShowPY_, &QPushButton::clicked, this, &ReadAloudWindow::ButtonShowPYClick);
-    connect(ButtonClose_, &QPushButton::clicked, this, &QWidget::close);
-    connect(SpeedButtonTM_, &QToolButton::clicked, this,
+    connect(playButton_, &QPushButton::clicked, this, &ReadAloudWindow::playOrPause);
+    connect(stopButton_, &QPushButton::clicked, this, &ReadAloudWindow::stopReading);
+    connect(pinyinButton_, &QPushButton::clicked, this, &ReadAloudWindow::togglePinyin);
+    connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
+    connect(logoButton_, &QToolButton::clicked, this,
             [this]() -> void { platform_.openWithShell(makerSite, QString()); });
-    connect(TrackBarV_, &QSlider::valueChanged, player_, &SpeechPlayer::setVolume);
-    connect(TrackBarSD_, &QSlider::valueChanged, player_, &SpeechPlayer::setRateStep);
+    connect(volumeSlider_, &QSlider::valueChanged, player_, &SpeechPlayer::setVolume);
+    connect(rateSlider_, &QSlider::valueChanged, player_, &SpeechPlayer::setRateStep);
 }
 
 void ReadAloudWindow::applyLanguage() {
@@ -203,26 +203,26 @@ void ReadAloudWindow::applyLanguage() {
     const QString caption = language.text(section, QStringLiteral("Cap")) + QLatin1String(versionText);
     setWindowTitle(caption);
     QGuiApplication::setApplicationDisplayName(caption);
-    ButtonStop_->setText(language.text(section, QStringLiteral("TZ")));
-    ButtonShowPY_->setText(language.text(section, QStringLiteral("PY")));
-    ButtonClose_->setText(language.text(section, QStringLiteral("Close")));
-    SpeedButtonTM_->setToolTip(language.text(section, QStringLiteral("TM")));
-    TrackBarV_->setToolTip(language.text(section, QStringLiteral("YYv")));
-    TrackBarSD_->setToolTip(language.text(section, QStringLiteral("YYs")));
+    stopButton_->setText(language.text(section, QStringLiteral("TZ")));
+    pinyinButton_->setText(language.text(section, QStringLiteral("PY")));
+    closeButton_->setText(language.text(section, QStringLiteral("Close")));
+    logoButton_->setToolTip(language.text(section, QStringLiteral("TM")));
+    volumeSlider_->setToolTip(language.text(section, QStringLiteral("YYv")));
+    rateSlider_->setToolTip(language.text(section, QStringLiteral("YYs")));
 }
 
 void ReadAloudWindow::setPlayState(int state) {
     playState_ = state;
-    ButtonPaly_->setProperty("state", state);
+    playButton_->setProperty("state", state);
     static const char* const keys[] = {"Play", "ZT", "HF", "ZT"};
-    ButtonPaly_->setText(LanguageText(languagePath_).text(section, QLatin1String(keys[state])));
+    playButton_->setText(LanguageText(languagePath_).text(section, QLatin1String(keys[state])));
     const bool speaking = state == 1 || state == 3;
-    ButtonPaly_->setIcon(style()->standardIcon(speaking ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
+    playButton_->setIcon(style()->standardIcon(speaking ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
     Q_EMIT playStateChanged(state);
 }
 
 QString ReadAloudWindow::notice() const {
-    return LabelNotice_->isHidden() ? QString() : LabelNotice_->text();
+    return noticeLabel_->isHidden() ? QString() : noticeLabel_->text();
 }
 
 void ReadAloudWindow::tell(const QString& reason) {
@@ -230,8 +230,8 @@ void ReadAloudWindow::tell(const QString& reason) {
     if (told_.contains(reason))
         return;
     told_.insert(reason);
-    LabelNotice_->setText(reason);
-    LabelNotice_->setVisible(true);
+    noticeLabel_->setText(reason);
+    noticeLabel_->setVisible(true);
 }
 
 const PinyinEngine* ReadAloudWindow::engine() {
@@ -252,21 +252,21 @@ void ReadAloudWindow::handleRequest(const QString& message) {
         return;
     if (isMinimized())
         showNormal();
-    ButtonStopClick();
+    stopReading();
     const SpeechRequest request = SpeechRequest::parse(message);
-    RichEdit1_->setPlainText(request.text);
+    textBox_->setPlainText(request.text);
     QCoreApplication::processEvents();
     switch (request.action()) {
     case SpeechRequest::End:
         Q_EMIT endRequested();
         break;
     case SpeechRequest::Speak:
-        Speak(RichEdit1_->toPlainText());
+        speak(textBox_->toPlainText());
         break;
     case SpeechRequest::ShowPinyin:
-        RichEdit1_->selectAll();
-        RichEditPY_->clear();
-        ButtonShowPYClick();
+        textBox_->selectAll();
+        pinyinBox_->clear();
+        togglePinyin();
         break;
     case SpeechRequest::LoadOnly:
         break;
@@ -274,29 +274,29 @@ void ReadAloudWindow::handleRequest(const QString& message) {
 }
 
 void ReadAloudWindow::hidePinyin() {
-    RichEditPY_->clear();
-    RichEditPY_->setVisible(false);
+    pinyinBox_->clear();
+    pinyinBox_->setVisible(false);
 }
 
-void ReadAloudWindow::Speak(const QString& text) {
-    if (RichEditPY_->isVisible())
+void ReadAloudWindow::speak(const QString& text) {
+    if (pinyinBox_->isVisible())
         hidePinyin();
     if (text.trimmed().isEmpty())
         return;
     const PinyinEngine* pinyin = engine();
     if (pinyin == nullptr)
         return;
-    player_->setVolume(TrackBarV_->value());
-    player_->setRateStep(TrackBarSD_->value());
+    player_->setVolume(volumeSlider_->value());
+    player_->setRateStep(rateSlider_->value());
     player_->start(*pinyin, text);
     if (player_->state() == SpeechPlayer::State::Playing)
         setPlayState(1);
 }
 
-void ReadAloudWindow::ButtonPalyClick() {
+void ReadAloudWindow::playOrPause() {
     switch (playState_) {
     case 0:
-        Speak(RichEdit1_->toPlainText());
+        speak(textBox_->toPlainText());
         break;
     case 1:
     case 3:
@@ -312,33 +312,33 @@ void ReadAloudWindow::ButtonPalyClick() {
     }
 }
 
-void ReadAloudWindow::ButtonStopClick() {
+void ReadAloudWindow::stopReading() {
     player_->stop();
     setPlayState(0);
-    QTextCursor cursor = RichEdit1_->textCursor();
+    QTextCursor cursor = textBox_->textCursor();
     cursor.setPosition(0);
-    RichEdit1_->setTextCursor(cursor);
+    textBox_->setTextCursor(cursor);
 }
 
 void ReadAloudWindow::selectSpoken(qsizetype start, qsizetype end) {
     // The player counts in the plain text, which is what the document's positions count too, as long as the
     // text has not been edited since Play.
-    QTextCursor cursor = RichEdit1_->textCursor();
-    const int last = RichEdit1_->document()->characterCount() - 1;
+    QTextCursor cursor = textBox_->textCursor();
+    const int last = textBox_->document()->characterCount() - 1;
     cursor.setPosition(static_cast<int>(std::min<qsizetype>(start, last)));
     cursor.setPosition(static_cast<int>(std::min<qsizetype>(end, last)), QTextCursor::KeepAnchor);
-    RichEdit1_->setTextCursor(cursor);
-    RichEdit1_->ensureCursorVisible();
-    if (!RichEdit1_->hasFocus())
-        RichEdit1_->setFocus();
+    textBox_->setTextCursor(cursor);
+    textBox_->ensureCursorVisible();
+    if (!textBox_->hasFocus())
+        textBox_->setFocus();
 }
 
-void ReadAloudWindow::ButtonShowPYClick() {
-    if (!RichEditPY_->toPlainText().isEmpty()) {
+void ReadAloudWindow::togglePinyin() {
+    if (!pinyinBox_->toPlainText().isEmpty()) {
         hidePinyin();
         return;
     }
-    const QString selection = plainSelection(*RichEdit1_);
+    const QString selection = plainSelection(*textBox_);
     if (selection.isEmpty())
         return;
     if (selection.size() > longestPinyinSelection) {
@@ -350,17 +350,17 @@ void ReadAloudWindow::ButtonShowPYClick() {
     const PinyinEngine* pinyin = engine();
     const QString text = pinyin != nullptr ? pinyin->pinyinText(selection) : QString();
     if (!text.isEmpty()) {
-        RichEditPY_->setFixedHeight(PanelMainTxt_->height() / 2);
-        RichEditPY_->setVisible(true);
-        RichEditPY_->setPlainText(text);
+        pinyinBox_->setFixedHeight(textPanel_->height() / 2);
+        pinyinBox_->setVisible(true);
+        pinyinBox_->setPlainText(text);
     }
     QApplication::restoreOverrideCursor();
 }
 
-void ReadAloudWindow::LabeToolWClick() {
-    const bool shown = PanelTool_->isVisible();
-    PanelTool_->setFixedWidth(shown ? 0 : toolPanelWidth);
-    PanelTool_->setVisible(!shown);
+void ReadAloudWindow::toggleToolPanel() {
+    const bool shown = toolPanel_->isVisible();
+    toolPanel_->setFixedWidth(shown ? 0 : toolPanelWidth);
+    toolPanel_->setVisible(!shown);
 }
 
 void ReadAloudWindow::loadDroppedFiles(const QStringList& paths) {
@@ -374,7 +374,7 @@ void ReadAloudWindow::loadDroppedFiles(const QStringList& paths) {
             tell(read.error().text());
             return;
         }
-        RichEdit1_->setDocument(document.clone(RichEdit1_));
+        textBox_->setDocument(document.clone(textBox_));
         return;
     }
     const Result<QString> text = DroppedText::readPlainText(path);
@@ -382,14 +382,14 @@ void ReadAloudWindow::loadDroppedFiles(const QStringList& paths) {
         tell(text.error().text());
         return;
     }
-    RichEdit1_->setPlainText(text.value());
+    textBox_->setPlainText(text.value());
 }
 
 bool ReadAloudWindow::saveAsAudio(const QString& path) {
     const PinyinEngine* pinyin = engine();
     if (pinyin == nullptr)
         return false;
-    SpeechQueue queue(*pinyin, RichEdit1_->toPlainText(), 0, TrackBarSD_->value());
+    SpeechQueue queue(*pinyin, textBox_->toPlainText(), 0, rateSlider_->value());
     std::unique_ptr<WavWriter> writer;
     Status status;
     while (status && !queue.atEnd()) {
@@ -423,9 +423,9 @@ void ReadAloudWindow::askSaveAsAudio() {
 }
 
 bool ReadAloudWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == PanelMainTxt_ && event->type() == QEvent::Resize) {
-        RichEditPY_->setFixedHeight(PanelMainTxt_->height() / 2);
-    } else if (watched == RichEdit1_->viewport()) {
+    if (watched == textPanel_ && event->type() == QEvent::Resize) {
+        pinyinBox_->setFixedHeight(textPanel_->height() / 2);
+    } else if (watched == textBox_->viewport()) {
         // Files dropped on the text are loaded, not inserted as their names.
         if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
             auto* drag = static_cast<QDragMoveEvent*>(event);

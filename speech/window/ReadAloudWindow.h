@@ -36,8 +36,8 @@ public:
 
     // The Play button's state: 0 idle, 1 speaking, 2 paused, 3 speaking after a resume.
     int playState() const { return playState_; }
-    QTextEdit* textBox() const { return RichEdit1_; }
-    QTextEdit* pinyinBox() const { return RichEditPY_; }
+    QTextEdit* textBox() const { return textBox_; }
+    QTextEdit* pinyinBox() const { return pinyinBox_; }
     SpeechPlayer& player() const { return *player_; }
     // The message shown under the text when speech or pinyin cannot be had; empty when none is shown.
     QString notice() const;
@@ -47,10 +47,14 @@ public:
     // Loads the last ".txt" or ".rtf" file of a drop; other files are ignored.
     void loadDroppedFiles(const QStringList& paths);
 
-    void ButtonPalyClick();
-    void ButtonStopClick();
-    void ButtonShowPYClick();
-    void LabeToolWClick();
+    // The Play button: speaks the text box, pauses, or resumes.
+    void playOrPause();
+    // Stops speaking and puts the caret back at the start.
+    void stopReading();
+    // Shows the pinyin of the selection under the text, or hides the pinyin box when it shows some.
+    void togglePinyin();
+    // The strip beside the text shows or hides the tool panel.
+    void toggleToolPanel();
     // Writes the speech of the whole text box to a WAV file; false (and the reason shown) when it cannot.
     bool saveAsAudio(const QString& path);
 
@@ -67,7 +71,7 @@ protected:
 private:
     void buildPanels();
     void applyLanguage();
-    void Speak(const QString& text);
+    void speak(const QString& text);
     void setPlayState(int state);
     void selectSpoken(qsizetype start, qsizetype end);
     void tell(const QString& reason);
@@ -84,19 +88,19 @@ private:
     int playState_ = 0;
     QSet<QString> told_;
 
-    QWidget* PanelMainTxt_ = nullptr;
-    QTextEdit* RichEdit1_ = nullptr;
-    QTextEdit* RichEditPY_ = nullptr;
-    QLabel* LabelNotice_ = nullptr;
-    ToolStrip* LabeToolW_ = nullptr;
-    QWidget* PanelTool_ = nullptr;
-    QPushButton* ButtonPaly_ = nullptr;
-    QPushButton* ButtonStop_ = nullptr;
-    QSlider* TrackBarV_ = nullptr;
-    QSlider* TrackBarSD_ = nullptr;
-    QPushButton* ButtonShowPY_ = nullptr;
-    QPushButton* ButtonClose_ = nullptr;
-    QToolButton* SpeedButtonTM_ = nullptr;
+    QWidget* textPanel_ = nullptr;
+    QTextEdit* textBox_ = nullptr;
+    QTextEdit* pinyinBox_ = nullptr;
+    QLabel* noticeLabel_ = nullptr;
+    ToolStrip* toolStrip_ = nullptr;
+    QWidget* toolPanel_ = nullptr;
+    QPushButton* playButton_ = nullptr;
+    QPushButton* stopButton_ = nullptr;
+    QSlider* volumeSlider_ = nullptr;
+    QSlider* rateSlider_ = nullptr;
+    QPushButton* pinyinButton_ = nullptr;
+    QPushButton* closeButton_ = nullptr;
+    QToolButton* logoButton_ = nullptr;
 };
 
 } // namespace zk

@@ -1,16 +1,17 @@
 #include "app/BookmarkSide.h"
 
 #include "MainWindowFixture.h"
+#include "app/ActionNames.h"
 #include "app/EditorSide.h"
 #include "app/LookSide.h"
 #include "app/MainWindow.h"
-#include "app/NoteLibrary.h"
 #include "editor/window/EditorArea.h"
 #include "editor/window/NoteEditorWindow.h"
 #include "editor/window/NoteTextEdit.h"
 #include "panels/bookmarks/window/BookmarkCommands.h"
 #include "panels/bookmarks/window/BookmarkTreeView.h"
 #include "store/BookmarkStore.h"
+#include "store/LibraryWorkspace.h"
 #include "store/Lifecycle.h"
 #include "store/Notebook.h"
 #include "ui/looks/BackgroundCommands.h"
@@ -73,7 +74,7 @@ QString BookmarkSideTest::plantNote(const QString& caption, const QModelIndex& p
 void BookmarkSideTest::openNote(const QString& id) {
     showPage("TabSheetBJ");
     window_->notePages().notesView->selectOnly(window_->library().notes().tree().findById(id));
-    window_->treeCommands().ListTreeClick();
+    window_->treeCommands().openFocusedNote();
 }
 
 void BookmarkSideTest::showPage(const char* name) {
@@ -95,7 +96,7 @@ void BookmarkSideTest::theOpenButtonOpensTheNoteWithoutAHistoryEntry() {
     const QString beta = plantNote(QStringLiteral("Beta"));
     openNote(alpha);
     dialogs_.typeText(QString());
-    window_->action(QStringLiteral("SQnew"))->trigger();
+    window_->action(actions::SQnew)->trigger();
     openNote(beta);
     QCOMPARE(bookmarks().historyCount(), 2);
 
@@ -114,7 +115,7 @@ void BookmarkSideTest::deleteInTheBookmarkTreeDeletesBookmarksAndNoNotes() {
     const QString alpha = plantNote(QStringLiteral("Alpha"));
     openNote(alpha);
     dialogs_.typeText(QStringLiteral("Mark"));
-    window_->action(QStringLiteral("SQnew"))->trigger();
+    window_->action(actions::SQnew)->trigger();
     const int notes = window_->library().notes().tree().nodeCount();
 
     showPage("TabSheetSQ");
@@ -155,7 +156,7 @@ void BookmarkSideTest::eachLookDressesTheWindowAtOnce() {
     tree->clearSelection();
     for (const char* caption : {"Trips", "Harbour day", "Ferry times"}) {
         dialogs_.typeText(QLatin1String(caption));
-        window_->action(QStringLiteral("SQnew"))->trigger();
+        window_->action(actions::SQnew)->trigger();
         tree->selectOnly(
             bookmarks().tree().findById(bookmarks().tree().record(bookmarks().tree().preOrder().last()).id));
     }
@@ -164,11 +165,13 @@ void BookmarkSideTest::eachLookDressesTheWindowAtOnce() {
 
     const QString frost = programDir() + QStringLiteral("Language/ZelkorSystem/WallList/Frost.png");
     const QString night = programDir() + QStringLiteral("Language/ZelkorSystem/WallList/Night.png");
-    for (const int look : {1, 2, 3, 4, 0}) {
-        window_->action(QStringLiteral("JM%1").arg(look))->trigger();
+    const std::pair<int, ActionName> looks[] = {
+        {1, actions::JM1}, {2, actions::JM2}, {3, actions::JM3}, {4, actions::JM4}, {0, actions::JM0}};
+    for (const auto& [look, item] : looks) {
+        window_->action(item)->trigger();
         QTRY_COMPARE(window_->findChild<LookSide*>()->looks().currentLook(), look);
         QCOMPARE(qApp->styleSheet().isEmpty(), look == 0);
-        QVERIFY(window_->action(QStringLiteral("JM%1").arg(look))->isChecked());
+        QVERIFY(window_->action(item)->isChecked());
         window_->findChild<LookSide*>()->backgrounds().applyBackground(false, BackgroundScope::Notebook,
                                                                        look == 3 ? night : frost);
         showPage("TabSheetBJ");

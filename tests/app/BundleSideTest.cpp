@@ -1,10 +1,11 @@
 #include "app/BundleSide.h"
 
 #include "MainWindowFixture.h"
+#include "app/ActionNames.h"
 #include "app/MainWindow.h"
-#include "app/NoteLibrary.h"
 #include "app/NotePages.h"
 #include "editor/window/BundleExportDialog.h"
+#include "store/LibraryWorkspace.h"
 #include "store/Lifecycle.h"
 #include "store/NoteTreeModel.h"
 #include "store/Notebook.h"
@@ -73,16 +74,16 @@ void BundleSideTest::theSelectedBranchTravelsThroughAGuardedBundle() {
     side().setDialogAnswer([&](BundleExportDialog& dialog) -> bool {
         title = dialog.windowTitle();
         // The dialog's texts come from the language file by component name.
-        if (dialog.LabelXZPH->text() != QStringLiteral("Backup file:") ||
-            dialog.ComboBoxDCFW->itemText(1) != QStringLiteral("Whole notebook"))
+        if (dialog.fileLabel()->text() != QStringLiteral("Backup file:") ||
+            dialog.scopeBox()->itemText(1) != QStringLiteral("Whole notebook"))
             return false;
-        dialog.EditPH->setText(bundle);
-        dialog.EditMM->setText(QStringLiteral("sesame"));
+        dialog.pathEdit()->setText(bundle);
+        dialog.passwordEdit()->setText(QStringLiteral("sesame"));
         return true;
     });
-    window_->action(QStringLiteral("DaoCuBBK"))->trigger();
+    window_->action(actions::DaoCuBBK)->trigger();
     QVERIFY(QFile::exists(bundle));
-    QCOMPARE(title, window_->action(QStringLiteral("DaoCuBBK"))->text().remove(QLatin1Char('&')));
+    QCOMPARE(title, window_->action(actions::DaoCuBBK)->text().remove(QLatin1Char('&')));
 
     view->selectOnly(window_->library().notes().tree().findById(target));
     dialogs_.typeText(QStringLiteral("wrong"));

@@ -1,13 +1,14 @@
 #include "app/DocumentSide.h"
 
 #include "MainWindowFixture.h"
+#include "app/ActionNames.h"
 #include "app/EditorSide.h"
 #include "app/MainWindow.h"
-#include "app/NoteLibrary.h"
 #include "editor/rtf/RtfReader.h"
 #include "editor/window/EditorArea.h"
 #include "editor/window/NoteEditorWindow.h"
 #include "editor/window/NoteTextEdit.h"
+#include "store/LibraryWorkspace.h"
 #include "store/Lifecycle.h"
 #include "store/NoteTreeModel.h"
 #include "store/Notebook.h"
@@ -81,7 +82,7 @@ void DocumentSideTest::importPutsEachReadableFileUnderTheSelectedNoteInOrder() {
          writeFile(QStringLiteral("alpha.rtf"), "{\\rtf1\\ansi plain {\\b strong} \\u20013?}"),
          writeFile(QStringLiteral("broken.rtf"), "not rich text at all")});
 
-    window_->action(QStringLiteral("BJImport"))->trigger();
+    window_->action(actions::BJImport)->trigger();
 
     QCOMPARE(childCaptions(inbox.value()), (QStringList{QStringLiteral("zeta"), QStringLiteral("alpha")}));
     QVERIFY(files_.lastFilters().first().contains(QStringLiteral("*.rtf")));
@@ -96,7 +97,7 @@ void DocumentSideTest::importPutsEachReadableFileUnderTheSelectedNoteInOrder() {
 
     const NoteTreeModel& tree = window_->library().notes().tree();
     window_->notePages().notesView->selectOnly(tree.index(1, 0, tree.findById(inbox.value())));
-    window_->treeCommands().ListTreeClick();
+    window_->treeCommands().openFocusedNote();
     NoteEditorWindow* editor = window_->editorSide().area().activeEditor();
     QVERIFY(editor);
     QTextDocument* document = editor->editor()->document();
@@ -120,7 +121,7 @@ void DocumentSideTest::saveAsWritesRichTextAndUtf8Text() {
         window_->library().lifecycle().addNote(1, QStringLiteral("Out"), QModelIndex(), true);
     QVERIFY(id.ok());
     window_->notePages().notesView->selectOnly(window_->library().notes().tree().findById(id.value()));
-    window_->treeCommands().ListTreeClick();
+    window_->treeCommands().openFocusedNote();
     NoteEditorWindow* editor = window_->editorSide().area().activeEditor();
     QVERIFY(editor);
     QTextCursor cursor(editor->editor()->document());
@@ -131,7 +132,7 @@ void DocumentSideTest::saveAsWritesRichTextAndUtf8Text() {
 
     const QString rtf = folder_->filePath(QStringLiteral("out"));
     files_.chooseToSave(rtf, 1);
-    window_->action(QStringLiteral("BJSaveAs"))->trigger();
+    window_->action(actions::BJSaveAs)->trigger();
     QTextDocument read;
     QVERIFY(RtfReader::readFile(rtf + QStringLiteral(".rtf"), read).ok());
     QCOMPARE(read.toPlainText(), QStringLiteral("笔记 bold"));
@@ -141,7 +142,7 @@ void DocumentSideTest::saveAsWritesRichTextAndUtf8Text() {
 
     const QString text = folder_->filePath(QStringLiteral("out.txt"));
     files_.chooseToSave(text, 0);
-    window_->action(QStringLiteral("BJSaveAs"))->trigger();
+    window_->action(actions::BJSaveAs)->trigger();
     QFile file(text);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QStringLiteral("笔记 bold\n").toUtf8());

@@ -1,13 +1,14 @@
 #include "MainWindowFixture.h"
+#include "app/ActionNames.h"
 #include "app/EditorSide.h"
 #include "app/MainWindow.h"
-#include "app/NoteLibrary.h"
 #include "app/NoteProgram.h"
 #include "common/AppPaths.h"
 #include "editor/window/EditorArea.h"
 #include "editor/window/NoteEditorWindow.h"
 #include "editor/window/NoteTextEdit.h"
 #include "store/LibraryPassword.h"
+#include "store/LibraryWorkspace.h"
 #include "ui/tree/NoteTreeCommands.h"
 #include "ui/tree/NoteTreeView.h"
 
@@ -105,7 +106,7 @@ std::unique_ptr<MainWindow> LibraryWindowTest::makeWindow(bool withLanguage) {
     setup.platform = platform_.get();
     setup.dialogs = &dialogs_;
     auto window = std::make_unique<MainWindow>(setup);
-    window->FormCreate();
+    window->prepareStart();
     return window;
 }
 
@@ -118,17 +119,17 @@ void LibraryWindowTest::freshFolderGetsOneNotebookAndItsNotesSurviveARestart() {
         const QTabBar* tabs = window->notePages().notebookTabs;
         QCOMPARE(tabs->count(), 1);
         QCOMPARE(tabs->tabText(0), QStringLiteral("My notebook"));
-        QCOMPARE(window->state().openNotebookId, window->library().notes().notebookId());
-        QVERIFY(QFile::exists(window->state().notebookPath));
+        QCOMPARE(window->library().openNotebookId(), window->library().notes().notebookId());
+        QVERIFY(QFile::exists(window->library().notes().path()));
 
         window->show();
-        QAction* add = window->action(QStringLiteral("BJLisAdd"));
+        QAction* add = window->action(actions::BJLisAdd);
         QVERIFY(add->isEnabled());
         add->trigger();
         add->trigger();
         added = captions(*window->notePages().notesView);
         QCOMPARE(added.size(), 2);
-        QTRY_VERIFY(window->statusArea().panels[4]->text().endsWith(QLatin1Char('2')));
+        QTRY_VERIFY(window->statusArea().noteCount->text().endsWith(QLatin1Char('2')));
     }
     const auto again = makeWindow();
     QCOMPARE(again->notePages().notebookTabs->count(), 1);
@@ -141,36 +142,36 @@ void LibraryWindowTest::withoutLanguageFileTheFirstNotebookStillLists() {
     QCOMPARE(window->libraryStart(), LibraryCommands::Start::Opened);
     QCOMPARE(window->notePages().notebookTabs->count(), 1);
     QCOMPARE(window->notePages().notebookTabs->tabText(0), QString::fromUtf8("笔记"));
-    window->action(QStringLiteral("BJLisAdd"))->trigger();
+    window->action(actions::BJLisAdd)->trigger();
     QCOMPARE(window->notePages().notesView->model()->rowCount(), 1);
 }
 
 void LibraryWindowTest::eachNotebookTabOpensItsOwnTree() {
     const auto window = makeWindow();
-    window->action(QStringLiteral("BJLisAdd"))->trigger();
-    const QString firstId = window->state().openNotebookId;
-    NoteLibrary& library = window->library();
+    window->action(actions::BJLisAdd)->trigger();
+    const QString firstId = window->library().openNotebookId();
+    LibraryWorkspace& library = window->library();
     const Result<QString> second =
         library.archive().libraryOp(LibraryOpKind::CreateNotebook, QStringLiteral("Second"),
                                     {QStringLiteral("My notebook")}, library.ids());
     QVERIFY(second.ok());
 
-    window->action(QStringLiteral("GKup"))->trigger();
+    window->action(actions::GKup)->trigger();
     QTabBar* tabs = window->notePages().notebookTabs;
     QCOMPARE(tabs->count(), 2);
-    QCOMPARE(window->state().openNotebookId, firstId);
+    QCOMPARE(window->library().openNotebookId(), firstId);
     const NoteTreeView* tree = window->notePages().notesView;
     QCOMPARE(tree->model()->rowCount(), 1);
 
     tabs->setCurrentIndex(1);
-    QCOMPARE(window->state().openNotebookId, second.value());
+    QCOMPARE(window->library().openNotebookId(), second.value());
     QCOMPARE(tree->model()->rowCount(), 0);
-    window->action(QStringLiteral("BJLisAdd"))->trigger();
-    window->action(QStringLiteral("BJLisAdd"))->trigger();
+    window->action(actions::BJLisAdd)->trigger();
+    window->action(actions::BJLisAdd)->trigger();
     QCOMPARE(tree->model()->rowCount(), 2);
 
     tabs->setCurrentIndex(0);
-    QCOMPARE(window->state().openNotebookId, firstId);
+    QCOMPARE(window->library().openNotebookId(), firstId);
     QCOMPARE(tree->model()->rowCount(), 1);
     QCOMPARE(dialogs_.questions().size(), 0);
 }
@@ -179,7 +180,7 @@ void LibraryWindowTest::unreadableNotebookIsNamedAndNeverWritten() {
     QString notebookPath;
     {
         const auto window = makeWindow();
-        notebookPath = window->state().notebookPath;
+        notebookPath = window->library().notes().path();
     }
     QFile file(notebookPath);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -195,7 +196,7 @@ void LibraryWindowTest::unreadableNotebookIsNamedAndNeverWritten() {
              qPrintable(dialogs_.questions().at(0).text));
     QCOMPARE(window->notePages().notesView->model()->rowCount(), 0);
 
-    window->action(QStringLiteral("BJLisAdd"))->trigger();
+    window->action(actions::BJLisAdd)->trigger();
     QCOMPARE(window->notePages().notesView->model()->rowCount(), 0);
     const QMap<QString, QString> after = snapshot(folder_->path());
     QCOMPARE(after.value(notebookPath), before.value(notebookPath));
@@ -234,7 +235,7 @@ void LibraryWindowTest::rightPasswordOpensAndChecksThePasswordCommand() {
     NoteProgram program(*platform_, folder_->path(), &dialogs_);
     QVERIFY(program.start({}));
     QVERIFY(program.window()->isVisible());
-    QVERIFY(program.window()->action(QStringLiteral("setPS"))->isChecked());
+    QVERIFY(program.window()->action(actions::setPS)->isChecked());
     QCOMPARE(program.window()->notePages().notebookTabs->count(), 1);
 }
 
@@ -258,7 +259,7 @@ void LibraryWindowTest::foreignLibraryIsNamedAndKept() {
 
 void LibraryWindowTest::passwordCommandSetsAndRemovesThePassword() {
     const auto window = makeWindow();
-    QAction* setPS = window->action(QStringLiteral("setPS"));
+    QAction* setPS = window->action(actions::setPS);
     QVERIFY(setPS->isEnabled());
     QVERIFY(!setPS->isChecked());
 
@@ -293,8 +294,8 @@ void LibraryWindowTest::deleteAndSelectAllGoToTheFocusedControl() {
     const auto window = makeWindow();
     window->show();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    window->action(QStringLiteral("BJLisAdd"))->trigger();
-    window->action(QStringLiteral("BJLisAdd"))->trigger();
+    window->action(actions::BJLisAdd)->trigger();
+    window->action(actions::BJLisAdd)->trigger();
     NoteTreeView* tree = window->notePages().notesView;
     QCOMPARE(tree->model()->rowCount(), 2);
 
@@ -330,8 +331,8 @@ void LibraryWindowTest::aClickedNoteOpensInAnEditorAndClosingSavesIt() {
         const auto window = makeWindow();
         window->show();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        window->action(QStringLiteral("ShowSave"))->setChecked(false);
-        window->action(QStringLiteral("BJLisAdd"))->trigger();
+        window->action(actions::ShowSave)->setChecked(false);
+        window->action(actions::BJLisAdd)->trigger();
         NoteTreeView* tree = window->notePages().notesView;
         const QModelIndex note = tree->model()->index(0, 0);
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(note).center());
@@ -347,7 +348,7 @@ void LibraryWindowTest::aClickedNoteOpensInAnEditorAndClosingSavesIt() {
     again->show();
     NoteTreeView* tree = again->notePages().notesView;
     tree->selectOnly(tree->model()->index(0, 0));
-    again->treeCommands().ListTreeClick();
+    again->treeCommands().openFocusedNote();
     NoteEditorWindow* editor = again->editorSide().area().activeEditor();
     QVERIFY(editor);
     QVERIFY(editor->editor()->toPlainText().contains(QStringLiteral("Kept at closing")));

@@ -1,7 +1,7 @@
 #include "MainWindowFixture.h"
+#include "app/ActionNames.h"
 #include "app/EditorSide.h"
 #include "app/MainWindow.h"
-#include "app/NoteLibrary.h"
 #include "app/SearchSide.h"
 #include "editor/window/EditorArea.h"
 #include "editor/window/FindReplaceDialog.h"
@@ -9,6 +9,7 @@
 #include "editor/window/NoteEditorWindow.h"
 #include "editor/window/NoteTextEdit.h"
 #include "panels/search/window/SearchPanel.h"
+#include "store/LibraryWorkspace.h"
 #include "store/Lifecycle.h"
 #include "store/NoteTreeModel.h"
 #include "store/Notebook.h"
@@ -60,7 +61,7 @@ NoteEditorWindow* LinkSideTest::openNote(const QString& caption, const QString& 
     if (!id)
         return nullptr;
     window_->notePages().notesView->selectOnly(window_->library().notes().tree().findById(id.value()));
-    window_->treeCommands().ListTreeClick();
+    window_->treeCommands().openFocusedNote();
     NoteEditorWindow* editor = window_->editorSide().area().activeEditor();
     if (!editor || editor->noteId() != id.value())
         return nullptr;
@@ -72,7 +73,7 @@ void LinkSideTest::theSearchPagesThirdColumnOpensTheFindBoxOnItsNote() {
     NoteEditorWindow* planted = openNote(QStringLiteral("Zoo"), QStringLiteral("the striped zebra"));
     QVERIFY(planted);
     const QString id = planted->noteId();
-    window_->action(QStringLiteral("ISaveDoc"))->trigger();
+    window_->action(actions::ISaveDoc)->trigger();
     window_->clientArea().mdiArea->closeAllSubWindows();
 
     SearchPanel& panel = window_->searchSide().panel();
@@ -82,7 +83,7 @@ void LinkSideTest::theSearchPagesThirdColumnOpensTheFindBoxOnItsNote() {
     QTest::mouseClick(panel.searchButton(), Qt::LeftButton);
     QTRY_VERIFY(!panel.isSearching());
     QCOMPARE(panel.hitTree()->topLevelItemCount(), 1);
-    panel.TreeSSColumnClick(panel.hitTree()->topLevelItem(0), 2);
+    panel.openHit(panel.hitTree()->topLevelItem(0), 2);
 
     NoteEditorWindow* editor = window_->editorSide().area().activeEditor();
     QVERIFY(editor);
@@ -103,7 +104,7 @@ void LinkSideTest::findCommandTakesTheSelectedText() {
     caret.setPosition(4);
     caret.setPosition(7, QTextCursor::KeepAnchor);
     editor->editor()->setTextCursor(caret);
-    QAction* find = window_->action(QStringLiteral("IFIND"));
+    QAction* find = window_->action(actions::IFIND);
     QVERIFY(find->isEnabled());
     QCOMPARE(find->shortcut(), QKeySequence(QStringLiteral("Ctrl+F")));
     find->trigger();
@@ -114,15 +115,15 @@ void LinkSideTest::findCommandTakesTheSelectedText() {
 }
 
 void LinkSideTest::linkCommandsNeedAnEditor() {
-    for (const char* name : {"IFIND", "BJLink", "BJLinkList", "IHYPERLINK"})
-        window_->action(QLatin1String(name))->trigger();
+    for (const ActionName name : {actions::IFIND, actions::BJLink, actions::BJLinkList, actions::IHYPERLINK})
+        window_->action(name)->trigger();
     QVERIFY(!window_->findChild<FindReplaceDialog*>());
     QVERIFY(!window_->findChild<LinkDialog*>());
 
     // The hyperlink box needs selected text; the anchor box opens on the caret.
     NoteEditorWindow* editor = openNote(QStringLiteral("Links"), QStringLiteral("some text"));
     QVERIFY(editor);
-    window_->action(QStringLiteral("IHYPERLINK"))->trigger();
+    window_->action(actions::IHYPERLINK)->trigger();
     QVERIFY(!editor->findChild<LinkDialog*>());
     LinkMode shown = LinkMode::List;
     QTimer::singleShot(0, this, [&]() -> void {
@@ -131,7 +132,7 @@ void LinkSideTest::linkCommandsNeedAnEditor() {
             box->reject();
         }
     });
-    window_->action(QStringLiteral("BJLink"))->trigger();
+    window_->action(actions::BJLink)->trigger();
     QCOMPARE(shown, LinkMode::Anchor);
 }
 
@@ -140,7 +141,7 @@ void LinkSideTest::aClickedLinkIsFollowedInAnyEditorWindow() {
     QVERIFY(editor);
     const qsizetype before = platform_->shellCalls.size();
     dialogs_.answerYes();
-    Q_EMIT editor->editor()->TxtEditJump(QStringLiteral("https://example.org/"));
+    Q_EMIT editor->editor()->linkActivated(QStringLiteral("https://example.org/"));
     QCOMPARE(platform_->shellCalls.size(), before + 1);
     QCOMPARE(platform_->shellCalls.last().file, QStringLiteral("https://example.org/"));
     QVERIFY(dialogs_.questions().last().text.endsWith(QStringLiteral(":\n\nhttps://example.org/")));

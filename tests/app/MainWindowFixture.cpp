@@ -1,5 +1,7 @@
 #include "MainWindowFixture.h"
 
+#include "app/ActionNames.h"
+
 #include <QAction>
 #include <QTest>
 
@@ -28,7 +30,7 @@ bool MainWindowFixture::startWindow(const QString& languageFile) {
     window_ = std::make_unique<MainWindow>(setup);
     if (window_->libraryStart() != LibraryCommands::Start::Opened)
         return false;
-    window_->FormCreate();
+    window_->prepareStart();
     return true;
 }
 
@@ -36,7 +38,7 @@ bool MainWindowFixture::showWindow(QSize size) {
     if (size.isValid())
         window_->resize(size);
     window_->show();
-    window_->action(QStringLiteral("ShowSave"))->setChecked(false);
+    window_->action(actions::ShowSave)->setChecked(false);
     return QTest::qWaitForWindowExposed(window_.get());
 }
 

@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "app/ActionNames.h"
 #include "app/ActionTable.h"
 #include "app/NoteProgram.h"
 #include "common/AppSettings.h"
@@ -110,7 +111,7 @@ std::unique_ptr<MainWindow> MainWindowTest::makeWindow(const QString& languagePa
     setup.readmeName = QStringLiteral("Readme GB.txt");
     setup.platform = platform_.get();
     auto window = std::make_unique<MainWindow>(setup);
-    window->FormCreate();
+    window->prepareStart();
     return window;
 }
 
@@ -125,8 +126,8 @@ void MainWindowTest::everyCommandExistsOnceByName() {
     }
     for (const auto& table : {actionTable(), menuItemTable()}) {
         for (const DesignedAction& designed : table) {
-            const QAction* action = window->action(QLatin1String(designed.name));
-            QVERIFY2(action, designed.name);
+            const QAction* action = window->action(designed.name);
+            QVERIFY2(action, qPrintable(designed.name.objectName()));
             QCOMPARE(action->text(), QString::fromUtf8(designed.caption));
         }
     }
@@ -141,35 +142,36 @@ void MainWindowTest::everyCommandExistsOnceByName() {
 
 void MainWindowTest::shortcutsAndEnablingAsDesigned() {
     const auto window = makeWindow();
+    using namespace actions;
     const struct {
-        const char* name;
+        ActionName name;
         QKeySequence keys;
     } shortcuts[] = {
-        {"ACloseCX", QKeySequence(Qt::ALT | Qt::Key_F4)},
-        {"AHelp", QKeySequence(Qt::Key_F1)},
-        {"BJchongMM", QKeySequence(Qt::Key_F2)},
-        {"BJEdit", QKeySequence(Qt::Key_F5)},
-        {"BJWindowsM", QKeySequence(Qt::Key_F6)},
-        {"BJdel", QKeySequence(Qt::Key_Delete)},
-        {"ISaveDoc", QKeySequence(Qt::CTRL | Qt::Key_S)},
-        {"IFIND", QKeySequence(Qt::CTRL | Qt::Key_F)},
-        {"SQnew", QKeySequence(Qt::CTRL | Qt::Key_Q)},
-        {"IPASTEtxt", QKeySequence(Qt::CTRL | Qt::Key_T)},
-        {"IREDO", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
-        {"IDLEeter", QKeySequence(Qt::CTRL | Qt::Key_Return)},
-        {"IImg2Ku", QKeySequence(Qt::Key_Insert)},
-        {"IImgXLF", QKeySequence(Qt::CTRL | Qt::Key_Insert)},
+        {ACloseCX, QKeySequence(Qt::ALT | Qt::Key_F4)},
+        {AHelp, QKeySequence(Qt::Key_F1)},
+        {BJchongMM, QKeySequence(Qt::Key_F2)},
+        {BJEdit, QKeySequence(Qt::Key_F5)},
+        {BJWindowsM, QKeySequence(Qt::Key_F6)},
+        {BJdel, QKeySequence(Qt::Key_Delete)},
+        {ISaveDoc, QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {IFIND, QKeySequence(Qt::CTRL | Qt::Key_F)},
+        {SQnew, QKeySequence(Qt::CTRL | Qt::Key_Q)},
+        {IPASTEtxt, QKeySequence(Qt::CTRL | Qt::Key_T)},
+        {IREDO, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+        {IDLEeter, QKeySequence(Qt::CTRL | Qt::Key_Return)},
+        {IImg2Ku, QKeySequence(Qt::Key_Insert)},
+        {IImgXLF, QKeySequence(Qt::CTRL | Qt::Key_Insert)},
     };
     for (const auto& c : shortcuts)
-        QCOMPARE(window->action(QLatin1String(c.name))->shortcut(), c.keys);
+        QCOMPARE(window->action(c.name)->shortcut(), c.keys);
 
     // Hidden commands have nothing to do and must not look usable.
-    for (const QString& name : words("GKshow BJShowXKu"))
-        QVERIFY2(!window->action(name)->isEnabled(), qPrintable(name));
-    for (const QString& name : words("ACloseCX TOP Windows1 ShowSave CWPLtit CWPLWindow RedMe BJLisAdd BJdel "
-                                     "setPS IBOLD IPASTE JM2 SQnew "
-                                     "SQdel IPRINT AHelp AHpage GKnew GKChMM GKdel GKMax Gpx1"))
-        QVERIFY2(window->action(name)->isEnabled(), qPrintable(name));
+    for (const ActionName name : {GKshow, BJShowXKu})
+        QVERIFY2(!window->action(name)->isEnabled(), qPrintable(name.objectName()));
+    for (const ActionName name : {ACloseCX, TOP,    Windows1, ShowSave, CWPLtit, CWPLWindow, RedMe, BJLisAdd,
+                                  BJdel,    setPS,  IBOLD,    IPASTE,   JM2,     SQnew,      SQdel, IPRINT,
+                                  AHelp,    AHpage, GKnew,    GKChMM,   GKdel,   GKMax,      Gpx1})
+        QVERIFY2(window->action(name)->isEnabled(), qPrintable(name.objectName()));
 }
 
 void MainWindowTest::menusHoldTheirCommandsInOrder() {
@@ -201,13 +203,13 @@ void MainWindowTest::menusHoldTheirCommandsInOrder() {
         {"PopupMenuRJ", "BJchongMM BJdel BJup BJListTime BJListSize BJFanSe BJSeAll BJUnSe"},
     };
     for (const auto& m : menus) {
-        const QMenu* menu = window->menu(QLatin1String(m.menu));
+        const auto* menu = window->findChild<QMenu*>(QLatin1String(m.menu));
         QVERIFY2(menu, m.menu);
         QCOMPARE(visibleItemNames(menu), words(m.items));
     }
     // The look items are one radio group with the designed look checked.
-    QVERIFY(window->action(QStringLiteral("JM1"))->isChecked());
-    QVERIFY(window->action(QStringLiteral("JM1"))->actionGroup()->isExclusive());
+    QVERIFY(window->action(actions::JM1)->isChecked());
+    QVERIFY(window->action(actions::JM1)->actionGroup()->isExclusive());
 }
 
 void MainWindowTest::editBoxesKeepTheirKeys() {
@@ -215,7 +217,8 @@ void MainWindowTest::editBoxesKeepTheirKeys() {
     // Enabled as they will be once their commands work: three share Delete and two share Ctrl+A, yet an
     // edit box keeps both keys.
     int triggered = 0;
-    for (const QString& name : words("BJdel IDELETE SQdel BJSeAll ISELECTALL ICOPY")) {
+    for (const ActionName name : {actions::BJdel, actions::IDELETE, actions::SQdel, actions::BJSeAll,
+                                  actions::ISELECTALL, actions::ICOPY}) {
         window->action(name)->setEnabled(true);
         connect(window->action(name), &QAction::triggered, this, [&triggered] { ++triggered; });
     }
@@ -252,11 +255,11 @@ void MainWindowTest::sidePagesAndStatusBarAsDesigned() {
     const StatusArea& status = window->statusArea();
     const int widths[] = {220, 170, 170, 120, 120, 150};
     for (int i = 0; i < StatusArea::PanelCount; ++i) {
-        QCOMPARE(status.panels[i]->parentWidget(), window->statusBar());
-        QCOMPARE(status.panels[i]->minimumWidth(), widths[i]);
+        QCOMPARE(status.panels()[i]->parentWidget(), window->statusBar());
+        QCOMPARE(status.panels()[i]->minimumWidth(), widths[i]);
     }
-    QCOMPARE(status.gauge1->parentWidget(), status.panels[1]);
-    QCOMPARE(status.gauge2->parentWidget(), status.panels[2]);
+    QCOMPARE(status.gauge1->parentWidget(), status.gaugePanel);
+    QCOMPARE(status.gauge2->parentWidget(), status.selection);
     QCOMPARE(status.gauge1->value(), 0);
     QVERIFY(status.gauge2->isHidden());
     QVERIFY(!status.gauge1->isHidden());
@@ -292,7 +295,7 @@ void MainWindowTest::captionsComeFromTheLanguageFile() {
         return action->text();
     });
     compare(QStringLiteral("Menu"), [&](const QString& name) -> std::optional<QString> {
-        if (const QMenu* menu = window->menu(name); menu && menu->parent() == window->menuBar())
+        if (const auto* menu = window->findChild<QMenu*>(name); menu && menu->parent() == window->menuBar())
             return menu->title();
         const QAction* item = window->findChild<QAction*>(name);
         if (!item || item->isSeparator() || languageSectionOf(item) != QLatin1String("Menu"))
@@ -313,7 +316,7 @@ void MainWindowTest::captionsComeFromTheLanguageFile() {
     QVERIFY(!cap.isEmpty());
     QVERIFY(window->windowTitle().startsWith(cap));
     QVERIFY(window->windowTitle().endsWith(QStringLiteral(" V0.22")));
-    QCOMPARE(window->statusArea().panels[0]->text(),
+    QCOMPARE(window->statusArea().greeting->text(),
              language.text(QStringLiteral("Mess"), QStringLiteral("Styc")));
 }
 
@@ -366,7 +369,7 @@ void MainWindowTest::firstShowRunsTheWeeklyUpdateCheck() {
                                                  return call.file.endsWith(QLatin1String("TesmarSoftUp.cmd"));
                                              });
     QCOMPARE(updaterStarts, due ? 1 : 0);
-    QVERIFY(window->action(QStringLiteral("TOP"))->isChecked());
+    QVERIFY(window->action(actions::TOP)->isChecked());
     QVERIFY(window->windowFlags() & Qt::WindowStaysOnTopHint);
 }
 
@@ -374,13 +377,13 @@ void MainWindowTest::captureCommandEndsTheRunningToolAndStartsANewOne() {
     const QString tool = folder_->path() + QStringLiteral("/Language/Capvane2ZR.cmd");
     const auto window = makeWindow();
 
-    window->action(QStringLiteral("cutZM"))->trigger();
+    window->action(actions::cutZM)->trigger();
     QVERIFY2(platform_->shellCalls.isEmpty(), "a missing capture tool is never started");
 
     QFile file(tool);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
-    window->action(QStringLiteral("cutZM"))->trigger();
+    window->action(actions::cutZM)->trigger();
     QCOMPARE(platform_->killCalls, QStringList{QStringLiteral("Capvane2ZR.cmd")});
     QCOMPARE(platform_->shellCalls.size(), 1);
     QCOMPARE(QFileInfo(platform_->shellCalls.first().file).canonicalFilePath(),
@@ -417,15 +420,15 @@ void MainWindowTest::closeRequestClosesWithoutSaveQuestions() {
     MainWindow* window = program.window();
     QVERIFY(window->isVisible());
     window->clientArea().mdiArea->addSubWindow(new QWidget)->show();
-    window->action(QStringLiteral("ShowSave"))->setChecked(true);
+    window->action(actions::ShowSave)->setChecked(true);
 
     int saves = 0;
     bool askedFirst = true;
     bool explicitSave = false;
-    connect(window, &MainWindow::saveEditorRequested, this, [&](QMdiSubWindow*) {
+    connect(window, &MainWindow::saveEditorRequested, this, [&](QMdiSubWindow*, bool asked) {
         ++saves;
-        askedFirst = window->action(QStringLiteral("ShowSave"))->isChecked();
-        explicitSave = window->state().explicitSave;
+        askedFirst = window->action(actions::ShowSave)->isChecked();
+        explicitSave = asked;
     });
     QSignalSpy finished(&program, &NoteProgram::finished);
 
@@ -448,13 +451,13 @@ void MainWindowTest::sessionEndSavesWithoutQuestionsAndKeepsThePreference() {
     QVERIFY(settings.write(QStringLiteral("SET"), QStringLiteral("ShowSave"), QStringLiteral("1")));
     const auto window = makeWindow();
     window->show();
-    QVERIFY(window->action(QStringLiteral("ShowSave"))->isChecked());
+    QVERIFY(window->action(actions::ShowSave)->isChecked());
     window->clientArea().mdiArea->addSubWindow(new QWidget)->show();
     window->clientArea().mdiArea->addSubWindow(new QWidget)->show();
 
     QList<bool> askedFirst;
     connect(window.get(), &MainWindow::saveEditorRequested, this,
-            [&](QMdiSubWindow*) { askedFirst << window->action(QStringLiteral("ShowSave"))->isChecked(); });
+            [&](QMdiSubWindow*) { askedFirst << window->action(actions::ShowSave)->isChecked(); });
     window->endSession();
     QCOMPARE(askedFirst, (QList<bool>{false, false}));
     QCOMPARE(settings.read(QStringLiteral("SET"), QStringLiteral("ShowSave")).value(), QStringLiteral("1"));
@@ -501,7 +504,7 @@ void MainWindowTest::startWithOneKeepsTheWindowOutOfSight() {
 
     // The exit command of the tray menu works while the window is out of sight.
     QSignalSpy finished(&program, &NoteProgram::finished);
-    program.window()->action(QStringLiteral("ACloseCX"))->trigger();
+    program.window()->action(actions::ACloseCX)->trigger();
     QCOMPARE(finished.count(), 1);
 }
 

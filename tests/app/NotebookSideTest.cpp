@@ -1,14 +1,15 @@
 #include "app/NotebookSide.h"
 
 #include "MainWindowFixture.h"
+#include "app/ActionNames.h"
 #include "app/EditorSide.h"
 #include "app/MainWindow.h"
-#include "app/NoteLibrary.h"
 #include "common/AppPaths.h"
 #include "common/SettingsFile.h"
 #include "editor/window/EditorArea.h"
 #include "editor/window/NoteEditorWindow.h"
 #include "editor/window/NoteTextEdit.h"
+#include "store/LibraryWorkspace.h"
 #include "store/Lifecycle.h"
 #include "store/Notebook.h"
 #include "ui/tree/NoteTreeCommands.h"
@@ -57,7 +58,7 @@ private:
     AppPaths paths() const { return AppPaths(programDir()); }
     SettingsFile settings() const { return SettingsFile(paths().settingsPath()); }
     IniDocument index() const { return window_->library().archive().readIndex().value(); }
-    void trigger(const char* name) { window_->action(QLatin1String(name))->trigger(); }
+    void trigger(ActionName name) { window_->action(name)->trigger(); }
 };
 
 void NotebookSideTest::init() {
@@ -82,7 +83,7 @@ void NotebookSideTest::restart() {
 
 QString NotebookSideTest::create(const QString& caption) {
     dialogs_.typeText(caption);
-    trigger("GKnew");
+    trigger(actions::GKnew);
     return window_->library().openNotebookId();
 }
 
@@ -93,7 +94,7 @@ QString NotebookSideTest::plantNote(const QString& caption) {
 
 void NotebookSideTest::openNote(const QString& id) {
     window_->notePages().notesView->selectOnly(window_->library().notes().tree().findById(id));
-    window_->treeCommands().ListTreeClick();
+    window_->treeCommands().openFocusedNote();
 }
 
 QStringList NotebookSideTest::tabCaptions() const {
@@ -110,7 +111,7 @@ void NotebookSideTest::aNewNotebookGetsATabAFileAndASection() {
     QVERIFY(id != first);
     QCOMPARE(tabCaptions(), (QStringList{QStringLiteral("My notebook"), QStringLiteral("旅行")}));
     QCOMPARE(window_->notePages().notebookTabs->currentIndex(), 1);
-    QCOMPARE(window_->state().openNotebookId, id);
+    QCOMPARE(window_->library().openNotebookId(), id);
     QCOMPARE(index().value(id, QStringLiteral("cap")), QStringLiteral("旅行"));
     QCOMPARE(index().value(id, QStringLiteral("px")), QStringLiteral("00000001"));
     QVERIFY(QFileInfo::exists(paths().storeFile(id)));
@@ -124,26 +125,22 @@ void NotebookSideTest::aNewNotebookGetsATabAFileAndASection() {
 }
 
 void NotebookSideTest::emptyOrTakenCaptionsAreRefused_data() {
-    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("rename"); // GKChMM, else GKnew
     QTest::addColumn<QString>("typed");
-    QTest::newRow("new, empty") << "GKnew"
-                                << "  ";
-    QTest::newRow("new, taken") << "GKnew"
-                                << "Home";
-    QTest::newRow("new, the first notebook's") << "GKnew"
-                                               << "My notebook";
-    QTest::newRow("rename to a taken name") << "GKChMM"
-                                            << "My notebook";
+    QTest::newRow("new, empty") << false << "  ";
+    QTest::newRow("new, taken") << false << "Home";
+    QTest::newRow("new, the first notebook's") << false << "My notebook";
+    QTest::newRow("rename to a taken name") << true << "My notebook";
 }
 
 void NotebookSideTest::emptyOrTakenCaptionsAreRefused() {
-    QFETCH(QString, command);
+    QFETCH(bool, rename);
     QFETCH(QString, typed);
     const QString home = create(QStringLiteral("Home"));
     const QByteArray before = index().toText();
 
     dialogs_.typeText(typed);
-    window_->action(command)->trigger();
+    window_->action(rename ? actions::GKChMM : actions::GKnew)->trigger();
     QCOMPARE(dialogs_.questions().last().kind, ScriptedDialogs::Kind::Info);
     QCOMPARE(tabCaptions(), (QStringList{QStringLiteral("My notebook"), QStringLiteral("Home")}));
     QCOMPARE(index().toText(), before);
@@ -153,14 +150,14 @@ void NotebookSideTest::emptyOrTakenCaptionsAreRefused() {
 void NotebookSideTest::aRenameSurvivesARestart() {
     const QString id = create(QStringLiteral("Home"));
     dialogs_.typeText(QStringLiteral("Family"));
-    trigger("GKChMM");
+    trigger(actions::GKChMM);
     QCOMPARE(dialogs_.questions().last().defaultText, QStringLiteral("Home"));
     QCOMPARE(tabCaptions(), (QStringList{QStringLiteral("My notebook"), QStringLiteral("Family")}));
     QCOMPARE(window_->library().openNotebookId(), id);
 
     // A name left as it was changes nothing.
     dialogs_.typeText(QStringLiteral("Family"));
-    trigger("GKChMM");
+    trigger(actions::GKChMM);
     QCOMPARE(dialogs_.questions().last().kind, ScriptedDialogs::Kind::Text);
 
     restart();
@@ -169,7 +166,7 @@ void NotebookSideTest::aRenameSurvivesARestart() {
 }
 
 void NotebookSideTest::deletingRemovesTheNotebookWithItsNotesAndClosesTheirEditors() {
-    window_->action(QStringLiteral("BJWindowsM"))->setChecked(true); // one editor window per note
+    window_->action(actions::BJWindowsM)->setChecked(true); // one editor window per note
     const QString first = window_->library().openNotebookId();
     const QString kept = plantNote(QStringLiteral("kept"));
     openNote(kept);
@@ -183,10 +180,10 @@ void NotebookSideTest::deletingRemovesTheNotebookWithItsNotesAndClosesTheirEdito
     QVERIFY(settings().write(QStringLiteral("JM"), QStringLiteral("BJ") + travel, QStringLiteral("sea.jpg")));
 
     // The changed note is closed the way closing does it: with the save question when that is asked for.
-    window_->action(QStringLiteral("ShowSave"))->setChecked(true);
+    window_->action(actions::ShowSave)->setChecked(true);
     dialogs_.answerYes();
     dialogs_.answerYes();
-    trigger("GKdel");
+    trigger(actions::GKdel);
     QVERIFY(dialogs_.allAnswersUsed());
     const QList<ScriptedDialogs::Question>& asked = dialogs_.questions();
     const QString question = asked.at(asked.size() - 2).text;
@@ -213,7 +210,7 @@ void NotebookSideTest::deletingRemovesTheNotebookWithItsNotesAndClosesTheirEdito
 void NotebookSideTest::theLastNotebookIsNotDeleted() {
     const QString id = window_->library().openNotebookId();
     const QString note = plantNote(QStringLiteral("only"));
-    trigger("GKdel");
+    trigger(actions::GKdel);
     QCOMPARE(dialogs_.questions().size(), 1);
     QCOMPARE(dialogs_.questions().first().kind, ScriptedDialogs::Kind::Info);
     QVERIFY(dialogs_.questions().first().text.contains(QStringLiteral("My notebook")));
@@ -225,7 +222,7 @@ void NotebookSideTest::theLastNotebookIsNotDeleted() {
 void NotebookSideTest::theOrderModeSurvivesARestart() {
     create(QStringLiteral("Zeta"));
     create(QStringLiteral("Alpha"));
-    trigger("Gpx2");
+    trigger(actions::Gpx2);
     const QStringList byCaption = {QStringLiteral("Alpha"), QStringLiteral("My notebook"),
                                    QStringLiteral("Zeta")};
     QCOMPARE(tabCaptions(), byCaption);
@@ -234,10 +231,10 @@ void NotebookSideTest::theOrderModeSurvivesARestart() {
 
     restart();
     QCOMPARE(tabCaptions(), byCaption);
-    QVERIFY(window_->action(QStringLiteral("Gpx2"))->isChecked());
+    QVERIFY(window_->action(actions::Gpx2)->isChecked());
     QCOMPARE(window_->libraryCommands().notebookCaption(), QStringLiteral("Alpha"));
 
-    trigger("Gpx1");
+    trigger(actions::Gpx1);
     QCOMPARE(tabCaptions(),
              (QStringList{QStringLiteral("My notebook"), QStringLiteral("Zeta"), QStringLiteral("Alpha")}));
     QVERIFY(settings().read(QStringLiteral("SET"), QStringLiteral("Gpx")).value().isEmpty());
@@ -254,7 +251,7 @@ void NotebookSideTest::shiftDraggingATabRenumbersTheNotebooks() {
     QTest::mouseRelease(tabs, Qt::LeftButton, Qt::ShiftModifier, QPoint(toX, from.y()));
     QTRY_COMPARE(tabCaptions(), (QStringList{QStringLiteral("Zeta"), QStringLiteral("My notebook")}));
     QTRY_COMPARE(index().value(zeta, QStringLiteral("px")), QStringLiteral("00000000"));
-    QVERIFY(window_->action(QStringLiteral("Gpx3"))->isChecked());
+    QVERIFY(window_->action(actions::Gpx3)->isChecked());
     QCOMPARE(settings().read(QStringLiteral("SET"), QStringLiteral("Gpx")).value(), QStringLiteral("3"));
 
     restart();
@@ -264,26 +261,26 @@ void NotebookSideTest::shiftDraggingATabRenumbersTheNotebooks() {
 void NotebookSideTest::theEnlargedPageIsStoredAndGivesWayToAnOpenedNote() {
     const QString note = plantNote(QStringLiteral("note"));
     const ClientArea& client = window_->clientArea();
-    trigger("GKMax");
+    trigger(actions::GKMax);
     QVERIFY(client.mdiArea->isHidden());
     QTRY_VERIFY(client.pages->width() > window_->width() / 2);
     QCOMPARE(settings().read(QStringLiteral("JM"), QStringLiteral("GKMax")).value(), QStringLiteral("1"));
 
     restart();
     const ClientArea& again = window_->clientArea();
-    QVERIFY(window_->action(QStringLiteral("GKMax"))->isChecked());
+    QVERIFY(window_->action(actions::GKMax)->isChecked());
     QVERIFY(again.mdiArea->isHidden());
     openNote(note);
     QVERIFY(!again.mdiArea->isHidden());
     QCOMPARE(again.pages->width(), 220);
-    QVERIFY(!window_->action(QStringLiteral("GKMax"))->isChecked());
+    QVERIFY(!window_->action(actions::GKMax)->isChecked());
     QCOMPARE(settings().read(QStringLiteral("JM"), QStringLiteral("GKMax")).value(), QStringLiteral("0"));
 }
 
 void NotebookSideTest::theTabBarMenuHoldsTheCommandsAndTheNotebooks() {
     create(QStringLiteral("Travel"));
     create(QStringLiteral("Recipes"));
-    QMenu* menu = window_->menu(QStringLiteral("PopupMenuGK"));
+    QMenu* menu = window_->menus().notebookPopup;
     QStringList items;
     for (const QAction* item : menu->actions())
         items << (item->isSeparator() ? QStringLiteral("|")

@@ -1,7 +1,7 @@
 #include "MainWindowFixture.h"
+#include "app/ActionNames.h"
 #include "app/EditorSide.h"
 #include "app/MainWindow.h"
-#include "app/NoteLibrary.h"
 #include "app/PictureSide.h"
 #include "common/AppPaths.h"
 #include "common/SettingsFile.h"
@@ -11,6 +11,7 @@
 #include "editor/window/PageMarginsDialog.h"
 #include "editor/window/PictureCommands.h"
 #include "editor/window/PictureViewer.h"
+#include "store/LibraryWorkspace.h"
 #include "store/Lifecycle.h"
 #include "store/Notebook.h"
 #include "ui/looks/BackgroundCommands.h"
@@ -69,7 +70,7 @@ bool PrintSideTest::openNote(const QString& caption) {
     if (!id)
         return false;
     window_->notePages().notesView->selectOnly(window_->library().notes().tree().findById(id.value()));
-    window_->treeCommands().ListTreeClick();
+    window_->treeCommands().openFocusedNote();
     editor_ = window_->editorSide().area().activeEditor();
     return editor_ != nullptr;
 }
@@ -98,7 +99,7 @@ void PrintSideTest::textSetUpShowsTheNewFontInTheToolBar() {
         dialog->defaultBox()->setChecked(true);
         dialog->accept();
     });
-    window_->action(QStringLiteral("IPAGESETUP"))->trigger();
+    window_->action(actions::IPAGESETUP)->trigger();
     QVERIFY(shown);
     QVERIFY(!chosenFont.isEmpty());
     QCOMPARE(fontBox->currentText(), chosenFont);
@@ -126,7 +127,7 @@ void PrintSideTest::aViewerPictureBecomesTheBackgroundOfTheTreeAndItsNotes() {
         pictures.viewer()->menuAction(QStringLiteral("SetBJ"))->trigger();
         pictures.viewer()->reject();
     });
-    QVERIFY(pictures.TxtEditRVDblClick(*editor_, 0));
+    QVERIFY(pictures.openViewerAt(*editor_, 0));
 
     const QString stored = SettingsFile(window_->paths().settingsPath())
                                .read(QStringLiteral("JM"), QStringLiteral("BJ"))
@@ -142,13 +143,13 @@ void PrintSideTest::aViewerPictureBecomesTheBackgroundOfTheTreeAndItsNotes() {
     // A notebook with a picture of its own keeps the new one as its own, so it shows again when the notebook
     // next opens; the default stays.
     const SettingsFile settings(window_->paths().settingsPath());
-    const QString ownKey = QStringLiteral("BJ") + window_->state().openNotebookId;
+    const QString ownKey = QStringLiteral("BJ") + window_->library().openNotebookId();
     QVERIFY(settings.write(QStringLiteral("JM"), ownKey, picture).ok());
     QTimer::singleShot(0, window_.get(), [&pictures]() -> void {
         pictures.viewer()->menuAction(QStringLiteral("SetBJ"))->trigger();
         pictures.viewer()->reject();
     });
-    QVERIFY(pictures.TxtEditRVDblClick(*editor_, 0));
+    QVERIFY(pictures.openViewerAt(*editor_, 0));
     const QString own = settings.read(QStringLiteral("JM"), ownKey).value();
     QVERIFY2(own.contains(QStringLiteral("WallList/100User/")) && own != stored, qPrintable(own));
     QCOMPARE(settings.read(QStringLiteral("JM"), QStringLiteral("BJ")).value(), stored);
@@ -170,12 +171,13 @@ void PrintSideTest::pictureAndPrintCommandsNeedAnEditor() {
     // The printed page margins of the settings are the ones the print commands start from.
     QCOMPARE(window_->state().printMargins, QMargins(25, 25, 25, 25));
     QVERIFY(!window_->state().printBackground);
-    for (const char* name : {"IImg2Ku", "IImgXLF", "IPRINT", "IPRINTPREVIEW"}) {
-        QAction* command = window_->action(QLatin1String(name));
-        QVERIFY2(command->isEnabled(), name);
+    for (const ActionName name :
+         {actions::IImg2Ku, actions::IImgXLF, actions::IPRINT, actions::IPRINTPREVIEW}) {
+        QAction* command = window_->action(name);
+        QVERIFY2(command->isEnabled(), qPrintable(command->objectName()));
         command->trigger();
     }
-    QVERIFY(window_->action(QStringLiteral("IPAGESETUP"))->isEnabled());
+    QVERIFY(window_->action(actions::IPAGESETUP)->isEnabled());
     QVERIFY(dialogs_.questions().isEmpty());
 }
 

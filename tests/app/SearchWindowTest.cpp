@@ -1,7 +1,7 @@
 #include "MainWindowFixture.h"
+#include "app/ActionNames.h"
 #include "app/EditorSide.h"
 #include "app/MainWindow.h"
-#include "app/NoteLibrary.h"
 #include "app/SearchSide.h"
 #include "common/AppPaths.h"
 #include "editor/window/EditorArea.h"
@@ -9,6 +9,7 @@
 #include "editor/window/NoteTextEdit.h"
 #include "panels/search/window/SearchPanel.h"
 #include "store/BookmarkStore.h"
+#include "store/LibraryWorkspace.h"
 #include "store/Lifecycle.h"
 #include "store/NoteTreeModel.h"
 #include "store/Notebook.h"
@@ -85,12 +86,12 @@ QString SearchWindowTest::plantNote(const QString& caption, const QString& body)
         return id.value();
     NoteTreeView* tree = window_->notePages().notesView;
     tree->selectOnly(window_->library().notes().tree().findById(id.value()));
-    window_->treeCommands().ListTreeClick();
+    window_->treeCommands().openFocusedNote();
     NoteEditorWindow* editor = window_->editorSide().area().activeEditor();
     if (!editor || editor->noteId() != id.value())
         return QString();
     editor->editor()->textCursor().insertText(body);
-    window_->action(QStringLiteral("ISaveDoc"))->trigger();
+    window_->action(actions::ISaveDoc)->trigger();
     window_->clientArea().mdiArea->closeAllSubWindows();
     return id.value();
 }
@@ -116,7 +117,7 @@ void SearchWindowTest::bodyWordsAreFoundOnlyWithTheTextCheck() {
     found.sort();
     QCOMPARE(found, (QStringList{QStringLiteral("Alpha"), QStringLiteral("Zebra facts")}));
     QVERIFY(panel().countsLabel()->text().contains(QStringLiteral("Found:2")));
-    QCOMPARE(window_->statusArea().panels.back()->text(), QString());
+    QCOMPARE(window_->statusArea().hints->text(), QString());
     QCOMPARE(window_->statusArea().gauge1->value(), 0);
     QCOMPARE(dialogs_.questions().size(), 0);
 }
@@ -131,7 +132,7 @@ void SearchWindowTest::aHitOpensInAnEditorAndIsRecordedWhileTheSearchPageStays()
 
     QTreeWidgetItem* hit = hitNamed(panel(), QStringLiteral("Alpha"));
     QVERIFY(hit);
-    panel().TreeSSColumnClick(hit, 0);
+    panel().openHit(hit, 0);
 
     const NoteEditorWindow* editor = window_->editorSide().area().activeEditor();
     QVERIFY(editor);
@@ -150,7 +151,7 @@ void SearchWindowTest::theMiddleColumnMarksTheWordsYellowWithoutMakingAChange() 
     QTreeWidgetItem* hit = hitNamed(panel(), QStringLiteral("Alpha"));
     QVERIFY(hit);
 
-    panel().TreeSSColumnClick(hit, 1);
+    panel().openHit(hit, 1);
 
     NoteEditorWindow* editor = window_->editorSide().area().activeEditor();
     QVERIFY(editor);
@@ -169,15 +170,15 @@ void SearchWindowTest::theMiddleColumnMarksTheWordsYellowWithoutMakingAChange() 
     QCOMPARE(marked, 2);
     QCOMPARE(text->textCursor().position(), 0);
     QVERIFY(!document->isModified());
-    QVERIFY(!window_->action(QStringLiteral("ISaveDoc"))->isEnabled());
+    QVERIFY(!window_->action(actions::ISaveDoc)->isEnabled());
 
     // A second click on the open note marks again without opening a second window.
-    panel().TreeSSColumnClick(hit, 1);
+    panel().openHit(hit, 1);
     QCOMPARE(window_->clientArea().mdiArea->subWindowList().size(), 1);
 }
 
 void SearchWindowTest::aNoteOutsideTheOpenNotebookOpensNothing() {
-    QVERIFY(!window_->searchSide().goToNote(window_->state().openNotebookId,
+    QVERIFY(!window_->searchSide().goToNote(window_->library().openNotebookId(),
                                             QStringLiteral("000000000000009999")));
     QVERIFY(!window_->editorSide().area().activeEditor());
     QVERIFY(!window_->searchSide().openingHit());

@@ -1,12 +1,13 @@
 #include "../speech/NullSink.h"
 #include "MainWindowFixture.h"
+#include "app/ActionNames.h"
 #include "app/EditorSide.h"
 #include "app/MainWindow.h"
-#include "app/NoteLibrary.h"
 #include "editor/window/EditorArea.h"
 #include "editor/window/NoteEditorWindow.h"
 #include "editor/window/NoteTextEdit.h"
 #include "platform/CopyDataChannel.h"
+#include "store/LibraryWorkspace.h"
 #include "store/Lifecycle.h"
 #include "store/NoteTreeModel.h"
 #include "store/Notebook.h"
@@ -118,7 +119,7 @@ void SpeechSideTest::selectNoteText(const QString& body) {
     QVERIFY(id.ok());
     NoteTreeView* tree = window_->notePages().notesView;
     tree->selectOnly(window_->library().notes().tree().findById(id.value()));
-    window_->treeCommands().ListTreeClick();
+    window_->treeCommands().openFocusedNote();
     NoteEditorWindow* editor = window_->editorSide().area().activeEditor();
     QVERIFY(editor != nullptr);
     editor->editor()->setPlainText(body);
@@ -130,27 +131,27 @@ QString SpeechSideTest::trace() const {
 }
 
 void SpeechSideTest::withoutSelectionNothingIsStarted() {
-    window_->action(QStringLiteral("BJSpeech"))->trigger();
+    window_->action(actions::BJSpeech)->trigger();
     selectNoteText(QStringLiteral("银行"));
     NoteEditorWindow* editor = window_->editorSide().area().activeEditor();
     QTextCursor cursor = editor->editor()->textCursor();
     cursor.clearSelection();
     editor->editor()->setTextCursor(cursor);
-    window_->action(QStringLiteral("BJShowPY"))->trigger();
+    window_->action(actions::BJShowPY)->trigger();
     QVERIFY(companionStarts().isEmpty());
     QVERIFY(dialogs_.questions().isEmpty());
 
     // Without the companion's file nothing is started either, and nothing is said.
     QVERIFY(QFile::remove(programDir() + QStringLiteral("Language/ZelkorSpeech.cmd")));
     editor->editor()->selectAll();
-    window_->action(QStringLiteral("BJSpeech"))->trigger();
+    window_->action(actions::BJSpeech)->trigger();
     QVERIFY(companionStarts().isEmpty());
     QVERIFY(dialogs_.questions().isEmpty());
 }
 
 void SpeechSideTest::pinyinCommandStartsTheCompanionWhichShowsThePinyin() {
     selectNoteText(QStringLiteral("银行行长 Mr Li"));
-    window_->action(QStringLiteral("BJShowPY"))->trigger();
+    window_->action(actions::BJShowPY)->trigger();
     QVERIFY(!companionStarts().isEmpty());
     QCOMPARE(companionStarts().front().parameters, QStringLiteral("1"));
     QVERIFY2(dialogs_.questions().isEmpty(), qPrintable(firstQuestion()));
@@ -160,7 +161,7 @@ void SpeechSideTest::pinyinCommandStartsTheCompanionWhichShowsThePinyin() {
     // The running companion takes the next request without a second start.
     const qsizetype starts = companionStarts().size();
     selectNoteText(QStringLiteral("重庆"));
-    window_->action(QStringLiteral("BJShowPY"))->trigger();
+    window_->action(actions::BJShowPY)->trigger();
     QCOMPARE(companionStarts().size(), starts);
     QTRY_VERIFY(trace().contains(QStringLiteral("pinyin=重庆(chóng qìng)")));
 }
@@ -169,7 +170,7 @@ void SpeechSideTest::readAloudCommandReachesTheSpeakingStateAndCodeZeroEndsIt() 
     if (!sound_)
         QSKIP("PulseAudio cannot start a null sink here");
     selectNoteText(QStringLiteral("长城很长，我们一起去。"));
-    window_->action(QStringLiteral("BJSpeech"))->trigger();
+    window_->action(actions::BJSpeech)->trigger();
     QVERIFY2(dialogs_.questions().isEmpty(), qPrintable(firstQuestion()));
     QTRY_VERIFY(trace().contains(QStringLiteral("text=长城很长，我们一起去。\n")));
     QTRY_VERIFY(trace().contains(QStringLiteral("state=1\n")));

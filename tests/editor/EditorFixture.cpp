@@ -38,7 +38,11 @@ NoteFolder::NoteFolder(const QString& keyPrefix) {
     for (int i = 0; i < 80; ++i) {
         lines.append(keyPrefix + QStringLiteral("%1wxyz").arg(i, 2, 10, QLatin1Char('0')));
     }
-    WordList::write(wordListPath(dir_.path()), lines, WordList::defaultFileKey());
+    // Shared by GoogleTest and Qt Test programs, so a fixture that cannot be made stops the program itself.
+    if (const Status written = WordList::write(wordListPath(dir_.path()), lines, WordList::defaultFileKey());
+        !written) {
+        qFatal("The word list of the test could not be written: %s", qPrintable(written.error().text()));
+    }
 }
 
 KeyRing NoteFolder::keys() const {

@@ -165,7 +165,7 @@ private Q_SLOTS:
         setup.dialogs = dialogs_.get();
         setup.language = language_.get();
         commands_ = std::make_unique<BookmarkCommands>(setup);
-        QCOMPARE(commands_->UpSQ1Click(), QString());
+        QCOMPARE(commands_->reloadBookmarks(), QString());
         window_->show();
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     }
@@ -184,7 +184,7 @@ private Q_SLOTS:
             recordOpened(n);
         }
         const QString firstKey = QStringLiteral("20261213100001") + QStringLiteral("01");
-        QCOMPARE(commands_->UpSQ1Click(), QString());
+        QCOMPARE(commands_->reloadBookmarks(), QString());
         QCOMPARE(store_->historyCount(), 30);
         QCOMPARE(store_->tree().record(store_->historyEntry(1)).caption, QStringLiteral("note 2"));
         QCOMPARE(store_->tree().record(store_->historyEntry(30)).caption, QStringLiteral("note 31"));
@@ -222,7 +222,7 @@ private Q_SLOTS:
         addBookmark(4, QStringLiteral("level3"));
         QCOMPARE(treeShape(store_->tree()),
                  QStringLiteral("Recently opened notes(note 1),top(level1(level2(level3)))"));
-        QCOMPARE(commands_->UpSQ1Click(), QString());
+        QCOMPARE(commands_->reloadBookmarks(), QString());
         const QModelIndex deepest = findCaption(store_->tree(), QStringLiteral("level3"));
         QCOMPARE(store_->tree().depth(deepest), 3);
         QCOMPARE(savedLines(BookmarkStore::kTreeList).last(),
@@ -303,7 +303,7 @@ private Q_SLOTS:
         commands_->deleteBookmark();
         QVERIFY(dialogs_->questions().last().text.startsWith(
             QStringLiteral("Bookmarks: (2) \n\nnote 1\nmark\n")));
-        QCOMPARE(commands_->UpSQ1Click(), QString());
+        QCOMPARE(commands_->reloadBookmarks(), QString());
         QCOMPARE(treeShape(store_->tree()), QStringLiteral("Recently opened notes"));
         QCOMPARE(savedSections(), 0);
         QVERIFY(!(store_->tree().flags(store_->tree().historyRoot()) & Qt::ItemIsEditable));
@@ -392,7 +392,7 @@ private Q_SLOTS:
         addBookmark(5, QStringLiteral("five"));
         existingNotes_ = {NoteId(5)};
         page_ = SidePage::Notes;
-        commands_->TreeSQColumnClick(findCaption(store_->tree(), QStringLiteral("five")));
+        commands_->openBookmark(findCaption(store_->tree(), QStringLiteral("five")));
         QVERIFY(opened_.isEmpty());
         QVERIFY(commands_->lastNotice().isEmpty());
     }
@@ -405,7 +405,7 @@ private Q_SLOTS:
         file.write(garbage);
         file.close();
 
-        const QString message = commands_->UpSQ1Click();
+        const QString message = commands_->reloadBookmarks();
         QCOMPARE(dialogs_->questions().size(), 1);
         QCOMPARE(dialogs_->questions().first().text, message);
         const QString kept = paths_->bookmarkPath() + QStringLiteral(".damaged1");
@@ -415,7 +415,7 @@ private Q_SLOTS:
         QCOMPARE(keptFile.readAll(), garbage);
 
         addBookmark(1, QStringLiteral("fresh"));
-        QCOMPARE(commands_->UpSQ1Click(), QString());
+        QCOMPARE(commands_->reloadBookmarks(), QString());
         QCOMPARE(treeShape(store_->tree()), QStringLiteral("fresh"));
     }
 };

@@ -149,7 +149,7 @@ TEST_F(SearchPanelTest, ColumnsOfAHitAskToOpenHighlightOrFind) {
                      });
     QTreeWidgetItem* hit = panel->hitTree()->topLevelItem(1);
     for (int column = 0; column < 3; ++column) {
-        panel->TreeSSColumnClick(hit, column);
+        panel->openHit(hit, column);
     }
     const QString id = notes.at(10).id;
     EXPECT_EQ(asked, (QStringList{QStringLiteral("open ") + kNotebook + id,

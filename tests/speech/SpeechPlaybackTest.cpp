@@ -60,22 +60,22 @@ private Q_SLOTS:
         ReadAloudWindow window(qEnvironmentVariable("ZK_DIST_DIR") + QStringLiteral("/Language"), platform);
         window.show();
         window.textBox()->setPlainText(QStringLiteral("一二三四五六七八九十，十九八七六五四三二一。"));
-        window.ButtonPalyClick();
+        window.playOrPause();
         QCOMPARE(window.playState(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(window.textBox()->textCursor().hasSelection(), 10000);
-        window.ButtonPalyClick();
+        window.playOrPause();
         QCOMPARE(window.playState(), 2);
-        window.ButtonPalyClick();
+        window.playOrPause();
         QCOMPARE(window.playState(), 3);
-        window.ButtonPalyClick();
+        window.playOrPause();
         QCOMPARE(window.playState(), 2);
 
         // Stop while paused ends the speech; the next Play starts from the beginning.
-        window.ButtonStopClick();
+        window.stopReading();
         QCOMPARE(window.playState(), 0);
         QCOMPARE(window.player().state(), SpeechPlayer::State::Idle);
         QCOMPARE(window.textBox()->textCursor().position(), 0);
-        window.ButtonPalyClick();
+        window.playOrPause();
         QCOMPARE(window.playState(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(window.textBox()->textCursor().hasSelection(), 10000);
         QCOMPARE(window.textBox()->textCursor().selectionStart(), 0);

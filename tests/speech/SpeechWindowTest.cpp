@@ -57,7 +57,7 @@ private Q_SLOTS:
         window.resize(600, 500);
         QTRY_COMPARE(window.pinyinBox()->height(), panel->height() / 2);
 
-        window.ButtonShowPYClick();
+        window.togglePinyin();
         QVERIFY(!window.pinyinBox()->isVisible());
         QVERIFY(window.pinyinBox()->toPlainText().isEmpty());
     }
@@ -111,9 +111,9 @@ private Q_SLOTS:
         window.show();
         QWidget* tools = window.findChild<QWidget*>(QStringLiteral("PanelTool"));
         QCOMPARE(tools->width(), 95);
-        window.LabeToolWClick();
+        window.toggleToolPanel();
         QVERIFY(!tools->isVisible());
-        window.LabeToolWClick();
+        window.toggleToolPanel();
         QVERIFY(tools->isVisible());
         QCOMPARE(tools->width(), 95);
     }

@@ -49,7 +49,7 @@ TEST_F(LibraryArchiveTest, FirstStartCreatesTheLibraryWithOneNotebook) {
     ASSERT_EQ(tabs->size(), 1);
     const NotebookEntry first = tabs->first();
     EXPECT_EQ(first.caption, kFirst);
-    EXPECT_EQ(first.px, QStringLiteral("00000000"));
+    EXPECT_EQ(first.orderNumber, QStringLiteral("00000000"));
     EXPECT_EQ(first.id.size(), 18);
 
     Result<ZipArchive> archive = ZipArchive::open(library.path(), ZipArchive::Mode::Read);
@@ -118,7 +118,7 @@ TEST_F(LibraryArchiveTest, NotebooksAreCreatedListedOrderedAndReordered) {
     EXPECT_EQ(captions(NotebookOrder::Caption),
               (QStringList{QStringLiteral("Alpha"), QStringLiteral("Main"), QStringLiteral("Zeta")}));
     const QList<NotebookEntry> listed = library.notebooks().value();
-    EXPECT_EQ(listed.at(2).px, QStringLiteral("00000002"));
+    EXPECT_EQ(listed.at(2).orderNumber, QStringLiteral("00000002"));
 
     const QStringList dragged{QStringLiteral("Alpha"), QStringLiteral("Main"), QStringLiteral("Zeta")};
     Result<QString> reordered = library.libraryOp(LibraryOpKind::Reorder, QString(), dragged, ids);
@@ -138,7 +138,7 @@ TEST_F(LibraryArchiveTest, SameCaptionOpensTheFirstSectionAndMissingFilesOpenEmp
     ASSERT_TRUE(library.libraryOp(LibraryOpKind::Reorder, QString(), {QStringLiteral("Twin")}, ids));
     const Result<QList<NotebookEntry>> twins = library.notebooks();
     for (const NotebookEntry& e : twins.value()) {
-        EXPECT_EQ(e.px, QStringLiteral("00000000"));
+        EXPECT_EQ(e.orderNumber, QStringLiteral("00000000"));
     }
 
     const QString lost = addNotebook(QStringLiteral("Lost"));

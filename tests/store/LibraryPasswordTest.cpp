@@ -46,7 +46,7 @@ protected:
         dialogs.answers = answers;
         dialogs.prompts.clear();
         dialogs.notices.clear();
-        Result<LibraryPassword::Change> result = password.setPS();
+        Result<LibraryPassword::Change> result = password.changePassword();
         EXPECT_TRUE(result) << result.error().text().toStdString();
         return result ? result.value() : LibraryPassword::Change::Cancelled;
     }
@@ -151,7 +151,7 @@ TEST_F(LibraryPasswordTest, DamagedLibraryIsAnErrorWithoutPrompts) {
     QByteArray bytes = test::readBytes(library.path());
     test::writeBytes(library.path(), bytes.left(bytes.size() / 2));
     dialogs.answers = {QStringLiteral("x"), QStringLiteral("x")};
-    Result<Change> changed = password.setPS();
+    Result<Change> changed = password.changePassword();
     ASSERT_FALSE(changed);
     EXPECT_EQ(changed.error().path, library.path());
     EXPECT_FALSE(password.startupCheck());

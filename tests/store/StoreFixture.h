@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QStringList>
+#include <gtest/gtest.h>
 
 namespace zk::test {
 
@@ -35,7 +36,10 @@ public:
         QDir().mkpath(paths().dataDir());
         QDir().mkpath(paths().systemDir() + QStringLiteral("WDList"));
         if (!words.isEmpty()) {
-            WordList::write(paths().wordListPath(), words, WordList::defaultFileKey());
+            const Status written = WordList::write(paths().wordListPath(), words, WordList::defaultFileKey());
+            if (!written) {
+                ADD_FAILURE() << written.error().text().toStdString();
+            }
         }
     }
 

@@ -76,10 +76,10 @@ TEST_P(ShippedLanguageFile, CaptionsAndHintsEveryCommandOfTheMainWindow) {
     const IniDocument doc = loadShipped(GetParam());
     QStringList actions;
     for (const DesignedAction& designed : actionTable())
-        actions.append(QLatin1String(designed.name));
+        actions.append(designed.name.objectName());
     QStringList items;
     for (const DesignedAction& designed : menuItemTable())
-        items.append(QLatin1String(designed.name));
+        items.append(designed.name.objectName());
 
     QStringList missing = missingCaptions(doc, u"AT"_s, actions, u"->C"_s);
     missing += missingCaptions(doc, u"AT"_s, actions, u"->H"_s);
@@ -123,12 +123,12 @@ TEST(LanguageKeys, ListEveryCommandOfTheMainWindow) {
         listed.insert(key.section.toLower() + u'/' + key.key.toLower());
     QStringList missing;
     for (const DesignedAction& designed : actionTable()) {
-        const QString key = u"at/"_s + QLatin1String(designed.name).toString().toLower() + u"->c"_s;
+        const QString key = u"at/"_s + designed.name.objectName().toLower() + u"->c"_s;
         if (!listed.contains(key))
             missing.append(key);
     }
     for (const DesignedAction& designed : menuItemTable()) {
-        const QString key = u"menu/"_s + QLatin1String(designed.name).toString().toLower() + u"->c"_s;
+        const QString key = u"menu/"_s + designed.name.objectName().toLower() + u"->c"_s;
         if (!listed.contains(key))
             missing.append(key);
     }

@@ -137,7 +137,7 @@ private Q_SLOTS:
     void startedPlainChoosingALookOnlyStoresItAndAsksForARestart() {
         auto looks = makeLooks();
         QCOMPARE(looks->applyAtStart(0, false), QString());
-        looks->JM1Click(QStringLiteral("JM2"));
+        looks->chooseLook(QStringLiteral("JM2"));
         QCOMPARE(dialogs_.questions().size(), 1);
         QCOMPARE(dialogs_.questions().first().text,
                  language_->text(QStringLiteral("Mess"), QStringLiteral("ReRun")));
@@ -152,10 +152,10 @@ private Q_SLOTS:
     void startedWithALookTheLooksSwitchAtOnce() {
         auto looks = makeLooks();
         QCOMPARE(looks->applyAtStart(2, false), QString());
-        looks->JM1Click(QStringLiteral("JM0"));
+        looks->chooseLook(QStringLiteral("JM0"));
         QCOMPARE(qApp->styleSheet(), QString());
         QCOMPARE(looks->currentLook(), 0);
-        looks->JM1Click(QStringLiteral("JM3"));
+        looks->chooseLook(QStringLiteral("JM3"));
         QCOMPARE(qApp->styleSheet(), readLookStyleSheet(wdList_ + QStringLiteral("WD2.qss")).value());
         QVERIFY(dialogs_.questions().isEmpty());
     }
@@ -175,7 +175,7 @@ private Q_SLOTS:
         }
         auto looks = makeLooks();
         looks->applyAtStart(1, false);
-        looks->JM1Click(QStringLiteral("JM4"));
+        looks->chooseLook(QStringLiteral("JM4"));
         QCOMPARE(dialogs_.questions().size(), 1);
         QVERIFY2(dialogs_.questions().first().text.contains(file),
                  qPrintable(dialogs_.questions().first().text));
@@ -187,11 +187,11 @@ private Q_SLOTS:
         auto looks = makeLooks();
         looks->applyAtStart(1, false);
         const QString decorated = qApp->styleSheet();
-        looks->AcerCClick(true);
+        looks->setPlainBorders(true);
         QCOMPARE(settings_->read(QStringLiteral("JM"), QStringLiteral("AcerC")).value(), QStringLiteral("1"));
         QVERIFY(qApp->styleSheet().startsWith(decorated));
         QVERIFY(qApp->styleSheet().size() > decorated.size());
-        looks->AcerCClick(false);
+        looks->setPlainBorders(false);
         QCOMPARE(qApp->styleSheet(), decorated);
         QVERIFY(settings_->load().value().keys(QStringLiteral("JM")).indexOf(QStringLiteral("AcerC")) < 0);
     }

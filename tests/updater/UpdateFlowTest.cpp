@@ -228,13 +228,14 @@ TEST_F(UpdateFlowTest, RefusesEveryUntrustedUpdateAndChangesNothing) {
          [this] { publish(QStringLiteral("V0.23"), {}, QDate::currentDate().addDays(-1)); }, "expired"},
         {"rolled-back version",
          [this] {
-             AcceptedVersion(language + QStringLiteral("/ZelkorSystem/TesmarSoftUp.state")).accept(30);
+             EXPECT_TRUE(
+                 AcceptedVersion(language + QStringLiteral("/ZelkorSystem/TesmarSoftUp.state")).accept(30));
          },
          "going back is refused"},
         {"package of another version", [this] { buildPackage(QStringLiteral("V0.21")); },
          "not the announced"},
         {"package signed by a stranger",
-         [this] { signature::signFile(packageFile(), test::strangerKeys().secretKey); },
+         [this] { EXPECT_TRUE(signature::signFile(packageFile(), test::strangerKeys().secretKey)); },
          "does not match its signature"},
     };
     for (const auto& c : cases) {

@@ -70,7 +70,7 @@ TEST_F(VersionFileTest, RefusesChangedUnsignedForeignAndExpiredFiles) {
         {"changed", [&] { test::writeBytes(path, test::readBytes(path).replace("V0.23", "V9.99")); }, today,
          "does not match its signature"},
         {"unsigned", [&] { QFile::remove(signature::signaturePathFor(path)); }, today, "not signed"},
-        {"foreign key", [&] { signature::signFile(path, strangerKeys().secretKey); }, today,
+        {"foreign key", [&] { EXPECT_TRUE(signature::signFile(path, strangerKeys().secretKey)); }, today,
          "does not match its signature"},
         {"expired", [] {}, QDate(2026, 12, 24), "expired on 2026-12-23"},
     };

@@ -16,7 +16,7 @@ namespace {
 constexpr const char* kPictureProperty = "zkBackgroundFile";
 
 // Text on a picture must stay readable: dark on a light picture, light on a dark one.
-QColor TextColourFor(const QPixmap& picture) {
+QColor textColourFor(const QPixmap& picture) {
     const QColor average =
         QColor(picture.toImage().scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).pixel(0, 0));
     return average.lightness() < 128 ? QColor(0xf2, 0xf2, 0xf2) : QColor(0x1e, 0x1e, 0x1e);
@@ -200,7 +200,7 @@ QPixmap BackgroundCommands::editorBackground(const QAbstractItemView& tree) {
 void BackgroundCommands::showOnTree(QAbstractItemView& view, const QPixmap& picture, const QString& file) {
     // A look's style sheet takes over the painting of the view, and then only a sheet of the view's own shows
     // a picture; the palette keeps it for the plain look and for whoever asks what the tree shows.
-    const QColor text = TextColourFor(picture);
+    const QColor text = textColourFor(picture);
     QString url = file;
     url.replace(QLatin1Char('\\'), QLatin1Char('/')).replace(QLatin1Char('"'), QStringLiteral("\\\""));
     view.setStyleSheet(QStringLiteral("QAbstractItemView { background-image: url(\"%1\"); color: %2; }")

@@ -67,7 +67,7 @@ public:
     // The background shown behind a tree; null when it has none.
     static QPixmap treeBackground(const QAbstractItemView& view);
     // The picture an editor of a note from `tree` shows behind its text: the tree's own, made legible behind
-    // black text (LegibleBehindText); null when the tree has none.
+    // black text (legibleBehindText); null when the tree has none.
     static QPixmap editorBackground(const QAbstractItemView& tree);
 
     const Backgrounds& backgrounds() const { return backgrounds_; }

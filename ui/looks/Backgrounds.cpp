@@ -15,22 +15,22 @@ const QString kSection = QStringLiteral("JM");
 const QString kDefaultKey = QStringLiteral("BJ");
 const QString kDiaryKey = QStringLiteral("BJrj");
 
-bool IsFile(const QString& path) {
+bool isFile(const QString& path) {
     return !path.isEmpty() && QFileInfo(path).isFile();
 }
 
-double LinearLight(int channel) {
+double linearLight(int channel) {
     const double c = channel / 255.0;
     return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
 }
 
-double Luminance(QRgb colour) {
-    return 0.2126 * LinearLight(qRed(colour)) + 0.7152 * LinearLight(qGreen(colour)) +
-           0.0722 * LinearLight(qBlue(colour));
+double luminanceOf(QRgb colour) {
+    return 0.2126 * linearLight(qRed(colour)) + 0.7152 * linearLight(qGreen(colour)) +
+           0.0722 * linearLight(qBlue(colour));
 }
 
 // The picture's colours with white laid over them at `strength` (0 none, 1 all white).
-QImage Washed(const QImage& picture, double strength) {
+QImage washedOut(const QImage& picture, double strength) {
     QImage washed = picture.convertToFormat(QImage::Format_RGB32);
     QPainter painter(&washed);
     painter.setOpacity(strength);
@@ -58,23 +58,23 @@ QString Backgrounds::notebookPicture(const QString& notebookId) const {
 
 BackgroundChoice Backgrounds::forNotebook(const QString& notebookId) const {
     const QString own = notebookPicture(notebookId);
-    if (IsFile(own)) {
+    if (isFile(own)) {
         return {BackgroundScope::Notebook, own};
     }
     const QString shared = read(kDefaultKey);
-    return {BackgroundScope::Default, IsFile(shared) ? shared : fallbackPicture()};
+    return {BackgroundScope::Default, isFile(shared) ? shared : fallbackPicture()};
 }
 
 QString Backgrounds::forDiary() const {
     const QString diary = read(kDiaryKey);
-    return IsFile(diary) ? diary : fallbackPicture();
+    return isFile(diary) ? diary : fallbackPicture();
 }
 
 QString Backgrounds::pictureToShow(const QString& file) const {
-    if (IsFile(file)) {
+    if (isFile(file)) {
         return file;
     }
-    return IsFile(fallbackPicture()) ? fallbackPicture() : QString();
+    return isFile(fallbackPicture()) ? fallbackPicture() : QString();
 }
 
 Status Backgrounds::choose(BackgroundScope scope, const QString& notebookId, const QString& file) const {
@@ -104,7 +104,7 @@ Status Backgrounds::resetDiary() const {
 }
 
 Result<QImage> loadBackgroundPicture(const QString& path) {
-    if (!IsFile(path)) {
+    if (!isFile(path)) {
         return Result<QImage>::fail(QStringLiteral("The background picture is missing."), path);
     }
     QImageReader reader(path);
@@ -127,7 +127,7 @@ double meanLuminance(const QImage& picture) {
     for (int y = 0; y < image.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = 0; x < image.width(); ++x) {
-            sum += Luminance(line[x]);
+            sum += luminanceOf(line[x]);
         }
     }
     return sum / (double(image.width()) * image.height());
@@ -149,9 +149,9 @@ QImage legibleBehindText(const QImage& picture) {
     double strong = 1;
     for (int step = 0; step < 12; ++step) {
         const double middle = (weak + strong) / 2;
-        (meanLuminance(Washed(sample, middle)) >= kLeastLuminanceBehindText ? strong : weak) = middle;
+        (meanLuminance(washedOut(sample, middle)) >= kLeastLuminanceBehindText ? strong : weak) = middle;
     }
-    return Washed(picture, strong);
+    return washedOut(picture, strong);
 }
 
 } // namespace zk

@@ -10,7 +10,7 @@ namespace {
 // Style sheets are a few kilobytes; anything far larger is not one.
 constexpr qint64 kMaxStyleSheetBytes = 1 << 20;
 
-Status Malformed(const QString& what, int line) {
+Status malformed(const QString& what, int line) {
     return Status::fail(QStringLiteral("The look file is malformed: %1 on line %2.").arg(what).arg(line));
 }
 
@@ -52,7 +52,7 @@ Status checkStyleSheet(const QString& text) {
             const int startLine = line;
             const qsizetype end = text.indexOf(QStringLiteral("*/"), i + 2);
             if (end < 0) {
-                return Malformed(QStringLiteral("a comment is not closed"), startLine);
+                return malformed(QStringLiteral("a comment is not closed"), startLine);
             }
             line += static_cast<int>(text.mid(i, end - i).count(QLatin1Char('\n')));
             i = end + 1;
@@ -61,7 +61,7 @@ Status checkStyleSheet(const QString& text) {
         if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
             const qsizetype end = text.indexOf(c, i + 1);
             if (end < 0 || text.mid(i, end - i).contains(QLatin1Char('\n'))) {
-                return Malformed(QStringLiteral("a quoted text is not closed"), line);
+                return malformed(QStringLiteral("a quoted text is not closed"), line);
             }
             pending += text.mid(i, end - i + 1);
             i = end;
@@ -69,29 +69,29 @@ Status checkStyleSheet(const QString& text) {
         }
         if (c == QLatin1Char('{')) {
             if (depth > 0) {
-                return Malformed(QStringLiteral("a block opens inside another block"), line);
+                return malformed(QStringLiteral("a block opens inside another block"), line);
             }
             if (pending.trimmed().isEmpty()) {
-                return Malformed(QStringLiteral("a block has no selector"), line);
+                return malformed(QStringLiteral("a block has no selector"), line);
             }
             depth = 1;
             openedOn = line;
             pending.clear();
         } else if (c == QLatin1Char('}')) {
             if (depth == 0) {
-                return Malformed(QStringLiteral("a block closes that was never opened"), line);
+                return malformed(QStringLiteral("a block closes that was never opened"), line);
             }
             if (!pending.trimmed().isEmpty() && !pending.contains(QLatin1Char(':'))) {
-                return Malformed(QStringLiteral("a declaration has no value"), line);
+                return malformed(QStringLiteral("a declaration has no value"), line);
             }
             depth = 0;
             pending.clear();
         } else if (c == QLatin1Char(';')) {
             if (depth == 0) {
-                return Malformed(QStringLiteral("a declaration stands outside any block"), line);
+                return malformed(QStringLiteral("a declaration stands outside any block"), line);
             }
             if (!pending.contains(QLatin1Char(':'))) {
-                return Malformed(QStringLiteral("a declaration has no value"), line);
+                return malformed(QStringLiteral("a declaration has no value"), line);
             }
             pending.clear();
         } else {
@@ -99,10 +99,10 @@ Status checkStyleSheet(const QString& text) {
         }
     }
     if (depth > 0) {
-        return Malformed(QStringLiteral("a block is not closed"), openedOn);
+        return malformed(QStringLiteral("a block is not closed"), openedOn);
     }
     if (!pending.trimmed().isEmpty()) {
-        return Malformed(QStringLiteral("the text ends with a selector without a block"), line);
+        return malformed(QStringLiteral("the text ends with a selector without a block"), line);
     }
     return {};
 }

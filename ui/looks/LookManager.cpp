@@ -84,7 +84,7 @@ void LookManager::report(const QString& text) const {
     }
 }
 
-void LookManager::JM1Click(const QString& itemName) {
+void LookManager::chooseLook(const QString& itemName) {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const int look = lookNumberOfItem(itemName);
     const Status written =
@@ -104,7 +104,7 @@ void LookManager::applyLook(int look) {
     report(switchTo(look));
 }
 
-void LookManager::AcerCClick(bool checked) {
+void LookManager::setPlainBorders(bool checked) {
     plainBorders_ = checked;
     const Status written =
         checked ? setup_.settings->write(QStringLiteral("JM"), QStringLiteral("AcerC"), QStringLiteral("1"))

@@ -30,12 +30,12 @@ public:
     // (a look file missing or malformed) for the start's collected messages; empty when all went well.
     QString applyAtStart(int look, bool plainBorders);
     // Handler of the five look menu items: stores the look the item names and applies it.
-    void JM1Click(const QString& itemName);
+    void chooseLook(const QString& itemName);
     // Switches to a look. Started plain: only the restart notice. A look file that is missing or malformed
     // is reported and the built-in look shown instead.
     void applyLook(int look);
     // The border option: checked = plain borders, stored as "JM"/"AcerC" = "1" (the key deleted when not).
-    void AcerCClick(bool checked);
+    void setPlainBorders(bool checked);
 
     int currentLook() const { return current_; }
     bool startedPlain() const { return startedPlain_; }

@@ -17,7 +17,7 @@ namespace zk {
 namespace {
 
 // A command's caption as the user reads it: "&&" stands for "&", a single "&" marks the mnemonic.
-QString PlainCaption(const QString& text) {
+QString plainCaption(const QString& text) {
     QString plain;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text.at(i) == QLatin1Char('&') && i + 1 < text.size()) {
@@ -33,8 +33,8 @@ QString PlainCaption(const QString& text) {
 NoteTreeCommands::NoteTreeCommands(NoteTreeSetup setup, QObject* parent)
     : QObject(parent), setup_(std::move(setup)) {
     Q_ASSERT(setup_.notesView && setup_.diaryView && setup_.notes && setup_.diary && setup_.lifecycle &&
-             setup_.dialogs && setup_.language && setup_.settings && setup_.action && setup_.activePage &&
-             setup_.textSlot && setup_.notebookCaption);
+             setup_.dialogs && setup_.language && setup_.settings && setup_.activePage &&
+             setup_.notesPrefix && setup_.diaryPrefix && setup_.notebookCaption);
     if (!setup_.keyboardModifiers) {
         setup_.keyboardModifiers = &QGuiApplication::queryKeyboardModifiers;
     }
@@ -47,24 +47,26 @@ NoteTreeCommands::NoteTreeCommands(NoteTreeSetup setup, QObject* parent)
                 &NoteTreeCommands::selectNoNotes);
     }
 
-    connectAction("BJLisAdd", &NoteTreeCommands::addChildNote);
-    connectAction("NewBJBut", &NoteTreeCommands::addNoteOnPage);
-    connectAction("BJchongMM", &NoteTreeCommands::renameNote);
-    connectAction("BJdel", &NoteTreeCommands::deleteNotes);
-    connectAction("BJup", &NoteTreeCommands::refreshNotes);
-    connectAction("BListSave", &NoteTreeCommands::saveNoteList);
-    connectAction("BJEdit", &NoteTreeCommands::applyEditMode);
-    connectAction("BJSeAll", &NoteTreeCommands::selectAllNotes);
-    connectAction("BJFanSe", &NoteTreeCommands::invertSelection);
-    connectAction("BJUnSe", &NoteTreeCommands::selectNoNotes);
-    connectAction("BJListSize", &NoteTreeCommands::showChosenColumns);
-    connectAction("BJListTime", &NoteTreeCommands::showChosenColumns);
-    connectAction("BJListXuHao", &NoteTreeCommands::showChosenColumns);
-    connectAction("BJShJi", &NoteTreeCommands::selectParentNote);
-    connectAction("BJShang", &NoteTreeCommands::openPreviousNote);
-    connectAction("BJXia", &NoteTreeCommands::openNextNote);
-    connectAction("BJHouTui", &NoteTreeCommands::goBack);
-    connectAction("BJQianJing", &NoteTreeCommands::goForward);
+    const NoteTreeActions& actions = setup_.actions;
+    connectAction(actions.addChild, &NoteTreeCommands::addChildNote);
+    connectAction(actions.addOnPage, &NoteTreeCommands::addNoteOnPage);
+    connectAction(actions.rename, &NoteTreeCommands::renameNote);
+    connectAction(actions.remove, &NoteTreeCommands::deleteNotes);
+    connectAction(actions.refresh, &NoteTreeCommands::refreshNotes);
+    connectAction(actions.saveList, &NoteTreeCommands::saveNoteList);
+    connectAction(actions.editable, &NoteTreeCommands::applyEditMode);
+    connectAction(actions.selectAll, &NoteTreeCommands::selectAllNotes);
+    connectAction(actions.invertSelection, &NoteTreeCommands::invertSelection);
+    connectAction(actions.selectNone, &NoteTreeCommands::selectNoNotes);
+    connectAction(actions.sizeColumn, &NoteTreeCommands::showChosenColumns);
+    connectAction(actions.timeColumn, &NoteTreeCommands::showChosenColumns);
+    connectAction(actions.positionColumn, &NoteTreeCommands::showChosenColumns);
+    connectAction(actions.parent, &NoteTreeCommands::selectParentNote);
+    connectAction(actions.previous, &NoteTreeCommands::openPreviousNote);
+    connectAction(actions.next, &NoteTreeCommands::openNextNote);
+    connectAction(actions.back, &NoteTreeCommands::goBack);
+    connectAction(actions.forward, &NoteTreeCommands::goForward);
+    Q_ASSERT(actions.addBookmark);
 
     setup_.lifecycle->setEditorCloser(
         [this](const QString& noteId) { Q_EMIT closeEditorsRequested(noteId); });
@@ -82,21 +84,18 @@ NoteTreeCommands::~NoteTreeCommands() {
     setup_.lifecycle->setEditorCloser({});
 }
 
-void NoteTreeCommands::connectAction(const char* name, void (NoteTreeCommands::*handler)()) {
-    QAction* action = setup_.action(QLatin1String(name));
-    if (action == nullptr) {
-        return;
-    }
+void NoteTreeCommands::connectAction(QAction* action, void (NoteTreeCommands::*handler)()) {
+    Q_ASSERT(action);
     connect(action, &QAction::triggered, this, handler);
     action->setEnabled(true);
 }
 
 void NoteTreeCommands::connectView(NoteTreeView& view) {
-    connect(&view, &QAbstractItemView::clicked, this, &NoteTreeCommands::ListTreeClick);
+    connect(&view, &QAbstractItemView::clicked, this, &NoteTreeCommands::openFocusedNote);
     connect(&view, &NoteTreeView::middleButtonPressed, this, &NoteTreeCommands::selectNoNotes);
     connect(&view, &NoteTreeView::captionEdited, this,
             [this, &view](const QModelIndex& index, const QString& typed) {
-                ListTreeNewText(view, index, typed);
+                announceRename(view, index, typed);
             });
 }
 
@@ -122,17 +121,16 @@ void NoteTreeCommands::showError(const Error& error) const {
     setup_.dialogs->showInfo(error.text());
 }
 
-void NoteTreeCommands::ListTreeNewText(NoteTreeView& view, const QModelIndex& index,
-                                       const QString& typedText) {
+void NoteTreeCommands::announceRename(NoteTreeView& view, const QModelIndex& index,
+                                      const QString& typedText) {
     if (&view != setup_.notesView && &view != setup_.diaryView) {
         return;
     }
     const NoteTreeModel* tree = view.treeModel();
     const QString noteId = tree->record(index).id;
-    const QString caption = kindOf(&view) == 1
-                                ? setup_.textSlot(QStringLiteral("BJqz")) + setup_.notebookCaption() +
-                                      QStringLiteral(" | ") + typedText
-                                : setup_.textSlot(QStringLiteral("RJqz")) + typedText;
+    const QString caption = kindOf(&view) == 1 ? setup_.notesPrefix() + setup_.notebookCaption() +
+                                                     QStringLiteral(" | ") + typedText
+                                               : setup_.diaryPrefix() + typedText;
     Q_EMIT noteRenamed(noteId, typedText, caption);
 }
 
@@ -156,8 +154,7 @@ void NoteTreeCommands::addNote(int kind, const QString& caption, NoteTreeView& v
 }
 
 void NoteTreeCommands::addChildNote() {
-    const QAction* self = setup_.action(QStringLiteral("BJLisAdd"));
-    addNote(1, self != nullptr ? PlainCaption(self->text()) : QString(), *setup_.notesView);
+    addNote(1, plainCaption(setup_.actions.addChild->text()), *setup_.notesView);
 }
 
 void NoteTreeCommands::addNoteOnPage() {
@@ -170,9 +167,7 @@ void NoteTreeCommands::addNoteOnPage() {
         addNote(2, QString(), *setup_.diaryView);
         break;
     case SidePage::Bookmarks:
-        if (QAction* newBookmark = setup_.action(QStringLiteral("SQnew"))) {
-            newBookmark->trigger();
-        }
+        setup_.actions.addBookmark->trigger();
         break;
     case SidePage::Other:
         break;
@@ -208,9 +203,9 @@ void NoteTreeCommands::deleteNotes() {
     }
     const int kind = kindOf(view);
     const CollectedSelection collected = collectSelection(1, *view->treeModel(), selection);
-    const QString question = deletionQuestion(
-        setup_.textSlot(kind == 1 ? QStringLiteral("BJqz") : QStringLiteral("RJqz")), collected.first,
-        setup_.language->text(QStringLiteral("Mess"), QStringLiteral("ShowDel")));
+    const QString question =
+        deletionQuestion(kind == 1 ? setup_.notesPrefix() : setup_.diaryPrefix(), collected.first,
+                         setup_.language->text(QStringLiteral("Mess"), QStringLiteral("ShowDel")));
     if (!setup_.dialogs->askYesNo(question)) {
         return;
     }
@@ -252,11 +247,7 @@ void NoteTreeCommands::saveNoteList() {
 }
 
 void NoteTreeCommands::applyEditMode() {
-    const QAction* self = setup_.action(QStringLiteral("BJEdit"));
-    if (self == nullptr) {
-        return;
-    }
-    const bool editable = self->isChecked();
+    const bool editable = setup_.actions.editable->isChecked();
     Q_EMIT editModeChanged(editable);
     if (Status written = AppSettings::writeFlag(*setup_.settings, AppSettings::Flag::NotesEditable, editable);
         !written) {
@@ -284,14 +275,13 @@ void NoteTreeCommands::selectNoNotes() {
 }
 
 void NoteTreeCommands::showChosenColumns() {
-    const std::pair<const char*, NoteTreeModel::Column> checks[] = {
-        {"BJListSize", NoteTreeModel::SizeColumn},
-        {"BJListTime", NoteTreeModel::TimeColumn},
-        {"BJListXuHao", NoteTreeModel::PositionColumn},
+    const std::pair<const QAction*, NoteTreeModel::Column> checks[] = {
+        {setup_.actions.sizeColumn, NoteTreeModel::SizeColumn},
+        {setup_.actions.timeColumn, NoteTreeModel::TimeColumn},
+        {setup_.actions.positionColumn, NoteTreeModel::PositionColumn},
     };
-    for (const auto& [name, column] : checks) {
-        const QAction* check = setup_.action(QLatin1String(name));
-        const bool shown = check != nullptr && check->isChecked();
+    for (const auto& [check, column] : checks) {
+        const bool shown = check->isChecked();
         setup_.notes->tree().setColumnShown(column, shown);
         setup_.diary->tree().setColumnShown(column, shown);
     }
@@ -311,8 +301,7 @@ void NoteTreeCommands::scheduleCountUpdate() {
 
 void NoteTreeCommands::updateCount() {
     countUpdatePending_ = false;
-    Q_EMIT noteCountTextChanged(setup_.textSlot(QStringLiteral("BJqz")) +
-                                QString::number(setup_.notes->tree().nodeCount()));
+    Q_EMIT noteCountTextChanged(setup_.notesPrefix() + QString::number(setup_.notes->tree().nodeCount()));
 }
 
 } // namespace zk

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/Result.h"
+#include "base/Result.h"
 #include "store/NodeRecord.h"
 #include "ui/tree/SidePage.h"
 
@@ -21,14 +21,37 @@ class NoteTreeModel;
 class NoteTreeView;
 class SettingsFile;
 
+// The main window's commands that the tree commands answer or read, by their designed object names.
+struct NoteTreeActions {
+    QAction* addChild = nullptr;        // `BJLisAdd`: a note under the selected one
+    QAction* addOnPage = nullptr;       // `NewBJBut`: a note, diary entry or bookmark for the page shown
+    QAction* rename = nullptr;          // `BJchongMM`
+    QAction* remove = nullptr;          // `BJdel`
+    QAction* refresh = nullptr;         // `BJup`
+    QAction* saveList = nullptr;        // `BListSave`
+    QAction* editable = nullptr;        // `BJEdit`, checkable: notes may be edited
+    QAction* selectAll = nullptr;       // `BJSeAll`
+    QAction* invertSelection = nullptr; // `BJFanSe`
+    QAction* selectNone = nullptr;      // `BJUnSe`
+    QAction* sizeColumn = nullptr;      // `BJListSize`, checkable
+    QAction* timeColumn = nullptr;      // `BJListTime`, checkable
+    QAction* positionColumn = nullptr;  // `BJListXuHao`, checkable
+    QAction* parent = nullptr;          // `BJShJi`
+    QAction* previous = nullptr;        // `BJShang`
+    QAction* next = nullptr;            // `BJXia`
+    QAction* back = nullptr;            // `BJHouTui`
+    QAction* forward = nullptr;         // `BJQianJing`
+    QAction* addBookmark = nullptr;     // `SQnew`, triggered by `NewBJBut` on the bookmark page
+};
+
 // What the tree commands need from the main window. Every pointer must outlive the commands object;
 // `bookmarkView` and `bookmarks` may be missing (the bookmark page then has no tree, and no history is kept).
 struct NoteTreeSetup {
-    // The main window's command of that object name, or nullptr.
-    std::function<QAction*(const QString& name)> action;
+    NoteTreeActions actions;
     std::function<SidePage()> activePage;
-    // The text kept in a separator slot: "BJqz" and "RJqz" hold the notes and diary tab captions and ": ".
-    std::function<QString(const QString& slot)> textSlot;
+    // The notes and the diary tab captions followed by ": ", which start note captions and questions.
+    std::function<QString()> notesPrefix;
+    std::function<QString()> diaryPrefix;
     // The caption of the open notebook.
     std::function<QString()> notebookCaption;
     // The keyboard state when a command runs (Shift adds a note at the top level).
@@ -48,7 +71,7 @@ struct NoteTreeSetup {
 };
 
 // The handlers of the note and diary trees and of the commands that act on them, connected to the actions of
-// the setup by object name at construction. Opening a note hands over to the editor through
+// the setup at construction. Opening a note hands over to the editor through
 // openNoteRequested(), the one place where the tree meets the editor windows.
 class NoteTreeCommands : public QObject {
     Q_OBJECT
@@ -62,8 +85,8 @@ public:
     // The record of the note last opened from a tree; empty id when none.
     const NodeRecord& currentNote() const { return currentNote_; }
 
-    void ListTreeClick();
-    void ListTreeNewText(NoteTreeView& view, const QModelIndex& index, const QString& typedText);
+    void openFocusedNote();
+    void announceRename(NoteTreeView& view, const QModelIndex& index, const QString& typedText);
 
     void addChildNote();
     void addNoteOnPage();
@@ -103,7 +126,7 @@ Q_SIGNALS:
 private:
     enum class Step { Parent, Previous, Next };
 
-    void connectAction(const char* name, void (NoteTreeCommands::*handler)());
+    void connectAction(QAction* action, void (NoteTreeCommands::*handler)());
     void connectView(NoteTreeView& view);
     int kindOf(const NoteTreeView* view) const;
     void addNote(int kind, const QString& caption, NoteTreeView& view);

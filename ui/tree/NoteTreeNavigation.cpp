@@ -11,7 +11,7 @@
 
 namespace zk {
 
-void NoteTreeCommands::ListTreeClick() {
+void NoteTreeCommands::openFocusedNote() {
     Lifecycle& lifecycle = *setup_.lifecycle;
     if (lifecycle.isBusy()) {
         return;
@@ -76,7 +76,7 @@ void NoteTreeCommands::navigate(Step step) {
 
 void NoteTreeCommands::openNavigated() {
     navigating_ = true;
-    ListTreeClick();
+    openFocusedNote();
     navigating_ = false;
 }
 

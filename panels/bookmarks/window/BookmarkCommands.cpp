@@ -18,7 +18,7 @@ BookmarkCommands::BookmarkCommands(BookmarkSetup setup, QObject* parent)
              setup_.notebookExists && setup_.tabCaption && setup_.view && setup_.bookmarks &&
              setup_.dialogs && setup_.language);
     setup_.view->setModel(&setup_.bookmarks->tree());
-    connect(setup_.view, &BookmarkTreeView::openButtonClicked, this, &BookmarkCommands::TreeSQColumnClick);
+    connect(setup_.view, &BookmarkTreeView::openButtonClicked, this, &BookmarkCommands::openBookmark);
     connect(setup_.bookmarks, &BookmarkStore::saveFailed, this,
             [this](const Error& error) -> void { showError(error.text()); });
 }
@@ -27,7 +27,7 @@ void BookmarkCommands::showError(const QString& text) const {
     setup_.dialogs->showInfo(text);
 }
 
-QString BookmarkCommands::UpSQ1Click(bool quiet) {
+QString BookmarkCommands::reloadBookmarks(bool quiet) {
     BookmarkStore& store = *setup_.bookmarks;
     store.setHistoryCaption(setup_.language->text(QStringLiteral("CAP"), QStringLiteral("SQsys")));
     const QString& path = setup_.storePath;
@@ -115,7 +115,7 @@ void BookmarkCommands::deleteBookmark() {
     }
 }
 
-void BookmarkCommands::TreeSQColumnClick(const QModelIndex& index, const QPoint& globalPos) {
+void BookmarkCommands::openBookmark(const QModelIndex& index, const QPoint& globalPos) {
     if (setup_.activePage() != SidePage::Bookmarks || !index.isValid()) {
         return;
     }

@@ -59,10 +59,10 @@ public:
     // (Re)loads the tree from the bookmark store. An unreadable store is set aside and replaced by an empty
     // one; what happened is said in one message. Returns that message (empty when all was well) without
     // showing it when `quiet`, for the start of the program, which gathers its messages.
-    QString UpSQ1Click(bool quiet = false);
+    QString reloadBookmarks(bool quiet = false);
     void addBookmark();
     void deleteBookmark();
-    void TreeSQColumnClick(const QModelIndex& index, const QPoint& globalPos = {});
+    void openBookmark(const QModelIndex& index, const QPoint& globalPos = {});
 
     // The last thing the bookmark page told the user beside a click (an open button that leads nowhere).
     const QString& lastNotice() const { return lastNotice_; }

@@ -13,7 +13,7 @@ namespace zk {
 namespace {
 
 // A round button with an arrow pointing right: "go to the note".
-void DrawOpenButton(QPainter& painter, const QRectF& box, const QPalette& palette, bool pressed) {
+void drawOpenButton(QPainter& painter, const QRectF& box, const QPalette& palette, bool pressed) {
     const qreal side = std::min(box.width(), box.height()) - 4;
     const QRectF circle(box.center().x() - side / 2, box.center().y() - side / 2, side, side);
     painter.save();
@@ -119,7 +119,7 @@ void BookmarkTreeView::drawRow(QPainter* painter, const QStyleOptionViewItem& op
     NoteTreeView::drawRow(painter, option, index);
     const QRect button(viewport()->width() - ButtonColumnWidth, option.rect.top(), ButtonColumnWidth,
                        option.rect.height());
-    DrawOpenButton(*painter, button, palette(), pressedButton_.isValid() && pressedButton_ == index);
+    drawOpenButton(*painter, button, palette(), pressedButton_.isValid() && pressedButton_ == index);
 }
 
 void BookmarkTreeView::mousePressEvent(QMouseEvent* event) {

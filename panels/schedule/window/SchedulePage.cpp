@@ -7,11 +7,11 @@
 
 namespace zk {
 
-SchedulePage::SchedulePage(QWidget& sidePanel, QWidget& splitter, QWidget& panelMain, QWidget& editorArea,
+SchedulePage::SchedulePage(QWidget& sidePanel, QWidget& splitter, QWidget& mainPanel, QWidget& editorArea,
                            CalendarPanel& calendar, QObject* parent)
-    : QObject(parent), sidePanel_(sidePanel), splitter_(splitter), panelMain_(panelMain),
+    : QObject(parent), sidePanel_(sidePanel), splitter_(splitter), mainPanel_(mainPanel),
       editorArea_(editorArea), calendar_(calendar) {
-    auto* layout = new QVBoxLayout(&panelMain);
+    auto* layout = new QVBoxLayout(&mainPanel);
     layout->setContentsMargins(Border, Border, Border, Border);
     layout->addWidget(&calendar);
 }
@@ -26,7 +26,7 @@ void SchedulePage::show() {
     splitter_.setEnabled(false);
     sidePanel_.setFixedWidth(TabStripWidth);
     editorArea_.hide();
-    panelMain_.show();
+    mainPanel_.show();
     calendar_.setFocus();
     Q_EMIT shownChanged(true);
 }
@@ -35,7 +35,7 @@ void SchedulePage::leave() {
     if (!shown_)
         return;
     shown_ = false;
-    panelMain_.hide();
+    mainPanel_.hide();
     editorArea_.show();
     sidePanel_.setFixedWidth(rememberedWidth_);
     splitter_.setFixedWidth(SplitterWidth);

@@ -20,9 +20,9 @@ public:
     // The calendar keeps this distance from every edge of the panel that holds it.
     static constexpr int Border = 50;
 
-    // `panelMain` takes the calendar into its layout and takes the place of `editorArea` while shown. The
+    // `mainPanel` takes the calendar into its layout and takes the place of `editorArea` while shown. The
     // widgets outlive this object (they share the window as parent).
-    SchedulePage(QWidget& sidePanel, QWidget& splitter, QWidget& panelMain, QWidget& editorArea,
+    SchedulePage(QWidget& sidePanel, QWidget& splitter, QWidget& mainPanel, QWidget& editorArea,
                  CalendarPanel& calendar, QObject* parent = nullptr);
 
     bool isShown() const { return shown_; }
@@ -37,7 +37,7 @@ Q_SIGNALS:
 private:
     QWidget& sidePanel_;
     QWidget& splitter_;
-    QWidget& panelMain_;
+    QWidget& mainPanel_;
     QWidget& editorArea_;
     CalendarPanel& calendar_;
     bool shown_ = false;

@@ -24,7 +24,7 @@ const QString kHistorySection = QStringLiteral("ComboBoxSS");
 
 enum HitRole { NoteIdRole = Qt::UserRole + 1, NotebookIdRole };
 
-template <class T> T* Named(T* widget, const char* name) {
+template <class T> T* named(T* widget, const char* name) {
     widget->setObjectName(QLatin1String(name));
     return widget;
 }
@@ -33,82 +33,85 @@ template <class T> T* Named(T* widget, const char* name) {
 
 SearchPanel::SearchPanel(SettingsFile settings, QWidget* parent)
     : QWidget(parent), settings_(std::move(settings)),
-      Stxt(Named(new QLabel(QStringLiteral("搜索")), "Stxt")), ComboBoxSS(Named(new QComboBox, "ComboBoxSS")),
-      SFW(Named(new QLabel(QStringLiteral("范围")), "SFW")), ComboBoxSFW(Named(new QComboBox, "ComboBoxSFW")),
-      CheckBoxStxt(Named(new QCheckBox(QStringLiteral("txt")), "CheckBoxStxt")),
-      ButtonSS(Named(new QPushButton(QStringLiteral("搜索")), "ButtonSS")),
-      ButtonSEnd(Named(new QPushButton(QStringLiteral("停止")), "ButtonSEnd")),
-      LabelSno(Named(new QLabel, "LabelSno")), TreeSS(Named(new QTreeWidget, "TreeSS")) {
-    auto* panel = Named(new QWidget, "PanelSS");
+      searchLabel_(named(new QLabel(QStringLiteral("搜索")), "Stxt")),
+      searchBox_(named(new QComboBox, "ComboBoxSS")),
+      scopeLabel_(named(new QLabel(QStringLiteral("范围")), "SFW")),
+      scopeBox_(named(new QComboBox, "ComboBoxSFW")),
+      bodyCheck_(named(new QCheckBox(QStringLiteral("txt")), "CheckBoxStxt")),
+      searchButton_(named(new QPushButton(QStringLiteral("搜索")), "ButtonSS")),
+      stopButton_(named(new QPushButton(QStringLiteral("停止")), "ButtonSEnd")),
+      countsLabel_(named(new QLabel, "LabelSno")), hitTree_(named(new QTreeWidget, "TreeSS")) {
+    auto* panel = named(new QWidget, "PanelSS");
     auto* grid = new QGridLayout(panel);
     grid->setContentsMargins(2, 2, 2, 2);
-    grid->addWidget(Stxt, 0, 0);
-    grid->addWidget(ComboBoxSS, 0, 1, 1, 3);
-    grid->addWidget(SFW, 1, 0);
-    grid->addWidget(ComboBoxSFW, 1, 1);
-    grid->addWidget(CheckBoxStxt, 1, 2);
-    grid->addWidget(ButtonSS, 1, 3);
-    grid->addWidget(LabelSno, 2, 0, 1, 3);
-    grid->addWidget(ButtonSEnd, 2, 3);
+    grid->addWidget(searchLabel_, 0, 0);
+    grid->addWidget(searchBox_, 0, 1, 1, 3);
+    grid->addWidget(scopeLabel_, 1, 0);
+    grid->addWidget(scopeBox_, 1, 1);
+    grid->addWidget(bodyCheck_, 1, 2);
+    grid->addWidget(searchButton_, 1, 3);
+    grid->addWidget(countsLabel_, 2, 0, 1, 3);
+    grid->addWidget(stopButton_, 2, 3);
     grid->setColumnStretch(1, 1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(panel);
-    layout->addWidget(TreeSS, 1);
+    layout->addWidget(hitTree_, 1);
 
-    ComboBoxSS->setEditable(true);
-    ComboBoxSS->setMaxVisibleItems(30);
-    ComboBoxSS->setCompleter(nullptr);
-    ComboBoxSS->setInsertPolicy(QComboBox::NoInsert);
+    searchBox_->setEditable(true);
+    searchBox_->setMaxVisibleItems(30);
+    searchBox_->setCompleter(nullptr);
+    searchBox_->setInsertPolicy(QComboBox::NoInsert);
     history_ = readHistory(settings_, kHistorySection);
-    ComboBoxSS->addItems(history_);
-    ComboBoxSS->setEditText(QString());
+    searchBox_->addItems(history_);
+    searchBox_->setEditText(QString());
     setTexts(QString(), QString(), QString());
-    LabelSno->setAlignment(Qt::AlignCenter);
-    ButtonSS->setDefault(true);
-    ButtonSEnd->setEnabled(false);
+    countsLabel_->setAlignment(Qt::AlignCenter);
+    searchButton_->setDefault(true);
+    stopButton_->setEnabled(false);
 
-    TreeSS->setColumnCount(3);
-    TreeSS->setHeaderHidden(true);
-    TreeSS->setRootIsDecorated(false);
-    TreeSS->setSelectionMode(QAbstractItemView::SingleSelection);
-    TreeSS->header()->setStretchLastSection(false);
-    TreeSS->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    TreeSS->setColumnWidth(1, 20);
-    TreeSS->setColumnWidth(2, 20);
+    hitTree_->setColumnCount(3);
+    hitTree_->setHeaderHidden(true);
+    hitTree_->setRootIsDecorated(false);
+    hitTree_->setSelectionMode(QAbstractItemView::SingleSelection);
+    hitTree_->header()->setStretchLastSection(false);
+    hitTree_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    hitTree_->setColumnWidth(1, 20);
+    hitTree_->setColumnWidth(2, 20);
 
-    connect(ButtonSS, &QPushButton::clicked, this, &SearchPanel::ButtonSSClick);
-    connect(ButtonSEnd, &QPushButton::clicked, this, &SearchPanel::ButtonSEndClick);
+    connect(searchButton_, &QPushButton::clicked, this, &SearchPanel::startSearch);
+    connect(stopButton_, &QPushButton::clicked, this, &SearchPanel::stopSearch);
     // Enter in the search box starts a search; while one runs the button is disabled and Enter does nothing.
-    connect(ComboBoxSS->lineEdit(), &QLineEdit::returnPressed, ButtonSS, &QPushButton::click);
-    connect(TreeSS, &QTreeWidget::itemClicked, this, &SearchPanel::TreeSSColumnClick);
+    connect(searchBox_->lineEdit(), &QLineEdit::returnPressed, searchButton_, &QPushButton::click);
+    connect(hitTree_, &QTreeWidget::itemClicked, this, &SearchPanel::openHit);
 }
 
 void SearchPanel::setTexts(const QString& hitsPrefix, const QString& wholeNotebook,
                            const QString& selectedNotes) {
     hitsPrefix_ = hitsPrefix;
-    const int scope = std::max(0, ComboBoxSFW->currentIndex());
-    ComboBoxSFW->clear();
-    ComboBoxSFW->addItems({wholeNotebook, selectedNotes});
-    ComboBoxSFW->setCurrentIndex(scope);
+    const int scope = std::max(0, scopeBox_->currentIndex());
+    scopeBox_->clear();
+    scopeBox_->addItems({wholeNotebook, selectedNotes});
+    scopeBox_->setCurrentIndex(scope);
 }
 
-void SearchPanel::ButtonSSClick() {
-    const QString text = ComboBoxSS->currentText().trimmed();
+void SearchPanel::startSearch() {
+    const QString text = searchBox_->currentText().trimmed();
     if (text.isEmpty() || searching_) {
         return;
     }
     // The history keeps what the file could store; the box shows the text as typed until the next start.
-    addToHistory(settings_, kHistorySection, history_, text);
-    ComboBoxSS->clear();
-    ComboBoxSS->addItems(history_);
-    ComboBoxSS->setEditText(text);
+    // A history that cannot be stored costs only the suggestion next time; the search goes on.
+    (void)addToHistory(settings_, kHistorySection, history_, text);
+    searchBox_->clear();
+    searchBox_->addItems(history_);
+    searchBox_->setEditText(text);
 
     searching_ = true;
     stop_ = false;
-    ButtonSS->setEnabled(false);
-    ButtonSEnd->setEnabled(true);
-    LabelSno->clear();
+    searchButton_->setEnabled(false);
+    stopButton_->setEnabled(true);
+    countsLabel_->clear();
 
     const SearchWords words = parseSearchWords(text);
     const NoteTreeModel* tree = source_.tree ? source_.tree() : nullptr;
@@ -117,8 +120,8 @@ void SearchPanel::ButtonSSClick() {
         return;
     }
     firstWord_ = words.first();
-    TreeSS->clear();
-    const bool selectedScope = ComboBoxSFW->currentIndex() == 1;
+    hitTree_->clear();
+    const bool selectedScope = scopeBox_->currentIndex() == 1;
     const QList<SearchCandidate> candidates =
         selectedScope
             ? selectionCandidates(*tree, source_.selection ? source_.selection() : QModelIndexList())
@@ -129,14 +132,14 @@ void SearchPanel::ButtonSSClick() {
     }
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const NoteBodies* bodies = CheckBoxStxt->isChecked() ? bodies_.get() : nullptr;
+    const NoteBodies* bodies = bodyCheck_->isChecked() ? bodies_.get() : nullptr;
     const SearchOutcome outcome = runSearch(
         candidates, words, bodies, stop_, [&](const SearchProgress& progress, const SearchCandidate* hit) {
             if (hit != nullptr) {
                 addHit(*hit);
             }
-            LabelSno->setText(countsText(hitsPrefix_, progress, selectedScope));
-            Q_EMIT statusTextChanged(Stxt->text() + QLatin1Char(' ') + progress.caption +
+            countsLabel_->setText(countsText(hitsPrefix_, progress, selectedScope));
+            Q_EMIT statusTextChanged(searchLabel_->text() + QLatin1Char(' ') + progress.caption +
                                      QStringLiteral("..."));
             Q_EMIT progressChanged(progress.visited, progress.total);
             QCoreApplication::processEvents();
@@ -148,21 +151,21 @@ void SearchPanel::ButtonSSClick() {
     finish();
 }
 
-void SearchPanel::ButtonSEndClick() {
+void SearchPanel::stopSearch() {
     stop_ = true;
-    ButtonSEnd->setEnabled(false);
+    stopButton_->setEnabled(false);
 }
 
-void SearchPanel::TreeSSColumnClick(QTreeWidgetItem* item, int column) {
+void SearchPanel::openHit(QTreeWidgetItem* item, int column) {
     if (item == nullptr) {
         return;
     }
     const QString noteId = item->data(0, NoteIdRole).toString();
     const QString notebookId = item->data(0, NotebookIdRole).toString();
     if (column == 1) {
-        Q_EMIT highlightRequested(notebookId, noteId, ComboBoxSS->currentText());
+        Q_EMIT highlightRequested(notebookId, noteId, searchBox_->currentText());
     } else if (column == 2) {
-        const QString selected = ComboBoxSS->lineEdit()->selectedText();
+        const QString selected = searchBox_->lineEdit()->selectedText();
         Q_EMIT findRequested(notebookId, noteId, selected.isEmpty() ? firstWord_ : selected);
     } else {
         Q_EMIT openNoteRequested(notebookId, noteId);
@@ -170,7 +173,7 @@ void SearchPanel::TreeSSColumnClick(QTreeWidgetItem* item, int column) {
 }
 
 void SearchPanel::addHit(const SearchCandidate& hit) {
-    auto* item = new QTreeWidgetItem(TreeSS);
+    auto* item = new QTreeWidgetItem(hitTree_);
     item->setText(0, hit.caption);
     item->setToolTip(0, hit.caption);
     item->setData(0, NoteIdRole, hit.noteId);
@@ -183,8 +186,8 @@ void SearchPanel::addHit(const SearchCandidate& hit) {
 void SearchPanel::finish() {
     stop_ = false;
     searching_ = false;
-    ButtonSS->setEnabled(true);
-    ButtonSEnd->setEnabled(false);
+    searchButton_->setEnabled(true);
+    stopButton_->setEnabled(false);
     Q_EMIT statusTextChanged(QString());
     Q_EMIT progressChanged(0, 0);
 }

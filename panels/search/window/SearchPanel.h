@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/Result.h"
+#include "base/Result.h"
 #include "common/SettingsFile.h"
 #include "panels/search/BodyTextCache.h"
 #include "panels/search/NoteSearch.h"
@@ -50,18 +50,18 @@ public:
     // The first word of the last search: what the find dialog starts with.
     const QString& firstWord() const { return firstWord_; }
 
-    QComboBox* searchBox() const { return ComboBoxSS; }
-    QComboBox* scopeBox() const { return ComboBoxSFW; }
-    QCheckBox* bodyCheck() const { return CheckBoxStxt; }
-    QLabel* countsLabel() const { return LabelSno; }
-    QPushButton* searchButton() const { return ButtonSS; }
-    QPushButton* stopButton() const { return ButtonSEnd; }
-    QTreeWidget* hitTree() const { return TreeSS; }
+    QComboBox* searchBox() const { return searchBox_; }
+    QComboBox* scopeBox() const { return scopeBox_; }
+    QCheckBox* bodyCheck() const { return bodyCheck_; }
+    QLabel* countsLabel() const { return countsLabel_; }
+    QPushButton* searchButton() const { return searchButton_; }
+    QPushButton* stopButton() const { return stopButton_; }
+    QTreeWidget* hitTree() const { return hitTree_; }
 
-    void ButtonSSClick();
-    void ButtonSEndClick();
+    void startSearch();
+    void stopSearch();
     // Column 0 opens the hit, column 1 opens it with the search words marked, column 2 with the find dialog.
-    void TreeSSColumnClick(QTreeWidgetItem* item, int column);
+    void openHit(QTreeWidgetItem* item, int column);
 
 Q_SIGNALS:
     void openNoteRequested(const QString& notebookId, const QString& noteId);
@@ -86,15 +86,15 @@ private:
     std::atomic<bool> stop_{false};
     bool searching_ = false;
 
-    QLabel* Stxt;
-    QComboBox* ComboBoxSS;
-    QLabel* SFW;
-    QComboBox* ComboBoxSFW;
-    QCheckBox* CheckBoxStxt;
-    QPushButton* ButtonSS;
-    QPushButton* ButtonSEnd;
-    QLabel* LabelSno;
-    QTreeWidget* TreeSS;
+    QLabel* searchLabel_;
+    QComboBox* searchBox_;
+    QLabel* scopeLabel_;
+    QComboBox* scopeBox_;
+    QCheckBox* bodyCheck_;
+    QPushButton* searchButton_;
+    QPushButton* stopButton_;
+    QLabel* countsLabel_;
+    QTreeWidget* hitTree_;
 };
 
 } // namespace zk

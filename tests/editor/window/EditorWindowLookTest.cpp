@@ -72,26 +72,26 @@ void EditorWindowLookTest::twoWindowsShowFormattedChineseAndEnglish() {
     h.backgrounds.insert(QStringLiteral("02"), paper());
     h.settings.defaultFont = kChineseFont;
     h.settings.defaultFontSize = 12;
-    h.setChecked("BJWindowsM", true);
+    h.setChecked(actions::BJWindowsM, true);
 
     NoteEditorWindow* note = h.open(QStringLiteral("100000201201010001"), QStringLiteral("学习笔记"));
     type(*note, QStringLiteral("学习笔记 Study notes\n"));
     select(*note, 0, 16);
     h.sizeBox->setCurrentText(QStringLiteral("20"));
     Q_EMIT h.sizeBox->activated(2);
-    h.action("IBOLD")->trigger();
-    h.action("ICENTER")->trigger();
+    h.action(actions::IBOLD)->trigger();
+    h.action(actions::ICENTER)->trigger();
     note->editor()->moveCursor(QTextCursor::End);
     type(*note, QStringLiteral("English text in italics, "));
     select(*note, 17, 42);
-    h.action("IITALIC")->trigger();
+    h.action(actions::IITALIC)->trigger();
     note->editor()->moveCursor(QTextCursor::End);
     type(*note, QStringLiteral("然后是红色的中文。\n"));
     select(*note, 42, 51);
     h.format->textColorChosen(QColor(200, 0, 0));
     note->editor()->moveCursor(QTextCursor::End);
     QVERIFY(note->editor()->insertPastedImage(picture()));
-    h.action("IILINE")->trigger();
+    h.action(actions::IILINE)->trigger();
     type(*note, QStringLiteral("图片下面的一行 A line under the picture."));
 
     NoteEditorWindow* diary = h.open(QStringLiteral("100000201201010002"),
@@ -99,11 +99,11 @@ void EditorWindowLookTest::twoWindowsShowFormattedChineseAndEnglish() {
     type(*diary,
          QStringLiteral("今天天气很好。The weather is fine today.\n缩进的段落 An indented paragraph."));
     select(*diary, 0, 7);
-    h.action("IUNDERLINE")->trigger();
+    h.action(actions::IUNDERLINE)->trigger();
     h.format->backColorChosen(QColor(255, 255, 0));
     select(*diary, 37, 45);
-    h.action("IINDENT")->trigger();
-    h.action("IINDENT")->trigger();
+    h.action(actions::IINDENT)->trigger();
+    h.action(actions::IINDENT)->trigger();
     diary->editor()->moveCursor(QTextCursor::End);
 
     h.window.resize(1200, 700);

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMimeData>
 #include <QTest>
 #include <QTextBlock>
@@ -22,6 +23,8 @@ using namespace zk;
 using zk::test::Harness;
 using zk::test::select;
 using zk::test::type;
+
+Q_DECLARE_METATYPE(zk::ActionName)
 
 namespace {
 
@@ -68,6 +71,7 @@ class EditorWindowTest : public QObject {
 private Q_SLOTS:
     void emptyNoteOpensEmptyAndFirstSaveCreatesTheFile();
     void captionsOfNotesAndDiaryEntries();
+    void popupMenuHoldsTheDesignedCommandsInOrder();
     void selectionCounts_data();
     void selectionCounts();
     void boldOnTwoRunsAddsOneStyle();
@@ -99,13 +103,13 @@ void EditorWindowTest::emptyNoteOpensEmptyAndFirstSaveCreatesTheFile() {
     QVERIFY(window);
     QVERIFY(window->editor()->document()->isEmpty());
     QCOMPARE(h.sizeText, QStringLiteral("<Size> 0B"));
-    QVERIFY(!h.action("ISaveDoc")->isEnabled());
+    QVERIFY(!h.action(actions::ISaveDoc)->isEnabled());
 
     type(*window, QStringLiteral("hello"));
-    QVERIFY(h.action("ISaveDoc")->isEnabled());
+    QVERIFY(h.action(actions::ISaveDoc)->isEnabled());
     h.area->saveActive();
     QVERIFY(!window->editor()->document()->isModified());
-    QVERIFY(!h.action("ISaveDoc")->isEnabled());
+    QVERIFY(!h.action(actions::ISaveDoc)->isEnabled());
     QCOMPARE(storedText(h, kFirst), QStringLiteral("hello"));
     QCOMPARE(h.dialogs.questions().size(), 0);
 
@@ -119,12 +123,26 @@ void EditorWindowTest::emptyNoteOpensEmptyAndFirstSaveCreatesTheFile() {
 
 void EditorWindowTest::captionsOfNotesAndDiaryEntries() {
     Harness h;
-    h.setChecked("BJWindowsM", true);
+    h.setChecked(actions::BJWindowsM, true);
     NoteEditorWindow* note = h.open(kFirst, QStringLiteral("Plans"));
     QCOMPARE(note->parentWidget()->windowTitle(), QStringLiteral("<BJqz>Book | Plans"));
     NoteEditorWindow* diary = h.open(kSecond, QStringLiteral("2012-01-01 10:00:00"), QStringLiteral("02"));
     QCOMPARE(diary->parentWidget()->windowTitle(), QStringLiteral("<RJqz>2012-01-01 10:00:00"));
     QCOMPARE(diary->kind(), NoteEditorWindow::Kind::Diary);
+}
+
+void EditorWindowTest::popupMenuHoldsTheDesignedCommandsInOrder() {
+    Harness h;
+    NoteEditorWindow* window = h.open(kFirst);
+    QStringList shown;
+    for (const QAction* entry : window->popupMenu()->actions()) {
+        shown.append(entry->isSeparator() ? QLatin1Char('|') + entry->objectName() : entry->objectName());
+    }
+    QCOMPARE(
+        shown.join(QLatin1Char(' ')),
+        QStringLiteral("ICOPY ICUT IDELETE IPASTE IPASTEtxt ISELECTALL |FID IFIND |Lx BJLink BJLinkList"));
+    // The menu shares the main window's commands rather than copies of them.
+    QCOMPARE(window->popupMenu()->actions().first(), h.action(actions::ICOPY));
 }
 
 void EditorWindowTest::selectionCounts_data() {
@@ -153,9 +171,9 @@ void EditorWindowTest::boldOnTwoRunsAddsOneStyle() {
 
     select(*window, 0, 3);
     QCOMPARE(h.selectionText, QStringLiteral("<Han>0  <Char>3"));
-    h.action("IBOLD")->trigger();
+    h.action(actions::IBOLD)->trigger();
     select(*window, 8, 13);
-    h.action("IBOLD")->trigger();
+    h.action(actions::IBOLD)->trigger();
 
     QCOMPARE(window->editor()->styles().text.size(), before + 1);
     QCOMPARE(styleAt(*window, 0), int(before));
@@ -175,11 +193,11 @@ void EditorWindowTest::indentStopsAt200AndOutdentAt0() {
     type(*window, QStringLiteral("indented"));
     select(*window, 0, 4);
     for (int i = 0; i < 12; ++i) {
-        h.action("IINDENT")->trigger();
+        h.action(actions::IINDENT)->trigger();
     }
     QCOMPARE(leftIndentAtCaret(*window), 200);
     for (int i = 0; i < 12; ++i) {
-        h.action("IOUTDENT")->trigger();
+        h.action(actions::IOUTDENT)->trigger();
     }
     QCOMPARE(leftIndentAtCaret(*window), 0);
     // Every level from 0 to 200 in steps of 20 is one paragraph style, the stored 0 included.
@@ -192,35 +210,36 @@ void EditorWindowTest::checkedAlignmentDoesNothing() {
     type(*window, QStringLiteral("aligned"));
     h.area->saveActive();
     select(*window, 0, 3);
-    QVERIFY(h.action("ILEFT")->isChecked());
-    h.action("ILEFT")->trigger();
+    QVERIFY(h.action(actions::ILEFT)->isChecked());
+    h.action(actions::ILEFT)->trigger();
     QVERIFY(!window->editor()->document()->isModified());
     QCOMPARE(window->editor()->styles().paragraph.size(), StyleSheet::kFixedParagraphStyles);
 
-    h.action("ICENTER")->trigger();
+    h.action(actions::ICENTER)->trigger();
     QCOMPARE(window->editor()->textCursor().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
              Qt::AlignHCenter);
-    QVERIFY(h.action("ICENTER")->isChecked());
-    QVERIFY(!h.action("ILEFT")->isChecked());
+    QVERIFY(h.action(actions::ICENTER)->isChecked());
+    QVERIFY(!h.action(actions::ILEFT)->isChecked());
     // Centred paragraphs are a fixed style already.
     QCOMPARE(window->editor()->styles().paragraph.size(), StyleSheet::kFixedParagraphStyles);
 }
 
 void EditorWindowTest::commandsNeedASelection_data() {
-    QTest::addColumn<QString>("command");
-    for (const char* name : {"IBOLD", "IITALIC", "IUNDERLINE", "IUPB", "IDowB", "IDLEeter", "IUNLINK",
-                             "ICENTER", "IRIGHT", "IJustify", "IINDENT", "IOUTDENT"}) {
-        QTest::newRow(name) << QString::fromLatin1(name);
+    QTest::addColumn<ActionName>("command");
+    using namespace actions;
+    for (const ActionName name : {IBOLD, IITALIC, IUNDERLINE, IUPB, IDowB, IDLEeter, IUNLINK, ICENTER, IRIGHT,
+                                  IJustify, IINDENT, IOUTDENT}) {
+        QTest::newRow(qPrintable(name.objectName())) << name;
     }
 }
 
 void EditorWindowTest::commandsNeedASelection() {
-    QFETCH(QString, command);
+    QFETCH(ActionName, command);
     Harness h;
     NoteEditorWindow* window = h.open(kFirst);
     type(*window, QStringLiteral("no selection"));
     h.area->saveActive();
-    QAction* action = h.actions.find(command);
+    QAction* action = h.action(command);
     const bool wasChecked = action->isChecked();
     action->trigger();
     QVERIFY(!window->editor()->document()->isModified());
@@ -243,7 +262,7 @@ void EditorWindowTest::unlinkLeavesNormalTextWithItsTag() {
     NoteEditorWindow* window = h.open(kFirst);
     select(*window, 0, 8);
     QVERIFY(window->editor()->textCursor().charFormat().isAnchor());
-    h.action("IUNLINK")->trigger();
+    h.action(actions::IUNLINK)->trigger();
     select(*window, 0, 8);
     QVERIFY(!window->editor()->textCursor().charFormat().isAnchor());
     h.area->saveActive();
@@ -284,7 +303,7 @@ void EditorWindowTest::toolbarFollowsTheCaretWithoutFeedingBack() {
     h.fontBox->setCurrentIndex(1);
     QCOMPARE(window->editor()->textCursor().charFormat().fontFamilies().toStringList().value(0),
              QStringLiteral("Courier New"));
-    QCOMPARE(window->PendingFontName, QStringLiteral("Courier New"));
+    QCOMPARE(window->pendingFontName, QStringLiteral("Courier New"));
 }
 
 void EditorWindowTest::pageBreakAndHorizontalLineAreStored() {
@@ -292,8 +311,8 @@ void EditorWindowTest::pageBreakAndHorizontalLineAreStored() {
     NoteEditorWindow* window = h.open(kFirst);
     type(*window, QStringLiteral("abcdef"));
     select(*window, 3, 3);
-    h.action("IILINE")->trigger();
-    h.action("IPageBreak")->trigger();
+    h.action(actions::IILINE)->trigger();
+    h.action(actions::IPageBreak)->trigger();
     h.area->saveActive();
     Body body = storedBody(h, kFirst);
     QCOMPARE(body.paragraphs.size(), 3);
@@ -301,7 +320,7 @@ void EditorWindowTest::pageBreakAndHorizontalLineAreStored() {
     QCOMPARE(body.paragraphs.at(2).items.at(0).text, QStringLiteral("def"));
     QVERIFY(body.paragraphs.at(2).pageBreakBefore);
 
-    h.action("IOutPageBreak")->trigger();
+    h.action(actions::IOutPageBreak)->trigger();
     h.area->saveActive();
     body = storedBody(h, kFirst);
     QVERIFY(!body.paragraphs.at(2).pageBreakBefore);
@@ -316,8 +335,8 @@ void EditorWindowTest::bitmapPasteWinsOverHtml() {
     data->setImageData(bigImage(40, 30));
     QApplication::clipboard()->setMimeData(data);
 
-    window->editor()->paste();     // the editor's own paste, as Ctrl+V
-    h.action("IPASTE")->trigger(); // the menu's paste
+    window->editor()->paste();            // the editor's own paste, as Ctrl+V
+    h.action(actions::IPASTE)->trigger(); // the menu's paste
     h.area->saveActive();
 
     const Body body = storedBody(h, kFirst);
@@ -343,7 +362,7 @@ void EditorWindowTest::menuPasteClearsHtmlFormatting() {
     data->setText(QStringLiteral("Big red\nnext"));
     QApplication::clipboard()->setMimeData(data);
 
-    h.action("IPASTE")->trigger();
+    h.action(actions::IPASTE)->trigger();
     QCOMPARE(window->editor()->toPlainText(), QStringLiteral("Big red\nnext"));
     QCOMPARE(window->editor()->document()->blockCount(), 2);
     h.area->saveActive();
@@ -358,7 +377,7 @@ void EditorWindowTest::menuPasteClearsHtmlFormatting() {
 
 void EditorWindowTest::picturesTravelBetweenNotes() {
     Harness h;
-    h.setChecked("BJWindowsM", true);
+    h.setChecked(actions::BJWindowsM, true);
     NoteEditorWindow* from = h.open(kFirst);
     type(*from, QStringLiteral("before "));
     QVERIFY(from->editor()->insertPastedImage(bigImage(30, 20)));
@@ -395,7 +414,7 @@ void EditorWindowTest::hugePastesAreScaledOrRefused() {
 
     QApplication::clipboard()->setText(QString(kMaxPastedCharacters + 1, QLatin1Char('x')));
     window->editor()->paste();
-    h.action("IPASTEtxt")->trigger();
+    h.action(actions::IPASTEtxt)->trigger();
     QCOMPARE(h.dialogs.questions().size(), 3);
     QVERIFY(!window->editor()->document()->isModified());
 }
@@ -408,26 +427,27 @@ void EditorWindowTest::clipboardCommandsServeTheFocusedControl() {
 
     h.searchBox->setFocus();
     QVERIFY(QApplication::focusWidget() == h.searchBox);
-    h.action("IPASTE")->trigger();
+    h.action(actions::IPASTE)->trigger();
     QCOMPARE(h.searchBox->text(), QStringLiteral("clip"));
-    h.action("ISELECTALL")->trigger();
+    h.action(actions::ISELECTALL)->trigger();
     QCOMPARE(h.searchBox->selectedText(), QStringLiteral("clip"));
-    h.action("IDELETE")->trigger();
+    h.action(actions::IDELETE)->trigger();
     QCOMPARE(h.searchBox->text(), QString());
     QCOMPARE(window->editor()->toPlainText(), QStringLiteral("editor text"));
 
     window->editor()->setFocus();
-    h.action("ISELECTALL")->trigger();
-    h.action("ICOPY")->trigger();
+    h.action(actions::ISELECTALL)->trigger();
+    h.action(actions::ICOPY)->trigger();
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("editor text"));
-    h.action("IPASTEtxt")->trigger();
-    h.action("IUNDO")->trigger();
+    h.action(actions::IPASTEtxt)->trigger();
+    h.action(actions::IUNDO)->trigger();
     QCOMPARE(window->editor()->toPlainText(), QStringLiteral("editor text"));
 }
 
 void EditorWindowTest::editorKeysUseTheEditorsOwnHandling() {
     Harness h;
-    for (const char* name : {"ICOPY", "ICUT", "IPASTE", "IUNDO", "IREDO", "IBOLD"}) {
+    for (const ActionName name :
+         {actions::ICOPY, actions::ICUT, actions::IPASTE, actions::IUNDO, actions::IREDO, actions::IBOLD}) {
         h.window.addAction(h.action(name));
     }
     NoteEditorWindow* window = h.open(kFirst);
@@ -457,7 +477,7 @@ void EditorWindowTest::editorKeysUseTheEditorsOwnHandling() {
 
 void EditorWindowTest::windowModeReusesOrFrontsWindows() {
     Harness h;
-    h.setChecked("BJWindowsM", true);
+    h.setChecked(actions::BJWindowsM, true);
     NoteEditorWindow* first = h.open(kFirst);
     type(*first, QStringLiteral("unsaved"));
     NoteEditorWindow* second = h.open(kSecond);
@@ -470,13 +490,13 @@ void EditorWindowTest::windowModeReusesOrFrontsWindows() {
 
 void EditorWindowTest::singleWindowModeSavesAndClosesTheOthers() {
     Harness h;
-    h.setChecked("BJWindowsM", true);
+    h.setChecked(actions::BJWindowsM, true);
     NoteEditorWindow* first = h.open(kFirst);
     type(*first, QStringLiteral("first body"));
     NoteEditorWindow* second = h.open(kSecond);
     type(*second, QStringLiteral("second body"));
 
-    h.setChecked("BJWindowsM", false);
+    h.setChecked(actions::BJWindowsM, false);
     NoteEditorWindow* reused = h.open(kThird);
     QCOMPARE(reused, second);
     QTRY_COMPARE(h.mdi->subWindowList().size(), 1);
@@ -490,14 +510,14 @@ void EditorWindowTest::singleWindowModeSavesAndClosesTheOthers() {
 
 void EditorWindowTest::noAnswerDropsImplicitButKeepsExplicitChanges() {
     Harness h;
-    h.setChecked("ShowSave", true);
+    h.setChecked(actions::ShowSave, true);
     NoteEditorWindow* window = h.open(kFirst);
     type(*window, QStringLiteral("kept"));
 
     h.dialogs.answerNo();
     h.area->saveActive();
     QVERIFY(window->editor()->document()->isModified());
-    QVERIFY(h.action("ISaveDoc")->isEnabled());
+    QVERIFY(h.action(actions::ISaveDoc)->isEnabled());
     QVERIFY(!QFileInfo::exists(h.file(kFirst)));
     QVERIFY(h.dialogs.questions().at(0).text.startsWith(QStringLiteral("<BJqz>Book | Note\r\r")));
 
@@ -523,14 +543,15 @@ void EditorWindowTest::readOnlyEditorRefusesChanges() {
     h.area->closeNoteEditors(kFirst);
     QTRY_COMPARE(h.mdi->subWindowList().size(), 0);
 
-    h.setChecked("BJEdit", false);
+    h.setChecked(actions::BJEdit, false);
     window = h.open(kFirst);
     QVERIFY(window->editor()->isReadOnly());
     window->editor()->setFocus();
     QApplication::clipboard()->setText(QStringLiteral("pasted"));
     select(*window, 0, 4);
-    for (const char* name : {"IBOLD", "ICENTER", "IINDENT", "IDLEeter", "IILINE", "IPageBreak", "IPASTE",
-                             "IPASTEtxt", "ILineColorMov"}) {
+    using namespace actions;
+    for (const ActionName name :
+         {IBOLD, ICENTER, IINDENT, IDLEeter, IILINE, IPageBreak, IPASTE, IPASTEtxt, ILineColorMov}) {
         h.action(name)->trigger();
     }
     window->editor()->paste();
@@ -568,7 +589,7 @@ void EditorWindowTest::failedSaveKeepsTheChangesAndTheWindow() {
     QCOMPARE(h.dialogs.questions().size(), 1);
     QVERIFY(h.dialogs.questions().at(0).text.contains(h.file(kFirst)));
     QVERIFY(window->editor()->document()->isModified());
-    QVERIFY(h.action("ISaveDoc")->isEnabled());
+    QVERIFY(h.action(actions::ISaveDoc)->isEnabled());
 
     window->parentWidget()->close();
     // A window that did close would be gone once its deletion is done.
@@ -576,7 +597,7 @@ void EditorWindowTest::failedSaveKeepsTheChangesAndTheWindow() {
     QCOMPARE(h.mdi->subWindowList().size(), 1);
     QCOMPARE(window->editor()->toPlainText(), QStringLiteral("precious"));
 
-    h.setChecked("BJWindowsM", false);
+    h.setChecked(actions::BJWindowsM, false);
     QCOMPARE(h.open(kSecond), window);
     QCOMPARE(window->noteId(), kFirst);
 }

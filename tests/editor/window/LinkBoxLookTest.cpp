@@ -111,7 +111,7 @@ void LinkBoxLookTest::findAndLinkBoxesAreDrawnOverTheEditor() {
     auto* link =
         new LinkDialog(*window, LinkMode::Hyperlink, {&language, QStringLiteral("超链接"), {}, {}, {}});
     link->kindBox()->setCurrentIndex(1);
-    link->ComboBoxLXChange(1);
+    link->chooseKind(1);
     link->targetBox()->setCurrentIndex(0);
     link->show();
     QVERIFY(QTest::qWaitForWindowExposed(link));

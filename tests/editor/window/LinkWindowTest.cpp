@@ -135,7 +135,7 @@ void LinkWindowTest::findKeepsBlanksAndStoresTrimmedLowerCaseHistory() {
 
     // An empty find box searches nothing and leaves the history alone.
     box->findBox()->setEditText(QString());
-    box->ButtonFindNClick();
+    box->findNextTyped();
     QCOMPARE(readHistory(*settings_, QStringLiteral("ComboBoxFind")), QStringList{QStringLiteral("apple")});
     QCOMPARE(h.dialogs.questions().size(), 1);
 }
@@ -146,13 +146,13 @@ void LinkWindowTest::notFoundSaysSoAndStartsAgainFromTheTop() {
     type(*window, QStringLiteral("one two one"));
     FindReplaceDialog* box = openFindDialog(*window, findSetup(h), QStringLiteral("one"));
     box->findChild<QCheckBox*>(QStringLiteral("CheckBoxUp"))->click();
-    box->ButtonFindNClick();
+    box->findNextTyped();
     QCOMPARE(window->editor()->textCursor().selectionStart(), 8);
     // Enter in the find box searches on.
     QTest::keyClick(box->findBox(), Qt::Key_Return);
     QCOMPARE(window->editor()->textCursor().selectionStart(), 0);
     QCOMPARE(box->findBox()->count(), 1);
-    box->ButtonFindNClick();
+    box->findNextTyped();
     QCOMPARE(h.dialogs.questions().size(), 1);
     QCOMPARE(h.dialogs.questions().at(0).text, QStringLiteral("The text was not found\n\n\"one\""));
     QCOMPARE(window->editor()->textCursor().position(), 0);
@@ -172,9 +172,9 @@ void LinkWindowTest::historyKeepsTheNewestThirty() {
     NoteEditorWindow* window = openEmpty(h);
     FindReplaceDialog* box = openFindDialog(*window, findSetup(h), QStringLiteral("NEW"));
     QCOMPARE(itemTexts(box->findBox()), stored);
-    box->ButtonFindNClick();
+    box->findNextTyped();
     box->findBox()->setEditText(QStringLiteral("Word5"));
-    box->ButtonFindNClick();
+    box->findNextTyped();
     const QStringList kept = readHistory(*settings_, QStringLiteral("ComboBoxFind"));
     QCOMPARE(kept.size(), 30);
     QCOMPARE(kept.first(), QStringLiteral("new"));
@@ -196,12 +196,12 @@ void LinkWindowTest::replaceAllCountsAndReadOnlyChangesNothing() {
 
     box->replaceBox()->setEditText(QStringLiteral("dog"));
     box->findBox()->setEditText(QStringLiteral("bird"));
-    box->FButtonRepAllClick();
+    box->replaceAllTyped();
     QCOMPARE(h.dialogs.questions().last().text, QStringLiteral("(0) The text was not found\n\n\"bird\""));
 
     window->editor()->setReadOnly(true);
     box->findBox()->setEditText(QStringLiteral("cats"));
-    box->FButtonRepAllClick();
+    box->replaceAllTyped();
     QCOMPARE(window->editor()->toPlainText(), QStringLiteral("cats and cats"));
     QCOMPARE(h.dialogs.questions().last().text, QStringLiteral("(0) The text was not found\n\n\"cats\""));
     QVERIFY(readHistory(*settings_, QStringLiteral("ComboBoxFind")).contains(QStringLiteral("cats")));
@@ -214,10 +214,10 @@ void LinkWindowTest::replaceTakesTheSelectionAsItIs() {
     FindReplaceDialog* box = openFindDialog(*window, findSetup(h), QStringLiteral("blue"));
     box->replaceBox()->setEditText(QStringLiteral("Blue "));
     window->editor()->moveCursor(QTextCursor::End);
-    box->FButtonRepClick();
+    box->replaceSelection();
     QCOMPARE(window->editor()->toPlainText(), QStringLiteral("red green")); // no selection, no change
     select(*window, 4, 9);
-    box->FButtonRepClick();
+    box->replaceSelection();
     QCOMPARE(window->editor()->toPlainText(), QStringLiteral("red Blue "));
     QCOMPARE(readHistory(*settings_, QStringLiteral("ComboBoxRep")), QStringList{QStringLiteral("blue")});
 }
@@ -263,7 +263,7 @@ void LinkWindowTest::anchorBoxProposesTodaysFreeTag() {
         QCOMPARE(box.okButton()->text(), QStringLiteral("Add"));
         QVERIFY(!box.deleteButton()->isEnabled());
         box.nameEdit()->setText(QStringLiteral(" two\n"));
-        box.ButtonOKClick();
+        box.confirm();
     }
     const QList<Anchor> anchors = anchorsOf(*window->editor()->document());
     QCOMPARE(anchors.size(), 2);
@@ -277,14 +277,14 @@ void LinkWindowTest::anchorBoxProposesTodaysFreeTag() {
         QCOMPARE(box.statusLabel()->text(), QStringLiteral("Existing anchor #0"));
         QCOMPARE(box.okButton()->text(), QStringLiteral("OK"));
         box.nameEdit()->setText(QStringLiteral("  \r\n"));
-        box.ButtonOKClick();
+        box.confirm();
     }
     QCOMPARE(anchorsOf(*window->editor()->document()).at(0).name,
              QStringLiteral("old")); // an empty name changes nothing
     {
         LinkDialog box(*window, LinkMode::Anchor, {&language_, {}, {}, {}, {}});
         QVERIFY(box.deleteButton()->isEnabled());
-        box.ButtonDelClick();
+        box.deleteChosen();
     }
     QCOMPARE(anchorsOf(*window->editor()->document()).size(), 1);
 }
@@ -313,7 +313,7 @@ void LinkWindowTest::anchorListJumpsAndDeletesExactlyTheSelected() {
         QVERIFY(!box.deleteButton()->isEnabled());
         box.anchorList()->setCurrentRow(2);
         QVERIFY(box.gotoButton()->isEnabled());
-        box.CPgotoClick();
+        box.goToChosenAnchor();
         QCOMPARE(box.result(), int(QDialog::Accepted));
     }
     QCOMPARE(window->editor()->textCursor().position(), anchors.at(2).position);
@@ -326,7 +326,7 @@ void LinkWindowTest::anchorListJumpsAndDeletesExactlyTheSelected() {
     LinkDialog box(*window, LinkMode::List, {&language_, {}, {}, {}, {}});
     box.anchorList()->item(0)->setSelected(true);
     box.anchorList()->item(2)->setSelected(true);
-    box.ButtonDelClick();
+    box.deleteChosen();
     QCOMPARE(box.anchorList()->count(), 2);
     QStringList left;
     for (const Anchor& anchor : anchorsOf(*window->editor()->document()))
@@ -335,7 +335,7 @@ void LinkWindowTest::anchorListJumpsAndDeletesExactlyTheSelected() {
     QVERIFY(box.anchorList()->item(0)->text().startsWith(QStringLiteral("Anchor name:a1 ")));
     QCOMPARE(box.result(), 0); // deleting does not close the box
     QVERIFY(box.clearButton()->isEnabled());
-    box.ButtonClClick();
+    box.deleteAllAnchors();
     QVERIFY(anchorsOf(*window->editor()->document()).isEmpty());
     QVERIFY(!box.clearButton()->isEnabled());
     QVERIFY(window->editor()->document()->isModified());
@@ -355,7 +355,7 @@ void LinkWindowTest::hyperlinkBoxLinksTheSelection() {
         QCOMPARE(box.kindBox()->currentIndex(), 0);
         QCOMPARE(box.targetBox()->currentText(), QStringLiteral("http://"));
         box.targetBox()->setEditText(QStringLiteral("  https://example.org/\r\n"));
-        box.ButtonOKClick();
+        box.confirm();
     }
     QCOMPARE(linkTargetAt(*document, 6), QStringLiteral("https://example.org/"));
     QTextCursor at(document);
@@ -376,19 +376,19 @@ void LinkWindowTest::hyperlinkBoxLinksTheSelection() {
     {
         LinkDialog box(*window, LinkMode::Hyperlink, {&language_, QStringLiteral("Hyperlink"), {}, {}, {}});
         box.kindBox()->setCurrentIndex(1);
-        box.ComboBoxLXChange(1);
+        box.chooseKind(1);
         QCOMPARE(box.targetBox()->count(), 1);
         QCOMPARE(box.targetBox()->itemText(0), QStringLiteral("Anchor name:top(2612131)"));
         QCOMPARE(box.targetBox()->currentIndex(), -1);
-        box.ButtonOKClick();
+        box.confirm();
     }
     QCOMPARE(linkTargetAt(*document, back + 9), QString()); // no anchor chosen, no link
     {
         LinkDialog box(*window, LinkMode::Hyperlink, {&language_, QStringLiteral("Hyperlink"), {}, {}, {}});
         box.kindBox()->setCurrentIndex(1);
-        box.ComboBoxLXChange(1);
+        box.chooseKind(1);
         box.targetBox()->setCurrentIndex(0);
-        box.ButtonOKClick();
+        box.confirm();
     }
     QCOMPARE(linkTargetAt(*document, back + 9), QStringLiteral("@01$2612131"));
     {
@@ -416,7 +416,7 @@ void LinkWindowTest::anchorLinksJumpWithoutAsking() {
     show(*window, paragraphs);
     FakePlatform platform;
     LinkFollow follow(h.dialogs, platform, &language_);
-    follow.TxtEditJump(*window->editor(), QStringLiteral("@01$77"));
+    follow.followLink(*window->editor(), QStringLiteral("@01$77"));
     const Anchor end = anchorsOf(*window->editor()->document()).at(0);
     QCOMPARE(window->editor()->textCursor().position(), end.position);
     QVERIFY(window->editor()->verticalScrollBar()->value() > 0);
@@ -424,7 +424,7 @@ void LinkWindowTest::anchorLinksJumpWithoutAsking() {
 
     // A link whose anchor is gone does nothing.
     window->editor()->moveCursor(QTextCursor::Start);
-    follow.TxtEditJump(*window->editor(), QStringLiteral("@01$78"));
+    follow.followLink(*window->editor(), QStringLiteral("@01$78"));
     QCOMPARE(window->editor()->textCursor().position(), 0);
     QVERIFY(h.dialogs.questions().isEmpty());
     QVERIFY(platform.shellCalls.isEmpty());
@@ -436,20 +436,20 @@ void LinkWindowTest::otherLinksAskBeforeTheDesktopOpensThem() {
     FakePlatform platform;
     LinkFollow follow(h.dialogs, platform, &language_);
     h.dialogs.answerNo();
-    follow.TxtEditJump(*window->editor(), QStringLiteral("https://example.org/?q=a b"));
+    follow.followLink(*window->editor(), QStringLiteral("https://example.org/?q=a b"));
     QCOMPARE(h.dialogs.questions().at(0).text,
              QStringLiteral("Open this link:\n\nhttps://example.org/?q=a b"));
     QVERIFY(platform.shellCalls.isEmpty());
 
     h.dialogs.answerYes();
-    follow.TxtEditJump(*window->editor(), QStringLiteral("https://example.org/?q=a b"));
+    follow.followLink(*window->editor(), QStringLiteral("https://example.org/?q=a b"));
     QCOMPARE(platform.shellCalls.size(), 1);
     QCOMPARE(platform.shellCalls.at(0).file, QStringLiteral("https://example.org/?q=a b"));
     QVERIFY(platform.shellCalls.at(0).parameters.isEmpty());
 
     platform.shellResult = ShellNoAssociation;
     h.dialogs.answerYes();
-    follow.TxtEditJump(*window->editor(), QStringLiteral("odd:thing"));
+    follow.followLink(*window->editor(), QStringLiteral("odd:thing"));
     QCOMPARE(h.dialogs.questions().last().text,
              QStringLiteral("No program on this system opens this link:\n\nodd:thing"));
     QCOMPARE(h.dialogs.questions().last().kind, ScriptedDialogs::Kind::Info);
@@ -459,7 +459,7 @@ void LinkWindowTest::otherLinksAskBeforeTheDesktopOpensThem() {
     LinkFollow designed(h.dialogs, platform, &bare);
     platform.shellResult = ShellFileNotFound;
     h.dialogs.answerYes();
-    designed.TxtEditJump(*window->editor(), QStringLiteral("/no/such/file"));
+    designed.followLink(*window->editor(), QStringLiteral("/no/such/file"));
     const QList<ScriptedDialogs::Question> asked =
         h.dialogs.questions().mid(h.dialogs.questions().size() - 2);
     QCOMPARE(asked.at(0).text, QStringLiteral("要打开下面的链接吗:\n\n/no/such/file"));
@@ -484,7 +484,7 @@ void LinkWindowTest::commandLineTargetsRunNothing() {
     LinkFollow follow(h.dialogs, platform, &language_);
     for (const QString& target : targets) {
         h.dialogs.answerYes();
-        follow.TxtEditJump(*window->editor(), target);
+        follow.followLink(*window->editor(), target);
         QVERIFY2(h.dialogs.questions().last().kind == ScriptedDialogs::Kind::Info, qPrintable(target));
     }
     // Nothing is to happen, so there is nothing to wait for: time is given to a command that was started by
@@ -499,7 +499,7 @@ void LinkWindowTest::ctrlClickOnALinkFollowsIt() {
     show(*window, {{run(QStringLiteral("Jump to the end"), StyleSheet::kJump, QStringLiteral("@01$1"))},
                    {run(QStringLiteral("end")), checkpoint(QStringLiteral("e"), QStringLiteral("1"))}});
     NoteTextEdit* editor = window->editor();
-    QSignalSpy jumps(editor, &NoteTextEdit::TxtEditJump);
+    QSignalSpy jumps(editor, &NoteTextEdit::linkActivated);
     const QRect link = editor->cursorRect(QTextCursor(editor->document()->findBlockByNumber(0)));
     const QPoint on = link.center() + QPoint(20, 0);
     QVERIFY(!editor->anchorAt(on).isEmpty());

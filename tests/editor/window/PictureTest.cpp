@@ -157,7 +157,7 @@ struct Pictures {
         setup.showViewer = [this](PictureViewer& viewer) -> void {
             viewer.resize(800, 600);
             viewer.show();
-            viewer.FormShow();
+            viewer.showCurrentPicture();
             if (inViewer) {
                 inViewer(viewer);
             }
@@ -332,20 +332,20 @@ void PictureTest::viewerStepsThroughThePicturesAndWraps() {
         QTest::keyClick(&viewer, Qt::Key_Return);
         QCOMPARE(viewer.viewMode(), PictureViewer::ViewMode::Natural);
 
-        viewer.NxetPICClick();
+        viewer.showNextPicture();
         QCOMPARE(viewer.position(), 1);
         QVERIFY(viewer.movie());
         QCOMPARE(viewer.movie()->state(), QMovie::Running);
-        viewer.NxetPICClick();
-        viewer.NxetPICClick();
+        viewer.showNextPicture();
+        viewer.showNextPicture();
         QCOMPARE(viewer.position(), 0);
-        viewer.SangFuClick();
+        viewer.showPreviousPicture();
         QCOMPARE(viewer.position(), 2);
         QCOMPARE(viewer.naturalSize(), QSize(120, 160));
-        viewer.SangFuClick();
+        viewer.showPreviousPicture();
         QCOMPARE(viewer.position(), 1);
     };
-    QVERIFY(p.commands->TxtEditRVDblClick(*window, 10));
+    QVERIFY(p.commands->openViewerAt(*window, 10));
     QVERIFY(shown);
 }
 
@@ -359,7 +359,7 @@ void PictureTest::doubleClickOnTextOpensNoViewer() {
     p.inViewer = [&](PictureViewer&) -> void {
         ++opened;
     };
-    QVERIFY(!p.commands->TxtEditRVDblClick(*window, 1));
+    QVERIFY(!p.commands->openViewerAt(*window, 1));
     NoteTextEdit* editor = window->editor();
     // The editor lays out its text and picture from the event queue; the clicks go to where they end up.
     QCoreApplication::sendPostedEvents();
@@ -401,7 +401,7 @@ void PictureTest::editingRoundTripReplacesThePicture() {
     // Closed without saving: the note keeps its picture and the temporary file is gone.
     p.imageEditor(QStringLiteral("echo \"$1\" > '%1'").arg(seen));
     window->editor()->document()->setModified(false);
-    QVERIFY(p.commands->TxtEditRVDblClick(*window, 0));
+    QVERIFY(p.commands->openViewerAt(*window, 0));
     QVERIFY(!window->editor()->document()->isModified());
     QFile first(seen);
     QVERIFY(first.open(QIODevice::ReadOnly));
@@ -410,7 +410,7 @@ void PictureTest::editingRoundTripReplacesThePicture() {
     QVERIFY(!QFileInfo::exists(temporary));
 
     p.imageEditor(QStringLiteral("cp '%1' \"$1\"").arg(edited));
-    QVERIFY(p.commands->TxtEditRVDblClick(*window, 0));
+    QVERIFY(p.commands->openViewerAt(*window, 0));
     QCOMPARE(pictureCount(*window->editor()->document()), 1);
     const QImage now = QImage::fromData(window->editor()->pictures().value(pictureKeyOfResource(
         window->editor()->document()->begin().begin().fragment().charFormat().toImageFormat().name())));
@@ -428,7 +428,7 @@ void PictureTest::wallpaperGoesThroughThePlatform() {
         p.files.chooseToSave(p.path("copy.png"));
         viewer.menuAction(QStringLiteral("PSaveAs"))->trigger();
     };
-    QVERIFY(p.commands->TxtEditRVDblClick(*window, 0));
+    QVERIFY(p.commands->openViewerAt(*window, 0));
     QCOMPARE(QImage(p.path("ZelkorNoteBook_WallPaper.bmp")).size(), QSize(50, 50));
     QCOMPARE(p.applied.size(), 1);
     QVERIFY(p.applied.first().endsWith(QStringLiteral("20120305140509001.png")));

@@ -65,9 +65,9 @@ struct Printing {
         pdf = dir.filePath(QStringLiteral("note.pdf"));
         PrintingSetup setup;
         setup.area = h.area.get();
-        setup.action = [this](const QString& name) -> QAction* {
-            return h.actions.find(name);
-        };
+        setup.actions = {.print = h.action(actions::IPRINT),
+                         .pageSetup = h.action(actions::IPAGESETUP),
+                         .printPreview = h.action(actions::IPRINTPREVIEW)};
         setup.dialogs = &h.dialogs;
         setup.jobTitle = []() -> QString {
             return QStringLiteral("ZelkorNoteBook");
@@ -191,25 +191,25 @@ void PrintingTest::previewShowsThreePagesAndPages() {
     bool shown = false;
     p.inPreview = [&](PrintPreviewDialog& preview) -> void {
         shown = true;
-        QCOMPARE(p.h.action("IPAGESETUP")->data().toInt(), 1);
+        QCOMPARE(p.h.action(actions::IPAGESETUP)->data().toInt(), 1);
         QCOMPARE(preview.pageLabel()->text(), QStringLiteral("1 / 3"));
         QCOMPARE(preview.preview()->pageCount(), 3);
         QVERIFY(preview.findChild<QPushButton*>(QStringLiteral("ButtonNext"))->isEnabled());
-        preview.ButtonNextClick();
+        preview.goToNextPage();
         QCOMPARE(preview.pageLabel()->text(), QStringLiteral("2 / 3"));
-        preview.ButtonLastClick();
+        preview.goToLastPage();
         QCOMPARE(preview.pageLabel()->text(), QStringLiteral("3 / 3"));
         // Still enabled on the last page: paging does not update the buttons.
         QVERIFY(preview.findChild<QPushButton*>(QStringLiteral("ButtonNext"))->isEnabled());
-        preview.ButtonPreviousClick();
-        preview.ButtonPreviousClick();
-        preview.ButtonPreviousClick();
+        preview.goToPreviousPage();
+        preview.goToPreviousPage();
+        preview.goToPreviousPage();
         QCOMPARE(preview.pageLabel()->text(), QStringLiteral("1 / 3"));
 
         preview.resize(1400, 900);
         preview.show();
         preview.zoomBox()->setEditText(QStringLiteral("50%"));
-        preview.cmbExit();
+        preview.applyZoomBox();
         preview.preview()->setViewMode(QPrintPreviewWidget::AllPagesView);
         // Layouts and repaints wait in the event queue; the picture shows them done.
         QCoreApplication::sendPostedEvents();
@@ -218,10 +218,10 @@ void PrintingTest::previewShowsThreePagesAndPages() {
         QVERIFY(preview.grab().save(path));
         qInfo("screenshot: %s", qPrintable(path));
     };
-    p.h.action("IPRINTPREVIEW")->setText(QStringLiteral("预览"));
+    p.h.action(actions::IPRINTPREVIEW)->setText(QStringLiteral("预览"));
     p.commands->showPrintPreview();
     QVERIFY(shown);
-    QCOMPARE(p.h.action("IPAGESETUP")->data().toInt(), 0);
+    QCOMPARE(p.h.action(actions::IPAGESETUP)->data().toInt(), 0);
 }
 
 void PrintingTest::zoomBoxTakesPercentsFromTenToFiveHundred() {
@@ -239,15 +239,15 @@ void PrintingTest::zoomBoxTakesPercentsFromTenToFiveHundred() {
                      {"600", 1.5}, {"abc", 1.5},  {"10", 0.1},     {"500", 5.0}};
         for (const auto& c : cases) {
             box->setEditText(QLatin1String(c.typed));
-            preview.cmbExit();
+            preview.applyZoomBox();
             QCOMPARE(preview.preview()->zoomMode(), QPrintPreviewWidget::CustomZoom);
             QVERIFY2(qFuzzyCompare(preview.preview()->zoomFactor(), c.zoom), c.typed);
         }
         box->setCurrentIndex(box->count() - 2);
-        preview.cmbExit();
+        preview.applyZoomBox();
         QCOMPARE(preview.preview()->zoomMode(), QPrintPreviewWidget::FitToWidth);
         box->setCurrentIndex(box->count() - 1);
-        preview.cmbExit();
+        preview.applyZoomBox();
         QCOMPARE(preview.preview()->zoomMode(), QPrintPreviewWidget::FitInView);
     };
     p.commands->showPrintPreview();
@@ -311,16 +311,16 @@ void PrintingTest::printSetupInThePreviewPrintsWithItsMargins() {
         dialog.defaultBox()->setChecked(false);
     };
     p.inPreview = [&](PrintPreviewDialog& preview) -> void {
-        preview.ButtonLastClick();
-        p.h.action("IPAGESETUP")->trigger();
+        preview.goToLastPage();
+        p.h.action(actions::IPAGESETUP)->trigger();
         QCOMPARE(preview.pageLabel()->text(), QStringLiteral("1 / 3"));
-        p.h.action("IPRINT")->trigger();
+        p.h.action(actions::IPRINT)->trigger();
     };
-    p.h.action("IPAGESETUP")->setEnabled(true);
-    p.h.action("IPRINT")->setEnabled(true);
-    QObject::connect(p.h.action("IPAGESETUP"), &QAction::triggered, p.commands.get(),
+    p.h.action(actions::IPAGESETUP)->setEnabled(true);
+    p.h.action(actions::IPRINT)->setEnabled(true);
+    QObject::connect(p.h.action(actions::IPAGESETUP), &QAction::triggered, p.commands.get(),
                      &PrintingCommands::setUpPage);
-    QObject::connect(p.h.action("IPRINT"), &QAction::triggered, p.commands.get(),
+    QObject::connect(p.h.action(actions::IPRINT), &QAction::triggered, p.commands.get(),
                      &PrintingCommands::printNote);
     p.commands->showPrintPreview();
 
@@ -368,7 +368,7 @@ void PrintingTest::textSetupChangesTheNoteAndTheDefaults() {
         dialog.lineSpacingBox()->setCurrentIndex(dialog.lineSpacingBox()->findText(QStringLiteral("200")));
         dialog.marginBox(0)->setCurrentIndex(40);
         dialog.fontSizeBox()->setEditText(QStringLiteral("13"));
-        dialog.ComboBoxLinSExit(dialog.fontSizeBox());
+        dialog.normaliseBox(dialog.fontSizeBox());
         QCOMPARE(dialog.fontSizeBox()->currentText(), QStringLiteral("13"));
     };
     p.commands->setUpPage();
@@ -389,7 +389,7 @@ void PrintingTest::textSetupChangesTheNoteAndTheDefaults() {
 
     p.inSetup = [](PageMarginsDialog& dialog) -> void {
         dialog.fontSizeBox()->setEditText(QStringLiteral("big"));
-        dialog.ComboBoxLinSExit(dialog.fontSizeBox());
+        dialog.normaliseBox(dialog.fontSizeBox());
         QCOMPARE(dialog.fontSizeBox()->currentText(), QStringLiteral("10"));
     };
     p.setupConfirmed = false;

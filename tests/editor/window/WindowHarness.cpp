@@ -28,12 +28,31 @@ Harness::Harness() {
 
     EditorSetup setup;
     setup.mdiArea = mdi;
-    setup.action = [this](const QString& name) -> QAction* {
-        return actions.find(name);
+    setup.actions = {.oneWindowPerNote = action(actions::BJWindowsM),
+                     .editable = action(actions::BJEdit),
+                     .compact = action(actions::BJShowXKu),
+                     .askBeforeSaving = action(actions::ShowSave),
+                     .save = action(actions::ISaveDoc)};
+    setup.popupActions = {.copy = action(actions::ICOPY),
+                          .cut = action(actions::ICUT),
+                          .remove = action(actions::IDELETE),
+                          .paste = action(actions::IPASTE),
+                          .pastePlainText = action(actions::IPASTEtxt),
+                          .selectAll = action(actions::ISELECTALL),
+                          .find = action(actions::IFIND),
+                          .link = action(actions::BJLink),
+                          .linkList = action(actions::BJLinkList)};
+    // Each slot shows its object name, so the tests see which slot a text came from.
+    const auto slot = [](const char* name) -> std::function<QString()> {
+        return [name]() -> QString {
+            return QStringLiteral("<%1>").arg(QLatin1String(name));
+        };
     };
-    setup.textSlot = [](const QString& slot) -> QString {
-        return QStringLiteral("<%1>").arg(slot);
-    };
+    setup.texts = {.notesPrefix = slot("BJqz"),
+                   .diaryPrefix = slot("RJqz"),
+                   .sizeLabel = slot("Size"),
+                   .hanLabel = slot("Han"),
+                   .charLabel = slot("Char")};
     setup.notebookCaption = []() -> QString {
         return QStringLiteral("Book");
     };
@@ -48,8 +67,35 @@ Harness::Harness() {
     };
     setup.dialogs = &dialogs;
     area = std::make_unique<EditorArea>(setup);
-    format = std::make_unique<FormatCommands>(*area, FormatToolbar{fontBox, sizeBox, {}, {}});
-    clipboard = std::make_unique<ClipboardCommands>(*area);
+    const FormatActions formatActions{.bold = action(actions::IBOLD),
+                                      .italic = action(actions::IITALIC),
+                                      .underline = action(actions::IUNDERLINE),
+                                      .alignLeft = action(actions::ILEFT),
+                                      .alignCenter = action(actions::ICENTER),
+                                      .alignRight = action(actions::IRIGHT),
+                                      .justify = action(actions::IJustify),
+                                      .indent = action(actions::IINDENT),
+                                      .outdent = action(actions::IOUTDENT),
+                                      .superscript = action(actions::IUPB),
+                                      .subscript = action(actions::IDowB),
+                                      .normalStyle = action(actions::IDLEeter),
+                                      .unlink = action(actions::IUNLINK),
+                                      .font = action(actions::IFONT),
+                                      .lineColor = action(actions::ILineColor),
+                                      .removeLineColor = action(actions::ILineColorMov),
+                                      .horizontalLine = action(actions::IILINE),
+                                      .pageBreak = action(actions::IPageBreak),
+                                      .removePageBreak = action(actions::IOutPageBreak)};
+    format = std::make_unique<FormatCommands>(*area, formatActions, FormatToolbar{fontBox, sizeBox, {}, {}});
+    const ClipboardActions clipboardActions{.copy = action(actions::ICOPY),
+                                            .cut = action(actions::ICUT),
+                                            .paste = action(actions::IPASTE),
+                                            .pastePlainText = action(actions::IPASTEtxt),
+                                            .remove = action(actions::IDELETE),
+                                            .selectAll = action(actions::ISELECTALL),
+                                            .undo = action(actions::IUNDO),
+                                            .redo = action(actions::IREDO)};
+    clipboard = std::make_unique<ClipboardCommands>(*area, clipboardActions);
     QObject::connect(area.get(), &EditorArea::bodySizeTextChanged, &window,
                      [this](const QString& text) -> void { sizeText = text; });
     QObject::connect(area.get(), &EditorArea::selectionTextChanged, &window,

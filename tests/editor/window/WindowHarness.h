@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../EditorFixture.h"
+#include "app/ActionNames.h"
 #include "app/ActionSet.h"
 #include "editor/window/ClipboardCommands.h"
 #include "editor/window/EditorArea.h"
@@ -24,7 +25,7 @@ struct Harness {
     QLineEdit* searchBox = nullptr;
     QComboBox* fontBox = nullptr;
     QComboBox* sizeBox = nullptr;
-    ActionSet actions{&window};
+    ActionSet actionSet{&window};
     ScriptedDialogs dialogs;
     test::NoteFolder folder;
     std::unique_ptr<EditorArea> area;
@@ -37,8 +38,8 @@ struct Harness {
 
     Harness();
 
-    QAction* action(const char* name) { return actions.find(QLatin1String(name)); }
-    void setChecked(const char* name, bool on) { action(name)->setChecked(on); }
+    QAction* action(ActionName name) const { return actionSet[name]; }
+    void setChecked(ActionName name, bool on) const { action(name)->setChecked(on); }
     // Opens a note as the note tree does and gives the active editor window.
     NoteEditorWindow* open(const QString& id, const QString& caption = QStringLiteral("Note"),
                            const QString& type = QStringLiteral("01"));

@@ -53,17 +53,17 @@ private Q_SLOTS:
     void addPlacesNoteAtTopAsLastChildOrWithShiftAtTop() {
         h->addNote(QStringLiteral("A"));
         h->addNote(QStringLiteral("a1"), QStringLiteral("A"));
-        h->trigger(QStringLiteral("BJLisAdd"));
+        h->trigger(h->actions.addChild);
         QCOMPARE(h->shape(), QStringLiteral("A(a1),New note"));
 
         h->select({QStringLiteral("A")});
-        h->action(QStringLiteral("BJLisAdd"))->setText(QStringLiteral("&Child"));
-        h->trigger(QStringLiteral("BJLisAdd"));
+        h->actions.addChild->setText(QStringLiteral("&Child"));
+        h->trigger(h->actions.addChild);
         QCOMPARE(h->shape(), QStringLiteral("A(a1,Child),New note"));
 
         h->modifiers = Qt::ShiftModifier;
-        h->action(QStringLiteral("BJLisAdd"))->setText(QStringLiteral("Top"));
-        h->trigger(QStringLiteral("BJLisAdd"));
+        h->actions.addChild->setText(QStringLiteral("Top"));
+        h->trigger(h->actions.addChild);
         QCOMPARE(h->shape(), QStringLiteral("A(a1,Child),New note,Top"));
         QCOMPARE(h->savedShape(), h->shape());
         QVERIFY(h->dialogs.questions().isEmpty());
@@ -72,7 +72,7 @@ private Q_SLOTS:
 
     void addWhileOpeningANoteDoesNothing() {
         h->lifecycle.setBusy(true);
-        h->trigger(QStringLiteral("BJLisAdd"));
+        h->trigger(h->actions.addChild);
         h->lifecycle.setBusy(false);
         QCOMPARE(h->shape(), QString());
         QVERIFY(h->dialogs.questions().isEmpty());
@@ -80,16 +80,16 @@ private Q_SLOTS:
 
     void diaryEntriesAreCaptionedYearMonthDateTime() {
         h->page = SidePage::Diary;
-        h->trigger(QStringLiteral("NewBJBut"));
+        h->trigger(h->actions.addOnPage);
         const NoteTreeModel& diary = h->diary.tree();
         QCOMPARE(shapeOf(diary), QStringLiteral("2026"));
         h->diaryView->selectOnly(diary.index(0, 0));
-        h->trigger(QStringLiteral("NewBJBut"));
+        h->trigger(h->actions.addOnPage);
         h->diaryView->selectOnly(diary.index(0, 0, diary.index(0, 0)));
-        h->trigger(QStringLiteral("NewBJBut"));
+        h->trigger(h->actions.addOnPage);
         QCOMPARE(shapeOf(diary), QStringLiteral("2026(2026-12(2026-12-13 10:30:05))"));
         DiaryStore reread;
-        reread.open(h->paths.diaryPath());
+        QVERIFY(reread.open(h->paths.diaryPath()).ok());
         QCOMPARE(shapeOf(reread.tree()), shapeOf(diary));
         QCOMPARE(h->shape(), QString());
 
@@ -114,7 +114,7 @@ private Q_SLOTS:
         const QString id = h->addNote(QStringLiteral("Old"));
         QSignalSpy renamed(h->commands.get(), &NoteTreeCommands::noteRenamed);
         h->select({QStringLiteral("Old")});
-        h->trigger(QStringLiteral("BJchongMM"));
+        h->trigger(h->actions.rename);
         QVERIFY(h->notesView->isEditing());
         auto* editor = h->notesView->viewport()->findChild<QLineEdit*>();
         QVERIFY(editor != nullptr);
@@ -197,7 +197,7 @@ private Q_SLOTS:
         QSignalSpy closing(h->commands.get(), &NoteTreeCommands::closeEditorsRequested);
         h->select({QStringLiteral("Parent"), QStringLiteral("n25")});
         h->dialogs.answerYes();
-        h->trigger(QStringLiteral("BJdel"));
+        h->trigger(h->actions.remove);
 
         QCOMPARE(h->dialogs.questions().size(), 1);
         const QString question = h->dialogs.questions().first().text;
@@ -220,18 +220,18 @@ private Q_SLOTS:
 
     void deleteAnsweredNoOrWithNothingSelectedChangesNothing() {
         const QString id = h->addNote(QStringLiteral("A"));
-        h->trigger(QStringLiteral("BJdel"));
+        h->trigger(h->actions.remove);
         QVERIFY(h->dialogs.questions().isEmpty());
 
         h->select({QStringLiteral("A")});
         h->dialogs.answerNo();
-        h->trigger(QStringLiteral("BJdel"));
+        h->trigger(h->actions.remove);
         QCOMPARE(h->dialogs.questions().size(), 1);
         QCOMPARE(h->savedShape(), QStringLiteral("A"));
         QVERIFY(QFile::exists(h->paths.storeFile(id)));
 
         h->page = SidePage::Other;
-        h->trigger(QStringLiteral("BJdel"));
+        h->trigger(h->actions.remove);
         QCOMPARE(h->dialogs.questions().size(), 1);
     }
 
@@ -246,10 +246,9 @@ private Q_SLOTS:
         QCOMPARE(h->commands->currentNote().id, ids.at(2));
         QVERIFY(!h->lifecycle.isBusy());
 
-        const QString steps[] = {QStringLiteral("BJHouTui"),   QStringLiteral("BJHouTui"),
-                                 QStringLiteral("BJHouTui"),   QStringLiteral("BJQianJing"),
-                                 QStringLiteral("BJQianJing"), QStringLiteral("BJQianJing")};
-        for (const QString& step : steps) {
+        QAction* const steps[] = {h->actions.back,    h->actions.back,    h->actions.back,
+                                  h->actions.forward, h->actions.forward, h->actions.forward};
+        for (QAction* step : steps) {
             h->trigger(step);
         }
         QCOMPARE(h->opened, ids + QStringList({ids.at(1), ids.at(0), ids.at(1), ids.at(2)}));
@@ -272,19 +271,19 @@ private Q_SLOTS:
         const QString child = h->addNote(QStringLiteral("a1"), QStringLiteral("A"));
         const QString last = h->addNote(QStringLiteral("B"));
         h->notesView->selectOnly(h->node(QStringLiteral("A")));
-        h->trigger(QStringLiteral("BJShang"));
-        h->trigger(QStringLiteral("BJShJi"));
+        h->trigger(h->actions.previous);
+        h->trigger(h->actions.parent);
         QVERIFY(h->opened.isEmpty());
         QCOMPARE(h->notesView->selectedNodes(), QModelIndexList{h->node(QStringLiteral("A"))});
 
-        h->trigger(QStringLiteral("BJXia"));
-        h->trigger(QStringLiteral("BJXia"));
-        h->trigger(QStringLiteral("BJXia"));
+        h->trigger(h->actions.next);
+        h->trigger(h->actions.next);
+        h->trigger(h->actions.next);
         QCOMPARE(h->opened, (QStringList{child, last}));
         QCOMPARE(h->notesView->selectedNodes(), QModelIndexList{h->node(QStringLiteral("B"))});
 
-        h->trigger(QStringLiteral("BJShang"));
-        h->trigger(QStringLiteral("BJShJi"));
+        h->trigger(h->actions.previous);
+        h->trigger(h->actions.parent);
         QCOMPARE(h->opened, (QStringList{child, last, child, first}));
         QCOMPARE(h->bookmarks.historyCount(), 0);
     }
@@ -293,10 +292,10 @@ private Q_SLOTS:
         h->addNote(QStringLiteral("A"));
         h->addNote(QStringLiteral("a1"), QStringLiteral("A"));
         h->addNote(QStringLiteral("B"));
-        h->trigger(QStringLiteral("BJSeAll"));
+        h->trigger(h->actions.selectAll);
         QCOMPARE(h->notesView->selectedNodes().size(), 3);
         h->select({QStringLiteral("A")});
-        h->trigger(QStringLiteral("BJFanSe"));
+        h->trigger(h->actions.invertSelection);
         QCOMPARE(h->notesView->selectedNodes(),
                  (QModelIndexList{h->node(QStringLiteral("a1")), h->node(QStringLiteral("B"))}));
         QTest::mouseClick(h->notesView->viewport(), Qt::MiddleButton, Qt::NoModifier,
@@ -304,22 +303,22 @@ private Q_SLOTS:
         QVERIFY(h->notesView->selectedNodes().isEmpty());
 
         h->page = SidePage::Other;
-        h->trigger(QStringLiteral("BJSeAll"));
+        h->trigger(h->actions.selectAll);
         QVERIFY(h->notesView->selectedNodes().isEmpty());
     }
 
     void rightClickShowsTheMenuOfItsTree() {
         h->addNote(QStringLiteral("A"));
         h->click(*h->notesView, h->node(QStringLiteral("A")), Qt::RightButton);
-        QMenu* notesMenu = h->menu(QStringLiteral("PopupMenuLis"));
+        QMenu* notesMenu = h->notesMenu;
         QTRY_VERIFY(notesMenu->isVisible());
         notesMenu->close();
         QVERIFY(h->opened.isEmpty());
 
         h->page = SidePage::Diary;
-        h->trigger(QStringLiteral("NewBJBut"));
+        h->trigger(h->actions.addOnPage);
         h->click(*h->diaryView, h->diary.tree().index(0, 0), Qt::RightButton);
-        QMenu* diaryMenu = h->menu(QStringLiteral("PopupMenuRJ"));
+        QMenu* diaryMenu = h->diaryMenu;
         QTRY_VERIFY(diaryMenu->isVisible());
         QVERIFY(!notesMenu->isVisible());
         diaryMenu->close();
@@ -331,8 +330,8 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(1536, 'x'));
         file.close();
-        h->action(QStringLiteral("BJListSize"))->setChecked(true);
-        h->trigger(QStringLiteral("BJListTime"));
+        h->actions.sizeColumn->setChecked(true);
+        h->trigger(h->actions.timeColumn);
         QCOMPARE(h->notes.tree().columnCount(), 4);
         QCOMPARE(h->notesView->isColumnHidden(1), false);
         QCOMPARE(h->notesView->isColumnHidden(2), false);
@@ -343,19 +342,19 @@ private Q_SLOTS:
         const QModelIndex a = h->node(QStringLiteral("A"));
         QCOMPARE(a.siblingAtColumn(1).data().toString(), QStringLiteral("1.50KB"));
 
-        h->trigger(QStringLiteral("BJListSize"));
-        h->trigger(QStringLiteral("BJListTime"));
+        h->trigger(h->actions.sizeColumn);
+        h->trigger(h->actions.timeColumn);
         QCOMPARE(h->notes.tree().columnCount(), 1);
     }
 
     void editModeIsStoredAndAnnounced() {
         QSignalSpy changed(h->commands.get(), &NoteTreeCommands::editModeChanged);
-        h->trigger(QStringLiteral("BJEdit"));
+        h->trigger(h->actions.editable);
         QCOMPARE(changed.count(), 1);
         QCOMPARE(changed.at(0).at(0).toBool(), false);
         QCOMPARE(h->settings.read(QStringLiteral("SYS"), QStringLiteral("EditM")).value(),
                  QStringLiteral("0"));
-        h->trigger(QStringLiteral("BJEdit"));
+        h->trigger(h->actions.editable);
         QCOMPARE(h->settings.read(QStringLiteral("SYS"), QStringLiteral("EditM")).value(),
                  QStringLiteral("1"));
     }

@@ -18,6 +18,7 @@ QString languageFile() {
 }
 
 struct ActionDesign {
+    QAction* NoteTreeActions::*member;
     const char* name;
     const char* caption;
     bool checkable;
@@ -25,31 +26,53 @@ struct ActionDesign {
 };
 
 constexpr ActionDesign kActions[] = {
-    {"BJLisAdd", "New note", false, false},   {"NewBJBut", "New", false, false},
-    {"BJchongMM", "Rename", false, false},    {"BJdel", "Delete", false, false},
-    {"BJup", "Refresh", false, false},        {"BListSave", "Save list", false, false},
-    {"BJEdit", "Edit", true, true},           {"BJSeAll", "Select all", false, false},
-    {"BJFanSe", "Invert", false, false},      {"BJUnSe", "Select none", false, false},
-    {"BJListSize", "Size", true, false},      {"BJListTime", "Time", true, false},
-    {"BJListXuHao", "Position", true, false}, {"BJShJi", "Up", false, false},
-    {"BJShang", "Previous", false, false},    {"BJXia", "Next", false, false},
-    {"BJHouTui", "Back", false, false},       {"BJQianJing", "Forward", false, false},
-    {"SQnew", "New bookmark", false, false},  {"ABJall", "Background", false, false},
-    {"DaoCuBBK", "Export", false, false},
+    {&NoteTreeActions::addChild, "BJLisAdd", "New note", false, false},
+    {&NoteTreeActions::addOnPage, "NewBJBut", "New", false, false},
+    {&NoteTreeActions::rename, "BJchongMM", "Rename", false, false},
+    {&NoteTreeActions::remove, "BJdel", "Delete", false, false},
+    {&NoteTreeActions::refresh, "BJup", "Refresh", false, false},
+    {&NoteTreeActions::saveList, "BListSave", "Save list", false, false},
+    {&NoteTreeActions::editable, "BJEdit", "Edit", true, true},
+    {&NoteTreeActions::selectAll, "BJSeAll", "Select all", false, false},
+    {&NoteTreeActions::invertSelection, "BJFanSe", "Invert", false, false},
+    {&NoteTreeActions::selectNone, "BJUnSe", "Select none", false, false},
+    {&NoteTreeActions::sizeColumn, "BJListSize", "Size", true, false},
+    {&NoteTreeActions::timeColumn, "BJListTime", "Time", true, false},
+    {&NoteTreeActions::positionColumn, "BJListXuHao", "Position", true, false},
+    {&NoteTreeActions::parent, "BJShJi", "Up", false, false},
+    {&NoteTreeActions::previous, "BJShang", "Previous", false, false},
+    {&NoteTreeActions::next, "BJXia", "Next", false, false},
+    {&NoteTreeActions::back, "BJHouTui", "Back", false, false},
+    {&NoteTreeActions::forward, "BJQianJing", "Forward", false, false},
+    {&NoteTreeActions::addBookmark, "SQnew", "New bookmark", false, false},
 };
 
-QMenu* BuildMenu(QWidget* parent, const QString& name, const QString& layout,
-                 const QHash<QString, QAction*>& actions) {
+QAction* createAction(QObject* owner, const char* name, const char* caption) {
+    auto* action = new QAction(QString::fromUtf8(caption), owner);
+    action->setObjectName(QLatin1String(name));
+    action->setEnabled(false);
+    return action;
+}
+
+// The menus hold what the designed ones hold; commands that are not the trees' stand in as plain actions.
+QMenu* buildMenu(QWidget* parent, const QString& name, std::initializer_list<QAction*> items) {
     auto* menu = new QMenu(parent);
     menu->setObjectName(name);
-    for (const QString& item : layout.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        if (item == QStringLiteral("|")) {
-            menu->addSeparator();
+    for (QAction* item : items) {
+        if (item) {
+            menu->addAction(item);
         } else {
-            menu->addAction(actions.value(item));
+            menu->addSeparator();
         }
     }
     return menu;
+}
+
+// A harness that cannot be set up stops the test program with the reason.
+void require(const Status& status) {
+    if (!status) {
+        qFatal("The tree harness could not be set up: %s", qPrintable(status.error().text()));
+    }
 }
 
 } // namespace
@@ -75,41 +98,42 @@ TreeHarness::TreeHarness()
       diaryView(new NoteTreeView(QStringLiteral("ListTreeRJ"), this)),
       bookmarkView(new NoteTreeView(QStringLiteral("TreeSQ"), this)) {
     QDir().mkpath(paths.dataDir());
-    ListContainer::withLists().save(paths.storeFile(notebookId()));
-    notes.open(paths.storeFile(notebookId()), notebookId());
-    diary.open(paths.diaryPath());
+    require(ListContainer::withLists().save(paths.storeFile(notebookId())));
+    require(notes.open(paths.storeFile(notebookId()), notebookId()));
+    require(diary.open(paths.diaryPath()));
     bookmarks.setHistoryCaption(QStringLiteral("History"));
-    bookmarks.load(paths.bookmarkPath());
+    require(bookmarks.load(paths.bookmarkPath()));
     bookmarkView->setModel(&bookmarks.tree());
 
     for (const ActionDesign& design : kActions) {
-        auto* action = new QAction(QString::fromUtf8(design.caption), this);
-        action->setObjectName(QLatin1String(design.name));
+        QAction* action = createAction(this, design.name, design.caption);
         action->setCheckable(design.checkable);
         action->setChecked(design.checked);
-        action->setEnabled(false);
-        actions_.insert(action->objectName(), action);
+        actions.*design.member = action;
     }
-    notesView->setPopupMenu(
-        BuildMenu(this, QStringLiteral("PopupMenuLis"),
-                  QStringLiteral("BJLisAdd BJchongMM BJdel BJup | SQnew | BJFanSe BJSeAll "
-                                 "BJUnSe | BJListSize BJListTime BJListXuHao | ABJall | DaoCuBBK"),
-                  actions_));
-    diaryView->setPopupMenu(
-        BuildMenu(this, QStringLiteral("PopupMenuRJ"),
-                  QStringLiteral("BJchongMM BJdel BJup | BJListTime BJListSize BJListXuHao | "
-                                 "BJFanSe BJSeAll BJUnSe"),
-                  actions_));
+    const NoteTreeActions& a = actions;
+    QAction* background = createAction(this, "ABJall", "Background");
+    QAction* exportBundle = createAction(this, "DaoCuBBK", "Export");
+    notesMenu = buildMenu(this, QStringLiteral("PopupMenuLis"),
+                          {a.addChild, a.rename, a.remove, a.refresh, nullptr, a.addBookmark, nullptr,
+                           a.invertSelection, a.selectAll, a.selectNone, nullptr, a.sizeColumn, a.timeColumn,
+                           a.positionColumn, nullptr, background, nullptr, exportBundle});
+    diaryMenu = buildMenu(this, QStringLiteral("PopupMenuRJ"),
+                          {a.rename, a.remove, a.refresh, nullptr, a.timeColumn, a.sizeColumn,
+                           a.positionColumn, nullptr, a.invertSelection, a.selectAll, a.selectNone});
+    notesView->setPopupMenu(notesMenu);
+    diaryView->setPopupMenu(diaryMenu);
 
     NoteTreeSetup setup;
-    setup.action = [this](const QString& name) {
-        return actions_.value(name);
-    };
+    setup.actions = actions;
     setup.activePage = [this] {
         return page;
     };
-    setup.textSlot = [](const QString& slot) {
-        return slot == QStringLiteral("BJqz") ? QStringLiteral("Notes: ") : QStringLiteral("Diary: ");
+    setup.notesPrefix = [] {
+        return QStringLiteral("Notes: ");
+    };
+    setup.diaryPrefix = [] {
+        return QStringLiteral("Diary: ");
     };
     setup.notebookCaption = [] {
         return QStringLiteral("Book");
@@ -140,14 +164,9 @@ TreeHarness::TreeHarness()
 
 TreeHarness::~TreeHarness() = default;
 
-void TreeHarness::trigger(const QString& name) {
-    QAction* target = actions_.value(name);
-    QVERIFY2(target != nullptr && target->isEnabled(), qPrintable(name));
-    target->trigger();
-}
-
-QMenu* TreeHarness::menu(const QString& name) const {
-    return findChild<QMenu*>(name);
+void TreeHarness::trigger(QAction* action) {
+    QVERIFY2(action->isEnabled(), qPrintable(action->objectName()));
+    action->trigger();
 }
 
 QString TreeHarness::addNote(const QString& caption, const QString& parent) {
@@ -184,7 +203,7 @@ QString TreeHarness::shape() const {
 
 QString TreeHarness::savedShape() const {
     Notebook reread;
-    reread.open(notes.path(), notebookId());
+    require(reread.open(notes.path(), notebookId()));
     return shapeOf(reread.tree());
 }
 

@@ -12,19 +12,17 @@
 #include "ui/tree/NoteTreeCommands.h"
 #include "ui/tree/NoteTreeView.h"
 
-#include <QHash>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <memory>
 
-class QAction;
 class QMenu;
 
 namespace zk::test {
 
-// A window as the main window would build it for the trees: the three views side by side, the tree commands
-// as actions found by name, the two pop-up menus, and a real notebook, diary and bookmark store in a program
-// folder of its own. Questions are answered from a script; the page and the keyboard state are set by tests.
+// A window as the main window would build it for the trees: the three views side by side, the tree commands'
+// actions, the two pop-up menus, and a real notebook, diary and bookmark store in a program folder of its
+// own. Questions are answered from a script; the page and the keyboard state are set by tests.
 class TreeHarness : public QWidget {
 public:
     static QString notebookId() { return QStringLiteral("100000000000000001"); }
@@ -33,9 +31,7 @@ public:
     TreeHarness();
     ~TreeHarness() override;
 
-    void trigger(const QString& action);
-    QAction* action(const QString& name) const { return actions_.value(name); }
-    QMenu* menu(const QString& name) const;
+    void trigger(QAction* action);
 
     // Adds notes through the store; `parent` is a caption of the note tree or empty for the top level.
     QString addNote(const QString& caption, const QString& parent = {});
@@ -62,11 +58,11 @@ public:
     NoteTreeView* bookmarkView;
     SidePage page = SidePage::Notes;
     Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    NoteTreeActions actions;
+    QMenu* notesMenu;
+    QMenu* diaryMenu;
     std::unique_ptr<NoteTreeCommands> commands;
     QStringList opened; // note ids handed to the editor, in order
-
-private:
-    QHash<QString, QAction*> actions_;
 };
 
 QString shapeOf(const NoteTreeModel& model, const QModelIndex& parent = {});
