@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/Result.h"
+#include "base/Result.h"
 
 #include <QObject>
 #include <functional>

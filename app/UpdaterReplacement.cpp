@@ -1,6 +1,7 @@
 #include "app/UpdaterReplacement.h"
 
 #include "common/AppPaths.h"
+#include "platform/FileSync.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -25,14 +26,15 @@ Status replaceWaitingUpdater(const AppPaths& paths) {
                             waiting);
     // rename() replaces the target atomically; deleting the old file first would leave no updater at all
     // when the move then fails.
+    const QString target = paths.languageDir() + updaterFile;
     std::error_code error;
-    std::filesystem::rename(QFile::encodeName(waiting).toStdString(),
-                            QFile::encodeName(paths.languageDir() + updaterFile).toStdString(), error);
+    std::filesystem::rename(QFile::encodeName(waiting).toStdString(), QFile::encodeName(target).toStdString(),
+                            error);
     if (error)
         return Status::fail(QStringLiteral("The new updater could not be moved into place: %1.")
                                 .arg(QString::fromStdString(error.message())),
                             waiting);
-    return {};
+    return syncFolderOf(target);
 }
 
 } // namespace zk

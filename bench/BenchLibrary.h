@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Corpus.h"
-#include "common/Result.h"
+#include "base/Result.h"
 #include "panels/search/BodyTextCache.h"
 
 #include <QString>

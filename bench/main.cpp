@@ -9,6 +9,7 @@
 #include "common/AppPaths.h"
 #include "panels/search/BodyTextCache.h"
 #include "platform/AllocatorTuning.h"
+#include "platform/DurableFile.h"
 #include "store/Notebook.h"
 
 #include <QDir>
@@ -375,11 +376,9 @@ int RunAll(const QString& dist, const QString& work, int count) {
              QStringLiteral("write the same bytes"),
              treeTimes->saveMs,
              TimeMs([&]() {
-                 QFile copy(plainCopy);
-                 copy.open(QIODevice::WriteOnly);
-                 copy.write(storeBytes);
-                 copy.flush();
-                 ::fsync(copy.handle());
+                 if (const Status written = DurableFile::write(plainCopy, storeBytes); !written) {
+                     Fail(written.error().text());
+                 }
              }),
              QStringLiteral("< 100 ms"),
              {}};

@@ -1,9 +1,9 @@
 #include "cli/Console.h"
 
 #include "cli/TerminalPassword.h"
+#include "platform/TerminalInput.h"
 
 #include <cstdio>
-#include <unistd.h>
 
 namespace zk::cli {
 
@@ -29,11 +29,11 @@ void Console::warning(const Error& warning) {
 
 std::optional<QString> Console::readLine(const QString& prompt) {
     // Lines of a terminal are read straight from it: the stream's buffer must not hold any of them.
-    if (TerminalPassword::isTerminal(STDIN_FILENO)) {
+    if (TerminalPassword::isTerminal(kStandardInput)) {
         out_.flush();
         err_.flush();
         const std::optional<QByteArray> typed =
-            TerminalPassword::readLine(STDIN_FILENO, STDERR_FILENO, prompt.toUtf8());
+            TerminalPassword::readLine(kStandardInput, kStandardError, prompt.toUtf8());
         if (!typed) {
             return std::nullopt;
         }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/Result.h"
 #include "cli/Console.h"
-#include "common/Result.h"
 
 namespace zk::cli {
 

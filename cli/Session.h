@@ -1,10 +1,10 @@
 #pragma once
 
+#include "base/Result.h"
 #include "cli/Console.h"
 #include "cli/ExitStatus.h"
 #include "common/AppPaths.h"
 #include "common/LanguageText.h"
-#include "common/Result.h"
 #include "store/LibraryArchive.h"
 #include "store/Scrambler.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/Result.h"
 #include "common/AppPaths.h"
-#include "common/Result.h"
 #include "store/KeyRing.h"
 #include "store/LibraryArchive.h"
 

@@ -1,159 +1,28 @@
 #include "cli/TerminalPassword.h"
 
-#include <array>
-#include <cerrno>
-#include <csignal>
-#include <pthread.h>
-#include <termios.h>
-#include <unistd.h>
+#include "platform/TerminalInput.h"
 
 namespace zk::cli {
 
 namespace {
 
-// Signals that end the program while it waits for the password; each would leave the terminal without echo.
-constexpr std::array<int, 4> kEndingSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 // A terminal hands over lines of at most 4095 characters; anything longer is no password.
 constexpr qsizetype kLongestLine = 4096;
-
-// What the signal handler needs. A handler may only touch plain static data and call async-signal-safe
-// functions (tcsetattr, sigaction, raise), so the state lives here rather than in an object.
-struct termios g_saved;
-volatile sig_atomic_t g_terminal = -1;
-std::array<struct sigaction, kEndingSignals.size()> g_previous;
-std::array<bool, kEndingSignals.size()> g_handled = {};
-
-extern "C" void restoreEchoAndEnd(int signal) {
-    if (g_terminal >= 0) {
-        tcsetattr(g_terminal, TCSANOW, &g_saved);
-    }
-    // The signal is blocked while its handler runs: raised again, it reaches the disposition the program
-    // had before (by default: the end of the program) as soon as this handler returns.
-    for (size_t i = 0; i < kEndingSignals.size(); ++i) {
-        if (kEndingSignals[i] == signal) {
-            sigaction(signal, &g_previous[i], nullptr);
-        }
-    }
-    raise(signal);
-}
-
-sigset_t endingSignalSet() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (const int signal : kEndingSignals) {
-        sigaddset(&set, signal);
-    }
-    return set;
-}
-
-// Echo is off for the lifetime of this object, and back on when it ends or a signal ends the program.
-class EchoOff {
-public:
-    explicit EchoOff(int fd) {
-        if (tcgetattr(fd, &g_saved) != 0) {
-            return;
-        }
-        g_terminal = fd;
-        // The handlers come first, so there is no moment with echo off and nothing to turn it back on.
-        for (size_t i = 0; i < kEndingSignals.size(); ++i) {
-            g_handled[i] = false;
-            if (sigaction(kEndingSignals[i], nullptr, &g_previous[i]) != 0 ||
-                g_previous[i].sa_handler == SIG_IGN) {
-                continue;
-            }
-            struct sigaction handler = {};
-            handler.sa_handler = restoreEchoAndEnd;
-            sigemptyset(&handler.sa_mask);
-            g_handled[i] = sigaction(kEndingSignals[i], &handler, nullptr) == 0;
-        }
-        struct termios hidden = g_saved;
-        hidden.c_lflag &= ~tcflag_t(ECHO | ECHOE | ECHOK | ECHONL);
-        active_ = tcsetattr(fd, TCSANOW, &hidden) == 0;
-        if (!active_) {
-            putBack();
-        }
-    }
-
-    ~EchoOff() {
-        if (active_) {
-            putBack();
-        }
-    }
-
-    EchoOff(const EchoOff&) = delete;
-    EchoOff& operator=(const EchoOff&) = delete;
-
-private:
-    // Signals wait while the terminal and the handlers are put back, so a handler never sees half of it.
-    static void putBack() {
-        const sigset_t ending = endingSignalSet();
-        sigset_t before;
-        pthread_sigmask(SIG_BLOCK, &ending, &before);
-        tcsetattr(g_terminal, TCSANOW, &g_saved);
-        for (size_t i = 0; i < kEndingSignals.size(); ++i) {
-            if (g_handled[i]) {
-                sigaction(kEndingSignals[i], &g_previous[i], nullptr);
-                g_handled[i] = false;
-            }
-        }
-        g_terminal = -1;
-        pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    }
-
-    bool active_ = false;
-};
-
-void writeAll(int fd, const QByteArray& bytes) {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return;
-        }
-        done += written;
-    }
-}
 
 } // namespace
 
 bool TerminalPassword::isTerminal(int fd) {
-    struct termios settings;
-    return isatty(fd) == 1 && tcgetattr(fd, &settings) == 0;
+    return zk::isTerminal(fd);
 }
 
 std::optional<QByteArray> TerminalPassword::readLine(int fd, int promptFd, const QByteArray& prompt) {
-    const EchoOff hidden(fd);
-    writeAll(promptFd, prompt);
-    QByteArray line;
-    bool typed = false;
-    bool failed = false;
-    for (;;) {
-        char c = 0;
-        const ssize_t got = ::read(fd, &c, 1);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            failed = got < 0;
-            break;
-        }
-        typed = true;
-        if (c == '\n') {
-            break;
-        }
-        if (line.size() < kLongestLine) {
-            line.append(c);
-        }
-    }
-    writeAll(promptFd, QByteArrayLiteral("\n"));
-    if (failed || !typed) {
-        return std::nullopt;
-    }
-    if (line.endsWith('\r')) {
-        line.chop(1);
+    const TerminalEchoOff hidden(fd);
+    writeAllTo(promptFd, prompt);
+    std::optional<QByteArray> line = readLineFrom(fd, kLongestLine);
+    // The typed line end was not shown either.
+    writeAllTo(promptFd, QByteArrayLiteral("\n"));
+    if (line && line->endsWith('\r')) {
+        line->chop(1);
     }
     return line;
 }

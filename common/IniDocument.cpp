@@ -1,9 +1,10 @@
 #include "common/IniDocument.h"
 
+#include "platform/DurableFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace zk {
@@ -142,13 +143,7 @@ Status IniDocument::save(const QString& path) const {
     // The file is replaced by renaming, which would slip past a write protection the user set.
     if (info.exists() && !info.isWritable())
         return Status::fail(QStringLiteral("The file is read-only."), path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return Status::fail(QStringLiteral("The file cannot be written: %1.").arg(file.errorString()), path);
-    const QByteArray bytes = toText();
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return Status::fail(QStringLiteral("The file cannot be written: %1.").arg(file.errorString()), path);
-    return {};
+    return DurableFile::write(path, toText());
 }
 
 int IniDocument::findEntry(const QString& section, const QString& key) const {

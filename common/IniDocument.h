@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/Result.h"
+#include "base/Result.h"
 
 #include <QByteArray>
 #include <QString>
@@ -28,7 +28,7 @@ public:
     // False when some bytes of the input could not be decoded and were replaced. Writing such a document back
     // would destroy what it could not read, so the settings writer refuses to.
     bool decodedCleanly() const { return decodedCleanly_; }
-    // Writes atomically (temporary file + rename). A missing folder is an error, never created here.
+    // Replaces the file durably (see DurableFile). A missing folder is an error, never created here.
     Status save(const QString& path) const;
 
     QString value(const QString& section, const QString& key, const QString& fallback = {}) const;

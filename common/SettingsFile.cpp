@@ -30,12 +30,13 @@ QString SettingsFile::settingsAccess(const QString& mode, const QString& section
             Status::fail(QStringLiteral("The language file is never changed by the program."), languagePath_);
         return {};
     }
+    // The classic shape reports through lastError() only.
     if (mode == u"w")
-        write(section, key, value);
+        lastError_ = write(section, key, value);
     else if (mode == u"d")
-        remove(section, key);
+        lastError_ = remove(section, key);
     else if (mode == u"e")
-        eraseSection(section);
+        lastError_ = eraseSection(section);
     else
         lastError_ = {};
     return {};

@@ -1,7 +1,7 @@
 #include "editor/NoteFileWriters.h"
 
 #include "editor/BodyFormat.h"
-#include "store/FileSync.h"
+#include "platform/FileSync.h"
 
 #include <QThread>
 #include <algorithm>

@@ -3,7 +3,7 @@
 // byte of the body entry's stored bytes (its salt, password verifier, encrypted bytes or authentication
 // code), chosen by the input's first three bytes, is changed: such a note must never be read.
 #include "FuzzInput.h"
-#include "ZipForge.h"
+#include "tests/support/ZipForge.h"
 #include "editor/NoteFile.h"
 #include "store/KeyRing.h"
 #include "store/WordList.h"

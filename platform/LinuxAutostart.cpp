@@ -1,10 +1,10 @@
+#include "platform/DurableFile.h"
 #include "platform/LinuxPlatform.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <algorithm>
 
 namespace zk {
@@ -164,10 +164,7 @@ Status LinuxPlatform::setStartWithSystem(const QString& program, bool on) {
                                         "Terminal=false\n"
                                         "X-GNOME-Autostart-enabled=true\n")
                              .arg(escapeValue(exec));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
-        return Status::fail(QStringLiteral("The log-in start entry could not be written."), path);
-    return {};
+    return DurableFile::write(path, text.toUtf8());
 }
 
 } // namespace zk

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/Result.h"
 #include "common/IniDocument.h"
-#include "common/Result.h"
 #include "store/ListContainer.h"
 #include "store/NoteTreeModel.h"
 

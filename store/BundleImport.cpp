@@ -1,9 +1,9 @@
 #include "store/BundleImport.h"
 
+#include "platform/FileSync.h"
 #include "store/BundleFormat.h"
 #include "store/BundleNoteFile.h"
 #include "store/BundleReader.h"
-#include "store/FileSync.h"
 #include "store/Lifecycle.h"
 #include "store/NoteLine.h"
 #include "store/Notebook.h"

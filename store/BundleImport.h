@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/Result.h"
+#include "base/Result.h"
 #include "store/KeyRing.h"
 
 #include <QModelIndex>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/Result.h"
 #include "common/AppPaths.h"
 #include "common/IniDocument.h"
-#include "common/Result.h"
 #include "store/DataKeySlot.h"
 #include "store/KeyRing.h"
 #include "store/ListContainer.h"

@@ -155,7 +155,8 @@ Result<LibraryPassword::StartupCheck> LibraryPassword::startupCheck() const {
     }
     if (!passwordIn(index.value())) {
         // Taken now, so a password that another program sets later does not lock this one out of its notes.
-        library_.dataKeys()->key(false);
+        // A key that cannot be loaded is no answer to this check; it is reported where a note needs it.
+        (void)library_.dataKeys()->key(false);
         return StartupCheck::NoPassword;
     }
     const QString answer = dialogs_.askText('m', text("psr"), QString());
@@ -175,7 +176,8 @@ Result<bool> LibraryPassword::verify(const QString& answer) const {
         return index.error();
     }
     if (!passwordIn(index.value())) {
-        library_.dataKeys()->key(false);
+        // As in startupCheck(): taken now, its failure reported where a note needs the key.
+        (void)library_.dataKeys()->key(false);
         return true;
     }
     return unlock(index.value(), answer);

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/Result.h"
 #include "common/Dialogs.h"
 #include "common/LanguageText.h"
-#include "common/Result.h"
 #include "store/LibraryArchive.h"
 
 #include <QString>

@@ -165,7 +165,8 @@ Result<QString> Lifecycle::addNote(int kind, const QString& text, const QModelIn
     }
     if (Status saved = store->save(); !saved) {
         tree.removeNodes({added.value()});
-        deleteFileHard(dataDir_ + record.id + QStringLiteral(".SKK"));
+        // The failed save is what the user must hear of; a note file left behind is one nothing refers to.
+        (void)deleteFileHard(dataDir_ + record.id + QStringLiteral(".SKK"));
         return saved.error();
     }
     return record.id;

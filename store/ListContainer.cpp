@@ -1,11 +1,9 @@
 #include "store/ListContainer.h"
 
-#include "store/FileSync.h"
+#include "platform/DurableFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QtEndian>
-#include <unistd.h>
 #include <zlib.h>
 
 namespace zk {
@@ -169,23 +167,7 @@ Status ListContainer::save(const QString& path) const {
         appendU32(out, crcOf(raw));
         out += stored;
     }
-
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return Status::fail(QStringLiteral("The list file could not be written: %1.").arg(file.errorString()),
-                            path);
-    }
-    // The data must be on disk before the rename makes it the file, or a power cut leaves an empty store.
-    if (file.write(out) != out.size() || !file.flush() || ::fsync(file.handle()) != 0) {
-        file.cancelWriting();
-        return Status::fail(QStringLiteral("The list file could not be written: %1.").arg(file.errorString()),
-                            path);
-    }
-    if (!file.commit()) {
-        return Status::fail(QStringLiteral("The list file could not be saved: %1.").arg(file.errorString()),
-                            path);
-    }
-    return syncFolderOf(path);
+    return DurableFile::write(path, out);
 }
 
 } // namespace zk

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "common/Result.h"
+#include "base/Result.h"
 
 #include <QString>
 #include <QStringList>
-
 #include <vector>
 
 namespace zk {
@@ -21,7 +20,8 @@ public:
     // A container of `count` empty lists.
     static ListContainer withLists(int count = kStandardLists);
 
-    // Reads a whole file. Bad magic, lengths or CRC give an error naming the file; nothing is changed on disk.
+    // Reads a whole file. Bad magic, lengths or CRC give an error naming the file; nothing is changed on
+    // disk.
     static Result<ListContainer> load(const QString& path);
     // Writes the whole container to a temporary file, flushes it and renames it over `path`.
     Status save(const QString& path) const;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/Result.h"
+#include "base/Result.h"
 #include "store/ListContainer.h"
 #include "store/NoteTreeModel.h"
 
@@ -10,8 +10,9 @@
 
 namespace zk {
 
-// A store file that keeps a tree of note lines in list 11 (a notebook file, or the diary store), with the tree
-// built from it. Every change is saved whole and atomically; a file that could not be read is never written.
+// A store file that keeps a tree of note lines in list 11 (a notebook file, or the diary store), with the
+// tree built from it. Every change is saved whole and atomically; a file that could not be read is never
+// written.
 class Notebook : public QObject {
     Q_OBJECT
 

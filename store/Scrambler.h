@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/Result.h"
+#include "base/Result.h"
 #include "store/Scramble.h"
 #include "store/WordList.h"
 

@@ -2,11 +2,10 @@
 
 #include "common/AppPaths.h"
 #include "common/SettingsFile.h"
-#include "store/FileSync.h"
+#include "platform/DurableFile.h"
 #include "store/Scramble.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace zk {
 
@@ -91,13 +90,7 @@ Status WordList::write(const QString& path, const QStringList& lines, const QByt
     if (fileKey.size() < ScrambleKey::kLength) {
         return Status::fail(QStringLiteral("The word list key needs six characters."), path);
     }
-    QSaveFile file(path);
-    const QByteArray bytes = encode(lines, fileKey);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        return Status::fail(QStringLiteral("The word list could not be written: %1.").arg(file.errorString()),
-                            path);
-    }
-    return syncFolderOf(path);
+    return DurableFile::write(path, encode(lines, fileKey));
 }
 
 } // namespace zk

@@ -1,10 +1,9 @@
 #include "store/ZipArchive.h"
 
-#include "store/FileSync.h"
+#include "platform/DurableFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <limits>
 #include <zip.h>
 
@@ -339,13 +338,7 @@ Status ZipArchive::extractTo(const QString& name, const QString& targetPath) con
     if (!data) {
         return data.status();
     }
-    QSaveFile out(targetPath);
-    if (!out.open(QIODevice::WriteOnly) || out.write(data.value()) != data->size() || !out.commit()) {
-        return Status::fail(
-            QStringLiteral("The entry \"%1\" could not be written out: %2.").arg(name, out.errorString()),
-            targetPath);
-    }
-    return syncFolderOf(targetPath);
+    return DurableFile::write(targetPath, data.value());
 }
 
 Status ZipArchive::commit() {
@@ -361,10 +354,7 @@ Status ZipArchive::commit() {
         return fail(QStringLiteral("The archive could not be written"));
     }
     handle_ = nullptr;
-    if (Status s = syncFile(path_); !s) {
-        return s;
-    }
-    return syncFolderOf(path_);
+    return DurableFile::syncReplaced(path_);
 }
 
 } // namespace zk

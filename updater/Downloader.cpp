@@ -1,9 +1,10 @@
 #include "updater/Downloader.h"
 
+#include "platform/DurableFile.h"
+
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QSaveFile>
 
 namespace zk {
 
@@ -25,10 +26,10 @@ Status Downloader::checkAddress(const QUrl& url) {
 Status Downloader::download(const QUrl& url, const QString& targetPath) {
     if (Status allowed = checkAddress(url); !allowed)
         return allowed;
-    QSaveFile file(targetPath);
-    if (!file.open(QIODevice::WriteOnly))
-        return Status::fail(QStringLiteral("The download could not be written: %1.").arg(file.errorString()),
-                            targetPath);
+    DurableFile target(targetPath);
+    if (Status opened = target.open(); !opened)
+        return opened;
+    QFileDevice& file = target.device();
 
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("WebCopy"));
@@ -76,14 +77,9 @@ Status Downloader::download(const QUrl& url, const QString& targetPath) {
             failure = QStringLiteral("The download could not be written: %1.").arg(file.errorString());
     }
     reply->deleteLater();
-    if (!failure.isEmpty()) {
-        file.cancelWriting();
+    if (!failure.isEmpty())
         return Status::fail(failure, url.toString());
-    }
-    if (!file.commit())
-        return Status::fail(QStringLiteral("The download could not be written: %1.").arg(file.errorString()),
-                            targetPath);
-    return {};
+    return target.commit();
 }
 
 } // namespace zk

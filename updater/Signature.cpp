@@ -1,7 +1,8 @@
 #include "updater/Signature.h"
 
+#include "platform/DurableFile.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <sodium.h>
 
 namespace zk::signature {
@@ -33,16 +34,15 @@ Status hashFile(const QString& path, crypto_sign_state* state) {
 }
 
 Status writeText(const QString& path, const QByteArray& text, bool secret) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return Status::fail(QStringLiteral("The file could not be written: %1.").arg(file.errorString()),
-                            path);
+    DurableFile file(path);
+    if (Status opened = file.open(); !opened)
+        return opened;
     if (secret)
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(text) != text.size() || !file.commit())
-        return Status::fail(QStringLiteral("The file could not be written: %1.").arg(file.errorString()),
-                            path);
-    return {};
+        file.device().setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (file.device().write(text) != text.size())
+        return Status::fail(
+            QStringLiteral("The file could not be written: %1.").arg(file.device().errorString()), path);
+    return file.commit();
 }
 
 Result<QByteArray> readSmallFile(const QString& path) {

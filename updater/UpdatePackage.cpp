@@ -1,6 +1,7 @@
 #include "updater/UpdatePackage.h"
 
 #include "common/IniDocument.h"
+#include "platform/DurableFile.h"
 #include "updater/Signature.h"
 #include "updater/VersionNumber.h"
 
@@ -161,16 +162,15 @@ Status UpdatePackage::install(const QString& targetDir, const std::function<void
             return Status::fail(data.error().message + QStringLiteral(" Nothing was installed."), path());
         const QString staged = staging.filePath(relative);
         QDir().mkpath(QFileInfo(staged).absolutePath());
-        QFile out(staged);
-        if (!out.open(QIODevice::WriteOnly) || out.write(data.value()) != data->size() || !out.flush())
+        // On disk before it is moved over a program file, so a power cut cannot leave an empty program.
+        if (const Status written = DurableFile::write(staged, data.value()); !written)
             return Status::fail(
-                QStringLiteral("The entry \"%1\" could not be unpacked: %2. Nothing was installed.")
-                    .arg(name, out.errorString()),
+                QStringLiteral("The entry \"%1\" could not be unpacked: %2 Nothing was installed.")
+                    .arg(name, written.error().message),
                 staged);
-        out.close();
         if (looksLikeProgram(data.value()))
-            out.setPermissions(out.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeGroup |
-                               QFileDevice::ExeOther);
+            QFile::setPermissions(staged, QFile::permissions(staged) | QFileDevice::ExeOwner |
+                                              QFileDevice::ExeGroup | QFileDevice::ExeOther);
         relatives.append(relative);
         if (progress)
             progress(int((i + 1) * 100 / files_.size()));

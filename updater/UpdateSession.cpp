@@ -92,7 +92,8 @@ UpdateSession::Outcome UpdateSession::online() {
     if (!downloader.download(versionAddress, versionPath))
         return Outcome::Ended;
     const QUrl signatureAddress(args_.addressOrLocalMark + QStringLiteral(".sig"));
-    downloader.download(signatureAddress, signature::signaturePathFor(versionPath));
+    // A signature that did not arrive is refused by the check below, which says so.
+    (void)downloader.download(signatureAddress, signature::signaturePathFor(versionPath));
 
     view_.setDownloadProgress(1, 0);
     const Result<VersionFile> file = VersionFile::readSigned(versionPath, config_.publicKey, config_.today);
@@ -126,7 +127,9 @@ UpdateSession::Outcome UpdateSession::online() {
         }
         if (!downloader.download(QUrl(source), packagePath))
             return Outcome::Waiting;
-        downloader.download(QUrl(source + QStringLiteral(".sig")), signature::signaturePathFor(packagePath));
+        // As above: install() refuses a package without its signature.
+        (void)downloader.download(QUrl(source + QStringLiteral(".sig")),
+                                  signature::signaturePathFor(packagePath));
         const Outcome outcome = install(packagePath, file->version);
         removeWithSignature(packagePath);
         return outcome;

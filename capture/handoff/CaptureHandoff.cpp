@@ -1,14 +1,32 @@
 #include "capture/handoff/CaptureHandoff.h"
 
 #include "common/PumpMessages.h"
+#include "platform/InstanceLock.h"
 #include "platform/Platform.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <utility>
 
 namespace zk {
+
+namespace {
+
+// An ended tool holds its lock until it is fully gone, which takes a while on a busy machine; a new tool
+// started before then would take itself for a second copy and end at once. Gives up after a few seconds.
+void waitUntilToolLockFree(Platform& platform) {
+    const QDeadlineTimer deadline(5000);
+    while (!deadline.hasExpired()) {
+        InstanceLock lock(QLatin1String(CaptureHandoff::toolLockName), platform);
+        if (lock.tryLock())
+            return;
+        pumpMessages(1);
+    }
+}
+
+} // namespace
 
 CaptureHandoff::CaptureHandoff(Platform& platform, QString programDir)
     : platform_(platform), programDir_(std::move(programDir)) {}
@@ -21,7 +39,8 @@ int CaptureHandoff::start(CaptureCommand command) {
     const QString tool = toolPath();
     if (!QFileInfo(tool).isFile())
         return 0;
-    platform_.killProcessByName(QLatin1String(toolFileName));
+    if (platform_.killProcessByName(QLatin1String(toolFileName)))
+        waitUntilToolLockFree(platform_);
 
     // The tool grabs the screen as soon as it starts: the menu that chose the command must be gone by then.
     // The window picker and the web page need no clean screen at start.

@@ -21,6 +21,8 @@ enum class CaptureCommand {
 class CaptureHandoff {
 public:
     static constexpr const char* toolFileName = "Capvane2ZR.cmd";
+    // The name of the lock a running tool holds, so that a second copy ends at once.
+    static constexpr const char* toolLockName = "CapvaneToZR2012";
 
     // `programDir` is the note program's folder; the tool lies in its "Language" folder.
     CaptureHandoff(Platform& platform, QString programDir);

@@ -49,7 +49,10 @@ CaptureWindow::CaptureWindow(const CaptureSettings& settings, QString captureCod
 }
 
 bool CaptureWindow::event(QEvent* event) {
-    if ((event->type() == QEvent::Show || event->type() == QEvent::WindowActivate) && !delivered_)
+    // This window gets activated again when a capture window hides, as the picker does during its drag; that
+    // must not start a second capture beside the open one.
+    if ((event->type() == QEvent::Show || event->type() == QEvent::WindowActivate) && !delivered_ &&
+        openCapture_.isNull())
         dispatchTimer_.start();
     return QWidget::event(event);
 }
@@ -76,6 +79,7 @@ void CaptureWindow::captureRectangle() {
     if (screen.isNull())
         return;
     auto* overlay = new RectangleOverlay(screen, pen_, delivery_);
+    openCapture_ = overlay;
     connect(overlay, &QObject::destroyed, this, [this]() -> void {
         if (!delivered_)
             dispatchTimer_.start();
@@ -115,6 +119,7 @@ void CaptureWindow::captureWholeScreen() {
 void CaptureWindow::capturePickedWindow() {
     // Not exec(): the picker hides itself during the drag, and hiding ends a dialog's own event loop.
     auto* picker = new WindowPicker(pen_, delivery_);
+    openCapture_ = picker;
     picker->setAttribute(Qt::WA_DeleteOnClose);
     connect(picker, &QDialog::finished, this, [this]() -> void {
         if (!delivered_)
@@ -125,6 +130,7 @@ void CaptureWindow::capturePickedWindow() {
 
 void CaptureWindow::captureWebPage() {
     auto* window = new WebPageCapture(delivery_);
+    openCapture_ = window;
     window->setAttribute(Qt::WA_DeleteOnClose);
     connect(window, &QDialog::finished, this, [this]() -> void {
         if (!delivered_)

@@ -4,6 +4,7 @@
 #include "capture/tool/PictureDelivery.h"
 #include "capture/tool/SelectionPen.h"
 
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -35,6 +36,8 @@ private:
     PictureDelivery delivery_;
     QString code_;
     QTimer dispatchTimer_;
+    // The rectangle overlay, window picker or web page window while it is open.
+    QPointer<QWidget> openCapture_;
     bool delivered_ = false;
 };
 

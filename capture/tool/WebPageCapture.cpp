@@ -2,6 +2,7 @@
 
 #include "capture/tool/PictureDelivery.h"
 
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -15,6 +16,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+#include <QtMath>
 
 namespace zk {
 
@@ -22,6 +24,44 @@ namespace {
 
 // Consecutive tiles overlap by this much, so no seam is lost to rounding in the page's scrolling.
 constexpr int tileMargin = 30;
+
+// How long the page may take to answer a script or to draw a frame. A busy machine can take seconds for a
+// frame, and giving up early would leave a tile out of the picture.
+constexpr int pageTimeoutMs = 30000;
+
+// A one-pixel box fixed to a corner of the view, changed in the same script as the scroll. The page draws
+// both in one frame, so a grab that shows the probe shows the page at its new position. The scroll is
+// instant even on pages that ask for smooth scrolling. Arguments: x, y, top-left corner or bottom-right,
+// colour; the value is the scroll position reached.
+const char probeScript[] =
+    "(function(x, y, topLeft, colour) {"
+    " var probe = window.__pageCaptureProbe;"
+    " if (!probe) {"
+    "  probe = document.createElement('div');"
+    "  probe.style.cssText = 'position:fixed;width:1px;height:1px;margin:0;padding:0;border:0;"
+    "z-index:2147483647;pointer-events:none';"
+    "  window.__pageCaptureProbe = probe;"
+    " }"
+    " if (!probe.isConnected) document.documentElement.appendChild(probe);"
+    " probe.style.left = probe.style.top = topLeft ? '0' : 'auto';"
+    " probe.style.right = probe.style.bottom = topLeft ? 'auto' : '0';"
+    " probe.style.background = colour;"
+    " window.scrollTo({left: x, top: y, behavior: 'instant'});"
+    " return [window.scrollX, window.scrollY];"
+    "})(%1, %2, %3, '%4')";
+
+const char removeProbeScript[] = "if (window.__pageCaptureProbe) { window.__pageCaptureProbe.remove(); "
+                                 "delete window.__pageCaptureProbe; }";
+
+// A colour far from `seen` in every channel, so the page's own pixel under the probe cannot pass for it.
+QColor probeColourAgainst(const QColor& seen) {
+    return QColor(seen.red() < 128 ? 255 : 0, seen.green() < 128 ? 255 : 0, seen.blue() < 128 ? 255 : 0);
+}
+
+bool showsProbe(const QColor& shown, const QColor& probe) {
+    return qAbs(shown.red() - probe.red()) < 64 && qAbs(shown.green() - probe.green()) < 64 &&
+           qAbs(shown.blue() - probe.blue()) < 64;
+}
 
 } // namespace
 
@@ -98,7 +138,8 @@ void WebPageCapture::chooseLocalFile() {
 QVariant WebPageCapture::evaluate(const QString& script) {
     QVariant result;
     QEventLoop loop;
-    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(pageTimeoutMs, &loop, &QEventLoop::quit);
+    connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
     view_->page()->runJavaScript(script, [&result, &loop](const QVariant& value) -> void {
         result = value;
         loop.quit();
@@ -107,17 +148,59 @@ QVariant WebPageCapture::evaluate(const QString& script) {
     return result;
 }
 
-QPoint WebPageCapture::scrollTo(QPoint position) {
-    QEventLoop loop;
-    const auto changed = connect(view_->page(), &QWebEnginePage::scrollPositionChanged, &loop,
-                                 [&loop]() -> void { QTimer::singleShot(50, &loop, &QEventLoop::quit); });
-    // At the page's edges the position may not change at all, and no signal comes.
-    QTimer::singleShot(400, &loop, &QEventLoop::quit);
-    view_->page()->runJavaScript(
-        QStringLiteral("window.scrollTo(%1, %2)").arg(position.x()).arg(position.y()));
-    loop.exec();
-    disconnect(changed);
-    return view_->page()->scrollPosition().toPoint();
+bool WebPageCapture::scrollWithProbe(QPoint position, bool topLeft, const QColor& colour, QPoint& reached) {
+    const QVariantList at =
+        evaluate(QString::fromLatin1(probeScript)
+                     .arg(position.x())
+                     .arg(position.y())
+                     .arg(topLeft ? QStringLiteral("true") : QStringLiteral("false"), colour.name()))
+            .toList();
+    if (at.size() != 2)
+        return false;
+    reached = QPoint(qRound(at[0].toDouble()), qRound(at[1].toDouble()));
+    return true;
+}
+
+QImage WebPageCapture::grabShowing(QPoint corner, const QColor& colour) {
+    const QDeadlineTimer deadline(pageTimeoutMs);
+    QImage shown = view_->grab().toImage();
+    while (!showsProbe(shown.pixelColor(corner), colour)) {
+        if (closing_ || deadline.hasExpired())
+            return {};
+        // The page's frames arrive through the event loop.
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+        shown = view_->grab().toImage();
+    }
+    return shown;
+}
+
+QImage WebPageCapture::tileAt(QPoint position, QPoint& reached) {
+    // Two frames per tile: one with the probe in the top-left corner, then one with it in the bottom-right.
+    // The second shows the page everywhere but under its probe, where the first shows it.
+    const QImage before = view_->grab().toImage();
+    const QPoint topLeft(0, 0);
+    const QPoint bottomRight(before.width() - 1, before.height() - 1);
+    const QColor first = probeColourAgainst(before.pixelColor(topLeft));
+    if (!scrollWithProbe(position, true, first, reached))
+        return {};
+    const QImage withFirst = grabShowing(topLeft, first);
+    if (withFirst.isNull() || withFirst.size() != before.size())
+        return {};
+    const QColor second = probeColourAgainst(withFirst.pixelColor(bottomRight));
+    if (!scrollWithProbe(position, false, second, reached))
+        return {};
+    QImage tile = grabShowing(bottomRight, second);
+    if (tile.isNull() || tile.size() != before.size())
+        return {};
+    // The probe is one page pixel: as many device pixels as the screen's scale.
+    const int side = qCeil(tile.devicePixelRatio());
+    for (int y = tile.height() - side; y < tile.height(); ++y) {
+        for (int x = tile.width() - side; x < tile.width(); ++x)
+            tile.setPixel(x, y, withFirst.pixel(x, y));
+    }
+    return tile;
 }
 
 QImage WebPageCapture::stitch(QSize total) {
@@ -127,16 +210,21 @@ QImage WebPageCapture::stitch(QSize total) {
     const QSize viewSize = view_->size();
     const int stepX = qMax(1, viewSize.width() - tileMargin);
     const int stepY = qMax(1, viewSize.height() - tileMargin);
-    for (int y = 0; y < total.height() && !closing_; y += stepY) {
-        for (int x = 0; x < total.width() && !closing_; x += stepX) {
-            const QPoint reached = scrollTo(QPoint(x, y));
-            if (closing_)
-                break;
+    bool complete = true;
+    for (int y = 0; y < total.height() && complete; y += stepY) {
+        for (int x = 0; x < total.width() && complete; x += stepX) {
+            QPoint reached;
+            const QImage tile = tileAt(QPoint(x, y), reached);
+            complete = !tile.isNull();
             // The whole view is page content (no border, no scroll bars), placed where the page really is.
-            painter.drawImage(reached, view_->grab().toImage());
+            if (complete)
+                painter.drawImage(reached, tile);
         }
     }
-    return page;
+    painter.end();
+    if (!closing_)
+        view_->page()->runJavaScript(QString::fromLatin1(removeProbeScript));
+    return complete ? page : QImage();
 }
 
 void WebPageCapture::capturePage() {
@@ -167,7 +255,7 @@ void WebPageCapture::capturePage() {
     const QImage page = stitch(total);
     if (closing_)
         return;
-    if (!delivery_.deliver(page)) {
+    if (page.isNull() || !delivery_.deliver(page)) {
         capture_->setEnabled(true);
         return;
     }

@@ -29,9 +29,17 @@ private:
     void capturePage();
     // Runs a script in the page and waits for its value; an invalid value when the page gave none in time.
     QVariant evaluate(const QString& script);
-    // Scrolls the page and waits until the new view is drawn; returns the scroll position reached, which
-    // differs from the one asked for at the page's right and bottom edges.
-    QPoint scrollTo(QPoint position);
+    // Scrolls the page to `position` and puts the probe in a corner of the view, in one script so that one
+    // frame shows both; `reached` gets the scroll position the page took, which differs from the one asked
+    // for at the page's right and bottom edges. False when the page did not answer.
+    bool scrollWithProbe(QPoint position, bool topLeft, const QColor& colour, QPoint& reached);
+    // Grabs the view until its pixel at `corner` shows `colour`: then the frame drawn after the last script
+    // is on screen. A null image when no such frame came in time or the window closed.
+    QImage grabShowing(QPoint corner, const QColor& colour);
+    // The view drawn at the page's `position`, without the probe; a null image when the page was not drawn
+    // there in time.
+    QImage tileAt(QPoint position, QPoint& reached);
+    // The whole page put together from tiles; a null image when a tile failed.
     QImage stitch(QSize total);
 
     PictureDelivery& delivery_;

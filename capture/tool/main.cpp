@@ -1,3 +1,4 @@
+#include "capture/handoff/CaptureHandoff.h"
 #include "capture/model/CaptureSettings.h"
 #include "capture/tool/CaptureWindow.h"
 #include "capture/tool/X11Desktop.h"
@@ -12,7 +13,7 @@ int main(int argc, char* argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     // A second copy ends before it shows a window or touches the clipboard.
-    zk::InstanceLock lock(QStringLiteral("CapvaneToZR2012"), zk::systemPlatform());
+    zk::InstanceLock lock(QLatin1String(zk::CaptureHandoff::toolLockName), zk::systemPlatform());
     if (!lock.tryLock())
         return 0;
 

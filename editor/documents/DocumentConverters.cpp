@@ -1,5 +1,7 @@
 #include "editor/documents/DocumentConverters.h"
 
+#include "platform/DurableFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -45,18 +47,35 @@ QString extensionOf(const QString& path) {
     return QFileInfo(path).suffix().toLower();
 }
 
-// A file the converter wrote in a scratch folder, moved to where the caller wants it.
-Status moveInto(const QString& from, const QString& to, const QString& subject) {
-    if (!QFileInfo::exists(from)) {
+// A file the converter wrote in a scratch folder, copied to where the caller wants it. Converters write
+// their output in place as they go, so they never write to the caller's file: a converter that fails half
+// way would leave a broken document in place of the old one.
+Status placeConverted(const QString& from, const QString& to, const QString& subject) {
+    QFile converted(from);
+    if (!converted.exists()) {
         return Status::fail(QStringLiteral("The converter finished without writing a document."), subject);
     }
-    if (QFileInfo::exists(to) && !QFile::remove(to)) {
-        return Status::fail(QStringLiteral("The document could not be replaced."), to);
+    if (!converted.open(QIODevice::ReadOnly)) {
+        return Status::fail(
+            QStringLiteral("The converted document could not be read: %1.").arg(converted.errorString()),
+            from);
     }
-    if (!QFile::rename(from, to) && !QFile::copy(from, to)) {
-        return Status::fail(QStringLiteral("The converted document could not be written."), to);
-    }
-    return {};
+    return DurableFile::write(to, [&converted](QIODevice& device) -> Status {
+        constexpr qint64 kChunk = 1024 * 1024;
+        while (!converted.atEnd()) {
+            const QByteArray chunk = converted.read(kChunk);
+            if (chunk.isEmpty() && converted.error() != QFileDevice::NoError) {
+                return Status::fail(QStringLiteral("The converted document could not be read: %1.")
+                                        .arg(converted.errorString()),
+                                    converted.fileName());
+            }
+            if (device.write(chunk) != chunk.size()) {
+                return Status::fail(
+                    QStringLiteral("The document could not be written: %1.").arg(device.errorString()));
+            }
+        }
+        return {};
+    });
 }
 
 } // namespace
@@ -155,9 +174,9 @@ Status DocumentConverter::office(const QString& input, const QString& output, co
     if (!converted) {
         return converted;
     }
-    return moveInto(outDir + QLatin1Char('/') + QFileInfo(input).completeBaseName() + QLatin1Char('.') +
-                        target,
-                    output, subject);
+    return placeConverted(outDir + QLatin1Char('/') + QFileInfo(input).completeBaseName() + QLatin1Char('.') +
+                              target,
+                          output, subject);
 }
 
 Status DocumentConverter::toRtf(const QString& input, const QString& output) const {
@@ -184,10 +203,19 @@ Status DocumentConverter::fromRtf(const QString& rtf, const QString& output) con
         return Status::fail(
             QStringLiteral("The converter %1 does not write .%2 documents.").arg(name(), extension), output);
     }
-    return run({QStringLiteral("--from"), QStringLiteral("rtf"), QStringLiteral("--to"),
-                pandocFormats().value(extension), QStringLiteral("--standalone"), QStringLiteral("--output"),
-                output, rtf},
-               output);
+    QTemporaryDir scratch;
+    if (!scratch.isValid()) {
+        return Status::fail(QStringLiteral("No temporary folder could be made for the converter."), output);
+    }
+    const QString converted = scratch.filePath(QStringLiteral("converted.") + extension);
+    const Status ran = run({QStringLiteral("--from"), QStringLiteral("rtf"), QStringLiteral("--to"),
+                            pandocFormats().value(extension), QStringLiteral("--standalone"),
+                            QStringLiteral("--output"), converted, rtf},
+                           output);
+    if (!ran) {
+        return ran;
+    }
+    return placeConverted(converted, output, output);
 }
 
 DocumentConverters DocumentConverters::onSystem() {

@@ -2,32 +2,14 @@
 
 #include "editor/documents/DocumentConverters.h"
 #include "editor/rtf/RtfWriter.h"
+#include "platform/DurableFile.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
 
 namespace zk {
-
-namespace {
-
-Status writeWhole(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return Status::fail(QStringLiteral("The document could not be written: %1").arg(file.errorString()),
-                            path);
-    }
-    file.write(bytes);
-    if (!file.commit()) {
-        return Status::fail(QStringLiteral("The document could not be written: %1").arg(file.errorString()),
-                            path);
-    }
-    return {};
-}
-
-} // namespace
 
 QByteArray plainTextFileOf(const QTextDocument& document) {
     QString text;
@@ -45,7 +27,7 @@ Status saveDocumentAs(const QTextDocument& document, const PictureMap& pictures,
                       const DocumentTarget& target, const DocumentConverters& converters) {
     switch (target.kind) {
     case DocumentTarget::Kind::Text:
-        return writeWhole(path, plainTextFileOf(document));
+        return DurableFile::write(path, plainTextFileOf(document));
     case DocumentTarget::Kind::RichText:
         return RtfWriter::writeFile(path, document, pictures);
     case DocumentTarget::Kind::Converted:
@@ -62,7 +44,7 @@ Status saveDocumentAs(const QTextDocument& document, const PictureMap& pictures,
     }
     // The converter names its output after its input, so the rich text goes under the document's own name.
     const QString rtf = scratch.filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".rtf"));
-    if (const Status written = writeWhole(rtf, RtfWriter::write(document, pictures)); !written) {
+    if (const Status written = DurableFile::write(rtf, RtfWriter::write(document, pictures)); !written) {
         return Status::fail(written.error().message, path);
     }
     const DocumentConverters::Export& chosen = exports.at(target.exportIndex);

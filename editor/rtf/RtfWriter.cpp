@@ -4,13 +4,13 @@
 #include "editor/PictureKeys.h"
 #include "editor/TextFormats.h"
 #include "editor/rtf/RtfLists.h"
+#include "platform/DurableFile.h"
 
 #include <QBuffer>
 #include <QHash>
 #include <QImage>
 #include <QImageReader>
 #include <QPixmap>
-#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextList>
@@ -532,17 +532,7 @@ QByteArray RtfWriter::writeBody(const Body& body, const PictureMap& pictures) {
 }
 
 Status RtfWriter::writeFile(const QString& path, const QTextDocument& document, const PictureMap& pictures) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return Status::fail(QStringLiteral("The document could not be written: %1").arg(file.errorString()),
-                            path);
-    }
-    file.write(write(document, pictures));
-    if (!file.commit()) {
-        return Status::fail(QStringLiteral("The document could not be written: %1").arg(file.errorString()),
-                            path);
-    }
-    return {};
+    return DurableFile::write(path, write(document, pictures));
 }
 
 } // namespace zk

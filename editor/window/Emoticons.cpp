@@ -1,5 +1,7 @@
 #include "editor/window/Emoticons.h"
 
+#include "platform/DurableFile.h"
+
 #include <QDir>
 #include <QPainter>
 #include <QPainterPath>
@@ -101,8 +103,18 @@ Status ensureEmoticons(const QString& folder) {
     const QDir dir(folder);
     for (int index = 0; index < kEmoticonCount; ++index) {
         const QString path = dir.filePath(QStringLiteral("%1.png").arg(index + 1, 2, 10, QLatin1Char('0')));
-        if (!QFileInfo::exists(path) && !drawEmoticon(index).save(path, "PNG")) {
-            return Status::fail(QStringLiteral("The emoticon could not be written."), path);
+        if (QFileInfo::exists(path)) {
+            continue;
+        }
+        // Written whole or not at all: a picture left half written would stand for good, as it exists.
+        const Status written = DurableFile::write(path, [index](QIODevice& device) -> Status {
+            if (!drawEmoticon(index).save(&device, "PNG")) {
+                return Status::fail(QStringLiteral("The emoticon could not be written."));
+            }
+            return {};
+        });
+        if (!written) {
+            return written;
         }
     }
     return {};

@@ -201,7 +201,8 @@ void FindReplaceDialog::addToHistory(const QString& text, QComboBox* box, QStrin
     if (!setup_.settings) {
         return;
     }
-    zk::addToHistory(*setup_.settings, box->objectName(), history, text);
+    // A history that cannot be stored costs only the suggestion next time; the search goes on.
+    (void)zk::addToHistory(*setup_.settings, box->objectName(), history, text);
     if (history.size() != before) {
         box->insertItem(0, history.first());
         box->setCurrentIndex(-1);

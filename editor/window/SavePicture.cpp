@@ -1,5 +1,7 @@
 #include "editor/window/SavePicture.h"
 
+#include "platform/DurableFile.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QEventLoop>
@@ -8,7 +10,6 @@
 #include <QImage>
 #include <QImageReader>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -37,12 +38,7 @@ QString pictureExtension(const QByteArray& bytes) {
 }
 
 Status savePictureCopy(const QByteArray& bytes, const QString& path) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        return Status::fail(QStringLiteral("The picture could not be saved: %1").arg(file.errorString()),
-                            path);
-    }
-    return {};
+    return DurableFile::write(path, bytes);
 }
 
 Result<QString> saveAsBackground(const QByteArray& bytes, const QString& folder, const QDateTime& now) {
@@ -54,16 +50,14 @@ Result<QString> saveAsBackground(const QByteArray& bytes, const QString& folder,
     for (int counter = 1; counter <= kMaxBackgroundCounter; ++counter) {
         const QString path = QDir(folder).filePath(
             stamp + QStringLiteral("%1").arg(counter, 3, 10, QLatin1Char('0')) + extension);
-        // Created exclusively, so two saves at once never share a name.
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        // The name is claimed by creating it exclusively, so two saves at once never share it; the picture
+        // then replaces the empty claim.
+        if (!QFile(path).open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             continue;
         }
-        if (file.write(bytes) != bytes.size() || !file.flush()) {
-            file.remove();
-            return Result<QString>::fail(
-                QStringLiteral("The background picture could not be written: %1").arg(file.errorString()),
-                path);
+        if (const Status written = DurableFile::write(path, bytes); !written) {
+            QFile::remove(path);
+            return written.error();
         }
         return path;
     }
@@ -76,10 +70,12 @@ Status saveAsBitmap(const QByteArray& bytes, const QString& path) {
     if (image.isNull()) {
         return Status::fail(QStringLiteral("The picture could not be read."), path);
     }
-    if (!image.save(path, "BMP")) {
-        return Status::fail(QStringLiteral("The wallpaper bitmap could not be written."), path);
-    }
-    return {};
+    return DurableFile::write(path, [&image](QIODevice& device) -> Status {
+        if (!image.save(&device, "BMP")) {
+            return Status::fail(QStringLiteral("The wallpaper bitmap could not be written."));
+        }
+        return {};
+    });
 }
 
 QString defaultImageEditor() {

@@ -1,8 +1,9 @@
 #include "panels/search/BodyTextCacheFile.h"
 
+#include "platform/DurableFile.h"
+
 #include <QDataStream>
 #include <QFile>
-#include <QSaveFile>
 #include <memory>
 #include <sodium.h>
 #include <zstd.h>
@@ -142,12 +143,7 @@ Status BodyTextCacheFile::save(const BodyTextCache& cache) const {
                           reinterpret_cast<const unsigned char*>(payload.constData()),
                           std::size_t(payload.size()), nonce, key->data());
     wipe(payload);
-    QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly) || file.write(stored) != stored.size() || !file.commit()) {
-        return Status::fail(
-            QStringLiteral("The search cache could not be written: %1").arg(file.errorString()), path_);
-    }
-    return {};
+    return DurableFile::write(path_, stored);
 }
 
 } // namespace zk

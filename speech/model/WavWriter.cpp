@@ -43,27 +43,32 @@ QByteArray WavWriter::header() const {
 }
 
 Status WavWriter::open() {
-    if (!file_.open(QIODevice::WriteOnly) || file_.write(header()) != 44)
-        return Status::fail(QStringLiteral("The audio file cannot be written: %1.").arg(file_.errorString()),
-                            file_.fileName());
+    if (Status opened = file_.open(); !opened)
+        return opened;
+    if (file_.device().write(header()) != 44)
+        return Status::fail(
+            QStringLiteral("The audio file cannot be written: %1.").arg(file_.device().errorString()),
+            file_.path());
     return {};
 }
 
 Status WavWriter::append(const QByteArray& pcm) {
     if (dataBytes_ + pcm.size() > largestData)
-        return Status::fail(QStringLiteral("The text is too long for one audio file."), file_.fileName());
-    if (file_.write(pcm) != pcm.size())
-        return Status::fail(QStringLiteral("The audio file cannot be written: %1.").arg(file_.errorString()),
-                            file_.fileName());
+        return Status::fail(QStringLiteral("The text is too long for one audio file."), file_.path());
+    if (file_.device().write(pcm) != pcm.size())
+        return Status::fail(
+            QStringLiteral("The audio file cannot be written: %1.").arg(file_.device().errorString()),
+            file_.path());
     dataBytes_ += pcm.size();
     return {};
 }
 
 Status WavWriter::finish() {
-    if (!file_.seek(0) || file_.write(header()) != 44 || !file_.commit())
-        return Status::fail(QStringLiteral("The audio file cannot be written: %1.").arg(file_.errorString()),
-                            file_.fileName());
-    return {};
+    if (!file_.device().seek(0) || file_.device().write(header()) != 44)
+        return Status::fail(
+            QStringLiteral("The audio file cannot be written: %1.").arg(file_.device().errorString()),
+            file_.path());
+    return file_.commit();
 }
 
 } // namespace zk

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "common/Result.h"
+#include "base/Result.h"
+#include "platform/DurableFile.h"
 
 #include <QByteArray>
-#include <QSaveFile>
 #include <QString>
 
 namespace zk {
@@ -21,7 +21,7 @@ public:
 private:
     QByteArray header() const;
 
-    QSaveFile file_;
+    DurableFile file_;
     int sampleRate_;
     qint64 dataBytes_ = 0;
 };

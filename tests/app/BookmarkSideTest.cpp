@@ -1,6 +1,6 @@
 #include "app/BookmarkSide.h"
 
-#include "TestProgramFolder.h"
+#include "MainWindowFixture.h"
 #include "app/ActionNames.h"
 #include "app/EditorSide.h"
 #include "app/LookSide.h"
@@ -10,12 +10,10 @@
 #include "editor/window/NoteTextEdit.h"
 #include "panels/bookmarks/window/BookmarkCommands.h"
 #include "panels/bookmarks/window/BookmarkTreeView.h"
-#include "platform/FakePlatform.h"
 #include "store/BookmarkStore.h"
 #include "store/LibraryWorkspace.h"
 #include "store/Lifecycle.h"
 #include "store/Notebook.h"
-#include "ui/ScriptedDialogs.h"
 #include "ui/looks/BackgroundCommands.h"
 #include "ui/looks/LookManager.h"
 #include "ui/tree/NoteTreeCommands.h"
@@ -26,15 +24,13 @@
 #include <QDir>
 #include <QMdiArea>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
-#include <memory>
 
 using namespace zk;
 
 // The bookmark page and the looks inside the real main window. With ZK_SHOT_DIR set, the look test leaves a
 // picture of the window in each look, and of the bookmark page, in that folder.
-class BookmarkSideTest : public QObject {
+class BookmarkSideTest : public test::MainWindowFixture {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -50,41 +46,23 @@ private:
     void openNote(const QString& id);
     void showPage(const char* name);
     void shoot(const QString& name);
-    QString programDir() const { return dir_->path() + QLatin1Char('/'); }
     BookmarkStore& bookmarks() const { return window_->library().bookmarks(); }
-
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<FakePlatform> platform_;
-    ScriptedDialogs dialogs_;
-    std::unique_ptr<MainWindow> window_;
 };
 
 void BookmarkSideTest::init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-    QVERIFY(test::prepareProgramFolder(programDir(), dir_->filePath(QStringLiteral("run"))));
+    QVERIFY(prepareFolder());
     for (const char* file :
          {"Language/ZelkorSystem/WDList/WD1.qss", "Language/ZelkorSystem/WDList/WD2.qss",
           "Language/ZelkorSystem/WDList/WD3.qss", "Language/ZelkorSystem/WallList/Frost.png",
           "Language/ZelkorSystem/WallList/Night.png"})
-        QVERIFY(test::copyFromDist(QLatin1String(file), programDir()));
-    platform_ = std::make_unique<FakePlatform>();
-    platform_->runtime = dir_->filePath(QStringLiteral("run"));
-    dialogs_ = ScriptedDialogs();
-
-    window_ = test::startWindow(programDir(), *platform_, dialogs_);
-    QVERIFY(window_);
-    window_->resize(1280, 800);
-    window_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-    window_->action(actions::ShowSave)->setChecked(false);
+        QVERIFY(folder_->copyFromBuild(QLatin1String(file)));
+    QVERIFY(startWindow());
+    QVERIFY(showWindow(QSize(1280, 800)));
 }
 
 void BookmarkSideTest::cleanup() {
     QCOMPARE(dialogs_.unansweredCount(), 0);
-    window_.reset();
-    platform_.reset();
-    dir_.reset();
+    tearDown();
     qApp->setStyleSheet(QString());
 }
 
@@ -108,7 +86,8 @@ void BookmarkSideTest::shoot(const QString& name) {
     if (folder.isEmpty())
         return;
     QDir().mkpath(folder);
-    QTest::qWait(50);
+    // Layouts and repaints wait in the event queue; the picture shows them done.
+    QCoreApplication::sendPostedEvents();
     QVERIFY(window_->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
 }
 

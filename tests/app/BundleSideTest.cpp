@@ -1,16 +1,14 @@
 #include "app/BundleSide.h"
 
-#include "TestProgramFolder.h"
+#include "MainWindowFixture.h"
 #include "app/ActionNames.h"
 #include "app/MainWindow.h"
 #include "app/NotePages.h"
 #include "editor/window/BundleExportDialog.h"
-#include "platform/FakePlatform.h"
 #include "store/LibraryWorkspace.h"
 #include "store/Lifecycle.h"
 #include "store/NoteTreeModel.h"
 #include "store/Notebook.h"
-#include "ui/ScriptedDialogs.h"
 #include "ui/tree/NoteTreeView.h"
 
 #include <QAction>
@@ -18,13 +16,11 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTest>
-#include <memory>
 
 using namespace zk;
 
-class BundleSideTest : public QObject {
+class BundleSideTest : public test::MainWindowFixture {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -38,30 +34,16 @@ private:
     QString add(const QString& caption, const QString& under = {});
     QStringList shape() const;
     BundleSide& side() const { return *window_->findChild<BundleSide*>(); }
-    QString programDir() const { return dir_->path() + QLatin1Char('/'); }
-
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<FakePlatform> platform_;
-    ScriptedDialogs dialogs_;
-    std::unique_ptr<MainWindow> window_;
 };
 
 void BundleSideTest::init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-    QVERIFY(test::prepareProgramFolder(programDir(), dir_->filePath(QStringLiteral("run"))));
-    platform_ = std::make_unique<FakePlatform>();
-    platform_->runtime = dir_->filePath(QStringLiteral("run"));
-    dialogs_ = ScriptedDialogs();
-    window_ = test::startWindow(programDir(), *platform_, dialogs_);
-    QVERIFY(window_);
+    QVERIFY(prepareFolder());
+    QVERIFY(startWindow());
     QVERIFY(window_->findChild<BundleSide*>());
 }
 
 void BundleSideTest::cleanup() {
-    window_.reset();
-    platform_.reset();
-    dir_.reset();
+    tearDown();
 }
 
 QString BundleSideTest::add(const QString& caption, const QString& under) {
@@ -87,7 +69,7 @@ void BundleSideTest::theSelectedBranchTravelsThroughAGuardedBundle() {
     NoteTreeView* view = window_->notePages().notesView;
     view->selectOnly(window_->library().notes().tree().findById(parent));
 
-    const QString bundle = dir_->filePath(QStringLiteral("branch.bbg"));
+    const QString bundle = folder_->filePath(QStringLiteral("branch.bbg"));
     QString title;
     side().setDialogAnswer([&](BundleExportDialog& dialog) -> bool {
         title = dialog.windowTitle();
@@ -125,7 +107,7 @@ void BundleSideTest::theSelectedBranchTravelsThroughAGuardedBundle() {
 
 void BundleSideTest::aBadBundleIsReportedAndChangesNothing() {
     add(QStringLiteral("Only note"));
-    const QString bundle = dir_->filePath(QStringLiteral("bad.bbg"));
+    const QString bundle = folder_->filePath(QStringLiteral("bad.bbg"));
     QFile file(bundle);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("PK\x03\x04 not really a bundle");

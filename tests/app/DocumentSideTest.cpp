@@ -1,64 +1,31 @@
 #include "app/DocumentSide.h"
 
-#include "TestProgramFolder.h"
+#include "MainWindowFixture.h"
 #include "app/ActionNames.h"
 #include "app/EditorSide.h"
 #include "app/MainWindow.h"
-#include "common/FileDialogs.h"
 #include "editor/rtf/RtfReader.h"
 #include "editor/window/EditorArea.h"
 #include "editor/window/NoteEditorWindow.h"
 #include "editor/window/NoteTextEdit.h"
-#include "platform/FakePlatform.h"
 #include "store/LibraryWorkspace.h"
 #include "store/Lifecycle.h"
 #include "store/NoteTreeModel.h"
 #include "store/Notebook.h"
-#include "ui/ScriptedDialogs.h"
+#include "tests/support/ScriptedFileDialogs.h"
+#include "tests/support/TestFiles.h"
 #include "ui/tree/NoteTreeCommands.h"
 #include "ui/tree/NoteTreeView.h"
 
 #include <QAction>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <deque>
-#include <memory>
 
 using namespace zk;
 
-namespace {
-
-// File dialogs answered from paths chosen beforehand; the filters offered are kept.
-class ScriptedFileDialogs : public FileDialogs {
-public:
-    std::deque<QStringList> opened;
-    std::deque<SaveChoice> saved;
-    QStringList lastFilters;
-
-    QStringList openFiles(const QString&, const QStringList& filters) override {
-        lastFilters = filters;
-        if (opened.empty())
-            return {};
-        QStringList paths = opened.front();
-        opened.pop_front();
-        return paths;
-    }
-    SaveChoice saveFile(const QString&, const QString&, const QStringList& filters) override {
-        lastFilters = filters;
-        if (saved.empty())
-            return {};
-        SaveChoice choice = saved.front();
-        saved.pop_front();
-        return choice;
-    }
-};
-
-} // namespace
-
-class DocumentSideTest : public QObject {
+class DocumentSideTest : public test::MainWindowFixture {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -73,46 +40,27 @@ private:
     QString writeFile(const QString& name, const QByteArray& bytes) const;
     QStringList childCaptions(const QString& parentId) const;
 
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<FakePlatform> platform_;
-    ScriptedDialogs dialogs_;
-    ScriptedFileDialogs files_;
-    std::unique_ptr<MainWindow> window_;
+    test::ScriptedFileDialogs files_;
     DocumentSide* side_ = nullptr;
 };
 
 void DocumentSideTest::init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-    const QString programDir = dir_->path() + QLatin1Char('/');
-    QVERIFY(test::prepareProgramFolder(programDir, dir_->filePath(QStringLiteral("run"))));
-    platform_ = std::make_unique<FakePlatform>();
-    platform_->runtime = dir_->filePath(QStringLiteral("run"));
-    dialogs_ = ScriptedDialogs();
-    files_ = ScriptedFileDialogs();
-
-    window_ = test::startWindow(programDir, *platform_, dialogs_);
-    QVERIFY(window_);
-    window_->show();
+    QVERIFY(prepareFolder());
+    files_ = test::ScriptedFileDialogs();
+    QVERIFY(startWindow());
+    QVERIFY(showWindow());
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
-    window_->action(actions::ShowSave)->setChecked(false);
     side_ = window_->findChild<DocumentSide*>();
     QVERIFY(side_);
     side_->setFileDialogs(&files_);
 }
 
 void DocumentSideTest::cleanup() {
-    window_.reset();
-    platform_.reset();
-    dir_.reset();
+    tearDown();
 }
 
 QString DocumentSideTest::writeFile(const QString& name, const QByteArray& bytes) const {
-    const QString path = dir_->filePath(name);
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(bytes);
-    return path;
+    return test::fileWith(folder_->filePath(name), bytes);
 }
 
 QStringList DocumentSideTest::childCaptions(const QString& parentId) const {
@@ -129,7 +77,7 @@ void DocumentSideTest::importPutsEachReadableFileUnderTheSelectedNoteInOrder() {
         window_->library().lifecycle().addNote(1, QStringLiteral("Inbox"), QModelIndex(), true);
     QVERIFY(inbox.ok());
     window_->notePages().notesView->selectOnly(window_->library().notes().tree().findById(inbox.value()));
-    files_.opened.push_back(
+    files_.chooseToOpen(
         {writeFile(QStringLiteral("zeta.txt"), "first line\nsecond line\n"),
          writeFile(QStringLiteral("alpha.rtf"), "{\\rtf1\\ansi plain {\\b strong} \\u20013?}"),
          writeFile(QStringLiteral("broken.rtf"), "not rich text at all")});
@@ -137,7 +85,7 @@ void DocumentSideTest::importPutsEachReadableFileUnderTheSelectedNoteInOrder() {
     window_->action(actions::BJImport)->trigger();
 
     QCOMPARE(childCaptions(inbox.value()), (QStringList{QStringLiteral("zeta"), QStringLiteral("alpha")}));
-    QVERIFY(files_.lastFilters.first().contains(QStringLiteral("*.rtf")));
+    QVERIFY(files_.lastFilters().first().contains(QStringLiteral("*.rtf")));
     QStringList reported;
     for (const ScriptedDialogs::Question& question : dialogs_.questions()) {
         if (question.text.contains(QStringLiteral(".rtf")) || question.text.contains(QStringLiteral(".txt")))
@@ -182,8 +130,8 @@ void DocumentSideTest::saveAsWritesRichTextAndUtf8Text() {
     cursor.insertText(QStringLiteral("笔记 "));
     cursor.insertText(QStringLiteral("bold"), bold);
 
-    const QString rtf = dir_->filePath(QStringLiteral("out"));
-    files_.saved.push_back({rtf, 1});
+    const QString rtf = folder_->filePath(QStringLiteral("out"));
+    files_.chooseToSave(rtf, 1);
     window_->action(actions::BJSaveAs)->trigger();
     QTextDocument read;
     QVERIFY(RtfReader::readFile(rtf + QStringLiteral(".rtf"), read).ok());
@@ -192,8 +140,8 @@ void DocumentSideTest::saveAsWritesRichTextAndUtf8Text() {
     at.setPosition(5);
     QCOMPARE(at.charFormat().fontWeight(), int(QFont::Bold));
 
-    const QString text = dir_->filePath(QStringLiteral("out.txt"));
-    files_.saved.push_back({text, 0});
+    const QString text = folder_->filePath(QStringLiteral("out.txt"));
+    files_.chooseToSave(text, 0);
     window_->action(actions::BJSaveAs)->trigger();
     QFile file(text);
     QVERIFY(file.open(QIODevice::ReadOnly));

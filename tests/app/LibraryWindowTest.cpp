@@ -1,4 +1,4 @@
-#include "TestProgramFolder.h"
+#include "MainWindowFixture.h"
 #include "app/ActionNames.h"
 #include "app/EditorSide.h"
 #include "app/MainWindow.h"
@@ -7,10 +7,8 @@
 #include "editor/window/EditorArea.h"
 #include "editor/window/NoteEditorWindow.h"
 #include "editor/window/NoteTextEdit.h"
-#include "platform/FakePlatform.h"
 #include "store/LibraryPassword.h"
 #include "store/LibraryWorkspace.h"
-#include "ui/ScriptedDialogs.h"
 #include "ui/tree/NoteTreeCommands.h"
 #include "ui/tree/NoteTreeView.h"
 
@@ -25,7 +23,6 @@
 #include <QMap>
 #include <QMdiArea>
 #include <QTabBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -62,7 +59,7 @@ QStringList captions(const NoteTreeView& tree) {
 
 } // namespace
 
-class LibraryWindowTest : public QObject {
+class LibraryWindowTest : public test::MainWindowFixture {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -83,24 +80,15 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<MainWindow> makeWindow(bool withLanguage = true);
-    QString programDir() const { return dir_->path() + QLatin1Char('/'); }
     QString languagePath() const { return programDir() + QStringLiteral("Language/ZelkorNoteBook_EN.SEK"); }
 
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<FakePlatform> platform_;
-    ScriptedDialogs dialogs_;
     std::unique_ptr<LibraryArchive> archive_;
     std::unique_ptr<LanguageText> language_;
     std::unique_ptr<LibraryPassword> password_;
 };
 
 void LibraryWindowTest::init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-    QVERIFY(test::prepareProgramFolder(programDir(), dir_->filePath(QStringLiteral("run"))));
-    platform_ = std::make_unique<FakePlatform>();
-    platform_->runtime = dir_->filePath(QStringLiteral("run"));
-    dialogs_ = ScriptedDialogs();
+    QVERIFY(prepareFolder());
     archive_ = std::make_unique<LibraryArchive>(LibraryArchive::forProgram(AppPaths(programDir())));
     language_ = std::make_unique<LanguageText>(languagePath());
     password_ = std::make_unique<LibraryPassword>(*archive_, *language_, dialogs_);
@@ -108,8 +96,7 @@ void LibraryWindowTest::init() {
 
 void LibraryWindowTest::cleanup() {
     password_.reset();
-    platform_.reset();
-    dir_.reset();
+    tearDown();
 }
 
 std::unique_ptr<MainWindow> LibraryWindowTest::makeWindow(bool withLanguage) {
@@ -199,7 +186,7 @@ void LibraryWindowTest::unreadableNotebookIsNamedAndNeverWritten() {
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("ZLC1 damaged");
     file.close();
-    const QMap<QString, QString> before = snapshot(dir_->path());
+    const QMap<QString, QString> before = snapshot(folder_->path());
 
     const auto window = makeWindow();
     QCOMPARE(window->libraryStart(), LibraryCommands::Start::Opened);
@@ -211,7 +198,7 @@ void LibraryWindowTest::unreadableNotebookIsNamedAndNeverWritten() {
 
     window->action(actions::BJLisAdd)->trigger();
     QCOMPARE(window->notePages().notesView->model()->rowCount(), 0);
-    const QMap<QString, QString> after = snapshot(dir_->path());
+    const QMap<QString, QString> after = snapshot(folder_->path());
     QCOMPARE(after.value(notebookPath), before.value(notebookPath));
 }
 
@@ -226,26 +213,26 @@ void LibraryWindowTest::refusedPasswordEndsTheProgramAndWritesNothing() {
     QFETCH(QString, answer);
     makeWindow().reset();
     QCOMPARE(password_->store(QStringLiteral("secret")).value(), true);
-    const QMap<QString, QString> before = snapshot(dir_->path());
+    const QMap<QString, QString> before = snapshot(folder_->path());
 
     if (answer == QLatin1String("[cancel]"))
         dialogs_.cancelText();
     else
         dialogs_.typeText(answer);
-    NoteProgram program(*platform_, dir_->path(), &dialogs_);
+    NoteProgram program(*platform_, folder_->path(), &dialogs_);
     QVERIFY(!program.start({}));
     QCOMPARE(program.exitCode(), 0);
     QVERIFY(!program.window());
     QVERIFY(dialogs_.allAnswersUsed());
     QCOMPARE(dialogs_.questions().size(), 1); // the prompt, and no notice after it
-    QCOMPARE(snapshot(dir_->path()), before);
+    QCOMPARE(snapshot(folder_->path()), before);
 }
 
 void LibraryWindowTest::rightPasswordOpensAndChecksThePasswordCommand() {
     makeWindow().reset();
     QCOMPARE(password_->store(QStringLiteral("secret")).value(), true);
     dialogs_.typeText(QStringLiteral("secret"));
-    NoteProgram program(*platform_, dir_->path(), &dialogs_);
+    NoteProgram program(*platform_, folder_->path(), &dialogs_);
     QVERIFY(program.start({}));
     QVERIFY(program.window()->isVisible());
     QVERIFY(program.window()->action(actions::setPS)->isChecked());
@@ -259,15 +246,15 @@ void LibraryWindowTest::foreignLibraryIsNamedAndKept() {
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("not an archive of this program");
     file.close();
-    const QMap<QString, QString> before = snapshot(dir_->path());
+    const QMap<QString, QString> before = snapshot(folder_->path());
 
-    NoteProgram program(*platform_, dir_->path(), &dialogs_);
+    NoteProgram program(*platform_, folder_->path(), &dialogs_);
     QVERIFY(!program.start({}));
     QCOMPARE(program.exitCode(), 1);
     QCOMPARE(dialogs_.questions().size(), 1);
     QCOMPARE(dialogs_.questions().at(0).kind, ScriptedDialogs::Kind::Info);
     QVERIFY2(dialogs_.questions().at(0).text.contains(library), qPrintable(dialogs_.questions().at(0).text));
-    QCOMPARE(snapshot(dir_->path()), before);
+    QCOMPARE(snapshot(folder_->path()), before);
 }
 
 void LibraryWindowTest::passwordCommandSetsAndRemovesThePassword() {

@@ -1,4 +1,4 @@
-#include "TestProgramFolder.h"
+#include "MainWindowFixture.h"
 #include "app/ActionNames.h"
 #include "app/EditorSide.h"
 #include "app/MainWindow.h"
@@ -9,12 +9,10 @@
 #include "editor/window/NoteEditorWindow.h"
 #include "editor/window/NoteTextEdit.h"
 #include "panels/search/window/SearchPanel.h"
-#include "platform/FakePlatform.h"
 #include "store/LibraryWorkspace.h"
 #include "store/Lifecycle.h"
 #include "store/NoteTreeModel.h"
 #include "store/Notebook.h"
-#include "ui/ScriptedDialogs.h"
 #include "ui/tree/NoteTreeCommands.h"
 #include "ui/tree/NoteTreeView.h"
 
@@ -24,16 +22,14 @@
 #include <QMdiArea>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
 #include <QTimer>
 #include <QTreeWidget>
-#include <memory>
 
 using namespace zk;
 
-class LinkSideTest : public QObject {
+class LinkSideTest : public test::MainWindowFixture {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -47,33 +43,17 @@ private Q_SLOTS:
 
 private:
     NoteEditorWindow* openNote(const QString& caption, const QString& body);
-
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<FakePlatform> platform_;
-    ScriptedDialogs dialogs_;
-    std::unique_ptr<MainWindow> window_;
 };
 
 void LinkSideTest::init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-    const QString programDir = dir_->path() + QLatin1Char('/');
-    QVERIFY(test::prepareProgramFolder(programDir, dir_->filePath(QStringLiteral("run"))));
-    platform_ = std::make_unique<FakePlatform>();
-    platform_->runtime = dir_->filePath(QStringLiteral("run"));
-    dialogs_ = ScriptedDialogs();
-
-    window_ = test::startWindow(programDir, *platform_, dialogs_);
-    QVERIFY(window_);
-    window_->show();
+    QVERIFY(prepareFolder());
+    QVERIFY(startWindow());
+    QVERIFY(showWindow());
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
-    window_->action(actions::ShowSave)->setChecked(false);
 }
 
 void LinkSideTest::cleanup() {
-    window_.reset();
-    platform_.reset();
-    dir_.reset();
+    tearDown();
 }
 
 NoteEditorWindow* LinkSideTest::openNote(const QString& caption, const QString& body) {

@@ -9,6 +9,7 @@
 #include "platform/CopyDataChannel.h"
 #include "platform/FakePlatform.h"
 #include "store/WordList.h"
+#include "tests/support/ProgramFolder.h"
 #include "ui/ApplyLanguage.h"
 
 #include <QAction>
@@ -30,7 +31,6 @@
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 #include <algorithm>
@@ -84,33 +84,29 @@ private Q_SLOTS:
 private:
     std::unique_ptr<MainWindow> makeWindow(const QString& languagePath = {});
 
-    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<test::ProgramFolder> folder_;
     std::unique_ptr<FakePlatform> platform_;
 };
 
 void MainWindowTest::init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-    QVERIFY(QDir(dir_->path()).mkpath(QStringLiteral("run")));
+    folder_ = std::make_unique<test::ProgramFolder>();
+    QVERIFY(folder_->isValid());
+    QVERIFY(QDir().mkpath(folder_->runtimeDir()));
     // The library of the program folder is made with the keys of the word list.
-    const QString wordList = QStringLiteral("/Language/ZelkorSystem/WDList/WDls.sek");
-    QVERIFY(QDir(dir_->path()).mkpath(QStringLiteral("Language/ZelkorSystem/WDList")));
-    QVERIFY(QFile::copy(qEnvironmentVariable("ZK_DIST_DIR") + wordList, dir_->path() + wordList));
-    const QString background = QStringLiteral("/Language/Background/bj.jpg");
-    QVERIFY(QDir(dir_->path()).mkpath(QStringLiteral("Language/Background")));
-    QVERIFY(QFile::copy(qEnvironmentVariable("ZK_DIST_DIR") + background, dir_->path() + background));
+    QVERIFY(folder_->copyFromBuild(QStringLiteral("Language/ZelkorSystem/WDList/WDls.sek")));
+    QVERIFY(folder_->copyFromBuild(QStringLiteral("Language/Background/bj.jpg")));
     platform_ = std::make_unique<FakePlatform>();
-    platform_->runtime = dir_->filePath(QStringLiteral("run"));
+    platform_->runtime = folder_->runtimeDir();
 }
 
 void MainWindowTest::cleanup() {
     platform_.reset();
-    dir_.reset();
+    folder_.reset();
 }
 
 std::unique_ptr<MainWindow> MainWindowTest::makeWindow(const QString& languagePath) {
     MainWindowSetup setup;
-    setup.programDir = dir_->path() + QLatin1Char('/');
+    setup.programDir = folder_->path() + QLatin1Char('/');
     setup.languagePath = languagePath;
     setup.readmeName = QStringLiteral("Readme GB.txt");
     setup.platform = platform_.get();
@@ -270,8 +266,7 @@ void MainWindowTest::sidePagesAndStatusBarAsDesigned() {
 }
 
 void MainWindowTest::captionsComeFromTheLanguageFile() {
-    const QString path =
-        qEnvironmentVariable("ZK_DIST_DIR") + QStringLiteral("/Language/ZelkorNoteBook_GB.SEK");
+    const QString path = test::builtProgramDir() + QStringLiteral("/Language/ZelkorNoteBook_GB.SEK");
     if (!QFile::exists(path))
         QSKIP("The Simplified Chinese language file is not in the program folder yet.");
     const Result<IniDocument> file = IniDocument::load(path);
@@ -326,7 +321,7 @@ void MainWindowTest::captionsComeFromTheLanguageFile() {
 }
 
 void MainWindowTest::titleJoinsProgramNameEditionAndVersion() {
-    const AppPaths paths(dir_->path());
+    const AppPaths paths(folder_->path());
     QStringList lines(WordList::kTitleLine + 5, QStringLiteral("key"));
     lines[WordList::kTitleLine] = QStringLiteral(" 2012");
     QVERIFY(QDir().mkpath(paths.systemDir() + QStringLiteral("WDList")));
@@ -353,7 +348,7 @@ void MainWindowTest::firstShowRunsTheWeeklyUpdateCheck_data() {
 void MainWindowTest::firstShowRunsTheWeeklyUpdateCheck() {
     QFETCH(int, daysAgo);
     QFETCH(bool, due);
-    const AppPaths paths(dir_->path());
+    const AppPaths paths(folder_->path());
     if (daysAgo != 0) {
         const QDateTime checked = QDateTime::currentDateTime().addDays(-daysAgo);
         QVERIFY(AppSettings::writeLastUpdateCheck(SettingsFile(paths.settingsPath()), checked).ok());
@@ -379,7 +374,7 @@ void MainWindowTest::firstShowRunsTheWeeklyUpdateCheck() {
 }
 
 void MainWindowTest::captureCommandEndsTheRunningToolAndStartsANewOne() {
-    const QString tool = dir_->path() + QStringLiteral("/Language/Capvane2ZR.cmd");
+    const QString tool = folder_->path() + QStringLiteral("/Language/Capvane2ZR.cmd");
     const auto window = makeWindow();
 
     window->action(actions::cutZM)->trigger();
@@ -398,8 +393,8 @@ void MainWindowTest::captureCommandEndsTheRunningToolAndStartsANewOne() {
 
 void MainWindowTest::droppedPackageStartsTheUpdaterInLocalMode() {
     const auto window = makeWindow();
-    const QString package = dir_->filePath(QStringLiteral("TMUP.SBG"));
-    const QString note = dir_->filePath(QStringLiteral("a.txt"));
+    const QString package = folder_->filePath(QStringLiteral("TMUP.SBG"));
+    const QString note = folder_->filePath(QStringLiteral("a.txt"));
     QFile noteFile(note);
     QVERIFY(noteFile.open(QIODevice::WriteOnly));
     noteFile.write("dropped before the package");
@@ -420,7 +415,7 @@ void MainWindowTest::droppedPackageStartsTheUpdaterInLocalMode() {
 }
 
 void MainWindowTest::closeRequestClosesWithoutSaveQuestions() {
-    NoteProgram program(*platform_, dir_->path());
+    NoteProgram program(*platform_, folder_->path());
     QVERIFY(program.start({}));
     MainWindow* window = program.window();
     QVERIFY(window->isVisible());
@@ -452,7 +447,7 @@ void MainWindowTest::closeRequestClosesWithoutSaveQuestions() {
 }
 
 void MainWindowTest::sessionEndSavesWithoutQuestionsAndKeepsThePreference() {
-    const SettingsFile settings(AppPaths(dir_->path()).settingsPath());
+    const SettingsFile settings(AppPaths(folder_->path()).settingsPath());
     QVERIFY(settings.write(QStringLiteral("SET"), QStringLiteral("ShowSave"), QStringLiteral("1")));
     const auto window = makeWindow();
     window->show();
@@ -469,18 +464,18 @@ void MainWindowTest::sessionEndSavesWithoutQuestionsAndKeepsThePreference() {
 }
 
 void MainWindowTest::secondStartHandsItsFileToTheRunningCopy() {
-    NoteProgram first(*platform_, dir_->path());
+    NoteProgram first(*platform_, folder_->path());
     QVERIFY(first.start({}));
     QSignalSpy handedOver(first.window(), &MainWindow::fileHandedOver);
 
-    const QString file = dir_->filePath(QStringLiteral("Plan.txt"));
+    const QString file = folder_->filePath(QStringLiteral("Plan.txt"));
     QFile text(file);
     QVERIFY(text.open(QIODevice::WriteOnly));
     text.close();
 
     const auto startAgain = [this](const QStringList& arguments) {
         return std::async(std::launch::async, [this, arguments] {
-            NoteProgram second(*platform_, dir_->path());
+            NoteProgram second(*platform_, folder_->path());
             return second.start(arguments);
         });
     };
@@ -489,16 +484,18 @@ void MainWindowTest::secondStartHandsItsFileToTheRunningCopy() {
     QCOMPARE(handedOver.at(0).at(0).toString(), file);
     QCOMPARE(withFile.get(), false);
 
-    // Neither a missing file nor the close word reaches the running copy.
-    QCOMPARE(startAgain({dir_->filePath(QStringLiteral("missing.txt"))}).get(), false);
+    // Neither a missing file nor the close word reaches the running copy. The file handed over once more
+    // arrives after anything they might have sent.
+    QCOMPARE(startAgain({folder_->filePath(QStringLiteral("missing.txt"))}).get(), false);
     QCOMPARE(startAgain({QStringLiteral("close")}).get(), false);
-    QTest::qWait(100);
-    QCOMPARE(handedOver.count(), 1);
+    QCOMPARE(startAgain({file}).get(), false);
+    QTRY_COMPARE(handedOver.count(), 2);
+    QCOMPARE(handedOver.at(1).at(0).toString(), file);
     QVERIFY(first.window()->isVisible());
 }
 
 void MainWindowTest::startWithOneKeepsTheWindowOutOfSight() {
-    NoteProgram program(*platform_, dir_->path());
+    NoteProgram program(*platform_, folder_->path());
     QVERIFY(program.start({QStringLiteral("1")}));
     if (QSystemTrayIcon::isSystemTrayAvailable())
         QVERIFY(!program.window()->isVisible());

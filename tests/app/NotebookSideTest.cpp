@@ -1,6 +1,6 @@
 #include "app/NotebookSide.h"
 
-#include "TestProgramFolder.h"
+#include "MainWindowFixture.h"
 #include "app/ActionNames.h"
 #include "app/EditorSide.h"
 #include "app/MainWindow.h"
@@ -9,11 +9,9 @@
 #include "editor/window/EditorArea.h"
 #include "editor/window/NoteEditorWindow.h"
 #include "editor/window/NoteTextEdit.h"
-#include "platform/FakePlatform.h"
 #include "store/LibraryWorkspace.h"
 #include "store/Lifecycle.h"
 #include "store/Notebook.h"
-#include "ui/ScriptedDialogs.h"
 #include "ui/tree/NoteTreeCommands.h"
 #include "ui/tree/NoteTreeView.h"
 
@@ -26,15 +24,13 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
-#include <memory>
 
 using namespace zk;
 
 // The notebook commands in the real main window, with scripted answers. With ZK_SHOT_DIR set (under Xvfb),
 // the menu test leaves a picture of the tab bar with its pop-up menu open in that folder.
-class NotebookSideTest : public QObject {
+class NotebookSideTest : public test::MainWindowFixture {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -59,42 +55,25 @@ private:
     QString plantNote(const QString& caption);
     void openNote(const QString& id);
     QStringList tabCaptions() const;
-    QString programDir() const { return dir_->path() + QLatin1Char('/'); }
     AppPaths paths() const { return AppPaths(programDir()); }
     SettingsFile settings() const { return SettingsFile(paths().settingsPath()); }
     IniDocument index() const { return window_->library().archive().readIndex().value(); }
     void trigger(ActionName name) { window_->action(name)->trigger(); }
-
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<FakePlatform> platform_;
-    ScriptedDialogs dialogs_;
-    std::unique_ptr<MainWindow> window_;
 };
 
 void NotebookSideTest::init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-    QVERIFY(test::prepareProgramFolder(programDir(), dir_->filePath(QStringLiteral("run"))));
-    platform_ = std::make_unique<FakePlatform>();
-    platform_->runtime = dir_->filePath(QStringLiteral("run"));
-    dialogs_ = ScriptedDialogs();
+    QVERIFY(prepareFolder());
     start();
 }
 
 void NotebookSideTest::cleanup() {
     QCOMPARE(dialogs_.unansweredCount(), 0);
-    window_.reset();
-    platform_.reset();
-    dir_.reset();
+    tearDown();
 }
 
 void NotebookSideTest::start() {
-    window_ = test::startWindow(programDir(), *platform_, dialogs_);
-    QVERIFY(window_);
-    window_->resize(1280, 800);
-    window_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-    window_->action(actions::ShowSave)->setChecked(false);
+    QVERIFY(startWindow());
+    QVERIFY(showWindow(QSize(1280, 800)));
 }
 
 void NotebookSideTest::restart() {
@@ -327,7 +306,7 @@ void NotebookSideTest::theTabBarMenuHoldsTheCommandsAndTheNotebooks() {
     const QString folder = qEnvironmentVariable("ZK_SHOT_DIR");
     if (!folder.isEmpty()) {
         QDir().mkpath(folder);
-        QTest::qWait(200);
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
         QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(folder +
                                                                      QStringLiteral("/notebook-menu.png")));
     }

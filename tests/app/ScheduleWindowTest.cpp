@@ -1,23 +1,19 @@
-#include "TestProgramFolder.h"
+#include "MainWindowFixture.h"
 #include "app/MainWindow.h"
 #include "app/ScheduleSide.h"
 #include "panels/schedule/window/CalendarPanel.h"
 #include "panels/schedule/window/SchedulePage.h"
-#include "platform/FakePlatform.h"
-#include "ui/ScriptedDialogs.h"
 
 #include <QAction>
 #include <QDir>
 #include <QMdiArea>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
-#include <memory>
 
 using namespace zk;
 
 // The schedule tab of the main window, in a program folder with or without the lunar table.
-class ScheduleWindowTest : public QObject {
+class ScheduleWindowTest : public test::MainWindowFixture {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -36,42 +32,19 @@ private:
     CalendarPanel& calendar() const {
         return *window_->findChild<CalendarPanel*>(QStringLiteral("Calendar"));
     }
-
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<FakePlatform> platform_;
-    ScriptedDialogs dialogs_;
-    std::unique_ptr<MainWindow> window_;
 };
 
 void ScheduleWindowTest::start(bool withTable) {
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-    const QString programDir = dir_->path() + QLatin1Char('/');
-    QVERIFY(test::prepareProgramFolder(programDir, dir_->filePath(QStringLiteral("run"))));
-    QVERIFY(test::copyFromDist(QStringLiteral("Language/ZelkorNoteBook_GB.SEK"), programDir));
+    QVERIFY(prepareFolder());
+    QVERIFY(folder_->copyFromBuild(QStringLiteral("Language/ZelkorNoteBook_GB.SEK")));
     if (withTable)
-        QVERIFY(test::copyFromDist(QStringLiteral("Language/ZelkorSystem/LunarTable.txt"), programDir));
-    platform_ = std::make_unique<FakePlatform>();
-    platform_->runtime = dir_->filePath(QStringLiteral("run"));
-    dialogs_ = ScriptedDialogs();
-
-    MainWindowSetup setup;
-    setup.programDir = programDir;
-    setup.languagePath = programDir + QStringLiteral("Language/ZelkorNoteBook_GB.SEK");
-    setup.platform = platform_.get();
-    setup.dialogs = &dialogs_;
-    window_ = std::make_unique<MainWindow>(setup);
-    QCOMPARE(window_->libraryStart(), LibraryCommands::Start::Opened);
-    window_->prepareStart();
-    window_->resize(1600, 960);
-    window_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        QVERIFY(folder_->copyFromBuild(QStringLiteral("Language/ZelkorSystem/LunarTable.txt")));
+    QVERIFY(startWindow(QStringLiteral("Language/ZelkorNoteBook_GB.SEK")));
+    QVERIFY(showWindow(QSize(1600, 960)));
 }
 
 void ScheduleWindowTest::cleanup() {
-    window_.reset();
-    platform_.reset();
-    dir_.reset();
+    tearDown();
 }
 
 void ScheduleWindowTest::theScheduleTabCoversTheEditorsAndGivesTheSidePanelBack() {

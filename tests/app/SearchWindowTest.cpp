@@ -1,4 +1,4 @@
-#include "TestProgramFolder.h"
+#include "MainWindowFixture.h"
 #include "app/ActionNames.h"
 #include "app/EditorSide.h"
 #include "app/MainWindow.h"
@@ -8,13 +8,11 @@
 #include "editor/window/NoteEditorWindow.h"
 #include "editor/window/NoteTextEdit.h"
 #include "panels/search/window/SearchPanel.h"
-#include "platform/FakePlatform.h"
 #include "store/BookmarkStore.h"
 #include "store/LibraryWorkspace.h"
 #include "store/Lifecycle.h"
 #include "store/NoteTreeModel.h"
 #include "store/Notebook.h"
-#include "ui/ScriptedDialogs.h"
 #include "ui/tree/NoteTreeCommands.h"
 #include "ui/tree/NoteTreeView.h"
 
@@ -27,11 +25,9 @@
 #include <QMdiArea>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTreeWidget>
-#include <memory>
 
 using namespace zk;
 
@@ -51,7 +47,7 @@ QTreeWidgetItem* hitNamed(const SearchPanel& panel, const QString& caption) {
 
 } // namespace
 
-class SearchWindowTest : public QObject {
+class SearchWindowTest : public test::MainWindowFixture {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -69,33 +65,17 @@ private:
     QString plantNote(const QString& caption, const QString& body);
     void search(const QString& text, bool inBodies);
     SearchPanel& panel() const { return window_->searchSide().panel(); }
-    QString programDir() const { return dir_->path() + QLatin1Char('/'); }
-
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<FakePlatform> platform_;
-    ScriptedDialogs dialogs_;
-    std::unique_ptr<MainWindow> window_;
 };
 
 void SearchWindowTest::init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-    QVERIFY(test::prepareProgramFolder(programDir(), dir_->filePath(QStringLiteral("run"))));
-    platform_ = std::make_unique<FakePlatform>();
-    platform_->runtime = dir_->filePath(QStringLiteral("run"));
-    dialogs_ = ScriptedDialogs();
-
-    window_ = test::startWindow(programDir(), *platform_, dialogs_);
-    QVERIFY(window_);
-    window_->show();
+    QVERIFY(prepareFolder());
+    QVERIFY(startWindow());
+    QVERIFY(showWindow());
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
-    window_->action(actions::ShowSave)->setChecked(false);
 }
 
 void SearchWindowTest::cleanup() {
-    window_.reset();
-    platform_.reset();
-    dir_.reset();
+    tearDown();
 }
 
 QString SearchWindowTest::plantNote(const QString& caption, const QString& body) {

@@ -1,5 +1,5 @@
 #include "../speech/NullSink.h"
-#include "TestProgramFolder.h"
+#include "MainWindowFixture.h"
 #include "app/ActionNames.h"
 #include "app/EditorSide.h"
 #include "app/MainWindow.h"
@@ -7,12 +7,11 @@
 #include "editor/window/NoteEditorWindow.h"
 #include "editor/window/NoteTextEdit.h"
 #include "platform/CopyDataChannel.h"
-#include "platform/FakePlatform.h"
 #include "store/LibraryWorkspace.h"
 #include "store/Lifecycle.h"
 #include "store/NoteTreeModel.h"
 #include "store/Notebook.h"
-#include "ui/ScriptedDialogs.h"
+#include "tests/support/TestFiles.h"
 #include "ui/tree/NoteTreeCommands.h"
 #include "ui/tree/NoteTreeView.h"
 
@@ -20,7 +19,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 #include <signal.h>
@@ -52,7 +50,7 @@ QString companionServer() {
 
 // The note program's read-aloud and pinyin commands with the real companion, which runs offscreen and
 // notes what it did in a trace file.
-class SpeechSideTest : public QObject {
+class SpeechSideTest : public test::MainWindowFixture {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -79,14 +77,10 @@ private:
     QString firstQuestion() const {
         return dialogs_.questions().isEmpty() ? QString() : dialogs_.questions().front().text;
     }
-    QString programDir() const { return dir_->path() + QLatin1Char('/'); }
 
     test::NullSink sink_;
     bool sound_ = false;
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<StartingPlatform> platform_;
-    ScriptedDialogs dialogs_;
-    std::unique_ptr<MainWindow> window_;
+    StartingPlatform* starting_ = nullptr;
 };
 
 void SpeechSideTest::initTestCase() {
@@ -94,37 +88,29 @@ void SpeechSideTest::initTestCase() {
 }
 
 void SpeechSideTest::init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-    const QString run = dir_->filePath(QStringLiteral("run"));
-    QVERIFY(test::prepareProgramFolder(programDir(), run));
-    QVERIFY(QFile::setPermissions(run, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    QVERIFY(test::copyFromDist(QStringLiteral("Language/ZelkorSpeech.cmd"), programDir()));
-    QVERIFY(test::copyFromDist(QStringLiteral("Language/ZelkorSystem/PinyinTable.txt"), programDir()));
+    auto starting = std::make_unique<StartingPlatform>();
+    starting_ = starting.get();
+    QVERIFY(prepareFolder(std::move(starting)));
+    QVERIFY(folder_->copyFromBuild(QStringLiteral("Language/ZelkorSpeech.cmd")));
+    QVERIFY(folder_->copyFromBuild(QStringLiteral("Language/ZelkorSystem/PinyinTable.txt")));
     // The companion finds the note program's socket folder and reports through the environment it inherits.
-    qputenv("XDG_RUNTIME_DIR", run.toUtf8());
-    qputenv("ZK_SPEECH_TRACE", dir_->filePath(QStringLiteral("trace.txt")).toUtf8());
+    qputenv("XDG_RUNTIME_DIR", folder_->runtimeDir().toUtf8());
+    qputenv("ZK_SPEECH_TRACE", folder_->filePath(QStringLiteral("trace.txt")).toUtf8());
     qputenv("QT_QPA_PLATFORM", "offscreen");
-
-    platform_ = std::make_unique<StartingPlatform>();
-    platform_->runtime = run;
     platform_->user = QString::number(::getuid());
-    dialogs_ = ScriptedDialogs();
 
-    window_ = test::startWindow(programDir(), *platform_, dialogs_);
-    QVERIFY(window_);
-    window_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    QVERIFY(startWindow());
+    QVERIFY(showWindow());
 }
 
 void SpeechSideTest::cleanup() {
     window_.reset();
-    if (platform_ != nullptr) {
-        for (const qint64 pid : platform_->started)
+    if (starting_ != nullptr) {
+        for (const qint64 pid : starting_->started)
             ::kill(static_cast<pid_t>(pid), SIGKILL);
     }
-    platform_.reset();
-    dir_.reset();
+    starting_ = nullptr;
+    tearDown();
 }
 
 void SpeechSideTest::selectNoteText(const QString& body) {
@@ -141,8 +127,7 @@ void SpeechSideTest::selectNoteText(const QString& body) {
 }
 
 QString SpeechSideTest::trace() const {
-    QFile file(dir_->filePath(QStringLiteral("trace.txt")));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    return QString::fromUtf8(test::readBytes(folder_->filePath(QStringLiteral("trace.txt"))));
 }
 
 void SpeechSideTest::withoutSelectionNothingIsStarted() {

@@ -2,30 +2,108 @@
 // the clipboard with an independent grab of the screen.
 #include "capture/handoff/CaptureHandoff.h"
 #include "platform/Platform.h"
+#include "tests/support/ProgramFolder.h"
 
-#include <QDir>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 namespace {
 
+// The output of a helper program run to its end, the test's own windows served meanwhile. One that hangs
+// is ended after a minute and gives what it wrote.
 QByteArray run(const QString& program, const QStringList& arguments) {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForStarted(5000))
+    if (!process.waitForStarted(20000))
         return {};
-    while (!process.waitForFinished(20))
+    const QDeadlineTimer deadline(60000);
+    while (process.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+        process.waitForFinished(20);
         QCoreApplication::processEvents();
+    }
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished();
+    }
     return process.readAllStandardOutput();
 }
 
 void xdotool(const QString& arguments) {
     run(QStringLiteral("xdotool"), arguments.split(QLatin1Char(' ')));
+}
+
+// The visible windows called `title`, by id; searched again and again by callers, because a search fails as
+// a whole when some window goes away meanwhile.
+QStringList visibleWindows(const QString& title) {
+    const QByteArray found =
+        run(QStringLiteral("xdotool"),
+            {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), title})
+            .trimmed();
+    return found.isEmpty() ? QStringList() : QString::fromLatin1(found).split(QLatin1Char('\n'));
+}
+
+// The window that has the keyboard, as the X server sees it.
+QString focusedWindow() {
+    return QString::fromLatin1(
+        run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus"), QStringLiteral("-f")}).trimmed());
+}
+
+// A window's place on the screen, its frame left out.
+QRect windowGeometry(const QString& window) {
+    const QString shell = QString::fromLatin1(run(
+        QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}));
+    QRect geometry;
+    for (const QString& line : shell.split(QLatin1Char('\n'))) {
+        const int value = line.section(QLatin1Char('='), 1).toInt();
+        if (line.startsWith(QLatin1String("X=")))
+            geometry.moveLeft(value);
+        else if (line.startsWith(QLatin1String("Y=")))
+            geometry.moveTop(value);
+        else if (line.startsWith(QLatin1String("WIDTH=")))
+            geometry.setWidth(value);
+        else if (line.startsWith(QLatin1String("HEIGHT=")))
+            geometry.setHeight(value);
+    }
+    return geometry;
+}
+
+// The rectangle mode's overlay, once it covers the screen and has the keyboard; empty before.
+QString focusedOverlay() {
+    const QString focused = focusedWindow();
+    return windowGeometry(focused).size() == QGuiApplication::primaryScreen()->size() ? focused : QString();
+}
+
+// The top-most window the window manager keeps, by its number.
+quint64 topManagedWindow() {
+    const QByteArray stacking =
+        run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    return stacking.mid(stacking.lastIndexOf(' ') + 1).trimmed().toULongLong(nullptr, 16);
+}
+
+bool windowManagerRunning() {
+    return run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+        .contains("window id");
+}
+
+// Puts text on the clipboard and waits until it reads back: xclip hands the selection to a helper that may
+// take it over after xclip itself has ended.
+bool putTextOnClipboard(const QByteArray& text) {
+    run(QStringLiteral("bash"),
+        {QStringLiteral("-c"),
+         QStringLiteral("printf %1 | xclip -selection clipboard").arg(QString::fromLatin1(text))});
+    return QTest::qWaitFor(
+        [&text]() -> bool {
+            return run(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                                 QStringLiteral("-o")}) == text;
+        },
+        10000);
 }
 
 QImage clipboardPicture() {
@@ -41,18 +119,40 @@ QImage screenGrab() {
         .convertToFormat(QImage::Format_RGB32);
 }
 
-// The window id of the tool's window picker, once it is shown; empty when it does not come up. Searched
-// again and again because a search fails as a whole when some window goes away meanwhile.
-QString pickerDialog() {
-    for (int waited = 0; waited < 5000; waited += 100) {
-        const QByteArray found =
-            run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                            QStringLiteral("--name"), QStringLiteral("抓取类窗口图像")});
-        if (!found.trimmed().isEmpty())
-            return QString::fromLatin1(found.trimmed().split('\n').first());
-        QTest::qWait(100);
+const QString pickerTitle = QStringLiteral("抓取类窗口图像");
+const QString webPageTitle = QStringLiteral("抓取网页图像");
+
+// The window id of a window of the tool once the window manager has taken it in: placed, framed and mapped
+// it, so that it stays where a click goes. Empty when it does not come up.
+QString managedToolWindow(const QString& title) {
+    QString window;
+    const bool shown = QTest::qWaitFor(
+        [&]() -> bool {
+            window = visibleWindows(title).value(0);
+            return !window.isEmpty() &&
+                   run(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("WM_STATE")})
+                       .contains("Normal");
+        },
+        20000);
+    return shown ? window : QString();
+}
+
+// The middle of the picker's hand as the screen shows it, found by the hand's skin colour inside `dialog`;
+// a null point while it is not shown.
+QPoint handOnScreen(const QString& dialog) {
+    const QRect area = windowGeometry(dialog);
+    const QImage screen = screenGrab().copy(area);
+    QPoint sum;
+    int found = 0;
+    for (int y = 0; y < screen.height(); ++y) {
+        for (int x = 0; x < screen.width(); ++x) {
+            if (screen.pixelColor(x, y) == QColor(255, 224, 189)) {
+                sum += QPoint(x, y);
+                ++found;
+            }
+        }
     }
-    return {};
+    return found > 0 ? area.topLeft() + sum / found : QPoint();
 }
 
 // Whether two pictures show the same colours; the alpha channel and the image format do not matter.
@@ -66,7 +166,7 @@ bool samePixels(const QImage& a, const QImage& b) {
     return true;
 }
 
-// A plain coloured top-level window, managed (and framed) by the window manager.
+// A plain coloured top-level window, to be managed (and framed) by the window manager.
 std::unique_ptr<QWidget> colouredWindow(const QColor& colour, const QRect& geometry) {
     auto window = std::make_unique<QWidget>();
     QPalette palette = window->palette();
@@ -74,8 +174,20 @@ std::unique_ptr<QWidget> colouredWindow(const QColor& colour, const QRect& geome
     window->setPalette(palette);
     window->setAutoFillBackground(true);
     window->setGeometry(geometry);
-    window->show();
     return window;
+}
+
+// Shows `window` and waits until it is on the screen. A window shown while the window manager is still
+// starting can stay unmapped for good (its request is lost), so one not taken in after a while is shown
+// again.
+bool showManaged(QWidget& window) {
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        window.show();
+        if (QTest::qWaitForWindowExposed(&window, 5000))
+            return true;
+        window.hide();
+    }
+    return false;
 }
 
 } // namespace
@@ -105,11 +217,13 @@ private Q_SLOTS:
 
 private:
     QProcess* startTool(const QString& code);
+    bool pictureTaken(QSize notSize);
     bool waitForPicture(QSize notSize, int timeoutMs);
     void writeSettings(const QByteArray& text);
-    QString openWebPage(const QByteArray& html);
+    QString openWebPage(const QByteArray& html, const QColor& top);
+    bool captureUntil(const QString& window, const std::function<bool()>& answered);
 
-    QTemporaryDir programDir_;
+    zk::test::ProgramFolder programDir_;
     QTemporaryDir runtimeDir_;
     QProcess windowManager_;
     QString tool_;
@@ -127,16 +241,15 @@ void ToolSessionTest::initTestCase() {
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     windowManager_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
     QVERIFY(windowManager_.waitForStarted());
-    QTest::qWait(1000);
+    QTRY_VERIFY_WITH_TIMEOUT(windowManagerRunning(), 20000);
 
-    QVERIFY(QDir(programDir_.path()).mkpath(QStringLiteral("Language")));
+    QVERIFY(programDir_.copyFromBuild(QStringLiteral("Language/Capvane2ZR.cmd")));
     tool_ = programDir_.filePath(QStringLiteral("Language/Capvane2ZR.cmd"));
-    QVERIFY(QFile::copy(QStringLiteral(ZK_TEST_DIST_DIR "/Language/Capvane2ZR.cmd"), tool_));
 
     red_ = colouredWindow(QColor(200, 30, 30), QRect(100, 120, 300, 200));
     green_ = colouredWindow(QColor(30, 180, 60), QRect(700, 300, 260, 180));
-    QVERIFY(QTest::qWaitForWindowExposed(red_.get()));
-    QVERIFY(QTest::qWaitForWindowExposed(green_.get()));
+    QVERIFY(showManaged(*red_));
+    QVERIFY(showManaged(*green_));
 }
 
 void ToolSessionTest::cleanupTestCase() {
@@ -147,9 +260,7 @@ void ToolSessionTest::cleanupTestCase() {
 void ToolSessionTest::init() {
     QFile::remove(programDir_.filePath(QStringLiteral("Language/Capvane2ZR.ini")));
     // Makes every capture distinguishable from the clipboard's previous content.
-    run(QStringLiteral("bash"),
-        {QStringLiteral("-c"), QStringLiteral("echo start | xclip -selection clipboard")});
-    QTest::qWait(200);
+    QVERIFY(putTextOnClipboard("start"));
 }
 
 void ToolSessionTest::cleanup() {
@@ -160,6 +271,8 @@ void ToolSessionTest::cleanup() {
     tools_.clear();
     while (zk::systemPlatform().killProcessByName(QStringLiteral("Capvane2ZR.cmd")))
         QTest::qWait(50);
+    // A test that failed in the middle of a drag leaves the button down for the next one.
+    xdotool(QStringLiteral("mouseup 1"));
 }
 
 QProcess* ToolSessionTest::startTool(const QString& code) {
@@ -171,15 +284,14 @@ QProcess* ToolSessionTest::startTool(const QString& code) {
     return tools_.back().get();
 }
 
-// Waits until the clipboard holds a picture that is not `notSize` (a null size accepts any picture).
+// Whether the clipboard holds a picture that is not `notSize` (a null size accepts any picture).
+bool ToolSessionTest::pictureTaken(QSize notSize) {
+    lastPicture_ = clipboardPicture();
+    return !lastPicture_.isNull() && lastPicture_.size() != notSize;
+}
+
 bool ToolSessionTest::waitForPicture(QSize notSize, int timeoutMs) {
-    for (int waited = 0; waited < timeoutMs; waited += 100) {
-        lastPicture_ = clipboardPicture();
-        if (!lastPicture_.isNull() && lastPicture_.size() != notSize)
-            return true;
-        QTest::qWait(100);
-    }
-    return false;
+    return QTest::qWaitFor([this, notSize]() -> bool { return pictureTaken(notSize); }, timeoutMs);
 }
 
 void ToolSessionTest::writeSettings(const QByteArray& text) {
@@ -190,23 +302,22 @@ void ToolSessionTest::writeSettings(const QByteArray& text) {
 
 void ToolSessionTest::wholeScreenServesTheClipboardUntilTaken() {
     QProcess* tool = startTool(QStringLiteral("3"));
-    QVERIFY(waitForPicture({}, 5000));
-    QTest::qWait(500);
-    QVERIFY(samePixels(clipboardPicture(), screenGrab()));
+    QVERIFY(waitForPicture({}, 20000));
+    QTRY_VERIFY_WITH_TIMEOUT(samePixels(clipboardPicture(), screenGrab()), 10000);
+    // Time is what is checked here: the tool stays to serve the clipboard.
     QVERIFY(!tool->waitForFinished(500));
 
-    run(QStringLiteral("bash"),
-        {QStringLiteral("-c"), QStringLiteral("echo other | xclip -selection clipboard")});
-    QTRY_COMPARE_WITH_TIMEOUT(tool->state(), QProcess::NotRunning, 5000);
+    QVERIFY(putTextOnClipboard("other"));
+    QTRY_COMPARE_WITH_TIMEOUT(tool->state(), QProcess::NotRunning, 10000);
 }
 
 void ToolSessionTest::currentWindowIsTheTopMostOrdinaryWindow() {
     green_->raise();
     green_->activateWindow();
-    QTest::qWait(300);
+    QTRY_COMPARE_WITH_TIMEOUT(topManagedWindow(), quint64(green_->winId()), 10000);
     const QRect frame = green_->frameGeometry();
     startTool(QStringLiteral("2"));
-    QVERIFY(waitForPicture(QGuiApplication::primaryScreen()->size(), 8000));
+    QVERIFY(waitForPicture(QGuiApplication::primaryScreen()->size(), 20000));
     QCOMPARE(lastPicture_.size(), frame.size());
     QVERIFY(samePixels(lastPicture_, screenGrab().copy(frame)));
     QCOMPARE(lastPicture_.pixelColor(frame.width() / 2, frame.height() - 20), QColor(30, 180, 60));
@@ -214,24 +325,24 @@ void ToolSessionTest::currentWindowIsTheTopMostOrdinaryWindow() {
 
 void ToolSessionTest::pickedWindowIsTheOneUnderTheRelease() {
     QProcess* tool = startTool(QStringLiteral("4"));
-    QVERIFY(waitForPicture({}, 5000));
-    const QString dialog = pickerDialog();
+    QVERIFY(waitForPicture({}, 20000));
+    const QString dialog = managedToolWindow(pickerTitle);
     QVERIFY(!dialog.isEmpty());
-    // The window manager places and maps the dialog a moment after it exists; a press before that misses the
-    // hand and the release then picks the whole screen.
-    QTest::qWait(1500);
-    // The hand sits in the dialog's top-left corner: 8 pixels of margin, the panel's edge and 6 more.
-    xdotool(QStringLiteral("mousemove --window %1 37 37").arg(dialog));
-    QTest::qWait(200);
-    xdotool(QStringLiteral("mousedown 1"));
     const QRect target = red_->geometry();
-    for (const QPoint& step : {QPoint(600, 600), QPoint(300, 250), target.center()}) {
-        xdotool(QStringLiteral("mousemove %1 %2").arg(step.x()).arg(step.y()));
-        QTest::qWait(300);
-    }
+    const QImage unmarked = screenGrab().copy(target);
+    QPoint hand;
+    QTRY_VERIFY_WITH_TIMEOUT(!(hand = handOnScreen(dialog)).isNull(), 20000);
+    xdotool(QStringLiteral("mousemove --sync %1 %2").arg(hand.x()).arg(hand.y()));
+    xdotool(QStringLiteral("mousedown 1"));
+    // The picker hides once it follows the pointer, which it reads on a timer.
+    QTRY_VERIFY_WITH_TIMEOUT(!visibleWindows(pickerTitle).contains(dialog), 20000);
+    for (const QPoint& step : {QPoint(600, 600), QPoint(300, 250), target.center()})
+        xdotool(QStringLiteral("mousemove --sync %1 %2").arg(step.x()).arg(step.y()));
+    // The release picks the window the picker last marked on the screen.
+    QTRY_VERIFY_WITH_TIMEOUT(screenGrab().copy(target) != unmarked, 10000);
     xdotool(QStringLiteral("mouseup 1"));
     // The tool's start-up grab of the whole screen may still be on the clipboard; wait for the picked one.
-    QVERIFY(waitForPicture(QGuiApplication::primaryScreen()->size(), 5000));
+    QVERIFY(waitForPicture(QGuiApplication::primaryScreen()->size(), 20000));
     QCOMPARE(lastPicture_.size(), target.size());
     QVERIFY(samePixels(lastPicture_, screenGrab().copy(target)));
     QCOMPARE(lastPicture_.pixelColor(5, 5), QColor(200, 30, 30));
@@ -240,53 +351,56 @@ void ToolSessionTest::pickedWindowIsTheOneUnderTheRelease() {
 
 void ToolSessionTest::pickReleasedOverNoWindowDeliversNothing() {
     QProcess* tool = startTool(QStringLiteral("4"));
-    const QString dialog = pickerDialog();
+    const QString dialog = managedToolWindow(pickerTitle);
     QVERIFY(!dialog.isEmpty());
-    QTest::qWait(500);
     const QImage atStart = clipboardPicture();
-    xdotool(QStringLiteral("mousemove --window %1 37 37").arg(dialog));
+    QPoint hand;
+    QTRY_VERIFY_WITH_TIMEOUT(!(hand = handOnScreen(dialog)).isNull(), 20000);
+    xdotool(QStringLiteral("mousemove --sync %1 %2").arg(hand.x()).arg(hand.y()));
     xdotool(QStringLiteral("mousedown 1"));
-    xdotool(QStringLiteral("mousemove 1500 900"));
-    QTest::qWait(200);
+    QTRY_VERIFY_WITH_TIMEOUT(!visibleWindows(pickerTitle).contains(dialog), 20000);
+    xdotool(QStringLiteral("mousemove --sync 1500 900"));
     xdotool(QStringLiteral("mouseup 1"));
-    QTRY_COMPARE_WITH_TIMEOUT(tool->state(), QProcess::NotRunning, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(tool->state(), QProcess::NotRunning, 10000);
     QCOMPARE(tool->exitCode(), 0);
     QVERIFY(atStart.isNull() || atStart.size() == QGuiApplication::primaryScreen()->size());
 }
 
 void ToolSessionTest::rectangleIsTheDraggedArea() {
     startTool(QStringLiteral("1"));
-    QVERIFY(waitForPicture({}, 5000));
+    QVERIFY(waitForPicture({}, 20000));
     const QImage before = screenGrab();
-    QTest::qWait(800);
+    QTRY_VERIFY_WITH_TIMEOUT(!focusedOverlay().isEmpty(), 20000);
     xdotool(QStringLiteral("mousemove 420 330"));
     xdotool(QStringLiteral("mousedown 1"));
     xdotool(QStringLiteral("mousemove 300 200"));
     xdotool(QStringLiteral("mousemove 150 140"));
     xdotool(QStringLiteral("mouseup 1"));
-    QVERIFY(waitForPicture(QGuiApplication::primaryScreen()->size(), 5000));
+    QVERIFY(waitForPicture(QGuiApplication::primaryScreen()->size(), 20000));
     QVERIFY(samePixels(lastPicture_, before.copy(QRect(150, 140, 270, 190))));
 }
 
 void ToolSessionTest::tooSmallRectangleKeepsTheToolWaiting() {
     QProcess* tool = startTool(QStringLiteral("1"));
-    QVERIFY(waitForPicture({}, 5000));
-    QTest::qWait(800);
+    QVERIFY(waitForPicture({}, 20000));
+    QString overlay;
+    QTRY_VERIFY_WITH_TIMEOUT(!(overlay = focusedOverlay()).isEmpty(), 20000);
     xdotool(QStringLiteral("mousemove 500 500"));
     xdotool(QStringLiteral("mousedown 1"));
     xdotool(QStringLiteral("mousemove 505 560"));
     xdotool(QStringLiteral("mouseup 1"));
-    QTest::qWait(800);
+    // The release closes the overlay and the tool waits with a new one.
+    QTRY_VERIFY_WITH_TIMEOUT(!focusedOverlay().isEmpty() && focusedOverlay() != overlay, 20000);
     QCOMPARE(clipboardPicture().size(), QGuiApplication::primaryScreen()->size());
-    QVERIFY(!tool->waitForFinished(200));
+    QCOMPARE(tool->state(), QProcess::Running);
 }
 
 void ToolSessionTest::escapeEndsTheRectangleMode() {
     QProcess* tool = startTool(QStringLiteral("1"));
-    QVERIFY(waitForPicture({}, 5000));
-    QTest::qWait(800);
+    QVERIFY(waitForPicture({}, 20000));
+    QTRY_VERIFY_WITH_TIMEOUT(!focusedOverlay().isEmpty(), 20000);
     xdotool(QStringLiteral("key Escape"));
-    QTRY_COMPARE_WITH_TIMEOUT(tool->state(), QProcess::NotRunning, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(tool->state(), QProcess::NotRunning, 10000);
     QCOMPARE(tool->exitCode(), 0);
 }
 
@@ -294,18 +408,17 @@ void ToolSessionTest::widthLimitShrinksThePicture() {
     writeSettings("[AutoZoom]\nWB=1\nW=820\n[set]\nwav=1\n");
     startTool(QStringLiteral("3"));
     const QSize screen = QGuiApplication::primaryScreen()->size();
-    QVERIFY(waitForPicture(screen, 5000));
+    QVERIFY(waitForPicture(screen, 20000));
     QCOMPARE(lastPicture_.size(),
              QSize(820, screen.height() - (screen.width() - 820) * screen.height() / screen.width()));
 }
 
 void ToolSessionTest::secondCopyEndsAtOnce() {
     QProcess* first = startTool(QStringLiteral("9"));
-    QVERIFY(waitForPicture({}, 5000));
-    run(QStringLiteral("bash"),
-        {QStringLiteral("-c"), QStringLiteral("echo mine | xclip -selection clipboard")});
+    QVERIFY(waitForPicture({}, 20000));
+    QVERIFY(putTextOnClipboard("mine"));
     QProcess* second = startTool(QStringLiteral("3"));
-    QTRY_COMPARE_WITH_TIMEOUT(second->state(), QProcess::NotRunning, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(second->state(), QProcess::NotRunning, 10000);
     QCOMPARE(second->exitCode(), 0);
     QVERIFY(clipboardPicture().isNull());
     QVERIFY(!first->waitForFinished(200));
@@ -314,49 +427,61 @@ void ToolSessionTest::secondCopyEndsAtOnce() {
 void ToolSessionTest::withoutCodeTheToolEnds() {
     QProcess tool;
     tool.start(tool_, QStringList());
-    QVERIFY(tool.waitForFinished(5000));
+    QVERIFY(tool.waitForFinished(20000));
     QCOMPARE(tool.exitCode(), 0);
 }
 
 void ToolSessionTest::captureCommandReplacesARunningTool() {
     QProcess* old = startTool(QStringLiteral("9"));
-    QVERIFY(waitForPicture({}, 5000));
+    QVERIFY(waitForPicture({}, 20000));
     zk::CaptureHandoff handoff(zk::systemPlatform(), programDir_.path());
     QCOMPARE(handoff.start(zk::CaptureCommand::WholeScreen), zk::ShellOk);
-    QTRY_COMPARE_WITH_TIMEOUT(old->state(), QProcess::NotRunning, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(old->state(), QProcess::NotRunning, 10000);
     QCOMPARE(old->exitStatus(), QProcess::CrashExit);
-    QTest::qWait(1000);
-    QVERIFY(zk::systemPlatform().killProcessByName(QStringLiteral("Capvane2ZR.cmd")));
+    // The handoff starts the new tool without waiting for it.
+    QVERIFY(QTest::qWaitFor(
+        []() -> bool { return zk::systemPlatform().killProcessByName(QStringLiteral("Capvane2ZR.cmd")); },
+        10000));
 }
 
-// Starts the web page mode, loads `html` from a local file and returns the window's id once the page had
-// time to load.
-QString ToolSessionTest::openWebPage(const QByteArray& html) {
+// Starts the web page mode and loads `html` from a local file; returns the window's id once the page shows,
+// its colour at the top being `top`, or empty.
+QString ToolSessionTest::openWebPage(const QByteArray& html, const QColor& top) {
     const QString page = programDir_.filePath(QStringLiteral("page.html"));
     QFile file(page);
     if (!file.open(QIODevice::WriteOnly) || file.write(html) != html.size())
         return {};
     file.close();
     startTool(QStringLiteral("5"));
-    QString window;
-    for (int waited = 0; waited < 10000 && window.isEmpty(); waited += 100) {
-        window = QString::fromLatin1(
-            run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                            QStringLiteral("--name"), QStringLiteral("抓取网页图像")})
-                .trimmed()
-                .split('\n')
-                .first());
-        QTest::qWait(100);
-    }
+    const QString window = managedToolWindow(webPageTitle);
     if (window.isEmpty())
         return {};
-    QTest::qWait(1000);
-    // The address box lies below the label, 8 pixels from the left edge.
-    xdotool(QStringLiteral("mousemove --window %1 300 44 click 1").arg(window));
+    // The address box lies below the label, 8 pixels from the left edge. The click gives the window the
+    // keyboard, and the typing waits for it.
+    xdotool(QStringLiteral("mousemove --sync --window %1 300 44 click 1").arg(window));
+    if (!QTest::qWaitFor([&window]() -> bool { return focusedWindow() == window; }, 20000))
+        return {};
     xdotool(QStringLiteral("type %1").arg(page));
     xdotool(QStringLiteral("key Return"));
-    QTest::qWait(4000);
-    return window;
+    // The page view starts 63 pixels below the window's top.
+    const bool shown = QTest::qWaitFor(
+        [&]() -> bool {
+            const QRect at = windowGeometry(window);
+            return screenGrab().pixelColor(at.x() + at.width() / 2, at.y() + 63 + 20) == top;
+        },
+        30000);
+    return shown ? window : QString();
+}
+
+// Clicks "抓图" until `answered` holds: the button is enabled once the page has told it finished loading,
+// which may come a little after the page shows. A click while a capture runs finds the button disabled.
+bool ToolSessionTest::captureUntil(const QString& window, const std::function<bool()>& answered) {
+    for (int click = 0; click < 4 && visibleWindows(webPageTitle).contains(window); ++click) {
+        xdotool(QStringLiteral("mousemove --sync --window %1 668 31 click 1").arg(window));
+        if (QTest::qWaitFor(answered, 30000))
+            return true;
+    }
+    return answered();
 }
 
 void ToolSessionTest::webPageIsStitchedWithItsBandsInPlace() {
@@ -365,36 +490,33 @@ void ToolSessionTest::webPageIsStitchedWithItsBandsInPlace() {
     for (const char* colour : colours)
         html += QByteArray("<div style='height:400px;background:") + colour + "'></div>";
     html += "</body></html>";
-    const QString window = openWebPage(html);
+    const QString window = openWebPage(html, QColor(QString::fromLatin1(colours[0])));
     QVERIFY(!window.isEmpty());
-    xdotool(QStringLiteral("mousemove --window %1 668 31 click 1").arg(window));
-    QVERIFY(waitForPicture(QGuiApplication::primaryScreen()->size(), 20000));
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    QVERIFY(captureUntil(window, [this, screen]() -> bool { return pictureTaken(screen); }));
     QCOMPARE(lastPicture_.size(), QSize(715, 2000));
-    for (int band = 0; band < 5; ++band) {
-        const QColor expected(QString::fromLatin1(colours[band]));
-        for (const int y : {band * 400 + 2, band * 400 + 200, band * 400 + 397})
-            for (const int x : {2, 357, 712})
-                QCOMPARE(lastPicture_.pixelColor(x, y), expected);
+    // Every pixel: a tile from the wrong place, a stale frame or a mark of the tool's own would show.
+    for (int y = 0; y < lastPicture_.height(); ++y) {
+        const QColor expected(QString::fromLatin1(colours[y / 400]));
+        for (int x = 0; x < lastPicture_.width(); ++x) {
+            if (lastPicture_.pixelColor(x, y) != expected)
+                QFAIL(qPrintable(QStringLiteral("%1 at (%2, %3), expected %4")
+                                     .arg(lastPicture_.pixelColor(x, y).name())
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(expected.name())));
+        }
     }
 }
 
 void ToolSessionTest::tooLargeWebPageIsRefusedWithAMessage() {
-    const QString window =
-        openWebPage("<!DOCTYPE html><html><body style='margin:0'>"
-                    "<div style='height:100000px;background:#00ff00'></div></body></html>");
+    const QString window = openWebPage("<!DOCTYPE html><html><body style='margin:0'>"
+                                       "<div style='height:100000px;background:#00ff00'></div></body></html>",
+                                       QColor(0, 255, 0));
     QVERIFY(!window.isEmpty());
     QProcess* tool = tools_.back().get();
-    xdotool(QStringLiteral("mousemove --window %1 668 31 click 1").arg(window));
     // The message box carries the window's caption: two windows of that name once it is up.
-    bool messageShown = false;
-    for (int waited = 0; waited < 10000 && !messageShown; waited += 100) {
-        const QByteArray found =
-            run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                            QStringLiteral("--name"), QStringLiteral("抓取网页图像")});
-        messageShown = found.trimmed().split('\n').size() > 1;
-        QTest::qWait(100);
-    }
-    QVERIFY(messageShown);
+    QVERIFY(captureUntil(window, []() -> bool { return visibleWindows(webPageTitle).size() > 1; }));
     QCOMPARE(tool->state(), QProcess::Running);
 }
 

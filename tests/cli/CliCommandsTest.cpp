@@ -5,6 +5,7 @@
 #include "store/LibraryArchive.h"
 #include "store/ListContainer.h"
 #include "store/Scrambler.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,11 +22,6 @@ using test::ToolRun;
 using test::ZelkorHome;
 
 namespace {
-
-QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Captions of `tree` output, indented by depth, one per line.
 QStringList Captions(const ToolRun& tree) {
@@ -81,11 +77,11 @@ TEST_F(CliTest, InitCreatesTheLibraryOnce) {
     EXPECT_FALSE(columns.at(2).isEmpty());
     EXPECT_TRUE(QFileInfo::exists(home.dataDir() + notebookId + QStringLiteral(".SKK")));
 
-    const QByteArray before = ReadFile(home.libraryPath());
+    const QByteArray before = test::readBytes(home.libraryPath());
     const ToolRun again = home.run({QStringLiteral("init")});
     EXPECT_EQ(again.code, 1);
     EXPECT_TRUE(again.err.contains(home.libraryPath()));
-    EXPECT_EQ(ReadFile(home.libraryPath()), before);
+    EXPECT_EQ(test::readBytes(home.libraryPath()), before);
 }
 
 TEST_F(CliTest, AddMoveRenameRemoveRoundTrip) {
@@ -229,11 +225,11 @@ TEST_F(CliTest, CheckReportsEachProblemWithItsFile) {
     EXPECT_TRUE(problems.at(0).contains(home.dataDir() + a + QStringLiteral(".SKK")));
     EXPECT_TRUE(problems.at(1).contains(home.dataDir() + b + QStringLiteral(".SKK")));
     EXPECT_TRUE(problems.at(2).contains(bookmarks.fileName()));
-    EXPECT_EQ(ReadFile(bookmarks.fileName()), QByteArray("ZLC1\x01"));
+    EXPECT_EQ(test::readBytes(bookmarks.fileName()), QByteArray("ZLC1\x01"));
 
     // A damaged notebook file is reported and left alone; commands on it refuse.
     const QString notebookPath = home.dataDir() + notebookId + QStringLiteral(".SKK");
-    QByteArray damaged = ReadFile(notebookPath);
+    QByteArray damaged = test::readBytes(notebookPath);
     damaged.chop(5);
     QFile notebook(notebookPath);
     ASSERT_TRUE(notebook.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -243,7 +239,7 @@ TEST_F(CliTest, CheckReportsEachProblemWithItsFile) {
     EXPECT_EQ(added.code, 1);
     EXPECT_TRUE(added.err.contains(notebookPath));
     EXPECT_TRUE(home.run({QStringLiteral("check")}).err.contains(notebookPath));
-    EXPECT_EQ(ReadFile(notebookPath), damaged);
+    EXPECT_EQ(test::readBytes(notebookPath), damaged);
 }
 
 // While the note program runs it keeps its trees in memory; a change made beside it would be lost at its next
@@ -288,7 +284,7 @@ TEST_F(CliTest, CheckReadsNoteBodies) {
 
     // Damage the body's password check value: after its local header name come the AES extra field (11
     // bytes), the salt (8 bytes), then the two check bytes.
-    QByteArray bytes = ReadFile(path);
+    QByteArray bytes = test::readBytes(path);
     const QByteArray name = NoteFile::bodyEntry(id).toUtf8();
     const qsizetype at = bytes.indexOf(name) + name.size() + 11 + 8;
     ASSERT_LT(at, bytes.size());

@@ -1,10 +1,11 @@
 #include "ZelkorRunner.h"
-#include "ZipForge.h"
 #include "common/AppPaths.h"
 #include "editor/NoteFile.h"
 #include "store/BundleFormat.h"
 #include "store/LibraryArchive.h"
 #include "store/ZipArchive.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/ZipForge.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -17,17 +18,6 @@ using test::ZelkorHome;
 
 namespace {
 
-QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
 // A library made by the tool with one imported note.
 struct Home {
     ZelkorHome home;
@@ -36,7 +26,7 @@ struct Home {
     Home() {
         home.value({QStringLiteral("init")});
         const QString text = home.dir() + QStringLiteral("/note.txt");
-        WriteFile(text, "A note of plain text\n");
+        EXPECT_TRUE(test::writeBytes(text, "A note of plain text\n"));
         noteId = home.value({QStringLiteral("import"), text});
     }
     LibraryArchive library() const { return LibraryArchive::forProgram(AppPaths(home.dir())); }
@@ -107,36 +97,36 @@ TEST(CliForgery, CheckNamesTheFileAndTheEntryThatFailAuthentication) {
     const Home home;
     ASSERT_EQ(home.check().code, 0) << home.check().err.toStdString();
     const QString library = home.home.libraryPath();
-    const QByteArray goodLibrary = ReadFile(library);
+    const QByteArray goodLibrary = test::readBytes(library);
     const test::StoredSpan index = test::storedSpanOf(goodLibrary, LibraryArchive::indexEntry());
     ASSERT_GT(index.offset, 0);
     for (const test::EnvelopeByte& changedByte : test::envelopeBytes(index, 16)) {
         SCOPED_TRACE(changedByte.part);
         QByteArray bytes = goodLibrary;
         bytes[changedByte.offset] = static_cast<char>(bytes[changedByte.offset] ^ 0x01);
-        WriteFile(library, bytes);
+        ASSERT_TRUE(test::writeBytes(library, bytes));
         ExpectReported(home.check(), {library, QStringLiteral("\"[st].txt\"")});
         EXPECT_EQ(home.home.run({QStringLiteral("tree")}).code, 1);
     }
-    WriteFile(library, goodLibrary);
+    ASSERT_TRUE(test::writeBytes(library, goodLibrary));
     ASSERT_TRUE(test::putInTheClear(library, LibraryArchive::indexEntry(), "[SET]\n"));
     ExpectReported(home.check(), {library, QStringLiteral("\"[st].txt\" is not encrypted")});
-    WriteFile(library, goodLibrary);
+    ASSERT_TRUE(test::writeBytes(library, goodLibrary));
 
-    const QByteArray goodNote = ReadFile(home.notePath());
+    const QByteArray goodNote = test::readBytes(home.notePath());
     const QString body = NoteFile::bodyEntry(home.noteId);
     const test::StoredSpan span = test::storedSpanOf(goodNote, body);
     QByteArray changed = goodNote;
     changed[span.offset + span.size - 11] = static_cast<char>(changed[span.offset + span.size - 11] ^ 0x01);
-    WriteFile(home.notePath(), changed);
+    ASSERT_TRUE(test::writeBytes(home.notePath(), changed));
     ExpectReported(home.check(),
                    {home.notePath(), QStringLiteral("\"%1\" fails its authentication").arg(body)});
     for (const QString& name : {body, home.noteId + QStringLiteral("$FJ.txt")}) {
-        WriteFile(home.notePath(), goodNote);
+        ASSERT_TRUE(test::writeBytes(home.notePath(), goodNote));
         ASSERT_TRUE(test::putInTheClear(home.notePath(), name, "{}"));
         ExpectReported(home.check(), {home.notePath(), QStringLiteral("\"%1\" is not encrypted").arg(name)});
     }
-    WriteFile(home.notePath(), goodNote);
+    ASSERT_TRUE(test::writeBytes(home.notePath(), goodNote));
     EXPECT_EQ(home.check().code, 0);
 }
 
@@ -176,13 +166,13 @@ TEST(CliForgery, ABombNoteIsRefusedAtImportAndOnReadWithinTheMemoryLimit) {
     EXPECT_EQ(to.home.run({QStringLiteral("tree")}).out, treeBefore);
 
     const KeyRing keys = to.library().keyRing();
-    WriteFile(to.notePath(), BombNote(to.noteId, keys, true));
+    ASSERT_TRUE(test::writeBytes(to.notePath(), BombNote(to.noteId, keys, true)));
     ExpectReported(RunLimited(to.home, {QStringLiteral("cat"), to.noteId}),
                    {to.notePath(), QStringLiteral("too large to read")});
     ExpectReported(RunLimited(to.home, {QStringLiteral("check")}),
                    {to.notePath(), QStringLiteral("too large to read")});
 
-    WriteFile(to.notePath(), BombNote(to.noteId, keys, false));
+    ASSERT_TRUE(test::writeBytes(to.notePath(), BombNote(to.noteId, keys, false)));
     const ToolRun shown = RunLimited(to.home, {QStringLiteral("cat"), to.noteId});
     EXPECT_EQ(shown.code, 0) << shown.err.toStdString();
     EXPECT_EQ(shown.err.count(QStringLiteral("too large to read")), 4) << shown.err.toStdString();

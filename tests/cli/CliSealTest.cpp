@@ -2,6 +2,7 @@
 #include "common/AppPaths.h"
 #include "editor/NoteFile.h"
 #include "store/LibraryArchive.h"
+#include "tests/support/TestFiles.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -30,11 +31,6 @@ struct SealedHome {
     ToolRun check() const { return home.run({QStringLiteral("check")}); }
 };
 
-QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 void ExpectReported(const ToolRun& check, const QString& words, const QString& file) {
     EXPECT_EQ(check.code, 1) << check.out.toStdString();
     EXPECT_TRUE(check.err.contains(words)) << check.err.toStdString();
@@ -54,9 +50,9 @@ TEST(CliSeal, CheckPassesASealedLibraryAndReportsAChangedWrappedKey) {
     wrapped[wrapped.size() - 4] = wrapped.at(wrapped.size() - 4) == u'A' ? u'B' : u'A';
     index.setValue(LibraryArchive::setSection(), LibraryArchive::dataKeyKey(), wrapped);
     ASSERT_TRUE(library.writeIndex(index));
-    const QByteArray note = ReadFile(sealed.notePath());
+    const QByteArray note = test::readBytes(sealed.notePath());
     ExpectReported(sealed.check(), QStringLiteral("does not open"), sealed.home.libraryPath());
-    EXPECT_EQ(ReadFile(sealed.notePath()), note);
+    EXPECT_EQ(test::readBytes(sealed.notePath()), note);
 }
 
 TEST(CliSeal, CheckReportsANoteFileOfAnotherLibrary) {

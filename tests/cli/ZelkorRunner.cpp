@@ -8,24 +8,6 @@
 
 namespace zk::test {
 
-namespace {
-
-void CopyTree(const QString& from, const QString& to) {
-    QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + source.mid(from.size());
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        ASSERT_TRUE(QFile::copy(source, target)) << target.toStdString();
-    }
-}
-
-QString DistDir() {
-    return qEnvironmentVariable("ZK_DIST_DIR", QStringLiteral(ZK_CLI_DIST_DIR));
-}
-
-} // namespace
-
 QProcessEnvironment cleanEnvironment() {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("ZELKOR_PASSWORD"));
@@ -33,10 +15,9 @@ QProcessEnvironment cleanEnvironment() {
 }
 
 ZelkorHome::ZelkorHome() {
-    const QString dist = DistDir();
-    EXPECT_TRUE(QFile::exists(dist + QStringLiteral("/Language/ZelkorSystem/WDList/WDls.sek")))
-        << "the built program folder lacks its word list: " << dist.toStdString();
-    CopyTree(dist + QStringLiteral("/Language"), dir_.path() + QStringLiteral("/Language"));
+    EXPECT_TRUE(QFile::exists(builtProgramDir() + QStringLiteral("/Language/ZelkorSystem/WDList/WDls.sek")))
+        << "the built program folder lacks its word list: " << builtProgramDir().toStdString();
+    EXPECT_TRUE(dir_.copyFolderFromBuild(QStringLiteral("Language")));
     QDir().mkpath(runtimeDir());
     QFile::setPermissions(runtimeDir(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -49,7 +30,7 @@ QProcessEnvironment ZelkorHome::environment() const {
 }
 
 QString ZelkorHome::program() {
-    return DistDir() + QStringLiteral("/zelkor");
+    return builtProgramDir() + QStringLiteral("/zelkor");
 }
 
 ToolRun ZelkorHome::run(const QStringList& args, const QByteArray& input,

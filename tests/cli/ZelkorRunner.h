@@ -1,10 +1,11 @@
 #pragma once
 
+#include "tests/support/ProgramFolder.h"
+
 #include <QByteArray>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <sys/types.h>
 
 namespace zk::test {
@@ -30,7 +31,7 @@ public:
     static QString program();
 
     // Locks and sockets of the tools started here go to this private folder, away from any other test.
-    QString runtimeDir() const { return dir_.path() + QStringLiteral("/run"); }
+    QString runtimeDir() const { return dir_.runtimeDir(); }
     // cleanEnvironment() with the private runtime folder.
     QProcessEnvironment environment() const;
 
@@ -41,7 +42,7 @@ public:
     QString value(const QStringList& args) const;
 
 private:
-    QTemporaryDir dir_;
+    ProgramFolder dir_;
 };
 
 // Runs any program and collects its output.

@@ -1,7 +1,8 @@
 #include "common/AppSettings.h"
 
-#include "TestFiles.h"
 #include "common/IniDocument.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TextPrinting.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 #include "common/IniDocument.h"
 
-#include "TestFiles.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TextPrinting.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 #include "common/SettingsFile.h"
 
-#include "TestFiles.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TextPrinting.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -36,7 +36,8 @@ const LibraryArchive& LibraryOf(const QString& home) {
         const LanguageText language(QString{});
         // The password may be set or removed between reading the index and taking the key: ask again then.
         for (int attempt = 0; attempt < 50; ++attempt) {
-            LibraryPassword(found->second, language, dialogs).startupCheck();
+            // What counts is whether the check left the key behind, which the next line asks.
+            (void)LibraryPassword(found->second, language, dialogs).startupCheck();
             if (found->second.dataKeys()->key(false)) {
                 break;
             }

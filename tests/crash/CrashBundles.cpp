@@ -5,6 +5,7 @@
 #include "store/NoteLine.h"
 #include "store/Scrambler.h"
 #include "store/WordList.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,9 +30,7 @@ QString BodyText(const QString& name, int lines) {
 
 QString WriteText(const QString& folder, const QString& caption, const QString& text) {
     const QString path = folder + QLatin1Char('/') + caption + QStringLiteral(".txt");
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(text.toUtf8());
+    EXPECT_TRUE(test::writeBytes(path, text.toUtf8())) << path.toStdString();
     return path;
 }
 

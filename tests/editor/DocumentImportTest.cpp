@@ -21,9 +21,7 @@ namespace zk {
 namespace {
 
 QString write(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
-    const QString path = dir.filePath(name);
-    test::writeAll(path, bytes);
-    return path;
+    return test::fileWith(dir.filePath(name), bytes);
 }
 
 QString bodyText(const Body& body) {
@@ -60,7 +58,7 @@ QString fakeOffice(const QTemporaryDir& dir, const QString& name, const char* be
 }
 
 int calls(const QTemporaryDir& dir) {
-    return static_cast<int>(test::readAll(dir.filePath(QStringLiteral("calls.log"))).count('\n'));
+    return static_cast<int>(test::readBytes(dir.filePath(QStringLiteral("calls.log"))).count('\n'));
 }
 
 TEST(ImportDocuments, TakesFilesInTheirOrderAndReportsThoseItCannotRead) {
@@ -219,7 +217,7 @@ TEST(SaveDocumentAs, WritesUtf8TextAndRichTextThatReadsBack) {
     const QString text = dir.filePath(QStringLiteral("note.txt"));
     ASSERT_TRUE(
         saveDocumentAs(document, pictures, text, {DocumentTarget::Kind::Text}, DocumentConverters()).ok());
-    const QByteArray bytes = test::readAll(text);
+    const QByteArray bytes = test::readBytes(text);
     EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
     QString expected = document.toPlainText().remove(QChar::ObjectReplacementCharacter) + QLatin1Char('\n');
     EXPECT_EQ(QString::fromUtf8(bytes), expected.replace(QChar::Nbsp, QLatin1Char(' ')));

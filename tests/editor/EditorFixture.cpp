@@ -6,7 +6,6 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <QProcess>
 
 namespace zk::test {
@@ -39,7 +38,11 @@ NoteFolder::NoteFolder(const QString& keyPrefix) {
     for (int i = 0; i < 80; ++i) {
         lines.append(keyPrefix + QStringLiteral("%1wxyz").arg(i, 2, 10, QLatin1Char('0')));
     }
-    WordList::write(wordListPath(dir_.path()), lines, WordList::defaultFileKey());
+    // Shared by GoogleTest and Qt Test programs, so a fixture that cannot be made stops the program itself.
+    if (const Status written = WordList::write(wordListPath(dir_.path()), lines, WordList::defaultFileKey());
+        !written) {
+        qFatal("The word list of the test could not be written: %s", qPrintable(written.error().text()));
+    }
 }
 
 KeyRing NoteFolder::keys() const {
@@ -48,18 +51,6 @@ KeyRing NoteFolder::keys() const {
 
 QString NoteFolder::noteFile(const QString& id) const {
     return dir_.filePath(id + QStringLiteral(".SKK"));
-}
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(bytes);
-    }
 }
 
 QByteArray run(const QString& program, const QStringList& args, int* code) {

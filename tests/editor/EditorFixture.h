@@ -2,6 +2,7 @@
 
 #include "editor/Body.h"
 #include "store/KeyRing.h"
+#include "tests/support/TestFiles.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -26,8 +27,6 @@ private:
 
 inline const QString kNoteId = QStringLiteral("123456201202030001");
 
-QByteArray readAll(const QString& path);
-void writeAll(const QString& path, const QByteArray& bytes);
 // Standard output of a program run to its end; its exit code goes to `code`.
 QByteArray run(const QString& program, const QStringList& args, int* code = nullptr);
 

@@ -52,7 +52,7 @@ TEST(NoteBody, SavedDocumentLoadsBackTheSame) {
 TEST(NoteBody, ANoteWithoutBodyLoadsEmpty) {
     test::NoteFolder folder;
     const QString path = folder.noteFile(test::kNoteId);
-    test::writeAll(path, {});
+    test::writeBytes(path, {});
     QTextDocument document;
     document.setPlainText(QStringLiteral("left from the previous note"));
     const LoadedBody loaded = loadNoteBody(NoteFile(path, test::kNoteId, folder.keys()), document);
@@ -110,7 +110,7 @@ TEST(NoteBody, ABodyOfAnotherFormatIsNeverSavedOver) {
     const QString path = folder.noteFile(test::kNoteId);
     const NoteFile file(path, test::kNoteId, folder.keys());
     ASSERT_TRUE(file.write(QByteArray("-8 1 0\r\n\x01\x02 a body of another program"), {}));
-    const QByteArray before = test::readAll(path);
+    const QByteArray before = test::readBytes(path);
 
     QTextDocument document;
     const LoadedBody loaded = loadNoteBody(file, document);
@@ -123,7 +123,7 @@ TEST(NoteBody, ABodyOfAnotherFormatIsNeverSavedOver) {
     const Status saved = saveNoteBody(file, document, styles, pictures);
     ASSERT_FALSE(saved);
     EXPECT_EQ(saved.error().path, path);
-    EXPECT_EQ(test::readAll(path), before);
+    EXPECT_EQ(test::readBytes(path), before);
 
     // A damaged body of this program's own format is saved over once the user has seen what could be read.
     ASSERT_TRUE(file.write(

@@ -1,11 +1,11 @@
 #include "editor/NoteFile.h"
 
 #include "EditorFixture.h"
-#include "ZipForge.h"
 #include "editor/NoteBody.h"
 #include "editor/PictureKeys.h"
 #include "store/NoteFileLimits.h"
 #include "store/ZipArchive.h"
+#include "tests/support/ZipForge.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -66,7 +66,7 @@ TEST(NoteFile, HeaderCheckLooksAtTheMarkerAndTheVersion) {
 TEST(NoteFile, FirstSaveCreatesAnArchiveThatOutsideReadersOpen) {
     test::NoteFolder folder;
     const QString path = folder.noteFile(test::kNoteId);
-    test::writeAll(path, {}); // reserved when the id was made
+    test::writeBytes(path, {}); // reserved when the id was made
     const NoteFile file(path, test::kNoteId, folder.keys());
     EXPECT_FALSE(file.hasBody());
     Result<NoteFileContent> empty = file.read();
@@ -183,7 +183,7 @@ TEST(NoteFile, AFileThatFailsItsChecksIsNeitherReadNorWritten) {
         {"another password",
          [](const QString& p) { setComment(p, QStringLiteral("1Aabcd123001xx12.-7.33.")); }, "password"},
         {"not an archive",
-         [](const QString& p) { test::writeAll(p, QByteArrayLiteral("PK\x03\x04 broken")); },
+         [](const QString& p) { test::writeBytes(p, QByteArrayLiteral("PK\x03\x04 broken")); },
          "could not be opened"},
     };
     for (const auto& c : cases) {
@@ -193,7 +193,7 @@ TEST(NoteFile, AFileThatFailsItsChecksIsNeitherReadNorWritten) {
         const NoteFile file(path, test::kNoteId, folder.keys());
         ASSERT_TRUE(file.write(kBody, {}));
         c.spoil(path);
-        const QByteArray before = test::readAll(path);
+        const QByteArray before = test::readBytes(path);
 
         Result<NoteFileContent> content = file.read();
         ASSERT_FALSE(content);
@@ -203,7 +203,7 @@ TEST(NoteFile, AFileThatFailsItsChecksIsNeitherReadNorWritten) {
         const Status written = file.write(QByteArrayLiteral("new"), {});
         ASSERT_FALSE(written);
         EXPECT_EQ(written.error().path, path);
-        EXPECT_EQ(test::readAll(path), before);
+        EXPECT_EQ(test::readBytes(path), before);
     }
 }
 
@@ -212,11 +212,11 @@ TEST(NoteFile, AWordListThatDoesNotFitLeavesTheFileAlone) {
     test::NoteFolder other(QStringLiteral("other"));
     const QString path = folder.noteFile(test::kNoteId);
     ASSERT_TRUE(NoteFile(path, test::kNoteId, folder.keys()).write(kBody, {}));
-    const QByteArray before = test::readAll(path);
+    const QByteArray before = test::readBytes(path);
     const NoteFile foreign(path, test::kNoteId, other.keys());
     EXPECT_FALSE(foreign.read());
     EXPECT_FALSE(foreign.write(QByteArrayLiteral("new"), {}));
-    EXPECT_EQ(test::readAll(path), before);
+    EXPECT_EQ(test::readBytes(path), before);
 }
 
 TEST(NoteFile, PictureNamesOfOtherFormsAreRefused) {
@@ -235,8 +235,8 @@ void writeForgedNote(const test::NoteFolder& folder, const QString& path, QList<
     const QString sealed = folder.keys().sealPassword(kForgedPassword).value();
     entries.append(test::forgedEntry(entry(QStringLiteral("$set.txt")), test::kNoteId.toUtf8(),
                                      kForgedPassword.toUtf8(), false));
-    test::writeAll(path,
-                   test::forgeArchive(entries, QStringLiteral("1Aabcd12300107%1").arg(sealed).toUtf8()));
+    ASSERT_TRUE(test::writeBytes(
+        path, test::forgeArchive(entries, QStringLiteral("1Aabcd12300107%1").arg(sealed).toUtf8())));
 }
 
 // `mebibytes` MiB of zero bytes deflated, sealed with the forged password; a bomb records a size of a few
@@ -270,7 +270,7 @@ TEST(NoteFile, AChangedByteInTheBodyOrAPictureIsNeverUsed) {
     const NoteFile file(path, test::kNoteId, folder.keys());
     const StoredPicture picture = storablePicture(test::pictureBytes("jpg"));
     ASSERT_TRUE(file.write(kBody, {{picture.key, picture.bytes}}));
-    const QByteArray good = test::readAll(path);
+    const QByteArray good = test::readBytes(path);
     const QString body = NoteFile::bodyEntry(test::kNoteId);
     for (const QString& name : {body, NoteFile::pictureEntry(test::kNoteId, picture.key)}) {
         const test::StoredSpan span = test::storedSpanOf(good, name);
@@ -279,7 +279,7 @@ TEST(NoteFile, AChangedByteInTheBodyOrAPictureIsNeverUsed) {
             SCOPED_TRACE(name.toStdString() + ", " + changedByte.part);
             QByteArray bytes = good;
             bytes[changedByte.offset] = static_cast<char>(bytes[changedByte.offset] ^ 0x01);
-            test::writeAll(path, bytes);
+            ASSERT_TRUE(test::writeBytes(path, bytes));
             const Status verified = file.verify();
             ASSERT_FALSE(verified);
             EXPECT_EQ(verified.error().path, path);
@@ -300,7 +300,7 @@ TEST(NoteFile, AChangedByteInTheBodyOrAPictureIsNeverUsed) {
             }
         }
     }
-    test::writeAll(path, good);
+    ASSERT_TRUE(test::writeBytes(path, good));
     EXPECT_TRUE(file.verify());
 }
 
@@ -395,9 +395,9 @@ TEST(NoteFile, ABodyBeyondItsLimitIsNotSaved) {
 
     ASSERT_TRUE(file.write(largest, {}));
     EXPECT_EQ(file.readBody().value().size(), notefile::kMaxBodyBytes);
-    const QByteArray saved = test::readAll(path);
+    const QByteArray saved = test::readBytes(path);
     EXPECT_FALSE(file.write(largest + 'x', {}));
-    EXPECT_EQ(test::readAll(path), saved);
+    EXPECT_EQ(test::readBytes(path), saved);
 }
 
 } // namespace

@@ -11,13 +11,14 @@
 #include "store/Scramble.h"
 #include "store/WordList.h"
 #include "store/ZipArchive.h"
+#include "tests/support/ProgramFolder.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace zk::test {
@@ -43,19 +44,13 @@ void copyTree(const QString& from, const QString& to) {
     }
 }
 
-QString sourceDir() {
-    return QStringLiteral(ZK_TEST_SOURCE_DIR);
-}
-
 // A program folder with the word list the build ships, so the keys the program ships with are the ones in
 // use.
 class Program {
 public:
-    Program() : paths_(dir_.path()) {
+    Program() : paths_(folder_.path()) {
         QDir().mkpath(paths_.dataDir());
-        const QString shipped = AppPaths(QStringLiteral(ZK_TEST_DIST_DIR)).wordListPath();
-        QDir().mkpath(QFileInfo(paths_.wordListPath()).path());
-        QFile::copy(shipped, paths_.wordListPath());
+        folder_.copyFromBuild(QStringLiteral("Language/ZelkorSystem/WDList/WDls.sek"));
     }
     // A copy of the program folder of a library made before the data key.
     static std::unique_ptr<Program> oldLibrary() {
@@ -64,7 +59,7 @@ public:
         return program;
     }
 
-    QString dir() const { return dir_.path(); }
+    QString dir() const { return folder_.path(); }
     const AppPaths& paths() const { return paths_; }
     LibraryArchive library() const { return LibraryArchive::forProgram(paths_); }
 
@@ -97,7 +92,7 @@ public:
     }
 
 private:
-    QTemporaryDir dir_;
+    ProgramFolder folder_;
     AppPaths paths_;
 };
 
@@ -110,7 +105,7 @@ struct OldNote {
 QList<OldNote> oldNotes() {
     QList<OldNote> notes;
     const QByteArray listed =
-        readAll(sourceDir() + QStringLiteral("/tests/editor/data/old-library/notes.txt"));
+        readBytes(sourceDir() + QStringLiteral("/tests/editor/data/old-library/notes.txt"));
     for (const QString& line : QString::fromUtf8(listed).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         notes.append({line.section(QLatin1Char('\t'), 0, 0), line.section(QLatin1Char('\t'), 1)});
     }
@@ -289,13 +284,13 @@ TEST(NoteSeal, PasswordChangeTouchesNoNoteFile) {
     ASSERT_TRUE(storePassword(library, QStringLiteral("first")).value());
     QList<QByteArray> before;
     for (const QString& id : ids) {
-        before.append(readAll(program.paths().storeFile(id)));
+        before.append(readBytes(program.paths().storeFile(id)));
     }
     const LibraryArchive changer = program.library();
     ASSERT_TRUE(verifyPassword(changer, QStringLiteral("first")).value());
     ASSERT_TRUE(storePassword(changer, QStringLiteral("second")).value());
     for (qsizetype i = 0; i < ids.size(); ++i) {
-        EXPECT_EQ(readAll(program.paths().storeFile(ids.at(i))), before.at(i));
+        EXPECT_EQ(readBytes(program.paths().storeFile(ids.at(i))), before.at(i));
     }
     const LibraryArchive reopened = program.library();
     EXPECT_FALSE(verifyPassword(reopened, QStringLiteral("first")).value());
@@ -320,7 +315,7 @@ TEST(NoteSeal, NoteOfAnotherLibraryIsRefusedAndKept) {
     const QString path = ours.paths().storeFile(id);
     ASSERT_TRUE(QFile::remove(path));
     ASSERT_TRUE(QFile::copy(theirs.paths().storeFile(foreign), path));
-    const QByteArray copied = readAll(path);
+    const QByteArray copied = readBytes(path);
 
     const LibraryArchive library = ours.library();
     const Result<QByteArray> read = NoteFile(path, id, library.keyRing()).readBody();
@@ -330,7 +325,7 @@ TEST(NoteSeal, NoteOfAnotherLibraryIsRefusedAndKept) {
     EXPECT_EQ(read.error().path, path);
     EXPECT_FALSE(NoteFile(path, id, library.keyRing())
                      .write(BodyFormat::write(Program::bodyText(QStringLiteral("x"))), {}));
-    EXPECT_EQ(readAll(path), copied);
+    EXPECT_EQ(readBytes(path), copied);
 }
 
 // With the right password, a data key whose wrapping was changed is an error, not a wrong password.
@@ -345,7 +340,7 @@ TEST(NoteSeal, TamperedWrappedKeyIsReportedAndNothingIsWritten) {
     wrapped[at] = wrapped.at(at) == u'A' ? u'B' : u'A';
     index.setValue(LibraryArchive::setSection(), LibraryArchive::dataKeyKey(), wrapped);
     ASSERT_TRUE(library.writeIndex(index));
-    const QByteArray note = readAll(program.paths().storeFile(id));
+    const QByteArray note = readBytes(program.paths().storeFile(id));
 
     const LibraryArchive reopened = program.library();
     const Result<bool> verified = verifyPassword(reopened, QStringLiteral("pw"));
@@ -353,7 +348,7 @@ TEST(NoteSeal, TamperedWrappedKeyIsReportedAndNothingIsWritten) {
     EXPECT_TRUE(verified.error().message.contains(QStringLiteral("changed or damaged")));
     EXPECT_FALSE(verifyPassword(reopened, QStringLiteral("wrong")).value());
     EXPECT_FALSE(bodyText(reopened, id));
-    EXPECT_EQ(readAll(program.paths().storeFile(id)), note);
+    EXPECT_EQ(readBytes(program.paths().storeFile(id)), note);
     EXPECT_EQ(indexValue(reopened, LibraryArchive::dataKeyKey()), wrapped);
 }
 

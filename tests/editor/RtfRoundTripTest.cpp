@@ -275,7 +275,7 @@ TEST(RtfRoundTrip, NestedAndNumberedListsAreListsToOtherReaders) {
     }
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("lists.rtf"));
-    test::writeAll(path, rtf);
+    test::writeBytes(path, rtf);
     int code = -1;
     const QByteArray json = test::run(
         QStringLiteral("pandoc"),

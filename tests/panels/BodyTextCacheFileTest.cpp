@@ -1,5 +1,7 @@
 #include "panels/search/BodyTextCacheFile.h"
 
+#include "tests/support/TestFiles.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -12,11 +14,6 @@ std::shared_ptr<DataKeySlot> slotWith(std::shared_ptr<const DataKey> key) {
     auto slot = std::make_shared<DataKeySlot>(DataKeySlot::Loader{});
     slot->set(std::move(key));
     return slot;
-}
-
-QByteArray bytesOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 const BodyTextCache::Stamp kStamp{1234, 1700000000000};
@@ -33,7 +30,7 @@ TEST(BodyTextCacheFile, KeepsTextEncryptedBetweenRuns) {
     cache.insert(QStringLiteral("100000000000000002"), {9, 9}, QByteArray("second note"));
     ASSERT_TRUE(BodyTextCacheFile(path, keys).save(cache));
 
-    const QByteArray stored = bytesOf(path);
+    const QByteArray stored = test::readBytes(path);
     const QString plain = QStringLiteral("plain words");
     EXPECT_FALSE(stored.contains(plain.toUtf8()));
     EXPECT_FALSE(stored.contains(QByteArray(reinterpret_cast<const char*>(plain.utf16()), plain.size() * 2)));
@@ -54,7 +51,7 @@ TEST(BodyTextCacheFile, ForeignDamagedOrLockedCachesAreIgnored) {
     BodyTextCache cache;
     cache.insert(QStringLiteral("100000000000000001"), kStamp, QByteArray("text"));
     ASSERT_TRUE(BodyTextCacheFile(path, keys).save(cache));
-    const QByteArray good = bytesOf(path);
+    const QByteArray good = test::readBytes(path);
 
     BodyTextCache loaded;
     EXPECT_EQ(BodyTextCacheFile(path, slotWith(DataKey::generate().value())).load(loaded), 0);
@@ -64,7 +61,7 @@ TEST(BodyTextCacheFile, ForeignDamagedOrLockedCachesAreIgnored) {
     });
     EXPECT_EQ(BodyTextCacheFile(path, locked).load(loaded), 0);
     EXPECT_TRUE(BodyTextCacheFile(path, locked).save(cache));
-    EXPECT_EQ(bytesOf(path), good);
+    EXPECT_EQ(test::readBytes(path), good);
 
     QByteArray changed = good;
     changed[changed.size() / 2] = char(changed[changed.size() / 2] ^ 1);

@@ -6,6 +6,7 @@
 #include "store/BookmarkStore.h"
 #include "store/History.h"
 #include "store/ListContainer.h"
+#include "tests/support/ProgramFolder.h"
 #include "ui/ScriptedDialogs.h"
 
 #include <QApplication>
@@ -23,11 +24,6 @@ namespace zk {
 namespace {
 
 const QString kNotebook = QStringLiteral("100000000000000001");
-
-QString SourceDir() {
-    const QByteArray source = qgetenv("ZK_SOURCE_DIR");
-    return source.isEmpty() ? QStringLiteral(ZK_TEST_SOURCE_DIR) : QString::fromLocal8Bit(source);
-}
 
 QString NoteId(int n) {
     return QStringLiteral("2000000000000%1").arg(n, 5, 10, QLatin1Char('0'));
@@ -126,7 +122,7 @@ private Q_SLOTS:
         dir_ = std::make_unique<QTemporaryDir>();
         paths_ = std::make_unique<AppPaths>(dir_->path());
         QDir().mkpath(paths_->dataDir());
-        language_ = std::make_unique<LanguageText>(SourceDir() +
+        language_ = std::make_unique<LanguageText>(test::sourceDir() +
                                                    QStringLiteral("/data/Language/ZelkorNoteBook_EN.SEK"));
         dialogs_ = std::make_unique<ScriptedDialogs>();
         store_ = std::make_unique<BookmarkStore>();

@@ -74,7 +74,8 @@ KeyRing keysIn(const QString& dir) {
     for (int i = 0; i < 80; ++i) {
         lines.append(QStringLiteral("s%1wxyz").arg(i, 2, 10, QLatin1Char('0')));
     }
-    WordList::write(path, lines, WordList::defaultFileKey());
+    const Status written = WordList::write(path, lines, WordList::defaultFileKey());
+    EXPECT_TRUE(written.ok()) << written.error().text().toStdString();
     return KeyRing(Scrambler(WordList(path)));
 }
 

@@ -5,6 +5,7 @@
 #include "editor/NoteFile.h"
 #include "editor/documents/DocumentImport.h"
 #include "panels/search/NoteBodies.h"
+#include "tests/support/TestFiles.h"
 
 #include <QFile>
 #include <QStringEncoder>
@@ -25,10 +26,8 @@ QByteArray Encoded(const char* encoding, const QString& text) {
 }
 
 QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
+    const QString path = test::fileWith(dir.filePath(name), bytes);
+    EXPECT_FALSE(path.isEmpty());
     return path;
 }
 

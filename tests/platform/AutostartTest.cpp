@@ -1,5 +1,6 @@
 #include "TestApp.h"
 #include "platform/LinuxPlatform.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,15 +11,11 @@ namespace zk {
 namespace {
 
 QString readText(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    return QString::fromUtf8(test::readBytes(path));
 }
 
 void writeText(const QString& path, const QString& text) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(text.toUtf8());
+    test::writeBytes(path, text.toUtf8());
 }
 
 class AutostartTest : public testing::Test {

@@ -1,15 +1,11 @@
 #pragma once
 
+#include "tests/support/TextPrinting.h"
+
 #include <QByteArray>
 #include <QString>
 #include <functional>
 #include <optional>
-#include <ostream>
-
-// Lets GoogleTest show texts in failure messages instead of raw object bytes.
-inline void printTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 class QCoreApplication;
 

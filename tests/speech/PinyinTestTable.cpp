@@ -2,11 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <memory>
-#include <ostream>
-
-void printTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace zk {
 

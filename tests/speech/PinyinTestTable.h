@@ -1,12 +1,7 @@
 #pragma once
 
 #include "speech/model/PinyinEngine.h"
-
-#include <QString>
-#include <iosfwd>
-
-// Lets test failures show texts as they read.
-void printTo(const QString& text, std::ostream* os);
+#include "tests/support/TextPrinting.h"
 
 namespace zk {
 

@@ -36,6 +36,7 @@ private Q_SLOTS:
         player.pause();
         const qint64 pausedAt = player.playedMs();
         const qsizetype wordsAtPause = words.count();
+        // Time is what is checked: a paused player stays where it is while time passes.
         QTest::qWait(600);
         QCOMPARE(player.playedMs(), pausedAt);
         QCOMPARE(words.count(), wordsAtPause);

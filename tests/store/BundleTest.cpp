@@ -1,5 +1,4 @@
 #include "StoreFixture.h"
-#include "ZipForge.h"
 #include "editor/NoteBody.h"
 #include "editor/NoteFile.h"
 #include "store/BundleFormat.h"
@@ -13,6 +12,7 @@
 #include "store/NoteLine.h"
 #include "store/Notebook.h"
 #include "store/ZipArchive.h"
+#include "tests/support/ZipForge.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,13 +29,13 @@ namespace {
 
 const QString kNotebookId = QStringLiteral("010110202600000042");
 
-QString keyListOf(const test::ProgramFolder& folder, bool own) {
+QString keyListOf(const test::KeyedProgramFolder& folder, bool own) {
     if (!own) {
         return folder.paths().wordListPath();
     }
     QStringList words = test::sampleWords();
     words[24] = QStringLiteral("Other4");
-    const QString path = folder.file(QStringLiteral("own-keys.sek"));
+    const QString path = folder.filePath(QStringLiteral("own-keys.sek"));
     EXPECT_TRUE(WordList::write(path, words, WordList::defaultFileKey()).ok());
     return path;
 }
@@ -114,7 +114,7 @@ struct Library {
         return importBundle(reader.value(), notes, life, notes.tree().findById(under), dataDir(), keys);
     }
 
-    test::ProgramFolder folder;
+    test::KeyedProgramFolder folder;
     Notebook notes;
     DiaryStore diary;
     IdIssuer ids{folder.paths().dataDir()};
@@ -205,7 +205,7 @@ TEST_F(BundleTest, TypedPasswordEncryptsAndOnlyTheRightOneImports) {
 
     const QString methods = EntryMethods(bundlePath);
     EXPECT_EQ(methods.count(QStringLiteral(" 1 99\n")), 5) << methods.toStdString(); // 3 notes, list, keys
-    const QByteArray bytes = test::readAll(bundlePath);
+    const QByteArray bytes = test::readBytes(bundlePath);
     EXPECT_FALSE(bytes.contains("sesame"));
     EXPECT_FALSE(bytes.contains("Child one"));
 
@@ -301,7 +301,7 @@ TEST_F(BundleTest, HostileAndDamagedBundlesImportNothing) {
     const QString good = out.filePath(QStringLiteral("good.bbg"));
     ASSERT_TRUE(
         writeBundle(good, a.exportLines(source->parent), {}, a.dataDir(), a.keys, a.scrambler()).ok());
-    const QByteArray goodBytes = test::readAll(good);
+    const QByteArray goodBytes = test::readBytes(good);
     Result<ZipArchive> goodArchive = ZipArchive::open(good, ZipArchive::Mode::Read);
     ASSERT_TRUE(goodArchive.ok());
     const QString comment = goodArchive->comment();
@@ -350,9 +350,10 @@ TEST_F(BundleTest, HostileAndDamagedBundlesImportNothing) {
                             {{bundle::indexEntry(), index}});
          },
          "wrong password or damaged"},
-        {"truncated", [&](const QString& p) { test::writeAll(p, goodBytes.left(goodBytes.size() * 2 / 3)); },
+        {"truncated",
+         [&](const QString& p) { test::writeBytes(p, goodBytes.left(goodBytes.size() * 2 / 3)); },
          "could not be opened"},
-        {"not an archive", [&](const QString& p) { test::writeAll(p, "plain text, not a bundle"); },
+        {"not an archive", [&](const QString& p) { test::writeBytes(p, "plain text, not a bundle"); },
          "could not be opened"},
         {"huge line",
          [&](const QString& p) {
@@ -444,7 +445,7 @@ TEST_F(BundleTest, AChangedByteInAnyEntryRefusesTheWholeBundle) {
     Library& a = source->library;
     ASSERT_TRUE(
         writeBundle(bundlePath, a.exportLines(source->parent), {}, a.dataDir(), a.keys, a.scrambler()).ok());
-    const QByteArray good = test::readAll(bundlePath);
+    const QByteArray good = test::readBytes(bundlePath);
     ImportTarget b;
     for (const QString& entry :
          {bundle::indexEntry(), bundle::keysEntry(), bundle::noteEntry(source->parent)}) {
@@ -454,7 +455,7 @@ TEST_F(BundleTest, AChangedByteInAnyEntryRefusesTheWholeBundle) {
             QByteArray bytes = good;
             bytes[changedByte.offset] = static_cast<char>(bytes[changedByte.offset] ^ 0x01);
             const QString changed = out.filePath(QStringLiteral("changed.bbg"));
-            test::writeAll(changed, bytes);
+            ASSERT_TRUE(test::writeBytes(changed, bytes));
             b.expectRefused(changed, QStringLiteral("\"%1\"").arg(entry),
                             entry + QStringLiteral(", ") + QString::fromLatin1(changedByte.part));
         }

@@ -23,7 +23,7 @@ bool sameKey(const DataKey& a, const DataKey& b) {
 } // namespace
 
 TEST(DataKey, WrapsUnderWordListAndPasswordAndOpensOnlyWithThem) {
-    const ProgramFolder folder;
+    const KeyedProgramFolder folder;
     const std::shared_ptr<const DataKey> key = DataKey::generate().value();
 
     const QString underWords = DataKeyWrap::wrapWithWordList(*key, folder.scrambler()).value();
@@ -31,7 +31,7 @@ TEST(DataKey, WrapsUnderWordListAndPasswordAndOpensOnlyWithThem) {
     EXPECT_TRUE(sameKey(*DataKeyWrap::unwrapWithWordList(underWords, folder.scrambler()).value(), *key));
     QStringList otherWords = sampleWords();
     otherWords[24] = QStringLiteral("Other4");
-    const ProgramFolder other(otherWords);
+    const KeyedProgramFolder other(otherWords);
     EXPECT_FALSE(DataKeyWrap::unwrapWithWordList(underWords, other.scrambler()));
 
     const QString underPassword = DataKeyWrap::wrapWithPassword(*key, QStringLiteral("geheim 密码")).value();
@@ -74,7 +74,7 @@ TEST(DataKey, DamagedWrappedKeysAreRefused) {
 }
 
 TEST(DataKey, KeyRingSealsWithTheDataKeyAndStillOpensScrambledPasswords) {
-    const ProgramFolder folder;
+    const KeyedProgramFolder folder;
     const auto ours = slotWith(DataKey::generate().value());
     const KeyRing ring(folder.scrambler(), ours);
     const QString sealed = ring.sealPassword(QStringLiteral("Ab3dE5gH7jK91234567")).value();
@@ -99,7 +99,7 @@ TEST(DataKey, KeyRingSealsWithTheDataKeyAndStillOpensScrambledPasswords) {
 }
 
 TEST(DataKey, NewLibraryHoldsItsWrappedKeyAndMarksEveryNoteSealed) {
-    const ProgramFolder folder;
+    const KeyedProgramFolder folder;
     const LibraryArchive library(folder.paths(), folder.scrambler());
     IdIssuer ids(folder.paths().dataDir());
     ASSERT_TRUE(library.create(QStringLiteral("Notes"), ids));

@@ -16,7 +16,7 @@ const QString kFirst = QStringLiteral("默认笔记本");
 
 class LibraryArchiveTest : public ::testing::Test {
 protected:
-    test::ProgramFolder folder;
+    test::KeyedProgramFolder folder;
     LibraryArchive library{folder.paths(), folder.scrambler()};
     IdIssuer ids{folder.paths().dataDir()};
 
@@ -170,7 +170,7 @@ TEST_F(LibraryArchiveTest, NoteIndexWithNotesIsKeptWhenOpening) {
 TEST_F(LibraryArchiveTest, ForeignOrDamagedLibrariesAreRefusedAndLeftAsTheyAre) {
     const QByteArray text = QByteArrayLiteral("not an archive at all\n");
     // A sound ZIP file of some other program: it has the index entry but no header comment.
-    const QString otherPath = folder.file(QStringLiteral("other.zip"));
+    const QString otherPath = folder.filePath(QStringLiteral("other.zip"));
     {
         Result<ZipArchive> other = ZipArchive::open(otherPath, ZipArchive::Mode::Create);
         ASSERT_TRUE(other);
@@ -180,14 +180,14 @@ TEST_F(LibraryArchiveTest, ForeignOrDamagedLibrariesAreRefusedAndLeftAsTheyAre) 
     const struct {
         const char* what;
         QByteArray bytes;
-    } cases[] = {{"zero bytes", QByteArray()}, {"foreign", text}, {"other zip", test::readAll(otherPath)}};
+    } cases[] = {{"zero bytes", QByteArray()}, {"foreign", text}, {"other zip", test::readBytes(otherPath)}};
     for (const auto& c : cases) {
-        test::writeAll(library.path(), c.bytes);
+        test::writeBytes(library.path(), c.bytes);
         Result<QList<NotebookEntry>> tabs = library.refreshNotebookTabs(kFirst, ids);
         ASSERT_FALSE(tabs) << c.what;
         EXPECT_EQ(tabs.error().path, library.path());
         EXPECT_FALSE(library.libraryOp(LibraryOpKind::CreateNotebook, QStringLiteral("x"), {}, ids));
-        EXPECT_EQ(test::readAll(library.path()), c.bytes) << c.what;
+        EXPECT_EQ(test::readBytes(library.path()), c.bytes) << c.what;
     }
     ASSERT_TRUE(QFile::remove(library.path()));
     EXPECT_TRUE(QDir(folder.paths().dataDir()).entryList(QDir::Files).isEmpty());
@@ -195,19 +195,19 @@ TEST_F(LibraryArchiveTest, ForeignOrDamagedLibrariesAreRefusedAndLeftAsTheyAre) 
 
 TEST_F(LibraryArchiveTest, FailedHeaderOrOtherWordListNeverRewritesTheLibrary) {
     ASSERT_TRUE(library.refreshNotebookTabs(kFirst, ids));
-    const QByteArray good = test::readAll(library.path());
+    const QByteArray good = test::readBytes(library.path());
 
     const QString comment = ZipArchive::open(library.path(), ZipArchive::Mode::Read)->comment();
     setComment(comment.left(6) + QStringLiteral("002") + comment.mid(9));
-    const QByteArray badVersion = test::readAll(library.path());
+    const QByteArray badVersion = test::readBytes(library.path());
     Result<QList<NotebookEntry>> tabs = library.refreshNotebookTabs(kFirst, ids);
     ASSERT_FALSE(tabs);
     EXPECT_TRUE(tabs.error().message.contains(QStringLiteral("header")));
     EXPECT_FALSE(library.openNotebook(kFirst));
     EXPECT_FALSE(library.libraryOp(LibraryOpKind::CreateNotebook, QStringLiteral("x"), {}, ids));
-    EXPECT_EQ(test::readAll(library.path()), badVersion);
+    EXPECT_EQ(test::readBytes(library.path()), badVersion);
 
-    test::writeAll(library.path(), good);
+    test::writeBytes(library.path(), good);
     QStringList otherWords = test::sampleWords();
     otherWords[23] = QStringLiteral("Other3");
     ASSERT_TRUE(WordList::write(folder.paths().wordListPath(), otherWords, WordList::defaultFileKey()));
@@ -215,11 +215,11 @@ TEST_F(LibraryArchiveTest, FailedHeaderOrOtherWordListNeverRewritesTheLibrary) {
     ASSERT_FALSE(tabs);
     EXPECT_EQ(tabs.error().path, library.path());
     EXPECT_FALSE(library.writeIndex(IniDocument()));
-    EXPECT_EQ(test::readAll(library.path()), good);
+    EXPECT_EQ(test::readBytes(library.path()), good);
 
     ASSERT_TRUE(QFile::remove(folder.paths().wordListPath()));
     EXPECT_FALSE(library.refreshNotebookTabs(kFirst, ids));
-    EXPECT_EQ(test::readAll(library.path()), good);
+    EXPECT_EQ(test::readBytes(library.path()), good);
 }
 
 TEST_F(LibraryArchiveTest, CreateRefusesAnExistingFileAndMissingWordList) {
@@ -227,7 +227,7 @@ TEST_F(LibraryArchiveTest, CreateRefusesAnExistingFileAndMissingWordList) {
     EXPECT_FALSE(library.create(kFirst, ids));
     EXPECT_EQ(captions(), QStringList{kFirst});
 
-    test::ProgramFolder bare(QStringList{});
+    test::KeyedProgramFolder bare(QStringList{});
     LibraryArchive noWords(bare.paths(), bare.scrambler());
     IdIssuer bareIds(bare.paths().dataDir());
     Result<QList<NotebookEntry>> tabs = noWords.refreshNotebookTabs(kFirst, bareIds);

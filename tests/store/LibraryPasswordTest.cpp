@@ -29,15 +29,16 @@ public:
 class LibraryPasswordTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        test::writeAll(folder.file(QStringLiteral("lang.SEK")), QStringLiteral("[Mess]\n"
-                                                                               "psr=Library password:\n"
-                                                                               "psOld=Old password:\n"
-                                                                               "psNew=New password:\n"
-                                                                               "psNewRep=Repeat it:\n"
-                                                                               "psErr=Wrong password.\n"
-                                                                               "psRepErr=They differ.\n"
-                                                                               "psDel=Password removed.\n")
-                                                                    .toUtf8());
+        test::writeBytes(folder.filePath(QStringLiteral("lang.SEK")),
+                         QStringLiteral("[Mess]\n"
+                                        "psr=Library password:\n"
+                                        "psOld=Old password:\n"
+                                        "psNew=New password:\n"
+                                        "psNewRep=Repeat it:\n"
+                                        "psErr=Wrong password.\n"
+                                        "psRepErr=They differ.\n"
+                                        "psDel=Password removed.\n")
+                             .toUtf8());
         ASSERT_TRUE(library.refreshNotebookTabs(QStringLiteral("Main"), ids));
     }
 
@@ -58,10 +59,10 @@ protected:
         return index ? index->toText() : QByteArray();
     }
 
-    test::ProgramFolder folder;
+    test::KeyedProgramFolder folder;
     LibraryArchive library{folder.paths(), folder.scrambler()};
     IdIssuer ids{folder.paths().dataDir()};
-    LanguageText language{folder.file(QStringLiteral("lang.SEK"))};
+    LanguageText language{folder.filePath(QStringLiteral("lang.SEK"))};
     ScriptedDialogs dialogs;
     LibraryPassword password{library, language, dialogs};
 };
@@ -147,15 +148,15 @@ TEST_F(LibraryPasswordTest, BracketsBecomeRoundAndOnlyThatFormOpens) {
 }
 
 TEST_F(LibraryPasswordTest, DamagedLibraryIsAnErrorWithoutPrompts) {
-    QByteArray bytes = test::readAll(library.path());
-    test::writeAll(library.path(), bytes.left(bytes.size() / 2));
+    QByteArray bytes = test::readBytes(library.path());
+    test::writeBytes(library.path(), bytes.left(bytes.size() / 2));
     dialogs.answers = {QStringLiteral("x"), QStringLiteral("x")};
     Result<Change> changed = password.changePassword();
     ASSERT_FALSE(changed);
     EXPECT_EQ(changed.error().path, library.path());
     EXPECT_FALSE(password.startupCheck());
     EXPECT_TRUE(dialogs.prompts.isEmpty());
-    EXPECT_EQ(test::readAll(library.path()), bytes.left(bytes.size() / 2));
+    EXPECT_EQ(test::readBytes(library.path()), bytes.left(bytes.size() / 2));
 }
 
 } // namespace

@@ -1,24 +1,40 @@
 #include "store/ListContainer.h"
 
-#include <QFile>
+#include "tests/support/TestFiles.h"
+
+#include <QDir>
 #include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 using zk::ListContainer;
+using zk::test::readBytes;
+using zk::test::writeBytes;
 
 namespace {
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
+// While it lives, no file of this process can grow beyond `bytes`: a longer write fails (with EFBIG), as on
+// a full disk, whoever runs the test. The signal that would end the process meanwhile is ignored.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) : previousHandler_(std::signal(SIGXFSZ, SIG_IGN)) {
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit limited = previous_;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
+private:
+    rlimit previous_{};
+    void (*previousHandler_)(int);
+};
 
 class ListContainerFile : public ::testing::Test {
 protected:
@@ -43,7 +59,7 @@ TEST_F(ListContainerFile, RoundTripKeepsEveryListAndLine) {
     EXPECT_EQ(loaded->list(20), QStringList{QStringLiteral("last list")});
     EXPECT_TRUE(loaded->list(0).isEmpty());
     EXPECT_TRUE(loaded->list(99).isEmpty());
-    EXPECT_TRUE(readAll(path).startsWith("ZLC1"));
+    EXPECT_TRUE(readBytes(path).startsWith("ZLC1"));
 }
 
 TEST_F(ListContainerFile, SettingAListBeyondTheEndGrowsTheContainer) {
@@ -57,7 +73,7 @@ TEST_F(ListContainerFile, SettingAListBeyondTheEndGrowsTheContainer) {
 // Every damaged form is refused with the file named, and the file is left exactly as it was.
 TEST_F(ListContainerFile, DamagedFilesAreRefusedAndLeftAlone) {
     saveSample();
-    const QByteArray good = readAll(path);
+    const QByteArray good = readBytes(path);
     QByteArray flippedPayload = good;
     flippedPayload[flippedPayload.size() - 3] =
         static_cast<char>(flippedPayload[flippedPayload.size() - 3] ^ 0x55);
@@ -80,11 +96,11 @@ TEST_F(ListContainerFile, DamagedFilesAreRefusedAndLeftAlone) {
         {"bad checksum", badCrc},
     };
     for (const auto& [name, bytes] : cases) {
-        writeAll(path, bytes);
+        ASSERT_TRUE(writeBytes(path, bytes)) << name;
         auto loaded = ListContainer::load(path);
         ASSERT_FALSE(loaded.ok()) << name;
         EXPECT_EQ(loaded.error().path, path) << name;
-        EXPECT_EQ(readAll(path), bytes) << name;
+        EXPECT_EQ(readBytes(path), bytes) << name;
     }
 }
 
@@ -94,14 +110,25 @@ TEST_F(ListContainerFile, MissingFileIsAnErrorNamingIt) {
     EXPECT_EQ(loaded.error().path, path);
 }
 
+// The save that fails is one over the very file, partly written when the disk gives out.
 TEST_F(ListContainerFile, FailedSaveKeepsThePreviousFile) {
     saveSample();
-    const QByteArray before = readAll(path);
-    const QString missingFolder = dir.filePath(QStringLiteral("no/such/folder/book.SKK"));
-    zk::Status s = ListContainer::withLists().save(missingFolder);
+    const QByteArray before = readBytes(path);
+    ListContainer bigger = ListContainer::withLists();
+    QStringList lines;
+    for (int i = 0; i < 2000; ++i)
+        lines.append(QStringLiteral("line %1 of a list longer than the file before").arg(i * 7919));
+    bigger.setList(5, lines);
+    zk::Status s;
+    {
+        const FileSizeLimit limit(static_cast<rlim_t>(before.size()));
+        s = bigger.save(path);
+    }
     ASSERT_FALSE(s.ok());
-    EXPECT_EQ(s.error().path, missingFolder);
-    EXPECT_EQ(readAll(path), before);
+    EXPECT_EQ(s.error().path, path);
+    EXPECT_EQ(readBytes(path), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("book.SKK")});
 }
 
 } // namespace

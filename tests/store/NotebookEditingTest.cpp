@@ -38,7 +38,7 @@ protected:
             record.id = ids.newId();
             record.notebookId = notebookId;
             record.caption = QStringLiteral("note %1").arg(i);
-            test::writeAll(file(record.id), "note body");
+            test::writeBytes(file(record.id), "note body");
             noteIds.append(record.id);
             lines.append(noteLine(record, i));
         }
@@ -50,7 +50,7 @@ protected:
 
     QString file(const QString& id) const { return folder.paths().storeFile(id); }
 
-    test::ProgramFolder folder;
+    test::KeyedProgramFolder folder;
     LibraryArchive library{folder.paths(), folder.scrambler()};
     IdIssuer ids{folder.paths().dataDir()};
     NotebookEditing editing{library};
@@ -134,7 +134,7 @@ TEST_F(NotebookEditingTest, RemoveDeletesSectionNotesNotebookFileAndBackgroundOn
     ASSERT_TRUE(settings.write(QStringLiteral("JM"), QStringLiteral("BJ") + homeId, QStringLiteral("a.jpg")));
     ASSERT_TRUE(
         settings.write(QStringLiteral("JM"), QStringLiteral("BJ") + firstId, QStringLiteral("b.jpg")));
-    test::writeAll(folder.paths().bookmarkPath(), "bookmarks");
+    test::writeBytes(folder.paths().bookmarkPath(), "bookmarks");
 
     const Result<NotebookRemoval> removal = editing.remove(homeId, &settings);
     ASSERT_TRUE(removal) << removal.error().text().toStdString();
@@ -167,12 +167,12 @@ TEST_F(NotebookEditingTest, TheLastNotebookIsNeverDeleted) {
 
 TEST_F(NotebookEditingTest, AnUnreadableNotebookFileStopsTheDeletionBeforeAnythingChanges) {
     const QString homeId = editing.create(QStringLiteral("Home"), ids).value();
-    test::writeAll(file(homeId), "not a list container");
+    test::writeBytes(file(homeId), "not a list container");
     const Result<NotebookRemoval> removal = editing.remove(homeId, &settings);
     ASSERT_FALSE(removal);
     EXPECT_EQ(removal.error().path, file(homeId));
     EXPECT_EQ(captions(), (QStringList{QStringLiteral("Work"), QStringLiteral("Home")}));
-    EXPECT_EQ(test::readAll(file(homeId)), QByteArray("not a list container"));
+    EXPECT_EQ(test::readBytes(file(homeId)), QByteArray("not a list container"));
 }
 
 } // namespace

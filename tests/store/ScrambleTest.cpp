@@ -87,7 +87,7 @@ TEST(Scramble, DecodeIgnoresTrailingTextAndRejectsGarbage) {
 }
 
 TEST(Scrambler, EverySelectorRoundTripsWithItsOwnKey) {
-    test::ProgramFolder folder;
+    test::KeyedProgramFolder folder;
     const Scrambler scrambler = folder.scrambler();
     const QString text = QStringLiteral("Secret密码123");
     QStringList outputs;
@@ -107,7 +107,7 @@ TEST(Scrambler, EverySelectorRoundTripsWithItsOwnKey) {
 TEST(Scrambler, EmptyKeyLineFallsBackToLineTen) {
     QStringList words = test::sampleWords();
     words[29].clear();
-    test::ProgramFolder folder(words);
+    test::KeyedProgramFolder folder(words);
     const QString text = QStringLiteral("bundle");
     EXPECT_EQ(folder.scrambler().scramble(ScrambleDirection::Encode, 30, text).value(),
               scrambleEncode(keyOf(QByteArrayLiteral("Dflt10")), text));
@@ -116,25 +116,25 @@ TEST(Scrambler, EmptyKeyLineFallsBackToLineTen) {
 TEST(Scrambler, BadKeysAndMissingWordListAreErrors) {
     QStringList shortKey = test::sampleWords();
     shortKey[24] = QStringLiteral("abc");
-    test::ProgramFolder withShortKey(shortKey);
+    test::KeyedProgramFolder withShortKey(shortKey);
     Result<QString> r = withShortKey.scrambler().scramble(ScrambleDirection::Encode, 24, QStringLiteral("x"));
     ASSERT_FALSE(r);
     EXPECT_TRUE(r.error().message.contains(QStringLiteral("24")));
 
-    test::ProgramFolder tooShort(test::sampleWords().mid(0, 20));
+    test::KeyedProgramFolder tooShort(test::sampleWords().mid(0, 20));
     EXPECT_FALSE(tooShort.scrambler().scramble(ScrambleDirection::Encode, 23, QStringLiteral("x")));
 
-    test::ProgramFolder missing(QStringList{});
+    test::KeyedProgramFolder missing(QStringList{});
     r = missing.scrambler().scramble(ScrambleDirection::Encode, 23, QStringLiteral("x"));
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().path, missing.paths().wordListPath());
 
-    test::ProgramFolder folder;
+    test::KeyedProgramFolder folder;
     EXPECT_FALSE(folder.scrambler().scramble(ScrambleDirection::Encode, 11, QStringLiteral("x")));
 }
 
 TEST(KeyRing, SealsWithSelector24AndOpensAgain) {
-    test::ProgramFolder folder;
+    test::KeyedProgramFolder folder;
     const KeyRing ring(folder.scrambler());
     const QString password = QStringLiteral("Ab3dEf6hIj9k1234567");
     Result<QString> sealed = ring.sealPassword(password);

@@ -3,13 +3,13 @@
 #include "common/AppPaths.h"
 #include "store/Scrambler.h"
 #include "store/WordList.h"
+#include "tests/support/ProgramFolder.h"
+#include "tests/support/TestFiles.h"
 
-#include <QByteArray>
 #include <QDir>
-#include <QFile>
 #include <QProcess>
 #include <QStringList>
-#include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 namespace zk::test {
 
@@ -28,37 +28,23 @@ inline QStringList sampleWords() {
     return lines;
 }
 
-// An empty program folder in a temporary place, with a data folder and a word list.
-class ProgramFolder {
+// A program folder with a data folder and a word list of `words` (none when empty), whose keys the scrambler
+// takes.
+class KeyedProgramFolder : public ProgramFolder {
 public:
-    explicit ProgramFolder(const QStringList& words = sampleWords()) : paths_(dir_.path()) {
-        QDir().mkpath(paths_.dataDir());
-        QDir().mkpath(paths_.systemDir() + QStringLiteral("WDList"));
+    explicit KeyedProgramFolder(const QStringList& words = sampleWords()) {
+        QDir().mkpath(paths().dataDir());
+        QDir().mkpath(paths().systemDir() + QStringLiteral("WDList"));
         if (!words.isEmpty()) {
-            WordList::write(paths_.wordListPath(), words, WordList::defaultFileKey());
+            const Status written = WordList::write(paths().wordListPath(), words, WordList::defaultFileKey());
+            if (!written) {
+                ADD_FAILURE() << written.error().text().toStdString();
+            }
         }
     }
 
-    const AppPaths& paths() const { return paths_; }
-    Scrambler scrambler() const { return Scrambler(WordList(paths_.wordListPath())); }
-    QString file(const QString& name) const { return dir_.filePath(name); }
-
-private:
-    QTemporaryDir dir_;
-    AppPaths paths_;
+    Scrambler scrambler() const { return Scrambler(WordList(paths().wordListPath())); }
 };
-
-inline QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-inline void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(bytes);
-    }
-}
 
 // Output of a tool run to the end; the exit code goes to `code`.
 inline QString run(const QString& program, const QStringList& args, int* code = nullptr) {

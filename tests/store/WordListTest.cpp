@@ -20,11 +20,11 @@ TEST(WordList, BuiltWordListFillsTheLinesTheProgramReads) {
     }
     EXPECT_FALSE(lines->at(WordList::kTitleLine).trimmed().isEmpty());
     // The stored file is scrambled: none of its keys can be read from it directly.
-    EXPECT_FALSE(test::readAll(words.path()).contains(lines->at(23).toUtf8()));
+    EXPECT_FALSE(test::readBytes(words.path()).contains(lines->at(23).toUtf8()));
 }
 
 TEST(WordList, LinesComeBackAsWritten) {
-    test::ProgramFolder folder;
+    test::KeyedProgramFolder folder;
     const WordList words(folder.paths().wordListPath());
     EXPECT_EQ(words.lines().value(), test::sampleWords());
     EXPECT_EQ(words.line(70).value(), QStringLiteral(" title"));
@@ -34,14 +34,14 @@ TEST(WordList, LinesComeBackAsWritten) {
 }
 
 TEST(WordList, MissingDamagedOrOtherKeyIsAClearError) {
-    test::ProgramFolder folder(QStringList{});
+    test::KeyedProgramFolder folder(QStringList{});
     const QString path = folder.paths().wordListPath();
     Result<QStringList> missing = WordList(path).lines();
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().path, path);
     EXPECT_TRUE(missing.error().message.contains(QStringLiteral("missing")));
 
-    test::writeAll(path, QByteArrayLiteral("12.x3.4"));
+    test::writeBytes(path, QByteArrayLiteral("12.x3.4"));
     EXPECT_FALSE(WordList(path).lines());
 
     ASSERT_TRUE(WordList::write(path, test::sampleWords(), QByteArrayLiteral("Other!")));
@@ -50,7 +50,7 @@ TEST(WordList, MissingDamagedOrOtherKeyIsAClearError) {
 }
 
 TEST(WordList, FileKeyComesFromTheSettingsWhenSet) {
-    test::ProgramFolder folder;
+    test::KeyedProgramFolder folder;
     const AppPaths& paths = folder.paths();
     EXPECT_EQ(WordList::forProgram(paths).fileKey(), WordList::defaultFileKey());
     const QByteArray own = QByteArrayLiteral("MyKey9");

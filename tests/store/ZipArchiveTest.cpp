@@ -1,7 +1,7 @@
 #include "store/ZipArchive.h"
 
 #include "StoreFixture.h"
-#include "ZipForge.h"
+#include "tests/support/ZipForge.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -68,8 +68,8 @@ QString zipinfoOf(const QString& archive, const QString& entry) {
 }
 
 TEST(ZipArchive, WritesEntriesThatAnIndependentReaderSees) {
-    test::ProgramFolder folder;
-    const QString path = folder.file(QStringLiteral("note.SKK"));
+    test::KeyedProgramFolder folder;
+    const QString path = folder.filePath(QStringLiteral("note.SKK"));
     const QDateTime when(QDate(2021, 6, 5), QTime(14, 30, 42));
     {
         ZipArchive archive = create(path);
@@ -118,8 +118,8 @@ TEST(ZipArchive, WritesEntriesThatAnIndependentReaderSees) {
 }
 
 TEST(ZipArchive, DeflatesAtTheChosenLevelAndStoresMedia) {
-    test::ProgramFolder folder;
-    const QString path = folder.file(QStringLiteral("levels.zip"));
+    test::KeyedProgramFolder folder;
+    const QString path = folder.filePath(QStringLiteral("levels.zip"));
     {
         ZipArchive archive = create(path, ZipCipher::None);
         archive.setLevel(ZipLevel::Normal);
@@ -141,8 +141,8 @@ TEST(ZipArchive, DeflatesAtTheChosenLevelAndStoresMedia) {
 }
 
 TEST(ZipArchive, ReplaceRenameRemoveKeepEncryptionAndOtherEntries) {
-    test::ProgramFolder folder;
-    const QString path = folder.file(QStringLiteral("edit.SKK"));
+    test::KeyedProgramFolder folder;
+    const QString path = folder.filePath(QStringLiteral("edit.SKK"));
     {
         ZipArchive archive = create(path);
         ASSERT_TRUE(archive.write(QStringLiteral("a.txt"), "first", kAttrHidden));
@@ -160,8 +160,8 @@ TEST(ZipArchive, ReplaceRenameRemoveKeepEncryptionAndOtherEntries) {
         ASSERT_TRUE(archive->rename(QStringLiteral("b.txt"), QStringLiteral("renamed.txt")));
         ASSERT_TRUE(archive->remove(QStringLiteral("c.txt")));
         EXPECT_FALSE(archive->remove(QStringLiteral("missing.txt")));
-        const QString source = folder.file(QStringLiteral("source.bin"));
-        test::writeAll(source, noise(1000));
+        const QString source = folder.filePath(QStringLiteral("source.bin"));
+        test::writeBytes(source, noise(1000));
         ASSERT_TRUE(archive->writeFile(QStringLiteral("d.bin"), source, kAttrArchive));
         ASSERT_TRUE(archive->commit());
     }
@@ -175,15 +175,15 @@ TEST(ZipArchive, ReplaceRenameRemoveKeepEncryptionAndOtherEntries) {
     Result<ZipEntryInfo> info = archive->info(QStringLiteral("a.txt"));
     EXPECT_TRUE(info->encrypted);
     EXPECT_EQ(info->modified, later);
-    const QString target = folder.file(QStringLiteral("d.out"));
+    const QString target = folder.filePath(QStringLiteral("d.out"));
     ASSERT_TRUE(archive->extractTo(QStringLiteral("d.bin"), target));
-    EXPECT_EQ(test::readAll(target), noise(1000));
+    EXPECT_EQ(test::readBytes(target), noise(1000));
     EXPECT_FALSE(archive->read(QStringLiteral("c.txt")));
 }
 
 TEST(ZipArchive, WrongPasswordAndLateAuthenticationErrorsAreRefused) {
-    test::ProgramFolder folder;
-    const QString path = folder.file(QStringLiteral("secret.SKK"));
+    test::KeyedProgramFolder folder;
+    const QString path = folder.filePath(QStringLiteral("secret.SKK"));
     {
         ZipArchive archive = create(path, ZipCipher::Aes256);
         // Stored (a picture), so damage in its middle is seen only by the authentication code at the end.
@@ -199,22 +199,22 @@ TEST(ZipArchive, WrongPasswordAndLateAuthenticationErrorsAreRefused) {
         EXPECT_EQ(data.error().path, path);
         EXPECT_TRUE(data.error().message.contains(QStringLiteral("big.png")));
     }
-    QByteArray bytes = test::readAll(path);
+    QByteArray bytes = test::readBytes(path);
     bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 0x40);
-    test::writeAll(path, bytes);
+    test::writeBytes(path, bytes);
     Result<ZipArchive> archive = ZipArchive::open(path, ZipArchive::Mode::Read);
     ASSERT_TRUE(archive);
     archive->setPassword(kPassword);
     EXPECT_FALSE(archive->read(QStringLiteral("big.png")));
-    EXPECT_FALSE(archive->extractTo(QStringLiteral("big.png"), folder.file(QStringLiteral("big.png"))));
-    EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("big.png"))));
+    EXPECT_FALSE(archive->extractTo(QStringLiteral("big.png"), folder.filePath(QStringLiteral("big.png"))));
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("big.png"))));
 }
 
 TEST(ZipArchive, UnreadableFilesGiveErrorsNamingThem) {
-    test::ProgramFolder folder;
-    const QString good = folder.file(QStringLiteral("good.zip"));
+    test::KeyedProgramFolder folder;
+    const QString good = folder.filePath(QStringLiteral("good.zip"));
     writePlain(good, sampleText(50));
-    const QByteArray whole = test::readAll(good);
+    const QByteArray whole = test::readBytes(good);
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -226,29 +226,29 @@ TEST(ZipArchive, UnreadableFilesGiveErrorsNamingThem) {
         {"tail-cut.zip", whole.left(whole.size() - 10)},
     };
     for (const Case& c : cases) {
-        const QString path = folder.file(QString::fromLatin1(c.name));
-        test::writeAll(path, c.bytes);
+        const QString path = folder.filePath(QString::fromLatin1(c.name));
+        test::writeBytes(path, c.bytes);
         for (const auto mode : {ZipArchive::Mode::Read, ZipArchive::Mode::Write}) {
             Result<ZipArchive> archive = ZipArchive::open(path, mode);
             ASSERT_FALSE(archive) << c.name;
             EXPECT_EQ(archive.error().path, path);
         }
-        EXPECT_EQ(test::readAll(path), c.bytes) << c.name;
+        EXPECT_EQ(test::readBytes(path), c.bytes) << c.name;
     }
-    EXPECT_FALSE(ZipArchive::open(folder.file(QStringLiteral("none.zip")), ZipArchive::Mode::Read));
+    EXPECT_FALSE(ZipArchive::open(folder.filePath(QStringLiteral("none.zip")), ZipArchive::Mode::Read));
 }
 
 TEST(ZipArchive, NothingReachesTheDiskWithoutCommitAndEmptyArchivesAreRefused) {
-    test::ProgramFolder folder;
-    const QString path = folder.file(QStringLiteral("keep.zip"));
+    test::KeyedProgramFolder folder;
+    const QString path = folder.filePath(QStringLiteral("keep.zip"));
     writePlain(path, "a");
-    const QByteArray before = test::readAll(path);
+    const QByteArray before = test::readBytes(path);
     {
         Result<ZipArchive> archive = ZipArchive::open(path, ZipArchive::Mode::Write);
         ASSERT_TRUE(archive);
         ASSERT_TRUE(archive->write(QStringLiteral("b.txt"), "b", kAttrNone));
     }
-    EXPECT_EQ(test::readAll(path), before);
+    EXPECT_EQ(test::readBytes(path), before);
     {
         Result<ZipArchive> archive = ZipArchive::open(path, ZipArchive::Mode::Write);
         ASSERT_TRUE(archive);
@@ -257,17 +257,17 @@ TEST(ZipArchive, NothingReachesTheDiskWithoutCommitAndEmptyArchivesAreRefused) {
         ASSERT_FALSE(committed);
         EXPECT_EQ(committed.error().path, path);
     }
-    EXPECT_EQ(test::readAll(path), before);
-    ZipArchive encrypted = create(folder.file(QStringLiteral("nopw.zip")));
+    EXPECT_EQ(test::readBytes(path), before);
+    ZipArchive encrypted = create(folder.filePath(QStringLiteral("nopw.zip")));
     encrypted.setPassword(QString());
     EXPECT_FALSE(encrypted.write(QStringLiteral("a.txt"), "a", kAttrNone));
 }
 
 TEST(ZipArchive, ForgedSizesAreRefusedBeforeAnyMemoryIsTaken) {
-    test::ProgramFolder folder;
-    const QString path = folder.file(QStringLiteral("forged.zip"));
+    test::KeyedProgramFolder folder;
+    const QString path = folder.filePath(QStringLiteral("forged.zip"));
     writePlain(path, "hello");
-    const QByteArray good = test::readAll(path);
+    const QByteArray good = test::readBytes(path);
     const qsizetype central = good.indexOf(QByteArrayLiteral("PK\x01\x02"));
     ASSERT_GT(central, 0);
     const struct {
@@ -277,7 +277,7 @@ TEST(ZipArchive, ForgedSizesAreRefusedBeforeAnyMemoryIsTaken) {
     for (const auto& c : cases) {
         QByteArray bytes = good;
         qToLittleEndian(c.size, bytes.data() + central + 24); // uncompressed size
-        test::writeAll(path, bytes);
+        test::writeBytes(path, bytes);
         Result<ZipArchive> archive = ZipArchive::open(path, ZipArchive::Mode::Read);
         ASSERT_TRUE(archive);
         Result<QByteArray> data = archive->read(QStringLiteral("a.txt"));
@@ -290,25 +290,25 @@ TEST(ZipArchive, ForgedSizesAreRefusedBeforeAnyMemoryIsTaken) {
 // One changed byte in any part of an encrypted entry, deflated or stored, under either key length, keeps the
 // whole entry from being used. A changed salt gives other keys, so the verifier or the code fails.
 TEST(ZipArchive, AChangedByteAnywhereInAnEncryptedEntryRefusesIt) {
-    test::ProgramFolder folder;
+    test::KeyedProgramFolder folder;
     for (const ZipCipher cipher : {ZipCipher::Aes128, ZipCipher::Aes256}) {
         const int saltBytes = cipher == ZipCipher::Aes128 ? 8 : 16;
-        const QString path = folder.file(QStringLiteral("sealed.zip"));
+        const QString path = folder.filePath(QStringLiteral("sealed.zip"));
         {
             ZipArchive archive = create(path, cipher);
             ASSERT_TRUE(archive.write(QStringLiteral("text.txt"), sampleText(), kAttrNone));
             ASSERT_TRUE(archive.write(QStringLiteral("picture.png"), noise(4000), kAttrNone));
             ASSERT_TRUE(archive.commit());
         }
-        const QByteArray good = test::readAll(path);
+        const QByteArray good = test::readBytes(path);
         for (const QString& name : {QStringLiteral("text.txt"), QStringLiteral("picture.png")}) {
             const test::StoredSpan span = test::storedSpanOf(good, name);
             ASSERT_GT(span.offset, 0);
             for (const test::EnvelopeByte& changedByte : test::envelopeBytes(span, saltBytes)) {
                 QByteArray bytes = good;
                 bytes[changedByte.offset] = static_cast<char>(bytes[changedByte.offset] ^ 0x01);
-                const QString changed = folder.file(QStringLiteral("changed.zip"));
-                test::writeAll(changed, bytes);
+                const QString changed = folder.filePath(QStringLiteral("changed.zip"));
+                ASSERT_TRUE(test::writeBytes(changed, bytes));
                 Result<ZipArchive> archive = ZipArchive::open(changed, ZipArchive::Mode::Read);
                 ASSERT_TRUE(archive);
                 archive->setPassword(kPassword);
@@ -327,17 +327,18 @@ TEST(ZipArchive, AChangedByteAnywhereInAnEncryptedEntryRefusesIt) {
 // Entries sealed by the test's own WinZip AES writer read back (so the reader follows the format, not only
 // libzip), and where a password is set an entry in the clear is refused, however harmless it looks.
 TEST(ZipArchive, EntriesInTheClearAreRefusedWhereAPasswordIsSet) {
-    test::ProgramFolder folder;
-    const QString path = folder.file(QStringLiteral("mixed.zip"));
+    test::KeyedProgramFolder folder;
+    const QString path = folder.filePath(QStringLiteral("mixed.zip"));
     const QByteArray password = kPassword.toUtf8();
     test::ForgedEntry wide = test::forgedEntry(QStringLiteral("wide.txt"), sampleText(), password, true);
     wide.keyBytes = 32;
-    test::writeAll(path, test::forgeArchive({
-                             test::forgedEntry(QStringLiteral("sealed.txt"), sampleText(), password, true),
-                             test::forgedEntry(QStringLiteral("sealed.png"), noise(3000), password, false),
-                             wide,
-                             test::forgedEntry(QStringLiteral("plain.txt"), sampleText(), {}, true),
-                         }));
+    ASSERT_TRUE(test::writeBytes(
+        path, test::forgeArchive({
+                  test::forgedEntry(QStringLiteral("sealed.txt"), sampleText(), password, true),
+                  test::forgedEntry(QStringLiteral("sealed.png"), noise(3000), password, false),
+                  wide,
+                  test::forgedEntry(QStringLiteral("plain.txt"), sampleText(), {}, true),
+              })));
     Result<ZipArchive> archive = ZipArchive::open(path, ZipArchive::Mode::Read);
     ASSERT_TRUE(archive);
     EXPECT_EQ(archive->read(QStringLiteral("plain.txt")).value(), sampleText());
@@ -358,7 +359,7 @@ TEST(ZipArchive, EntriesInTheClearAreRefusedWhereAPasswordIsSet) {
 // A small entry that inflates to a gigabyte stops at the reader's limit, whatever size it records and whether
 // it is encrypted or not.
 TEST(ZipArchive, InflationStopsAtTheLimitWhateverSizeIsRecorded) {
-    test::ProgramFolder folder;
+    test::KeyedProgramFolder folder;
     const QByteArray bomb = test::deflatedZeros(1024);
     ASSERT_LT(bomb.size(), 2 * 1024 * 1024);
     constexpr qint64 kLimit = 4 * 1024 * 1024;
@@ -370,8 +371,8 @@ TEST(ZipArchive, InflationStopsAtTheLimitWhateverSizeIsRecorded) {
             entry.deflate = true;
             entry.size = recorded;
             entry.password = sealed ? kPassword.toUtf8() : QByteArray();
-            const QString path = folder.file(QStringLiteral("bomb.zip"));
-            test::writeAll(path, test::forgeArchive({entry}));
+            const QString path = folder.filePath(QStringLiteral("bomb.zip"));
+            ASSERT_TRUE(test::writeBytes(path, test::forgeArchive({entry})));
             Result<ZipArchive> archive = ZipArchive::open(path, ZipArchive::Mode::Read);
             ASSERT_TRUE(archive);
             if (sealed) {
@@ -385,10 +386,10 @@ TEST(ZipArchive, InflationStopsAtTheLimitWhateverSizeIsRecorded) {
         }
     }
     // An entry exactly at the limit is whole.
-    const QString path = folder.file(QStringLiteral("full.zip"));
-    test::writeAll(path,
-                   test::forgeArchive({test::forgedEntry(QStringLiteral("full.txt"), QByteArray(kLimit, 'z'),
-                                                         kPassword.toUtf8(), true)}));
+    const QString path = folder.filePath(QStringLiteral("full.zip"));
+    ASSERT_TRUE(test::writeBytes(
+        path, test::forgeArchive({test::forgedEntry(QStringLiteral("full.txt"), QByteArray(kLimit, 'z'),
+                                                    kPassword.toUtf8(), true)})));
     Result<ZipArchive> archive = ZipArchive::open(path, ZipArchive::Mode::Read);
     ASSERT_TRUE(archive);
     archive->setPassword(kPassword);
@@ -399,7 +400,7 @@ TEST(ZipArchive, InflationStopsAtTheLimitWhateverSizeIsRecorded) {
 // (where those bytes would turn into picture characters that pass any later check of the name). libzip
 // itself refuses some of them in names marked UTF-8, with a message of its own.
 TEST(ZipArchive, NamesWithControlBytesRefuseTheArchive) {
-    test::ProgramFolder folder;
+    test::KeyedProgramFolder folder;
     const struct {
         QByteArray name;
         bool utf8;
@@ -413,9 +414,10 @@ TEST(ZipArchive, NamesWithControlBytesRefuseTheArchive) {
         test::ForgedEntry entry = test::forgedEntry(QString(), "x", {}, false);
         entry.name = c.name;
         entry.utf8Flag = c.utf8;
-        const QString path = folder.file(QStringLiteral("names.zip"));
-        test::writeAll(path, test::forgeArchive(
-                                 {test::forgedEntry(QStringLiteral("first.txt"), "y", {}, false), entry}));
+        const QString path = folder.filePath(QStringLiteral("names.zip"));
+        ASSERT_TRUE(test::writeBytes(
+            path,
+            test::forgeArchive({test::forgedEntry(QStringLiteral("first.txt"), "y", {}, false), entry})));
         for (const auto mode : {ZipArchive::Mode::Read, ZipArchive::Mode::Write}) {
             const Result<ZipArchive> archive = ZipArchive::open(path, mode);
             EXPECT_EQ(!archive, c.refused) << c.name.toHex().toStdString();

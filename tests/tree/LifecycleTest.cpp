@@ -7,6 +7,7 @@
 #include "store/NoteLine.h"
 #include "store/Notebook.h"
 #include "store/TreeIo.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,11 +24,6 @@ using test::treeShape;
 namespace {
 
 const QString kNotebookId = QStringLiteral("010110202600000042");
-
-QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 class LifecycleTest : public ::testing::Test {
 protected:
@@ -258,7 +254,7 @@ TEST_F(LifecycleTest, UndeletableNoteFileIsReported) {
 // A store that could not be read is never overwritten, and nothing is added to it.
 TEST_F(LifecycleTest, DamagedNotebookIsLeftAlone) {
     add(QStringLiteral("note"));
-    QByteArray bytes = ReadFile(notebookPath);
+    QByteArray bytes = test::readBytes(notebookPath);
     bytes[bytes.size() - 3] = static_cast<char>(bytes[bytes.size() - 3] ^ 0x55);
     QFile file(notebookPath);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -270,7 +266,7 @@ TEST_F(LifecycleTest, DamagedNotebookIsLeftAlone) {
     EXPECT_EQ(opened.error().path, notebookPath);
     EXPECT_FALSE(life.addNote(1, QStringLiteral("more"), {}, false).ok());
     EXPECT_FALSE(notes.save().ok());
-    EXPECT_EQ(ReadFile(notebookPath), bytes);
+    EXPECT_EQ(test::readBytes(notebookPath), bytes);
 }
 
 // Import mode takes whole note lines into the index: under the anchor as its first children with the levels

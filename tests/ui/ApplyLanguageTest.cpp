@@ -138,7 +138,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         languagePath_ = dir_.filePath(u"ZelkorNoteBook_GB.SEK"_s);
-        test::writeBytes(languagePath_, fixtureText);
+        ASSERT_TRUE(test::writeBytes(languagePath_, fixtureText));
     }
 
     QApplication& app_ = test::widgetApp();
@@ -208,7 +208,7 @@ TEST_F(ApplyLanguageTest, ReadsALegacyFileInTheChineseCodePage) {
     QStringEncoder gb18030("GB18030");
     ASSERT_TRUE(gb18030.isValid());
     const QString path = dir_.filePath(u"legacy.SEK"_s);
-    test::writeBytes(path, gb18030.encode(QString::fromUtf8(fixtureText)));
+    ASSERT_TRUE(test::writeBytes(path, gb18030.encode(QString::fromUtf8(fixtureText))));
 
     Form form;
     applyLanguage(&form.window, path);
@@ -218,7 +218,7 @@ TEST_F(ApplyLanguageTest, ReadsALegacyFileInTheChineseCodePage) {
 
 TEST_F(ApplyLanguageTest, UnusableFilesLeaveEveryDesignedText) {
     const QString garbage = dir_.filePath(u"garbage.SEK"_s);
-    test::writeBytes(garbage, QByteArray("\x00\xFF[AT\x00\nBJEdit->C\x00=\xFE\xFF\n\x81", 16));
+    ASSERT_TRUE(test::writeBytes(garbage, QByteArray("\x00\xFF[AT\x00\nBJEdit->C\x00=\xFE\xFF\n\x81", 16)));
     ASSERT_TRUE(QDir(dir_.path()).mkdir(u"folder.SEK"_s));
     const Form reference;
     const QStringList designed = reference.texts();

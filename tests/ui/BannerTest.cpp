@@ -30,14 +30,14 @@ INSTANTIATE_TEST_SUITE_P(Files, ShippedBanner,
 TEST(Banner, LinesAreTheEntryNamesInFileOrder) {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"ZelkorNoteBook_GBLCD.SEK"_s);
-    test::writeBytes(path, "[SET]\r\nClick = https://example.org/help \r\n"
-                           "[led]\r\n"
-                           "  欢迎使用 =1\r\n"
-                           "; a comment is no line\r\n"
-                           "\r\n"
-                           "second=\r\n"
-                           "a line without equals sign\r\n"
-                           "[Other]\r\nnot=a banner line\r\n");
+    ASSERT_TRUE(test::writeBytes(path, "[SET]\r\nClick = https://example.org/help \r\n"
+                                       "[led]\r\n"
+                                       "  欢迎使用 =1\r\n"
+                                       "; a comment is no line\r\n"
+                                       "\r\n"
+                                       "second=\r\n"
+                                       "a line without equals sign\r\n"
+                                       "[Other]\r\nnot=a banner line\r\n"));
     const Banner banner = readBanner(path);
     // A line without "=" names no entry: it shows as an empty line, as the file's author wrote it.
     EXPECT_EQ(banner.lines, (QStringList{u"欢迎使用"_s, u"second"_s, QString()}));
@@ -47,7 +47,7 @@ TEST(Banner, LinesAreTheEntryNamesInFileOrder) {
 TEST(Banner, UnusableFilesGiveAnEmptyBanner) {
     QTemporaryDir dir;
     const QString garbage = dir.filePath(u"garbage.SEK"_s);
-    test::writeBytes(garbage, QByteArray("\xFF\xFE\x00\x01[LED\x00]\n\x80\x81=\xFE\n", 16));
+    ASSERT_TRUE(test::writeBytes(garbage, QByteArray("\xFF\xFE\x00\x01[LED\x00]\n\x80\x81=\xFE\n", 16)));
     ASSERT_TRUE(QDir(dir.path()).mkdir(u"folder.SEK"_s));
 
     for (const QString& path :

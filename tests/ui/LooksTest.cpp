@@ -1,5 +1,8 @@
 #include "common/LanguageText.h"
 #include "common/SettingsFile.h"
+#include "tests/support/ProgramFolder.h"
+#include "tests/support/ScriptedFileDialogs.h"
+#include "tests/support/TestFiles.h"
 #include "ui/ScriptedDialogs.h"
 #include "ui/looks/BackgroundCommands.h"
 #include "ui/looks/Backgrounds.h"
@@ -26,19 +29,8 @@ namespace {
 const QString kBookA = QStringLiteral("100000000000000001");
 const QString kBookB = QStringLiteral("100000000000000002");
 
-QString SourceDir() {
-    const QByteArray source = qgetenv("ZK_SOURCE_DIR");
-    return source.isEmpty() ? QStringLiteral(ZK_TEST_SOURCE_DIR) : QString::fromLocal8Bit(source);
-}
-
 QString WdListSource() {
-    return SourceDir() + QStringLiteral("/data/Language/ZelkorSystem/WDList/");
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
+    return test::sourceDir() + QStringLiteral("/data/Language/ZelkorSystem/WDList/");
 }
 
 // A one-colour picture, told apart from the others by its colour.
@@ -76,7 +68,7 @@ private Q_SLOTS:
     void init() {
         dir_ = std::make_unique<QTemporaryDir>();
         settings_ = std::make_unique<SettingsFile>(dir_->filePath(QStringLiteral("SetWindows.SEK")));
-        language_ = std::make_unique<LanguageText>(SourceDir() +
+        language_ = std::make_unique<LanguageText>(test::sourceDir() +
                                                    QStringLiteral("/data/Language/ZelkorNoteBook_EN.SEK"));
         dialogs_ = ScriptedDialogs();
         wdList_ = dir_->filePath(QStringLiteral("WDList/"));
@@ -179,7 +171,7 @@ private Q_SLOTS:
         const QString file = wdList_ + QStringLiteral("WD3.qss");
         QFile::remove(file);
         if (!content.isEmpty()) {
-            WriteFile(file, content);
+            QVERIFY(test::writeBytes(file, content));
         }
         auto looks = makeLooks();
         looks->applyAtStart(1, false);
@@ -223,7 +215,7 @@ class BackgroundTest : public QObject {
     QString openNotebook_ = kBookA;
     SidePage page_ = SidePage::Notes;
     Qt::KeyboardModifiers modifiers_;
-    QString chosen_;
+    test::ScriptedFileDialogs files_;
     QString fallback_, red_, blue_;
 
     QRgb treeColour(const QTreeView& view) const {
@@ -238,6 +230,7 @@ private Q_SLOTS:
         dir_ = std::make_unique<QTemporaryDir>();
         settings_ = std::make_unique<SettingsFile>(dir_->filePath(QStringLiteral("SetWindows.SEK")));
         dialogs_ = ScriptedDialogs();
+        files_ = test::ScriptedFileDialogs();
         const QString backgroundDir = dir_->filePath(QStringLiteral("Background/"));
         QDir().mkpath(backgroundDir);
         fallback_ = WritePicture(backgroundDir + QStringLiteral("bj.jpg"), Qt::white);
@@ -262,8 +255,8 @@ private Q_SLOTS:
         setup.keyboardModifiers = [this]() -> Qt::KeyboardModifiers {
             return modifiers_;
         };
-        setup.choosePicture = [this](const QString&, const QString&) -> QString {
-            return chosen_;
+        setup.choosePicture = [this](const QString& title, const QString&) -> QString {
+            return files_.openFiles(title, {}).value(0);
         };
         setup.editors = [this]() -> QList<EditorBackgroundTarget> {
             return {{kBookA, false, editorA_.get()}, {kBookB, false, editorB_.get()}};
@@ -285,7 +278,7 @@ private Q_SLOTS:
     }
 
     void aPictureWithoutShiftIsOnlyTheOpenNotebooks() {
-        chosen_ = red_;
+        files_.chooseToOpen({red_});
         commands_->chooseBackground();
         QCOMPARE(treeColour(*notes_), kRed.rgb());
         QCOMPARE(treeColour(*bookmarks_), kRed.rgb());
@@ -298,10 +291,10 @@ private Q_SLOTS:
     }
 
     void aPictureWithShiftChangesTheDefaultButNotANotebooksOwn() {
-        chosen_ = red_;
+        files_.chooseToOpen({red_});
         commands_->chooseBackground();
         modifiers_ = Qt::ShiftModifier;
-        chosen_ = blue_;
+        files_.chooseToOpen({blue_});
         commands_->chooseBackground();
         QCOMPARE(treeColour(*notes_), kRed.rgb());
         QCOMPARE(editorColour(*editorA_), kRed.rgb());
@@ -313,10 +306,10 @@ private Q_SLOTS:
 
     void returningToThePreviousBackgroundRemovesTheOwnPictureFirstThenTheDefault() {
         modifiers_ = Qt::ShiftModifier;
-        chosen_ = blue_;
+        files_.chooseToOpen({blue_});
         commands_->chooseBackground();
         modifiers_ = Qt::NoModifier;
-        chosen_ = red_;
+        files_.chooseToOpen({red_});
         commands_->chooseBackground();
         commands_->restoreDefaultBackground();
         QCOMPARE(treeColour(*notes_), kBlue.rgb());
@@ -327,7 +320,7 @@ private Q_SLOTS:
 
     void theDiaryHasItsOwnPicture() {
         page_ = SidePage::Diary;
-        chosen_ = red_;
+        files_.chooseToOpen({red_});
         commands_->chooseBackground();
         QCOMPARE(treeColour(*diary_), kRed.rgb());
         QCOMPARE(treeColour(*notes_), QColor(Qt::white).rgb());
@@ -344,13 +337,13 @@ private Q_SLOTS:
 
     void aPictureThatIsMissingOrNoPictureShowsTheDefaultAndSaysWhy() {
         QFETCH(bool, exists);
-        chosen_ = red_;
+        files_.chooseToOpen({red_});
         commands_->chooseBackground();
         const QString bad = dir_->filePath(QStringLiteral("notes.jpg"));
         if (exists) {
-            WriteFile(bad, "just some text, no picture");
+            QVERIFY(test::writeBytes(bad, "just some text, no picture"));
         }
-        chosen_ = bad;
+        files_.chooseToOpen({bad});
         commands_->chooseBackground();
         QCOMPARE(treeColour(*notes_), QColor(Qt::white).rgb());
         QCOMPARE(dialogs_.questions().size(), 1);
@@ -362,7 +355,7 @@ private Q_SLOTS:
     // while the tree (whose text colour follows its picture) shows the picture as it is.
     void aDarkPictureIsLightenedBehindNoteTextOnly() {
         const QColor navy(16, 24, 48);
-        chosen_ = WritePicture(dir_->filePath(QStringLiteral("navy.png")), navy);
+        files_.chooseToOpen({WritePicture(dir_->filePath(QStringLiteral("navy.png")), navy)});
         commands_->chooseBackground();
         QCOMPARE(treeColour(*notes_), navy.rgb());
         const QColor behindText = QColor::fromRgb(editorColour(*editorA_));
@@ -378,7 +371,7 @@ private Q_SLOTS:
     // is left there as a picture of an editor.
     void everyShippedPictureReadsBehindBlackText_data() {
         QTest::addColumn<QString>("file");
-        const QString data = SourceDir() + QStringLiteral("/data/Language/");
+        const QString data = test::sourceDir() + QStringLiteral("/data/Language/");
         QTest::newRow("bj.jpg") << data + QStringLiteral("Background/bj.jpg");
         for (const QString& name : QDir(data + QStringLiteral("ZelkorSystem/WallList"))
                                        .entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name)) {
@@ -413,7 +406,7 @@ private Q_SLOTS:
     }
 
     void withoutEvenTheDefaultPictureTheBackgroundStays() {
-        chosen_ = red_;
+        files_.chooseToOpen({red_});
         commands_->chooseBackground();
         QFile::remove(fallback_);
         QFile::remove(red_);

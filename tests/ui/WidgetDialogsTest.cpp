@@ -52,7 +52,7 @@ protected:
         QApplication::setApplicationDisplayName(u"ZelkorNoteBook 笔记本(V0.22)"_s);
         ASSERT_TRUE(dir_.isValid());
         languagePath_ = dir_.filePath(u"ZelkorNoteBook_GB.SEK"_s);
-        test::writeBytes(languagePath_, "[CAP]\nOk = 好的 \nCancel=算了\n");
+        ASSERT_TRUE(test::writeBytes(languagePath_, "[CAP]\nOk = 好的 \nCancel=算了\n"));
         owner_.setWindowTitle(u"main window"_s);
     }
 

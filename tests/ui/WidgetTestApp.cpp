@@ -5,7 +5,6 @@
 #include <QDialog>
 #include <QPointer>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 namespace zk::test {
 
@@ -15,7 +14,7 @@ QApplication& widgetApp() {
 
 void onNextModal(std::function<void(QWidget*)> act) {
     auto* poll = new QTimer(&widgetApp());
-    const QDeadlineTimer deadline(5000);
+    const QDeadlineTimer deadline(30000);
     QObject::connect(poll, &QTimer::timeout, poll, [poll, deadline, act = std::move(act)] {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal && !deadline.hasExpired())
@@ -34,13 +33,3 @@ void onNextModal(std::function<void(QWidget*)> act) {
 }
 
 } // namespace zk::test
-
-// The application object must outlive every widget and input device and go before the program's static
-// objects do, so it lives on main's stack rather than in a function-local static.
-int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -37,8 +37,8 @@ TEST_F(DownloaderTest, OnlyHttpsOrTheLocalTestServerIsAllowed) {
 }
 
 TEST_F(DownloaderTest, WritesNothingWhenTheServerFailsOrSendsTooMuch) {
-    test::writeFile(dir.filePath(QStringLiteral("www/big.bin")), QByteArray(4096, 'x'));
-    test::writeFile(dir.filePath(QStringLiteral("www/small.txt")), "[Ver]\nVer=V0.23\n");
+    test::writeBytes(dir.filePath(QStringLiteral("www/big.bin")), QByteArray(4096, 'x'));
+    test::writeBytes(dir.filePath(QStringLiteral("www/small.txt")), "[Ver]\nVer=V0.23\n");
     test::HttpServer http(dir.filePath(QStringLiteral("www")));
     ASSERT_TRUE(http.running());
     Downloader downloader;
@@ -54,7 +54,7 @@ TEST_F(DownloaderTest, WritesNothingWhenTheServerFailsOrSendsTooMuch) {
     EXPECT_FALSE(QFile::exists(target));
 
     ASSERT_TRUE(downloader.download(QUrl(http.base() + QStringLiteral("/small.txt")), target));
-    EXPECT_EQ(test::readFile(target), QByteArray("[Ver]\nVer=V0.23\n"));
+    EXPECT_EQ(test::readBytes(target), QByteArray("[Ver]\nVer=V0.23\n"));
 }
 
 TEST_F(DownloaderTest, ARedirectToPlainHttpElsewhereIsRefused) {

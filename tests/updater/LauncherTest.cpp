@@ -57,7 +57,7 @@ TEST_F(LauncherTest, WeeklyCheckRunsWhenNeverDoneOrAWeekOld) {
         {"8 days", now.addDays(-8), true},
     };
     for (const auto& c : cases) {
-        settings.remove(QStringLiteral("SET"), QStringLiteral("VERD"));
+        ASSERT_TRUE(settings.remove(QStringLiteral("SET"), QStringLiteral("VERD")));
         if (c.last) {
             ASSERT_TRUE(AppSettings::writeLastUpdateCheck(settings, *c.last));
         }

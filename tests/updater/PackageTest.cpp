@@ -13,8 +13,8 @@
 namespace zk {
 namespace {
 
-using test::readFile;
-using test::writeFile;
+using test::readBytes;
+using test::writeBytes;
 
 const QString password = UpdateSettings::defaultPackagePassword();
 
@@ -49,12 +49,13 @@ protected:
     QString package = dir.filePath(QStringLiteral("TMUP.SBG"));
 
     void SetUp() override {
-        writeFile(source + QStringLiteral("/ZelkorNoteBook"), "#!/bin/sh\necho new\n");
-        writeFile(source + QStringLiteral("/Language/Upgrade/TesmarSoftUp.cmd"), "#!/bin/sh\necho updater\n");
-        writeFile(source + QStringLiteral("/Language/readme.txt"), "新的说明");
-        writeFile(target + QStringLiteral("/ZelkorNoteBook"), "old program");
-        writeFile(target + QStringLiteral("/ZelkorDate/526914691112923008.SKK"), "library");
-        writeFile(target + QStringLiteral("/xx.txt"), "left from an earlier update");
+        writeBytes(source + QStringLiteral("/ZelkorNoteBook"), "#!/bin/sh\necho new\n");
+        writeBytes(source + QStringLiteral("/Language/Upgrade/TesmarSoftUp.cmd"),
+                   "#!/bin/sh\necho updater\n");
+        writeBytes(source + QStringLiteral("/Language/readme.txt"), "新的说明");
+        writeBytes(target + QStringLiteral("/ZelkorNoteBook"), "old program");
+        writeBytes(target + QStringLiteral("/ZelkorDate/526914691112923008.SKK"), "library");
+        writeBytes(target + QStringLiteral("/xx.txt"), "left from an earlier update");
     }
 
     Status build(const QString& version = QStringLiteral("V0.23")) {
@@ -78,12 +79,13 @@ TEST_F(PackageTest, InstallsEveryFileAndRemovesTheControlFiles) {
 
     QList<int> progress;
     ASSERT_TRUE(opened->install(target, [&](int p) { progress.append(p); }));
-    EXPECT_EQ(readFile(target + QStringLiteral("/ZelkorNoteBook")), QByteArray("#!/bin/sh\necho new\n"));
+    EXPECT_EQ(readBytes(target + QStringLiteral("/ZelkorNoteBook")), QByteArray("#!/bin/sh\necho new\n"));
     EXPECT_TRUE(QFileInfo(target + QStringLiteral("/ZelkorNoteBook")).isExecutable());
     EXPECT_TRUE(QFileInfo(target + QStringLiteral("/Language/Upgrade/TesmarSoftUp.cmd")).isExecutable());
     EXPECT_FALSE(QFileInfo(target + QStringLiteral("/Language/readme.txt")).isExecutable());
-    EXPECT_EQ(readFile(target + QStringLiteral("/Language/readme.txt")), QByteArray("新的说明"));
-    EXPECT_EQ(readFile(target + QStringLiteral("/ZelkorDate/526914691112923008.SKK")), QByteArray("library"));
+    EXPECT_EQ(readBytes(target + QStringLiteral("/Language/readme.txt")), QByteArray("新的说明"));
+    EXPECT_EQ(readBytes(target + QStringLiteral("/ZelkorDate/526914691112923008.SKK")),
+              QByteArray("library"));
     EXPECT_FALSE(QFile::exists(target + QStringLiteral("/xx.txt")));
     EXPECT_FALSE(QFile::exists(target + QStringLiteral("/set.ini")));
     EXPECT_EQ(progress.last(), 100);
@@ -114,9 +116,9 @@ TEST_F(PackageTest, RefusesWrongPasswordAndForeignSignature) {
 }
 
 TEST_F(PackageTest, AFailedMoveLeavesTheProgramFolderAsItWas) {
-    writeFile(source + QStringLiteral("/Language/blocked/file.txt"), "new");
+    writeBytes(source + QStringLiteral("/Language/blocked/file.txt"), "new");
     // A file stands where the package needs a folder, so the last moves cannot happen.
-    writeFile(target + QStringLiteral("/Language/blocked"), "a file, not a folder");
+    writeBytes(target + QStringLiteral("/Language/blocked"), "a file, not a folder");
     ASSERT_TRUE(build());
     Result<UpdatePackage> opened = open();
     ASSERT_TRUE(opened);
@@ -129,7 +131,7 @@ TEST_F(PackageTest, AFailedMoveLeavesTheProgramFolderAsItWas) {
 
 TEST_F(PackageTest, BuilderRefusesAControlFileInTheSourceAndABadVersion) {
     EXPECT_FALSE(build(QStringLiteral("next")));
-    writeFile(source + QStringLiteral("/SET.INI"), "[Package]\nVer=V9.9\n");
+    writeBytes(source + QStringLiteral("/SET.INI"), "[Package]\nVer=V9.9\n");
     const Status built = build();
     ASSERT_FALSE(built);
     EXPECT_TRUE(built.error().path.endsWith(QStringLiteral("SET.INI")));
@@ -150,7 +152,7 @@ TEST(MkPackageTool, MakesKeysAPackageAndAVersionFileTheUpdaterAccepts) {
     EXPECT_EQ(QFileInfo(secret).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
     EXPECT_NE(run({QStringLiteral("keygen"), secret, pub}), 0);
 
-    writeFile(dir.filePath(QStringLiteral("src/ZelkorNoteBook")), "new");
+    writeBytes(dir.filePath(QStringLiteral("src/ZelkorNoteBook")), "new");
     const QString sbg = dir.filePath(QStringLiteral("up.sbg"));
     ASSERT_EQ(run({QStringLiteral("package"), dir.filePath(QStringLiteral("src")), sbg,
                    QStringLiteral("--key"), secret, QStringLiteral("--version"), QStringLiteral("V0.23")}),

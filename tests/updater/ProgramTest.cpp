@@ -1,11 +1,11 @@
 #include "UpdaterFixture.h"
+#include "tests/support/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTcpServer>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace zk {
@@ -14,15 +14,14 @@ namespace {
 // The real updater program, copied into a program folder of its own.
 class UpdaterProgramTest : public ::testing::Test {
 protected:
-    QTemporaryDir dir;
+    test::ProgramFolder dir;
     QString updater = dir.filePath(QStringLiteral("Language/TesmarSoftUp.cmd"));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
 
     void SetUp() override {
         test::updaterApp();
-        QDir().mkpath(dir.filePath(QStringLiteral("Language")));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(ZK_TEST_DIST_DIR "/Language/TesmarSoftUp.cmd"), updater));
-        const QString runtime = dir.filePath(QStringLiteral("runtime"));
+        ASSERT_TRUE(dir.copyFromBuild(QStringLiteral("Language/TesmarSoftUp.cmd")));
+        const QString runtime = dir.runtimeDir();
         QDir().mkpath(runtime);
         QFile::setPermissions(runtime,
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);

@@ -19,8 +19,8 @@
 namespace zk {
 namespace {
 
-using test::readFile;
-using test::writeFile;
+using test::readBytes;
+using test::writeBytes;
 
 const QString password = UpdateSettings::defaultPackagePassword();
 
@@ -42,11 +42,11 @@ protected:
 
     void SetUp() override {
         test::updaterApp();
-        writeFile(notePath, "#!/bin/sh\necho old\n");
-        writeFile(language + QStringLiteral("/TesmarSoftUp.cmd"), "#!/bin/sh\necho old updater\n");
-        writeFile(language + QStringLiteral("/ZelkorNoteBook_EN.SEK"),
-                  "[UP]\nCap=Updater\nUpDon=Update done\n");
-        writeFile(program + QStringLiteral("/ZelkorDate/526914691112923008.SKK"), "library");
+        writeBytes(notePath, "#!/bin/sh\necho old\n");
+        writeBytes(language + QStringLiteral("/TesmarSoftUp.cmd"), "#!/bin/sh\necho old updater\n");
+        writeBytes(language + QStringLiteral("/ZelkorNoteBook_EN.SEK"),
+                   "[UP]\nCap=Updater\nUpDon=Update done\n");
+        writeBytes(program + QStringLiteral("/ZelkorDate/526914691112923008.SKK"), "library");
         QDir().mkpath(language + QStringLiteral("/Upgrade"));
         QDir().mkpath(runtime);
         QFile::setPermissions(runtime,
@@ -55,9 +55,9 @@ protected:
         platform.user = QString::number(::getuid());
         platform.peer = notePath;
 
-        writeFile(dir.filePath(QStringLiteral("new/ZelkorNoteBook")), "#!/bin/sh\necho new\n");
-        writeFile(dir.filePath(QStringLiteral("new/Language/Upgrade/TesmarSoftUp.cmd")),
-                  "#!/bin/sh\necho new up\n");
+        writeBytes(dir.filePath(QStringLiteral("new/ZelkorNoteBook")), "#!/bin/sh\necho new\n");
+        writeBytes(dir.filePath(QStringLiteral("new/Language/Upgrade/TesmarSoftUp.cmd")),
+                   "#!/bin/sh\necho new up\n");
         QDir().mkpath(server + QStringLiteral("/Up/ZR/JH"));
         QDir().mkpath(server + QStringLiteral("/pkg"));
         http = std::make_unique<test::HttpServer>(server);
@@ -145,9 +145,9 @@ TEST_F(UpdateFlowTest, ClosesTheNoteProgramInstallsAndLeavesTheNewUpdaterForTheN
     ASSERT_EQ(runOnline(), UpdateSession::Outcome::Installed)
         << view.errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(view.errors.isEmpty());
-    EXPECT_EQ(readFile(closeMarker), QByteArray("close"));
+    EXPECT_EQ(readBytes(closeMarker), QByteArray("close"));
     EXPECT_TRUE(standIn.state() == QProcess::NotRunning || standIn.waitForFinished(5000));
-    EXPECT_EQ(readFile(notePath), QByteArray("#!/bin/sh\necho new\n"));
+    EXPECT_EQ(readBytes(notePath), QByteArray("#!/bin/sh\necho new\n"));
     EXPECT_EQ(view.captionText, QStringLiteral("Update done"));
     EXPECT_EQ(view.revealed, notePath);
     EXPECT_EQ(view.beeps, 1);
@@ -158,7 +158,7 @@ TEST_F(UpdateFlowTest, ClosesTheNoteProgramInstallsAndLeavesTheNewUpdaterForTheN
 
     // The next start of the note program puts the waiting updater in place.
     ASSERT_TRUE(replaceWaitingUpdater(AppPaths(program)));
-    EXPECT_EQ(readFile(language + QStringLiteral("/TesmarSoftUp.cmd")),
+    EXPECT_EQ(readBytes(language + QStringLiteral("/TesmarSoftUp.cmd")),
               QByteArray("#!/bin/sh\necho new up\n"));
     EXPECT_FALSE(QFile::exists(language + QStringLiteral("/Upgrade/TesmarSoftUp.cmd")));
     EXPECT_TRUE(QFileInfo(language + QStringLiteral("/TesmarSoftUp.cmd")).isExecutable());
@@ -210,13 +210,13 @@ TEST_F(UpdateFlowTest, RefusesEveryUntrustedUpdateAndChangesNothing) {
     } cases[] = {
         {"tampered package",
          [this] {
-             QByteArray bytes = readFile(packageFile());
+             QByteArray bytes = readBytes(packageFile());
              bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x40);
-             writeFile(packageFile(), bytes);
+             writeBytes(packageFile(), bytes);
          },
          "does not match its signature"},
         {"tampered version file",
-         [this] { writeFile(versionFile(), readFile(versionFile()).replace("V0.23", "V0.33")); },
+         [this] { writeBytes(versionFile(), readBytes(versionFile()).replace("V0.23", "V0.33")); },
          "does not match its signature"},
         {"unsigned package", [this] { QFile::remove(signature::signaturePathFor(packageFile())); },
          "not signed"},
@@ -228,13 +228,14 @@ TEST_F(UpdateFlowTest, RefusesEveryUntrustedUpdateAndChangesNothing) {
          [this] { publish(QStringLiteral("V0.23"), {}, QDate::currentDate().addDays(-1)); }, "expired"},
         {"rolled-back version",
          [this] {
-             AcceptedVersion(language + QStringLiteral("/ZelkorSystem/TesmarSoftUp.state")).accept(30);
+             EXPECT_TRUE(
+                 AcceptedVersion(language + QStringLiteral("/ZelkorSystem/TesmarSoftUp.state")).accept(30));
          },
          "going back is refused"},
         {"package of another version", [this] { buildPackage(QStringLiteral("V0.21")); },
          "not the announced"},
         {"package signed by a stranger",
-         [this] { signature::signFile(packageFile(), test::strangerKeys().secretKey); },
+         [this] { EXPECT_TRUE(signature::signFile(packageFile(), test::strangerKeys().secretKey)); },
          "does not match its signature"},
     };
     for (const auto& c : cases) {
@@ -283,7 +284,7 @@ TEST_F(UpdateFlowTest, LocalPackageIsShownAndInstalledOnlyAfterYes) {
     view = {};
     view.answerYes = true;
     EXPECT_EQ(runLocal(dropped), UpdateSession::Outcome::Installed);
-    EXPECT_EQ(readFile(notePath), QByteArray("#!/bin/sh\necho new\n"));
+    EXPECT_EQ(readBytes(notePath), QByteArray("#!/bin/sh\necho new\n"));
     EXPECT_FALSE(QFile::exists(program + QStringLiteral("/xx.txt")));
     EXPECT_TRUE(standInRunning());
 }

@@ -29,18 +29,6 @@ const signature::KeyPair& strangerKeys() {
     return keys;
 }
 
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(bytes);
-}
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QByteArray folderHash(const QString& dir) {
     QStringList entries;
     QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
@@ -52,7 +40,7 @@ QByteArray folderHash(const QString& dir) {
     for (const QString& entry : entries) {
         const QFileInfo info(QDir(dir).filePath(entry));
         hash.addData(entry.toUtf8());
-        hash.addData(info.isDir() ? QByteArrayView("/dir") : QByteArrayView(readFile(info.filePath())));
+        hash.addData(info.isDir() ? QByteArrayView("/dir") : QByteArrayView(readBytes(info.filePath())));
         hash.addData(QByteArray::number(int(info.permissions())));
     }
     return hash.result().toHex();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/TestFiles.h"
+#include "tests/support/TextPrinting.h"
 #include "updater/Signature.h"
 #include "updater/UpdaterView.h"
 
@@ -7,11 +9,6 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
-#include <ostream>
-
-inline void printTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 class QCoreApplication;
 
@@ -22,9 +19,6 @@ QCoreApplication& updaterApp();
 // One key pair for the whole test program, and a second one that stands for a stranger's key.
 const signature::KeyPair& releaseKeys();
 const signature::KeyPair& strangerKeys();
-
-void writeFile(const QString& path, const QByteArray& bytes);
-QByteArray readFile(const QString& path);
 
 // A digest of every file and folder below `dir` (relative names and contents), to show that a refused
 // update changed nothing.

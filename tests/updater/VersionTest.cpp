@@ -67,10 +67,10 @@ TEST_F(VersionFileTest, RefusesChangedUnsignedForeignAndExpiredFiles) {
         QDate when;
         const char* message;
     } cases[] = {
-        {"changed", [&] { test::writeFile(path, test::readFile(path).replace("V0.23", "V9.99")); }, today,
+        {"changed", [&] { test::writeBytes(path, test::readBytes(path).replace("V0.23", "V9.99")); }, today,
          "does not match its signature"},
         {"unsigned", [&] { QFile::remove(signature::signaturePathFor(path)); }, today, "not signed"},
-        {"foreign key", [&] { signature::signFile(path, strangerKeys().secretKey); }, today,
+        {"foreign key", [&] { EXPECT_TRUE(signature::signFile(path, strangerKeys().secretKey)); }, today,
          "does not match its signature"},
         {"expired", [] {}, QDate(2026, 12, 24), "expired on 2026-12-23"},
     };

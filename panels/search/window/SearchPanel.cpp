@@ -101,7 +101,8 @@ void SearchPanel::startSearch() {
         return;
     }
     // The history keeps what the file could store; the box shows the text as typed until the next start.
-    addToHistory(settings_, kHistorySection, history_, text);
+    // A history that cannot be stored costs only the suggestion next time; the search goes on.
+    (void)addToHistory(settings_, kHistorySection, history_, text);
     searchBox_->clear();
     searchBox_->addItems(history_);
     searchBox_->setEditText(text);

@@ -108,9 +108,8 @@ void EditorWindowLookTest::twoWindowsShowFormattedChineseAndEnglish() {
 
     h.window.resize(1200, 700);
     h.mdi->tileSubWindows();
-    QTest::qWait(100);
-    QVERIFY(drawnPixels(*note) > 2000);
-    QVERIFY(drawnPixels(*diary) > 1000);
+    QTRY_VERIFY(drawnPixels(*note) > 2000);
+    QTRY_VERIFY(drawnPixels(*diary) > 1000);
     // The diary's paper shows behind its text and stays there through a save.
     QCOMPARE(diary->editor()->viewport()->grab().toImage().pixelColor(300, 400), QColor(255, 252, 235));
     QVERIFY(h.area->saveNoteBody(*diary, true));

@@ -98,7 +98,7 @@ private Q_SLOTS:
 
 void EditorWindowTest::emptyNoteOpensEmptyAndFirstSaveCreatesTheFile() {
     Harness h;
-    test::writeAll(h.file(kFirst), {});
+    test::writeBytes(h.file(kFirst), {});
     NoteEditorWindow* window = h.open(kFirst);
     QVERIFY(window);
     QVERIFY(window->editor()->document()->isEmpty());
@@ -115,6 +115,7 @@ void EditorWindowTest::emptyNoteOpensEmptyAndFirstSaveCreatesTheFile() {
 
     // Unchanged: nothing is written again.
     const QDateTime written = QFileInfo(h.file(kFirst)).lastModified();
+    // Time is what is checked: a second write would show in the file's time.
     QTest::qWait(20);
     h.area->saveActive();
     QCOMPARE(QFileInfo(h.file(kFirst)).lastModified(), written);
@@ -562,7 +563,7 @@ void EditorWindowTest::readOnlyEditorRefusesChanges() {
 
 void EditorWindowTest::damagedBodyIsReportedAndNotOverwritten() {
     Harness h;
-    test::writeAll(h.file(kFirst), QByteArrayLiteral("not an archive"));
+    test::writeBytes(h.file(kFirst), QByteArrayLiteral("not an archive"));
     NoteEditorWindow* window = h.open(kFirst, QStringLiteral("Broken"));
     QCOMPARE(h.dialogs.questions().size(), 1);
     QVERIFY(h.dialogs.questions().at(0).text.contains(QStringLiteral("\"Broken\"")));
@@ -574,7 +575,7 @@ void EditorWindowTest::damagedBodyIsReportedAndNotOverwritten() {
     h.dialogs.answerNo();
     window->parentWidget()->close();
     QCOMPARE(h.dialogs.questions().size(), 2);
-    QCOMPARE(test::readAll(h.file(kFirst)), QByteArrayLiteral("not an archive"));
+    QCOMPARE(test::readBytes(h.file(kFirst)), QByteArrayLiteral("not an archive"));
 }
 
 void EditorWindowTest::failedSaveKeepsTheChangesAndTheWindow() {
@@ -591,7 +592,8 @@ void EditorWindowTest::failedSaveKeepsTheChangesAndTheWindow() {
     QVERIFY(h.action(actions::ISaveDoc)->isEnabled());
 
     window->parentWidget()->close();
-    QTest::qWait(10);
+    // A window that did close would be gone once its deletion is done.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(h.mdi->subWindowList().size(), 1);
     QCOMPARE(window->editor()->toPlainText(), QStringLiteral("precious"));
 

@@ -71,7 +71,7 @@ void LinkBoxLookTest::findAndLinkBoxesAreDrawnOverTheEditor() {
     Harness h;
     h.window.move(0, 0);
     h.window.resize(1100, 760);
-    test::writeAll(h.file(kNote), {});
+    test::writeBytes(h.file(kNote), {});
     NoteEditorWindow* window = h.open(kNote, QStringLiteral("读书笔记"));
     QVERIFY(window);
     window->parentWidget()->showMaximized();
@@ -100,9 +100,8 @@ void LinkBoxLookTest::findAndLinkBoxesAreDrawnOverTheEditor() {
     QVERIFY(QTest::qWaitForWindowExposed(find));
     find->findChild<QPushButton*>(QStringLiteral("ButtonFindN"))->click();
     QCOMPARE(window->editor()->textCursor().selectedText(), QStringLiteral("苹果"));
-    QTest::qWait(200);
-    QImage screen = saveScreen(QStringLiteral("find-box.png"));
-    QVERIFY(colourCount(screen, find->frameGeometry()) > 20);
+    // The box is on the screen once the screen shows more than a plain area there.
+    QTRY_VERIFY(colourCount(saveScreen(QStringLiteral("find-box.png")), find->frameGeometry()) > 20);
     find->close();
 
     QTextCursor selection(window->editor()->document());
@@ -116,18 +115,14 @@ void LinkBoxLookTest::findAndLinkBoxesAreDrawnOverTheEditor() {
     link->targetBox()->setCurrentIndex(0);
     link->show();
     QVERIFY(QTest::qWaitForWindowExposed(link));
-    QTest::qWait(200);
-    screen = saveScreen(QStringLiteral("link-box.png"));
-    QVERIFY(colourCount(screen, link->frameGeometry()) > 20);
+    QTRY_VERIFY(colourCount(saveScreen(QStringLiteral("link-box.png")), link->frameGeometry()) > 20);
     delete link;
 
     auto* list = new LinkDialog(*window, LinkMode::List, {&language, {}, {}, {}, {}});
     list->anchorList()->setCurrentRow(0);
     list->show();
     QVERIFY(QTest::qWaitForWindowExposed(list));
-    QTest::qWait(200);
-    screen = saveScreen(QStringLiteral("anchor-list.png"));
-    QVERIFY(colourCount(screen, list->frameGeometry()) > 20);
+    QTRY_VERIFY(colourCount(saveScreen(QStringLiteral("anchor-list.png")), list->frameGeometry()) > 20);
     delete list;
 }
 

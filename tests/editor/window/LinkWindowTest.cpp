@@ -42,7 +42,7 @@ LanguageText english() {
 }
 
 NoteEditorWindow* openEmpty(Harness& h) {
-    test::writeAll(h.file(kNote), {});
+    test::writeBytes(h.file(kNote), {});
     return h.open(kNote);
 }
 
@@ -487,6 +487,8 @@ void LinkWindowTest::commandLineTargetsRunNothing() {
         follow.followLink(*window->editor(), target);
         QVERIFY2(h.dialogs.questions().last().kind == ScriptedDialogs::Kind::Info, qPrintable(target));
     }
+    // Nothing is to happen, so there is nothing to wait for: time is given to a command that was started by
+    // mistake to leave its marker.
     QTest::qWait(300);
     QVERIFY(!QFile::exists(marker));
 }

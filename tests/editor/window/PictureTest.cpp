@@ -8,6 +8,7 @@
 #include "editor/window/PictureViewer.h"
 #include "editor/window/SavePicture.h"
 #include "platform/FakePlatform.h"
+#include "tests/support/ScriptedFileDialogs.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -52,13 +53,6 @@ QImage emoticonSheet() {
 
 QString writeImage(const QString& path, const QImage& image) {
     image.save(path);
-    return path;
-}
-
-QString writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(bytes);
     return path;
 }
 
@@ -133,8 +127,7 @@ struct Pictures {
     Harness h;
     QTemporaryDir dir;
     FakePlatform platform;
-    QStringList chosen;
-    QString saveAs;
+    test::ScriptedFileDialogs files;
     QDateTime now = QDateTime(QDate(2012, 3, 5), QTime(14, 5, 9));
     std::function<void(PictureViewer&)> inViewer;
     QStringList applied;
@@ -155,11 +148,11 @@ struct Pictures {
         setup.applyBackground = [this](const QString& picture) -> void {
             applied.append(picture);
         };
-        setup.choosePictures = [this](const QString&, const QString&) -> QStringList {
-            return chosen;
+        setup.choosePictures = [this](const QString& title, const QString&) -> QStringList {
+            return files.openFiles(title, {});
         };
-        setup.chooseSaveFile = [this](const QString&) -> QString {
-            return saveAs;
+        setup.chooseSaveFile = [this](const QString& extension) -> QString {
+            return files.saveFile({}, {}, {extension}).path;
         };
         setup.showViewer = [this](PictureViewer& viewer) -> void {
             viewer.resize(800, 600);
@@ -177,7 +170,7 @@ struct Pictures {
 
     // The image editor stand-in: a shell script that runs `body` with the picture as $1.
     void imageEditor(const QString& body) {
-        writeBytes(dir.filePath(QStringLiteral("editor.sh")), "#!/bin/sh\n" + body.toUtf8() + "\n");
+        test::writeBytes(dir.filePath(QStringLiteral("editor.sh")), "#!/bin/sh\n" + body.toUtf8() + "\n");
         QFile::setPermissions(dir.filePath(QStringLiteral("editor.sh")),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
@@ -216,15 +209,15 @@ void PictureTest::badPictureFilesGiveClearMessages() {
     };
     QStringList files;
     for (const auto& c : cases) {
-        files.append(writeBytes(p.dir.filePath(c.file), c.bytes));
+        files.append(test::fileWith(p.dir.filePath(c.file), c.bytes));
     }
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     painted(200, 200, Qt::blue).save(&buffer, "PNG");
-    files.append(writeBytes(p.path("cut.png"), png.left(png.size() / 3)));
+    files.append(test::fileWith(p.path("cut.png"), png.left(png.size() / 3)));
     files.append(p.path("missing.jpg"));
-    files.append(writeBytes(p.path("readme.txt"), "not listed, skipped"));
+    files.append(test::fileWith(p.path("readme.txt"), "not listed, skipped"));
     p.commands->insertFiles(files, false);
 
     QCOMPARE(pictureCount(*window->editor()->document()), 0);
@@ -265,7 +258,7 @@ void PictureTest::pictureFileToBitmapLoadsListedKindsOnly() {
     QCOMPARE(pictureFileToBitmap(writeImage(p.path("tree.png"), painted(64, 48, Qt::darkGreen))).size(),
              QSize(64, 48));
     QVERIFY(pictureFileToBitmap(writeImage(p.path("tree.ppm"), painted(64, 48, Qt::darkGreen))).isNull());
-    QVERIFY(pictureFileToBitmap(writeBytes(p.path("huge.png"), pngClaiming(30000, 30000))).isNull());
+    QVERIFY(pictureFileToBitmap(test::fileWith(p.path("huge.png"), pngClaiming(30000, 30000))).isNull());
     QVERIFY(pictureFileToBitmap(p.path("missing.png")).isNull());
 }
 
@@ -289,7 +282,7 @@ void PictureTest::emoticonsAreDrawnOnceAndKeepUserFiles() {
     QCOMPARE(distinct.size(), kEmoticonCount);
 
     NoteEditorWindow* window = p.h.open(QStringLiteral("100000201201010001"));
-    p.chosen = {folder + QStringLiteral("/05.png"), folder + QStringLiteral("/06.png")};
+    p.files.chooseToOpen({folder + QStringLiteral("/05.png"), folder + QStringLiteral("/06.png")});
     p.commands->insertEmoticon();
     QCOMPARE(pictureCount(*window->editor()->document()), 2);
 }
@@ -319,7 +312,7 @@ void PictureTest::viewerStepsThroughThePicturesAndWraps() {
     NoteEditorWindow* window = p.h.open(QStringLiteral("100000201201010001"));
     type(*window, QStringLiteral("Pictures: "));
     p.commands->insertFiles({writeImage(p.path("a.png"), emoticonSheet()),
-                             writeBytes(p.path("b.gif"), animatedGif()),
+                             test::fileWith(p.path("b.gif"), animatedGif()),
                              writeImage(p.path("c.jpg"), painted(120, 160, QColor(40, 90, 200)))},
                             false);
     bool shown = false;
@@ -368,7 +361,8 @@ void PictureTest::doubleClickOnTextOpensNoViewer() {
     };
     QVERIFY(!p.commands->openViewerAt(*window, 1));
     NoteTextEdit* editor = window->editor();
-    QTest::qWait(50);
+    // The editor lays out its text and picture from the event queue; the clicks go to where they end up.
+    QCoreApplication::sendPostedEvents();
     QTextCursor at(editor->document());
     at.setPosition(1);
     QTest::mouseDClick(editor->viewport(), Qt::LeftButton, {}, editor->cursorRect(at).center());
@@ -431,7 +425,7 @@ void PictureTest::wallpaperGoesThroughThePlatform() {
     p.inViewer = [&](PictureViewer& viewer) -> void {
         viewer.menuAction(QStringLiteral("LS"))->trigger();
         viewer.menuAction(QStringLiteral("SetBJ"))->trigger();
-        p.saveAs = p.path("copy.png");
+        p.files.chooseToSave(p.path("copy.png"));
         viewer.menuAction(QStringLiteral("PSaveAs"))->trigger();
     };
     QVERIFY(p.commands->openViewerAt(*window, 0));

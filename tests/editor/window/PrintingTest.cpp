@@ -211,7 +211,8 @@ void PrintingTest::previewShowsThreePagesAndPages() {
         preview.zoomBox()->setEditText(QStringLiteral("50%"));
         preview.applyZoomBox();
         preview.preview()->setViewMode(QPrintPreviewWidget::AllPagesView);
-        QTest::qWait(300);
+        // Layouts and repaints wait in the event queue; the picture shows them done.
+        QCoreApplication::sendPostedEvents();
         const QString folder = qEnvironmentVariable("ZK_SCREENSHOT_DIR", QDir::tempPath());
         const QString path = QDir(folder).filePath(QStringLiteral("print-preview.png"));
         QVERIFY(preview.grab().save(path));

@@ -89,7 +89,7 @@ private Q_SLOTS:
         h->trigger(h->actions.addOnPage);
         QCOMPARE(shapeOf(diary), QStringLiteral("2026(2026-12(2026-12-13 10:30:05))"));
         DiaryStore reread;
-        reread.open(h->paths.diaryPath());
+        QVERIFY(reread.open(h->paths.diaryPath()).ok());
         QCOMPARE(shapeOf(reread.tree()), shapeOf(diary));
         QCOMPARE(h->shape(), QString());
 

@@ -1,6 +1,7 @@
 #include "TreeHarness.h"
 
 #include "store/ListContainer.h"
+#include "tests/support/ProgramFolder.h"
 
 #include <QAction>
 #include <QDir>
@@ -13,10 +14,7 @@ namespace zk::test {
 namespace {
 
 QString languageFile() {
-    const QByteArray source = qgetenv("ZK_SOURCE_DIR");
-    const QString root =
-        source.isEmpty() ? QStringLiteral(ZK_TEST_SOURCE_DIR) : QString::fromLocal8Bit(source);
-    return root + QStringLiteral("/data/Language/ZelkorNoteBook_EN.SEK");
+    return sourceDir() + QStringLiteral("/data/Language/ZelkorNoteBook_EN.SEK");
 }
 
 struct ActionDesign {
@@ -70,6 +68,13 @@ QMenu* buildMenu(QWidget* parent, const QString& name, std::initializer_list<QAc
     return menu;
 }
 
+// A harness that cannot be set up stops the test program with the reason.
+void require(const Status& status) {
+    if (!status) {
+        qFatal("The tree harness could not be set up: %s", qPrintable(status.error().text()));
+    }
+}
+
 } // namespace
 
 QString shapeOf(const NoteTreeModel& model, const QModelIndex& parent) {
@@ -93,11 +98,11 @@ TreeHarness::TreeHarness()
       diaryView(new NoteTreeView(QStringLiteral("ListTreeRJ"), this)),
       bookmarkView(new NoteTreeView(QStringLiteral("TreeSQ"), this)) {
     QDir().mkpath(paths.dataDir());
-    ListContainer::withLists().save(paths.storeFile(notebookId()));
-    notes.open(paths.storeFile(notebookId()), notebookId());
-    diary.open(paths.diaryPath());
+    require(ListContainer::withLists().save(paths.storeFile(notebookId())));
+    require(notes.open(paths.storeFile(notebookId()), notebookId()));
+    require(diary.open(paths.diaryPath()));
     bookmarks.setHistoryCaption(QStringLiteral("History"));
-    bookmarks.load(paths.bookmarkPath());
+    require(bookmarks.load(paths.bookmarkPath()));
     bookmarkView->setModel(&bookmarks.tree());
 
     for (const ActionDesign& design : kActions) {
@@ -198,7 +203,7 @@ QString TreeHarness::shape() const {
 
 QString TreeHarness::savedShape() const {
     Notebook reread;
-    reread.open(notes.path(), notebookId());
+    require(reread.open(notes.path(), notebookId()));
     return shapeOf(reread.tree());
 }
 

@@ -1,4 +1,4 @@
-#include "ZipForge.h"
+#include "tests/support/ZipForge.h"
 
 #include <QFile>
 #include <QtEndian>

@@ -1,4 +1,4 @@
-#include "store/FileSync.h"
+#include "platform/FileSync.h"
 
 #include <QFile>
 #include <QFileInfo>
