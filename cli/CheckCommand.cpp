@@ -9,6 +9,13 @@ int runCheck(Session& session, const Arguments& args) {
     }
     const CheckSummary summary =
         checkLibrary(session.paths(), session.library(), session.library().keyRing());
+    if (summary.writer) {
+        session.console().warning(
+            Error{QStringLiteral("The library is open in %1: it may change while it is checked, and its "
+                                 "temporary files were not looked at.")
+                      .arg(summary.writer->describe()),
+                  session.paths().dataDir()});
+    }
     for (const Error& problem : summary.problems) {
         session.console().error(problem);
     }

@@ -5,6 +5,7 @@
 #include "store/DiaryStore.h"
 #include "store/KeyRingUpgrade.h"
 #include "store/Notebook.h"
+#include "store/SaveLeftovers.h"
 #include "store/ZipArchive.h"
 
 #include <QFileInfo>
@@ -91,6 +92,16 @@ Status checkNoteFile(const QString& path, const QString& noteId, const KeyRing& 
 
 CheckSummary checkLibrary(const AppPaths& paths, const LibraryArchive& library, const KeyRing& keys) {
     CheckSummary summary;
+    summary.writer = LibraryLock::currentHolder(paths.dataDir());
+    if (!summary.writer) {
+        for (const QString& left : saveLeftovers(paths.dataDir())) {
+            summary.problems.append(
+                Error{QStringLiteral("A save that was cut short left this temporary file; the next start of "
+                                     "the note program or of a zelkor command that changes the library "
+                                     "removes it."),
+                      left});
+        }
+    }
     const Result<QList<NotebookEntry>> notebooks = library.notebooks();
     if (!notebooks) {
         summary.problems.append(notebooks.error());
