@@ -8,6 +8,7 @@
 #include "editor/window/NoteEditorWindow.h"
 #include "editor/window/NoteTextEdit.h"
 #include "platform/FakePlatform.h"
+#include "platform/LibraryLock.h"
 #include "store/LibraryPassword.h"
 #include "store/LibraryWorkspace.h"
 #include "ui/ScriptedDialogs.h"
@@ -78,6 +79,7 @@ private Q_SLOTS:
     void rightPasswordOpensAndChecksThePasswordCommand();
     void foreignLibraryIsNamedAndKept();
     void passwordCommandSetsAndRemovesThePassword();
+    void anotherWriterOfTheLibraryKeepsTheProgramFromStarting();
     void deleteAndSelectAllGoToTheFocusedControl();
     void aClickedNoteOpensInAnEditorAndClosingSavesIt();
 
@@ -365,6 +367,42 @@ void LibraryWindowTest::aClickedNoteOpensInAnEditorAndClosingSavesIt() {
     NoteEditorWindow* editor = again->editorSide().area().activeEditor();
     QVERIFY(editor);
     QVERIFY(editor->editor()->toPlainText().contains(QStringLiteral("Kept at closing")));
+    QCOMPARE(dialogs_.questions().size(), 0);
+}
+
+// The library's lock lies in its data folder: a copy of the program in another desktop session (another
+// runtime folder, so the single-instance rule does not meet it) is refused, in the user's language and naming
+// the library. Once the holder has gone, the next start takes the library and clears what a killed save left.
+void LibraryWindowTest::anotherWriterOfTheLibraryKeepsTheProgramFromStarting() {
+    makeWindow().reset();
+    const QString dataDir = AppPaths(programDir()).dataDir();
+    {
+        NoteProgram first(*platform_, dir_->path(), &dialogs_);
+        QVERIFY(first.start({}));
+        FakePlatform otherSession;
+        otherSession.runtime = dir_->filePath(QStringLiteral("run2"));
+        ScriptedDialogs otherDialogs;
+        NoteProgram second(otherSession, dir_->path(), &otherDialogs);
+        QVERIFY(!second.start({}));
+        QCOMPARE(second.exitCode(), 1);
+        QVERIFY(!second.window());
+        QCOMPARE(otherDialogs.questions().size(), 1);
+        const QString told = otherDialogs.questions().at(0).text;
+        QVERIFY2(told.startsWith(QStringLiteral("This library is being changed by another program.")) &&
+                     told.contains(dataDir) &&
+                     told.contains(QStringLiteral("(process %1)").arg(QCoreApplication::applicationPid())),
+                 qPrintable(told));
+        QVERIFY(first.window()->isVisible());
+    }
+    QVERIFY(!LibraryLock::currentHolder(dataDir));
+
+    const QString leftover = AppPaths(programDir()).libraryPath() + QStringLiteral(".Zq81xB");
+    QVERIFY(QFile::copy(AppPaths(programDir()).libraryPath(), leftover));
+    NoteProgram next(*platform_, dir_->path(), &dialogs_);
+    QVERIFY(next.start({}));
+    QVERIFY(!QFile::exists(leftover));
+    const std::optional<LockHolder> holder = LibraryLock::currentHolder(dataDir);
+    QVERIFY(holder && !holder->brief);
     QCOMPARE(dialogs_.questions().size(), 0);
 }
 
