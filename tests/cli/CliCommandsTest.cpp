@@ -339,6 +339,22 @@ TEST_F(CliTest, LeftoversOfASaveCutShortAreReportedThenRemovedByTheNextWriter) {
     EXPECT_EQ(clean.code, 0) << clean.err.toStdString();
 }
 
+// Words typed into the note program's search and find boxes lie in the settings file in clear; setting a
+// password takes them away and leaves the other settings as they were.
+TEST_F(CliTest, SettingAPasswordRemovesTheTypedHistories) {
+    const QString settings = home.dir() + QStringLiteral("/Language/ZelkorSystem/SetWindows.SEK");
+    QFile file(settings);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[SET]\nOnTop=1\n\n[ComboBoxSS]\nsalary review=\n\n[ComboBoxFind]\nlawyer=\n\n"
+               "[ComboBoxRep]\nsolicitor=\n");
+    file.close();
+    ASSERT_EQ(home.run({QStringLiteral("passwd")}, "pw\npw\n").code, 0);
+    const QByteArray after = ReadFile(settings);
+    EXPECT_TRUE(after.startsWith("[SET]\nOnTop=1\n")) << after.toStdString();
+    for (const char* typed : {"ComboBox", "salary", "lawyer", "solicitor"})
+        EXPECT_FALSE(after.contains(typed)) << typed;
+}
+
 TEST_F(CliTest, CheckFindsANoteListedTwice) {
     add(QStringLiteral("twice"));
     const QString notebookPath = home.dataDir() + notebookId + QStringLiteral(".SKK");
