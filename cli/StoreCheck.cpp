@@ -94,13 +94,7 @@ CheckSummary checkLibrary(const AppPaths& paths, const LibraryArchive& library, 
     CheckSummary summary;
     summary.writer = LibraryLock::currentHolder(paths.dataDir());
     if (!summary.writer) {
-        for (const QString& left : saveLeftovers(paths.dataDir())) {
-            summary.problems.append(
-                Error{QStringLiteral("A save that was cut short left this temporary file; the next start of "
-                                     "the note program or of a zelkor command that changes the library "
-                                     "removes it."),
-                      left});
-        }
+        summary.leftovers = saveLeftovers(paths.dataDir());
     }
     const Result<QList<NotebookEntry>> notebooks = library.notebooks();
     if (!notebooks) {

@@ -17,8 +17,11 @@ struct CheckSummary {
     int diaryEntries = 0;
     int bookmarks = 0;
     QList<Error> problems;
-    // The writer that held the library's lock when the check began: while one runs, a temporary file may be
-    // a save in progress, so none is reported.
+    // Temporary files that saves cut short left in the data folder. They harm nothing and the next writer
+    // removes them, so they are no problem; they are looked for only while no writer holds the library,
+    // since a running writer's may belong to a save in progress.
+    QStringList leftovers;
+    // The writer that held the library's lock when the check began.
     std::optional<LockHolder> writer;
 };
 

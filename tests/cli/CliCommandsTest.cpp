@@ -311,8 +311,8 @@ TEST_F(CliTest, ChangesAreRefusedWhileTheNoteProgramHoldsTheLibrary) {
     EXPECT_EQ(tree(), (QStringList{QStringLiteral("before"), QStringLiteral("after")}));
 }
 
-// A save killed halfway leaves its temporary file beside the file it was replacing. check names it; the next
-// command that changes the library removes it, and nothing else.
+// A save killed halfway leaves its temporary file beside the file it was replacing. It harms nothing, so
+// check names it without failing; the next command that changes the library removes it, and nothing else.
 TEST_F(CliTest, LeftoversOfASaveCutShortAreReportedThenRemovedByTheNextWriter) {
     add(QStringLiteral("note"));
     const QStringList leftovers{home.libraryPath() + QStringLiteral(".k7Qz2a"),
@@ -325,18 +325,21 @@ TEST_F(CliTest, LeftoversOfASaveCutShortAreReportedThenRemovedByTheNextWriter) {
     ASSERT_TRUE(QFile::copy(leftovers.at(1), bystander));
 
     const ToolRun reported = home.run({QStringLiteral("check")});
-    EXPECT_EQ(reported.code, 1);
+    EXPECT_EQ(reported.code, 0);
     for (const QString& left : leftovers)
-        EXPECT_TRUE(reported.err.contains(left)) << reported.err.toStdString();
+        EXPECT_TRUE(reported.err.contains(QStringLiteral("warning: ") + left)) << reported.err.toStdString();
     EXPECT_FALSE(reported.err.contains(bystander));
-    EXPECT_TRUE(reported.out.contains(QStringLiteral("; 2 problems.")));
+    EXPECT_TRUE(
+        reported.out.contains(QStringLiteral("; 0 problems; 2 temporary files left by saves cut short.")))
+        << reported.out.toStdString();
 
     add(QStringLiteral("next"));
     for (const QString& left : leftovers)
         EXPECT_FALSE(QFile::exists(left)) << left.toStdString();
     EXPECT_TRUE(QFile::exists(bystander));
     const ToolRun clean = home.run({QStringLiteral("check")});
-    EXPECT_EQ(clean.code, 0) << clean.err.toStdString();
+    EXPECT_EQ(clean.code, 0);
+    EXPECT_TRUE(clean.err.isEmpty()) << clean.err.toStdString();
 }
 
 // Words typed into the note program's search and find boxes lie in the settings file in clear; setting a
