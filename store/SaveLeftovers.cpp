@@ -7,9 +7,11 @@
 namespace zk {
 
 bool isSaveLeftover(const QString& fileName) {
-    // Store and note files end in ".SKK", the search cache in ".cache".
-    static const QRegularExpression pattern(QStringLiteral("^.+\\.(skk|cache)\\.[A-Za-z0-9]{6}$"),
-                                            QRegularExpression::CaseInsensitiveOption);
+    // Only after the names the store writes (an 18-digit id + ".SKK", the search cache), so that a file of
+    // the user's own in the data folder is left alone unless it is named exactly like a temporary file of
+    // ours.
+    static const QRegularExpression pattern(
+        QStringLiteral("^([0-9]{18}\\.SKK|ZelkorSearch\\.cache)\\.[A-Za-z0-9]{6}$"));
     return pattern.match(fileName).hasMatch();
 }
 

@@ -52,12 +52,14 @@ TEST(SaveLeftovers, OnlyTemporaryFilesOfStoresAndTheCacheAreRemoved) {
         bool leftover;
     } cases[] = {
         {"526914691112923008.SKK.a1B2c3", true},
-        {"120530201214091234.skk.ZZZZZZ", true},
+        {"120530201214091234.SKK.ZZZZZZ", true},
         {"ZelkorSearch.cache.x0y9Qq", true},
         {"526914691112923008.SKK", false},
         {"ZelkorSearch.cache", false},
         {"ZelkorWriter.lock", false},
         {"holiday.txt.a1B2c3", false},
+        {"holiday.SKK.a1B2c3", false},
+        {"120530201214091234.skk.a1B2c3", false},
         {"526914691112923008.SKK.a1B2c", false},
         {"526914691112923008.SKK.a1B2c3d", false},
         {"526914691112923008.SKK.a1-2c3", false},
