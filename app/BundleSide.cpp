@@ -12,6 +12,7 @@
 #include "store/BundleWriter.h"
 #include "store/KeyRing.h"
 #include "store/LibraryArchive.h"
+#include "store/LibraryPassword.h"
 #include "store/LibraryWorkspace.h"
 #include "store/Lifecycle.h"
 #include "store/Notebook.h"
@@ -70,6 +71,23 @@ void BundleSide::showProgress(int value, int maximum, const QString& status) {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+bool BundleSide::confirmUnguarded() const {
+    const Result<bool> guarded =
+        LibraryPassword(setup_.library->archive(), *setup_.language, *setup_.dialogs).isSet();
+    // A library whose index cannot be read may well have a password: it is asked as if it had.
+    if (guarded && !guarded.value()) {
+        return true;
+    }
+    QString question = setup_.language->text(QStringLiteral("Mess"), QStringLiteral("ExportNoPassword"));
+    if (question.isEmpty()) {
+        question =
+            QStringLiteral("The backup file gets no password. Its notes are then encrypted only with a "
+                           "key that every copy of the program holds: anyone with the program can read "
+                           "them. Export without a password?");
+    }
+    return setup_.dialogs->askYesNo(question);
+}
+
 void BundleSide::exportBundle(const QAction& source) {
     NoteTreeView* view = setup_.trees->currentTree(false);
     if (busy_ || !view || view != setup_.notesView) {
@@ -82,6 +100,9 @@ void BundleSide::exportBundle(const QAction& source) {
     applyLanguage(&dialog, setup_.languagePath);
     const bool accepted = answer_ ? answer_(dialog) : dialog.exec() == QDialog::Accepted;
     if (!accepted || dialog.path().isEmpty()) {
+        return;
+    }
+    if (dialog.password().isEmpty() && !confirmUnguarded()) {
         return;
     }
     Notebook& notes = setup_.library->notes();

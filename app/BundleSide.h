@@ -48,7 +48,7 @@ public:
     void setDialogAnswer(std::function<bool(BundleExportDialog&)> answer) { answer_ = std::move(answer); }
 
     // Exports on the notes page only, the dialog titled after the command `source`; every failure is shown
-    // naming the bundle.
+    // naming the bundle. From a library with a password, a bundle without one needs a yes first.
     void exportBundle(const QAction& source);
     // Takes the bundle at `path` in under the selected note. Asks its password when it has one. An error
     // when nothing was imported; notes imported without a body are shown at the end.
@@ -57,6 +57,9 @@ public:
 private:
     Scrambler scrambler() const;
     KeyRing noteKeys() const;
+    // Whether a bundle without a password may be written: at once when the library has none, else only
+    // after the user agreed that anyone with the program can read it.
+    bool confirmUnguarded() const;
     void showProgress(int value, int maximum, const QString& status);
 
     BundleSideSetup setup_;

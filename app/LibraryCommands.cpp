@@ -5,6 +5,7 @@
 #include "app/SidePanel.h"
 #include "common/Dialogs.h"
 #include "common/LanguageText.h"
+#include "common/SettingsHistory.h"
 #include "store/LibraryPassword.h"
 #include "store/LibraryWorkspace.h"
 
@@ -21,7 +22,7 @@ LibraryCommands::LibraryCommands(LibraryCommandsSetup setup, QObject* parent)
     : QObject(parent), setup_(std::move(setup)), tabs_(*setup_.notebookTabs),
       notebookItems_(new QActionGroup(this)) {
     Q_ASSERT(setup_.library && setup_.notebookTabs && setup_.notebookPopup && setup_.actions &&
-             setup_.client && setup_.dialogs && setup_.language);
+             setup_.client && setup_.dialogs && setup_.language && setup_.histories);
     connect(&tabs_, &QTabBar::currentChanged, this, &LibraryCommands::openChosenNotebook);
     connect(&tabs_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) -> void { setup_.notebookPopup->popup(tabs_.mapToGlobal(at)); });
@@ -51,7 +52,11 @@ LibraryCommands::Start LibraryCommands::startLibrary() {
     }
     if (check.value() == LibraryPassword::StartupCheck::Refused)
         return Start::Refused;
-    (*setup_.actions)[actions::setPS]->setChecked(check.value() == LibraryPassword::StartupCheck::Unlocked);
+    const bool passwordSet = check.value() == LibraryPassword::StartupCheck::Unlocked;
+    (*setup_.actions)[actions::setPS]->setChecked(passwordSet);
+    // Only now, after the password: a start that was refused writes nothing.
+    if (Status guarded = setup_.histories->keepInFile(!passwordSet); !guarded)
+        startNotices_.append(guarded.error());
     if (tabs_.count() > 0) {
         if (Status opened = openNotebook(); !opened)
             startNotices_.append(opened.error());
@@ -131,6 +136,8 @@ void LibraryCommands::changeLibraryPassword() {
     // Clicking toggled the check already; it must show whether a password is set now, whatever happened.
     const Result<bool> isSet = password.isSet();
     command->setChecked(isSet.ok() ? isSet.value() : !command->isChecked());
+    if (isSet)
+        report(setup_.histories->keepInFile(!isSet.value()));
 }
 
 void LibraryCommands::report(const Status& status) const {

@@ -16,6 +16,7 @@ class ActionSet;
 class Dialogs;
 class LanguageText;
 class LibraryWorkspace;
+class TypedHistories;
 struct ClientArea;
 
 // What the library commands show and change. Every pointer must outlive the commands.
@@ -27,11 +28,12 @@ struct LibraryCommandsSetup {
     const ClientArea* client = nullptr; // the notes page comes to the front when a notebook opens
     Dialogs* dialogs = nullptr;
     const LanguageText* language = nullptr;
+    TypedHistories* histories = nullptr; // kept in the settings file only while no password is set
 };
 
 // The library as the main window shows it: the notebook tabs `TabGKu` and their items in `PopupMenuGK`,
 // opening the selected notebook into the note tree, the start-up password question and the password command
-// `setPS`.
+// `setPS`. Whether a password is set decides where the typed histories are kept.
 class LibraryCommands : public QObject {
     Q_OBJECT
 

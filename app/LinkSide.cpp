@@ -18,7 +18,7 @@ namespace zk {
 LinkSide::LinkSide(LinkSideSetup setup, QObject* parent)
     : QObject(parent), setup_(std::move(setup)),
       follow_(new LinkFollow(*setup_.dialogs, *setup_.platform, setup_.language, this)) {
-    Q_ASSERT(setup_.actions && setup_.editors && setup_.searchPanel && setup_.settings && setup_.language);
+    Q_ASSERT(setup_.actions && setup_.editors && setup_.searchPanel && setup_.histories && setup_.language);
     connect(setup_.editors, &EditorArea::editorActivated, follow_, [this](NoteEditorWindow* editor) -> void {
         if (editor)
             follow_->watch(*editor->editor());
@@ -53,7 +53,7 @@ NoteEditorWindow* LinkSide::activeEditor() const {
 
 void LinkSide::openFindDialog(NoteEditorWindow& editor, const QString& findText) {
     const QAction* find = action(actions::IFIND);
-    const FindBoxSetup setup{setup_.settings, setup_.dialogs, setup_.language, find->text(), find->icon()};
+    const FindBoxSetup setup{setup_.histories, setup_.dialogs, setup_.language, find->text(), find->icon()};
     zk::openFindDialog(editor, setup, findText);
 }
 

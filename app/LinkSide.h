@@ -16,15 +16,15 @@ class LinkFollow;
 class NoteEditorWindow;
 class Platform;
 class SearchPanel;
-class SettingsFile;
+class TypedHistories;
 enum class LinkMode;
 
 // What find and replace and the links work with. Every pointer must outlive the side.
 struct LinkSideSetup {
     const ActionSet* actions = nullptr;
     EditorArea* editors = nullptr;
-    SearchPanel* searchPanel = nullptr; // its third column opens the find box on a hit
-    const SettingsFile* settings = nullptr;
+    SearchPanel* searchPanel = nullptr;  // its third column opens the find box on a hit
+    TypedHistories* histories = nullptr; // the find box's
     Dialogs* dialogs = nullptr;
     Platform* platform = nullptr;
     const LanguageText* language = nullptr;

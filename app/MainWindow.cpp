@@ -62,7 +62,7 @@ namespace zk {
 MainWindow::MainWindow(const MainWindowSetup& setup, QWidget* parent)
     : QMainWindow(parent), paths_(setup.programDir), languagePath_(setup.languagePath),
       readmeName_(setup.readmeName), settings_(paths_.settingsPath(), setup.languagePath),
-      language_(setup.languagePath), platform_(setup.platform),
+      histories_(settings_), language_(setup.languagePath), platform_(setup.platform),
       ownDialogs_(setup.dialogs ? nullptr : std::make_unique<WidgetDialogs>(setup.languagePath, this)),
       dialogs_(setup.dialogs ? setup.dialogs : ownDialogs_.get()), actions_(this) {
     Q_ASSERT(platform_);
@@ -108,6 +108,7 @@ MainWindow::MainWindow(const MainWindowSetup& setup, QWidget* parent)
     library.client = &client_;
     library.dialogs = dialogs_;
     library.language = &language_;
+    library.histories = &histories_;
     libraryCommands_ = new LibraryCommands(std::move(library), this);
     createTreeCommands();
     createSides();
@@ -229,7 +230,7 @@ void MainWindow::createSides() {
     search.status = &status_;
     search.library = library_.get();
     search.paths = &paths_;
-    search.settings = &settings_;
+    search.histories = &histories_;
     search.dialogs = dialogs_;
     search.language = &language_;
     searchSide_ = new SearchSide(std::move(search), this);
@@ -239,7 +240,7 @@ void MainWindow::createSides() {
     links.actions = &actions_;
     links.editors = &editorArea;
     links.searchPanel = &searchSide_->panel();
-    links.settings = &settings_;
+    links.histories = &histories_;
     links.dialogs = dialogs_;
     links.platform = platform_;
     links.language = &language_;

@@ -12,6 +12,7 @@
 #include "common/AppPaths.h"
 #include "common/LanguageText.h"
 #include "common/SettingsFile.h"
+#include "common/SettingsHistory.h"
 
 #include <QMainWindow>
 #include <memory>
@@ -139,6 +140,7 @@ private:
     QString languagePath_;
     QString readmeName_;
     SettingsFile settings_;
+    TypedHistories histories_;
     LanguageText language_;
     Platform* platform_;
     std::unique_ptr<Dialogs> ownDialogs_;

@@ -6,7 +6,10 @@
 #include "app/UpdaterReplacement.h"
 #include "common/AppPaths.h"
 #include "common/Dialogs.h"
+#include "common/LanguageText.h"
 #include "platform/Platform.h"
+#include "store/SaveLeftovers.h"
+#include "ui/WidgetDialogs.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,6 +19,23 @@
 #include <QTimer>
 
 namespace zk {
+
+namespace {
+
+// A zelkor command changes a library in well under a second; one that takes longer (an import of thousands of
+// notes) is said rather than waited for without a word.
+constexpr int kLibraryPatienceMs = 5000;
+
+QString libraryBusyText(const LanguageText& language, const LibraryLock& lock) {
+    QString text = language.text(QStringLiteral("Mess"), QStringLiteral("LibraryBusy"));
+    if (text.isEmpty())
+        text =
+            QStringLiteral("This library is being changed by another program. It can be open in one program "
+                           "at a time: close the other one and start again.");
+    return text + QStringLiteral("\n\n") + lock.dataDir() + QLatin1Char('\n') + lock.holder().describe();
+}
+
+} // namespace
 
 NoteProgram::NoteProgram(Platform& platform, QString programDir, Dialogs* dialogs, QObject* parent)
     : QObject(parent), platform_(platform), programDir_(std::move(programDir)), dialogs_(dialogs),
@@ -34,6 +54,8 @@ bool NoteProgram::start(const QStringList& arguments) {
 
     const ProgramLanguage language = chooseProgramLanguage(paths, platform_.systemLanguage());
     installQtTranslations(platform_.systemLanguage());
+    if (!takeLibrary(paths, language.languagePath))
+        return endStart(1);
     MainWindowSetup setup;
     setup.programDir = paths.programDir();
     setup.languagePath = language.languagePath;
@@ -45,13 +67,10 @@ bool NoteProgram::start(const QStringList& arguments) {
     case LibraryCommands::Start::Opened:
         break;
     case LibraryCommands::Start::Refused:
-        window_.reset();
-        return false;
+        return endStart(0);
     case LibraryCommands::Start::Failed:
         window_->dialogs().showInfo(window_->libraryError().text());
-        window_.reset();
-        exitCode_ = 1;
-        return false;
+        return endStart(1);
     }
     window_->prepareStart();
 
@@ -70,6 +89,32 @@ bool NoteProgram::start(const QStringList& arguments) {
 
     showAtStart(arguments);
     return true;
+}
+
+bool NoteProgram::takeLibrary(const AppPaths& paths, const QString& languagePath) {
+    // A fresh program folder gets its library at the start, and the lock lies in its data folder.
+    QDir().mkpath(paths.dataDir());
+    libraryLock_ = std::make_unique<LibraryLock>(paths.dataDir());
+    const Result<bool> taken = libraryLock_->acquire(LibraryLock::Hold::Lasting, kLibraryPatienceMs);
+    if (taken && taken.value()) {
+        for (const Error& left : removeSaveLeftovers(paths.dataDir()))
+            qWarning("%s", qPrintable(left.text()));
+        return true;
+    }
+    // The main window, which owns the dialogs otherwise, is not built for a library it may not change.
+    std::unique_ptr<Dialogs> ownDialogs =
+        dialogs_ ? nullptr : std::make_unique<WidgetDialogs>(languagePath, nullptr);
+    Dialogs& dialogs = dialogs_ ? *dialogs_ : *ownDialogs;
+    dialogs.showInfo(taken ? libraryBusyText(LanguageText(languagePath), *libraryLock_)
+                           : taken.error().text());
+    return false;
+}
+
+bool NoteProgram::endStart(int exitCode) {
+    window_.reset();
+    libraryLock_.reset();
+    exitCode_ = exitCode;
+    return false;
 }
 
 void NoteProgram::showAtStart(const QStringList& arguments) {

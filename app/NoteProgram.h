@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/SingleInstance.h"
+#include "platform/LibraryLock.h"
 
 #include <QObject>
 #include <QStringList>
@@ -8,13 +9,14 @@
 
 namespace zk {
 
+class AppPaths;
 class Dialogs;
 class Platform;
 class MainWindow;
 
 // The life of the note program from its start to its end: the single-instance rule, the waiting updater,
-// the language, the main window, how it first shows, and what happens when the window closes or the
-// desktop session ends.
+// the language, the library's lock, the main window, how it first shows, and what happens when the window
+// closes or the desktop session ends.
 class NoteProgram : public QObject {
     Q_OBJECT
 
@@ -25,8 +27,9 @@ public:
     ~NoteProgram() override;
 
     // `arguments` without the program path: none, "1" (start in the tray), or a file to take in as a note.
-    // Returns false when this process has nothing more to do: another copy already runs, the library password
-    // was not given, or the library could not be opened (said in a message naming the file). exitCode() then
+    // Returns false when this process has nothing more to do: another copy already runs, another program
+    // (a copy of another desktop session, zelkor) is changing the library, the library password was not
+    // given, or the library could not be opened (both said in a message naming the library). exitCode() then
     // tells how the process ends.
     bool start(const QStringList& arguments);
     int exitCode() const { return exitCode_; }
@@ -43,6 +46,11 @@ Q_SIGNALS:
     void finished();
 
 private:
+    // Takes the library's lock for the life of the program and removes what saves cut short left. When
+    // another writer holds it, says so in the user's language and returns false.
+    bool takeLibrary(const AppPaths& paths, const QString& languagePath);
+    // Ends a start that failed: nothing of the library stays held.
+    bool endStart(int exitCode);
     void showAtStart(const QStringList& arguments);
     void endSession();
 
@@ -50,6 +58,7 @@ private:
     QString programDir_;
     Dialogs* dialogs_;
     SingleInstance instance_;
+    std::unique_ptr<LibraryLock> libraryLock_;
     std::unique_ptr<MainWindow> window_;
     bool closed_ = false;
     int exitCode_ = 0;

@@ -29,11 +29,11 @@ namespace zk {
 
 SearchSide::SearchSide(SearchSideSetup setup, QObject* parent) : QObject(parent), setup_(std::move(setup)) {
     Q_ASSERT(setup_.page && setup_.notesView && setup_.trees && setup_.editors && setup_.save &&
-             setup_.status && setup_.library && setup_.paths && setup_.settings && setup_.dialogs &&
+             setup_.status && setup_.library && setup_.paths && setup_.histories && setup_.dialogs &&
              setup_.language);
     auto* layout = new QVBoxLayout(setup_.page);
     layout->setContentsMargins(0, 0, 0, 0);
-    panel_ = new SearchPanel(*setup_.settings, setup_.page);
+    panel_ = new SearchPanel(*setup_.histories, setup_.page);
     layout->addWidget(panel_);
 
     const LanguageText& language = *setup_.language;

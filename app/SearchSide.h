@@ -21,7 +21,7 @@ class LibraryWorkspace;
 class NoteTreeCommands;
 class NoteTreeView;
 class SearchPanel;
-class SettingsFile;
+class TypedHistories;
 struct StatusArea;
 
 // What the search page works with. Every pointer must outlive the side.
@@ -34,7 +34,7 @@ struct SearchSideSetup {
     const StatusArea* status = nullptr; // the hints and the first gauge show a search's progress
     LibraryWorkspace* library = nullptr;
     const AppPaths* paths = nullptr;
-    const SettingsFile* settings = nullptr;
+    TypedHistories* histories = nullptr; // the search box's
     Dialogs* dialogs = nullptr;
     const LanguageText* language = nullptr;
 };

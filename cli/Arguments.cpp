@@ -50,6 +50,8 @@ bool parseArguments(const QStringList& args, Arguments& parsed, QString& problem
             parsed.all = true;
         } else if (arg == QLatin1String("--password-stdin")) {
             parsed.passwordStdin = true;
+        } else if (arg == QLatin1String("--no-password")) {
+            parsed.noPassword = true;
         } else if (arg == QLatin1String("--format")) {
             if (!valueOf(parsed.format)) {
                 return false;
@@ -87,10 +89,13 @@ QString usageText() {
         "whose\n"
         "                                         body does): id and caption, then the count. Blanks: all\n"
         "                                         words; \"|\": any word\n"
-        "  export OUT.bbg [--password-stdin] (--all | NOTE_ID...)\n"
+        "  export OUT.bbg [--password-stdin | --no-password] (--all | NOTE_ID...)\n"
         "                                         write an export bundle of the notes with their "
         "descendants\n"
-        "                                         (--password-stdin: guard it with the next input line)\n"
+        "                                         (--password-stdin: guard it with the next input line;\n"
+        "                                         --no-password: from a library with a password, agree "
+        "that\n"
+        "                                         anyone with the program can read the bundle)\n"
         "  import FILE... [--under NOTE_ID] [--password-stdin]\n"
         "                                         take in export bundles (.bbg) and documents as new notes\n"
         "  cat NOTE_ID [--format txt|rtf]         print a note's body as text (default) or rich text\n"

@@ -19,6 +19,7 @@ struct Arguments {
     bool help = false;          // --help
     bool all = false;           // --all
     bool passwordStdin = false; // --password-stdin
+    bool noPassword = false;    // --no-password
     QString format;             // --format txt|rtf
 };
 

@@ -9,16 +9,33 @@ int runCheck(Session& session, const Arguments& args) {
     }
     const CheckSummary summary =
         checkLibrary(session.paths(), session.library(), session.library().keyRing());
+    if (summary.writer) {
+        session.console().warning(
+            Error{QStringLiteral("The library is open in %1: it may change while it is checked, and its "
+                                 "temporary files were not looked at.")
+                      .arg(summary.writer->describe()),
+                  session.paths().dataDir()});
+    }
     for (const Error& problem : summary.problems) {
         session.console().error(problem);
     }
-    session.console().out(
-        QStringLiteral("%1 notebooks, %2 notes, %3 diary entries, %4 bookmarks; %5 problems.")
-            .arg(summary.notebooks)
-            .arg(summary.notes)
-            .arg(summary.diaryEntries)
-            .arg(summary.bookmarks)
-            .arg(summary.problems.size()));
+    for (const QString& left : summary.leftovers) {
+        session.console().warning(
+            Error{QStringLiteral("A save that was cut short left this temporary file; the next start of the "
+                                 "note program or of a zelkor command that changes the library removes it."),
+                  left});
+    }
+    QString counts = QStringLiteral("%1 notebooks, %2 notes, %3 diary entries, %4 bookmarks; %5 problems")
+                         .arg(summary.notebooks)
+                         .arg(summary.notes)
+                         .arg(summary.diaryEntries)
+                         .arg(summary.bookmarks)
+                         .arg(summary.problems.size());
+    if (!summary.leftovers.isEmpty()) {
+        counts +=
+            QStringLiteral("; %1 temporary files left by saves cut short").arg(summary.leftovers.size());
+    }
+    session.console().out(counts + QLatin1Char('.'));
     return summary.problems.isEmpty() ? kExitOk : kExitFailed;
 }
 

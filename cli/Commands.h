@@ -9,7 +9,8 @@ namespace zk::cli {
 // runs.
 int runInit(Session& session, const Arguments& args);
 int runNotebooks(Session& session, const Arguments& args);
-// notebooks add CAPTION | rename ID CAPTION | rm ID; runNotebooks hands these over.
+// notebooks add CAPTION | rename ID CAPTION | rm ID; runNotebooks hands these over, under the library lock
+// that main takes for them.
 int runNotebookChange(Session& session, const Arguments& args);
 int runTree(Session& session, const Arguments& args);
 int runAdd(Session& session, const Arguments& args);

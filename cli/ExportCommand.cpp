@@ -1,7 +1,9 @@
 #include "cli/CommandStore.h"
 #include "cli/Commands.h"
 #include "cli/NoteKeys.h"
+#include "cli/RefusingDialogs.h"
 #include "store/BundleWriter.h"
+#include "store/LibraryPassword.h"
 
 #include <QFileInfo>
 
@@ -14,7 +16,34 @@ int runExport(Session& session, const Arguments& args) {
             session.console(),
             QStringLiteral("export takes the bundle's path and either --all or note ids."));
     }
+    if (args.passwordStdin && args.noPassword) {
+        return reportUsageFailure(
+            session.console(), QStringLiteral("export takes --password-stdin or --no-password, not both."));
+    }
     const QString path = QFileInfo(args.operands.first()).absoluteFilePath();
+    if (!args.passwordStdin) {
+        RefusingDialogs dialogs;
+        const Result<bool> guarded = LibraryPassword(session.library(), session.language(), dialogs).isSet();
+        if (!guarded) {
+            return reportFailure(session.console(), guarded.error());
+        }
+        if (guarded.value()) {
+            const QString readable =
+                QStringLiteral("A bundle without a password is encrypted only with a key "
+                               "that every copy of the program holds: anyone with the "
+                               "program can read its notes.");
+            if (!args.noPassword) {
+                return reportFailure(
+                    session.console(),
+                    Error{
+                        QStringLiteral("The library has a password, but the bundle would get none. %1 Guard "
+                                       "it with --password-stdin, or give --no-password to export it so.")
+                            .arg(readable),
+                        path});
+            }
+            session.console().warning(Error{readable, path});
+        }
+    }
     LibraryWorkspace workspace(session.paths());
     if (!openCommandStore(session, args, workspace)) {
         return kExitFailed;

@@ -1,5 +1,6 @@
 #include "cli/Commands.h"
 #include "cli/RefusingDialogs.h"
+#include "common/SettingsHistory.h"
 #include "store/LibraryPassword.h"
 #include "store/NoteIds.h"
 
@@ -88,6 +89,12 @@ int runPasswd(Session& session, const Arguments& args) {
     }
     session.console().out(stored.value() ? QStringLiteral("The library password is set.")
                                          : QStringLiteral("The library password is removed."));
+    // What the note program's boxes kept in clear before there was a password goes with it.
+    if (stored.value()) {
+        if (Status erased = TypedHistories::erase(SettingsFile(session.paths().settingsPath())); !erased) {
+            session.console().warning(erased.error());
+        }
+    }
     return kExitOk;
 }
 

@@ -1,5 +1,4 @@
 #include "cli/Commands.h"
-#include "cli/WriterLock.h"
 #include "common/SettingsFile.h"
 #include "store/NoteIds.h"
 #include "store/NotebookEditing.h"
@@ -47,10 +46,6 @@ int removeNotebook(Session& session, const QStringList& operands) {
 } // namespace
 
 int runNotebookChange(Session& session, const Arguments& args) {
-    // Listing needs no lock; a change must not race the note program or another zelkor command.
-    WriterLock lock;
-    if (const Status locked = lock.acquire(); !locked)
-        return reportFailure(session.console(), locked.error());
     const QString action = args.operands.first();
     const QStringList operands = args.operands.mid(1);
     if (action == QLatin1String("add"))

@@ -5,6 +5,7 @@
 #include "store/DiaryStore.h"
 #include "store/KeyRingUpgrade.h"
 #include "store/Notebook.h"
+#include "store/SaveLeftovers.h"
 #include "store/ZipArchive.h"
 
 #include <QFileInfo>
@@ -84,6 +85,10 @@ Status checkNoteFile(const QString& path, const QString& noteId, const KeyRing& 
 
 CheckSummary checkLibrary(const AppPaths& paths, const LibraryArchive& library, const KeyRing& keys) {
     CheckSummary summary;
+    summary.writer = LibraryLock::currentHolder(paths.dataDir());
+    if (!summary.writer) {
+        summary.leftovers = saveLeftovers(paths.dataDir());
+    }
     const Result<QList<NotebookEntry>> notebooks = library.notebooks();
     if (!notebooks) {
         summary.problems.append(notebooks.error());

@@ -2,10 +2,12 @@
 
 #include "base/Result.h"
 #include "common/AppPaths.h"
+#include "platform/LibraryLock.h"
 #include "store/KeyRing.h"
 #include "store/LibraryArchive.h"
 
 #include <QList>
+#include <optional>
 
 namespace zk::cli {
 
@@ -15,12 +17,19 @@ struct CheckSummary {
     int diaryEntries = 0;
     int bookmarks = 0;
     QList<Error> problems;
+    // Temporary files that saves cut short left in the data folder. They harm nothing and the next writer
+    // removes them, so they are no problem; they are looked for only while no writer holds the library,
+    // since a running writer's may belong to a save in progress.
+    QStringList leftovers;
+    // The writer that held the library's lock when the check began.
+    std::optional<LockHolder> writer;
 };
 
 // Reads every store of a library the way the note program would: the library index and its data key, each
 // notebook file, the diary and bookmark stores, and the body of every note file that has one (a note sealed
 // under another library's key does not read; one still scrambled in a library whose notes are all sealed is
-// reported as copied in). Nothing is written. `keys` is the library's key ring.
+// reported as copied in), and the temporary files that saves cut short left. Nothing is written and no lock
+// is taken, so a check never keeps the note program from starting. `keys` is the library's key ring.
 CheckSummary checkLibrary(const AppPaths& paths, const LibraryArchive& library, const KeyRing& keys);
 
 // Whether every entry of a note file reads whole, authenticated and within the note limits, the body and

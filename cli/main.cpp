@@ -4,9 +4,11 @@
 #include "cli/Console.h"
 #include "cli/Session.h"
 #include "cli/WriterLock.h"
+#include "common/AppPaths.h"
 #include "platform/AllocatorTuning.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <map>
 
 using namespace zk::cli;
@@ -47,14 +49,23 @@ int main(int argc, char* argv[]) {
         return reportUsageFailure(console, QStringLiteral("unknown command %1.").arg(args.command));
     }
 
-    WriterLock writerLock;
-    if (command->second.changesLibrary) {
-        if (zk::Status locked = writerLock.acquire(); !locked) {
+    const QString home = args.home.isEmpty() ? QCoreApplication::applicationDirPath() : args.home;
+    const zk::AppPaths paths(home);
+    // Listing notebooks reads; adding, renaming or removing one changes the library.
+    const bool changes = command->second.changesLibrary ||
+                         (args.command == QLatin1String("notebooks") && !args.operands.isEmpty());
+    WriterLock writerLock(paths.dataDir());
+    if (changes) {
+        // The lock lies in the data folder, which only init makes.
+        if (args.command == QLatin1String("init") && !QDir().mkpath(paths.dataDir())) {
+            return reportFailure(
+                console, zk::Error{QStringLiteral("The data folder cannot be created."), paths.dataDir()});
+        }
+        if (zk::Status locked = writerLock.acquire(console); !locked) {
             return reportFailure(console, locked.error());
         }
     }
 
-    const QString home = args.home.isEmpty() ? QCoreApplication::applicationDirPath() : args.home;
     Session session(home, console);
     if (args.command != QLatin1String("init") && !session.unlock()) {
         return kExitFailed;

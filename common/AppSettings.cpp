@@ -1,7 +1,6 @@
 #include "common/AppSettings.h"
 
 #include "common/IniDocument.h"
-#include "common/SettingsHistory.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -117,7 +116,6 @@ AppSettings AppSettings::fromDocument(const IniDocument& doc, const QString& bac
     s.lastUpdateCheckStored = s.lastUpdateCheck.isValid();
     if (!s.lastUpdateCheckStored)
         s.lastUpdateCheck = QDateTime::currentDateTime();
-    s.searchHistory = readHistory(doc, QStringLiteral("ComboBoxSS"));
     return s;
 }
 

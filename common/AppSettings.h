@@ -5,7 +5,6 @@
 
 #include <QDateTime>
 #include <QString>
-#include <QStringList>
 
 namespace zk {
 
@@ -67,7 +66,6 @@ struct AppSettings {
     int defaultFontSize = 10;
     QDateTime lastUpdateCheck; // SET/VERD; the time of reading when missing or unreadable
     bool lastUpdateCheckStored = false;
-    QStringList searchHistory; // ComboBoxSS, newest first
 
     // Reads the whole file once; anything missing, unreadable or not a number keeps its default.
     // `backgroundDir` (ending with "/") gives the default tree background; when empty it is the background

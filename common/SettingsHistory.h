@@ -4,6 +4,7 @@
 #include "common/IniDocument.h"
 #include "common/SettingsFile.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -24,5 +25,34 @@ QStringList readHistory(const IniDocument& doc, const QString& section);
 // case, then rewrites the section with the first entries of the box. `box` changes even when the write fails.
 Status addToHistory(const SettingsFile& settings, const QString& section, QStringList& box,
                     const QString& text);
+
+// The texts typed into the search box and the find and replace boxes. The settings file keeps them between
+// runs only while the library has no password: it lies beside the library in clear, and what was searched
+// for tells what the notes hold. Sealing them with the library's key instead would tie a file outside the
+// library to a key that changes with the library. With a password they last until the program ends, shared
+// by every box of the same name as the file would share them.
+class TypedHistories {
+public:
+    explicit TypedHistories(SettingsFile settings);
+
+    // The settings sections that hold typed texts: "ComboBoxSS", "ComboBoxFind" and "ComboBoxRep".
+    static QStringList sections();
+    // Removes them from `settings`; a file without them is not written.
+    static Status erase(const SettingsFile& settings);
+
+    bool keptInFile() const { return keptInFile_; }
+    // Turning it off moves what the file holds into this run's memory and erases it from the file.
+    Status keepInFile(bool kept);
+
+    // The texts of a box, newest first.
+    QStringList read(const QString& section) const;
+    // addToHistory into the file while it keeps them, else into this run's memory by the same rules.
+    Status add(const QString& section, QStringList& box, const QString& text);
+
+private:
+    SettingsFile settings_;
+    bool keptInFile_ = true;
+    QHash<QString, QStringList> session_;
+};
 
 } // namespace zk

@@ -8,13 +8,16 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 
 namespace zk {
 
 Status buildPackage(const PackageRequest& request) {
     if (!versionNumber(request.version))
         return Status::fail(QStringLiteral("\"%1\" is not a version number.").arg(request.version));
-    const QDir source(request.sourceDir);
+    // Relative to an absolute folder: QDir hands a relative path back unchanged, so a folder given relative
+    // would put itself in front of every entry name.
+    const QDir source(QFileInfo(request.sourceDir).absoluteFilePath());
     if (!source.exists())
         return Status::fail(QStringLiteral("The folder to package is missing."), request.sourceDir);
 
@@ -25,7 +28,7 @@ Status buildPackage(const PackageRequest& request) {
     archive->setCipher(ZipCipher::Aes256);
     archive->setLevel(ZipLevel::Fastest);
 
-    QDirIterator it(request.sourceDir, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
+    QDirIterator it(source.path(), QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString file = it.next();

@@ -57,9 +57,9 @@ FindReplaceDialog::FindReplaceDialog(NoteEditorWindow& window, const FindBoxSetu
     QFont font(QStringLiteral("SimSun"));
     font.setPixelSize(13);
     setFont(font);
-    if (setup.settings) {
-        findHistory_ = readHistory(*setup.settings, kFindSection);
-        replaceHistory_ = readHistory(*setup.settings, kReplaceSection);
+    if (setup.histories) {
+        findHistory_ = setup.histories->read(kFindSection);
+        replaceHistory_ = setup.histories->read(kReplaceSection);
     }
 
     // Designed texts; the language file replaces them by object name.
@@ -198,11 +198,11 @@ void FindReplaceDialog::addToHistory(const QString& text, QComboBox* box, QStrin
     // The history takes the text trimmed; the box keeps what was typed for the next search.
     const QString typed = box->currentText();
     const qsizetype before = history.size();
-    if (!setup_.settings) {
+    if (!setup_.histories) {
         return;
     }
     // A history that cannot be stored costs only the suggestion next time; the search goes on.
-    (void)zk::addToHistory(*setup_.settings, box->objectName(), history, text);
+    (void)setup_.histories->add(box->objectName(), history, text);
     if (history.size() != before) {
         box->insertItem(0, history.first());
         box->setCurrentIndex(-1);

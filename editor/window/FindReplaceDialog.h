@@ -16,14 +16,14 @@ namespace zk {
 
 class Dialogs;
 class LanguageText;
-class SettingsFile;
+class TypedHistories;
 class NoteEditorWindow;
 class NoteTextEdit;
 
-// What the find box needs from the main window. Pointers must outlive the box; `settings` and `language` may
+// What the find box needs from the main window. Pointers must outlive the box; `histories` and `language` may
 // be missing (then no history is kept, and the texts stay as designed).
 struct FindBoxSetup {
-    const SettingsFile* settings = nullptr;
+    TypedHistories* histories = nullptr;
     Dialogs* dialogs = nullptr;
     const LanguageText* language = nullptr;
     QString title; // the caption of the find command

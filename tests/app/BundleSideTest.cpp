@@ -4,7 +4,10 @@
 #include "app/ActionNames.h"
 #include "app/MainWindow.h"
 #include "app/NotePages.h"
+#include "common/LanguageText.h"
 #include "editor/window/BundleExportDialog.h"
+#include "platform/FakePlatform.h"
+#include "store/LibraryPassword.h"
 #include "store/LibraryWorkspace.h"
 #include "store/Lifecycle.h"
 #include "store/NoteTreeModel.h"
@@ -29,6 +32,7 @@ private Q_SLOTS:
 
     void theSelectedBranchTravelsThroughAGuardedBundle();
     void aBadBundleIsReportedAndChangesNothing();
+    void anUnguardedBundleFromAGuardedLibraryNeedsAYes();
 
 private:
     QString add(const QString& caption, const QString& under = {});
@@ -116,6 +120,40 @@ void BundleSideTest::aBadBundleIsReportedAndChangesNothing() {
     QVERIFY(!imported.ok());
     QVERIFY(imported.error().text().contains(bundle));
     QCOMPARE(shape(), QStringList{QStringLiteral("Only note")});
+}
+
+// A bundle without a password opens in any installation of the program; from a library with a password it is
+// written only after the user agreed to that.
+void BundleSideTest::anUnguardedBundleFromAGuardedLibraryNeedsAYes() {
+    const QString note = add(QStringLiteral("Private"));
+    window_->notePages().notesView->selectOnly(window_->library().notes().tree().findById(note));
+    const QString bundle = dir_->filePath(QStringLiteral("open.bbg"));
+    side().setDialogAnswer([&bundle](BundleExportDialog& dialog) -> bool {
+        dialog.pathEdit()->setText(bundle);
+        return true;
+    });
+    QAction* exportCommand = window_->action(actions::DaoCuBBK);
+    exportCommand->trigger();
+    QVERIFY(QFile::exists(bundle));
+    QCOMPARE(dialogs_.questions().size(), 0);
+    QVERIFY(QFile::remove(bundle));
+
+    const LanguageText language(programDir() + QStringLiteral("Language/ZelkorNoteBook_EN.SEK"));
+    QCOMPARE(
+        LibraryPassword(window_->library().archive(), language, dialogs_).store(QStringLiteral("pw")).value(),
+        true);
+    dialogs_.answerNo();
+    exportCommand->trigger();
+    QVERIFY(!QFile::exists(bundle));
+    QCOMPARE(dialogs_.questions().size(), 1);
+    QCOMPARE(dialogs_.questions().at(0).kind, ScriptedDialogs::Kind::YesNo);
+    QVERIFY2(
+        dialogs_.questions().at(0).text.contains(QStringLiteral("anyone with the program can read them")),
+        qPrintable(dialogs_.questions().at(0).text));
+    dialogs_.answerYes();
+    exportCommand->trigger();
+    QVERIFY(QFile::exists(bundle));
+    QCOMPARE(dialogs_.questions().size(), 2);
 }
 
 QTEST_MAIN(BundleSideTest)

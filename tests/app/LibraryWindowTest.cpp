@@ -3,10 +3,14 @@
 #include "app/EditorSide.h"
 #include "app/MainWindow.h"
 #include "app/NoteProgram.h"
+#include "app/SearchSide.h"
 #include "common/AppPaths.h"
 #include "editor/window/EditorArea.h"
 #include "editor/window/NoteEditorWindow.h"
 #include "editor/window/NoteTextEdit.h"
+#include "panels/search/window/SearchPanel.h"
+#include "platform/FakePlatform.h"
+#include "platform/LibraryLock.h"
 #include "store/LibraryPassword.h"
 #include "store/LibraryWorkspace.h"
 #include "ui/tree/NoteTreeCommands.h"
@@ -75,6 +79,8 @@ private Q_SLOTS:
     void rightPasswordOpensAndChecksThePasswordCommand();
     void foreignLibraryIsNamedAndKept();
     void passwordCommandSetsAndRemovesThePassword();
+    void anotherWriterOfTheLibraryKeepsTheProgramFromStarting();
+    void typedHistoriesStayOutOfTheSettingsFileWithAPassword();
     void deleteAndSelectAllGoToTheFocusedControl();
     void aClickedNoteOpensInAnEditorAndClosingSavesIt();
 
@@ -353,6 +359,91 @@ void LibraryWindowTest::aClickedNoteOpensInAnEditorAndClosingSavesIt() {
     QVERIFY(editor);
     QVERIFY(editor->editor()->toPlainText().contains(QStringLiteral("Kept at closing")));
     QCOMPARE(dialogs_.questions().size(), 0);
+}
+
+// The library's lock lies in its data folder: a copy of the program in another desktop session (another
+// runtime folder, so the single-instance rule does not meet it) is refused, in the user's language and naming
+// the library. Once the holder has gone, the next start takes the library and clears what a killed save left.
+void LibraryWindowTest::anotherWriterOfTheLibraryKeepsTheProgramFromStarting() {
+    makeWindow().reset();
+    const QString dataDir = AppPaths(programDir()).dataDir();
+    {
+        NoteProgram first(*platform_, dir_->path(), &dialogs_);
+        QVERIFY(first.start({}));
+        FakePlatform otherSession;
+        otherSession.runtime = dir_->filePath(QStringLiteral("run2"));
+        ScriptedDialogs otherDialogs;
+        NoteProgram second(otherSession, dir_->path(), &otherDialogs);
+        QVERIFY(!second.start({}));
+        QCOMPARE(second.exitCode(), 1);
+        QVERIFY(!second.window());
+        QCOMPARE(otherDialogs.questions().size(), 1);
+        const QString told = otherDialogs.questions().at(0).text;
+        QVERIFY2(told.startsWith(QStringLiteral("This library is being changed by another program.")) &&
+                     told.contains(dataDir) &&
+                     told.contains(QStringLiteral("(process %1)").arg(QCoreApplication::applicationPid())),
+                 qPrintable(told));
+        QVERIFY(first.window()->isVisible());
+    }
+    QVERIFY(!LibraryLock::currentHolder(dataDir));
+
+    const QString leftover = AppPaths(programDir()).libraryPath() + QStringLiteral(".Zq81xB");
+    QVERIFY(QFile::copy(AppPaths(programDir()).libraryPath(), leftover));
+    NoteProgram next(*platform_, dir_->path(), &dialogs_);
+    QVERIFY(next.start({}));
+    QVERIFY(!QFile::exists(leftover));
+    const std::optional<LockHolder> holder = LibraryLock::currentHolder(dataDir);
+    QVERIFY(holder && !holder->brief);
+    QCOMPARE(dialogs_.questions().size(), 0);
+}
+
+// Words typed into the search box tell what the notes hold; the settings file lies beside the library in
+// clear, so with a password they stay in memory, and what the file held in clear is removed.
+void LibraryWindowTest::typedHistoriesStayOutOfTheSettingsFileWithAPassword() {
+    makeWindow().reset();
+    const QString settingsPath = AppPaths(programDir()).settingsPath();
+    const auto settingsBytes = [&settingsPath]() -> QByteArray {
+        QFile file(settingsPath);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QFile settings(settingsPath);
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    settings.write("[Mine]\nkept=1\n\n[ComboBoxSS]\nsalary review=\n\n[ComboBoxFind]\nlawyer=\n");
+    settings.close();
+    // Set elsewhere: the next start with the password clears what was kept before it.
+    QCOMPARE(password_->store(QStringLiteral("secret")).value(), true);
+    dialogs_.typeText(QStringLiteral("secret"));
+    NoteProgram program(*platform_, dir_->path(), &dialogs_);
+    QVERIFY(program.start({}));
+    QVERIFY(!settingsBytes().contains("salary"));
+    QVERIFY(!settingsBytes().contains("lawyer"));
+    QVERIFY(settingsBytes().contains("[Mine]\nkept=1\n"));
+
+    SearchPanel& panel = program.window()->searchSide().panel();
+    const auto search = [&panel](const QString& text) -> void {
+        panel.searchBox()->setEditText(text);
+        panel.startSearch();
+        QTRY_VERIFY(!panel.isSearching());
+    };
+    search(QStringLiteral("Geheim"));
+    QCOMPARE(panel.searchBox()->itemText(0), QStringLiteral("geheim"));
+    QVERIFY(!settingsBytes().toLower().contains("geheim"));
+
+    // Without a password the file keeps them again; setting one through the window clears them at once.
+    QAction* setPS = program.window()->action(actions::setPS);
+    dialogs_.typeText(QStringLiteral("secret"));
+    dialogs_.typeText(QString());
+    dialogs_.typeText(QString());
+    setPS->trigger();
+    search(QStringLiteral("open"));
+    QVERIFY(settingsBytes().contains("open="));
+    dialogs_.typeText(QStringLiteral("two"));
+    dialogs_.typeText(QStringLiteral("two"));
+    setPS->trigger();
+    QVERIFY(setPS->isChecked());
+    QVERIFY(!settingsBytes().contains("ComboBox"));
+    QVERIFY(!settingsBytes().contains("open"));
+    QVERIFY(dialogs_.allAnswersUsed());
 }
 
 QTEST_MAIN(LibraryWindowTest)

@@ -96,6 +96,38 @@ TEST_F(CliBundleTest, ImportedNoteWithoutBodyPassesTheCheck) {
     EXPECT_TRUE(cat.out.trimmed().isEmpty());
 }
 
+// A bundle without a password opens in any installation of the program: from a library with a password it is
+// written only when asked for by name, and the tool says what it gives away.
+TEST_F(CliBundleTest, AnUnguardedBundleFromAGuardedLibraryNeedsNoPassword) {
+    ASSERT_EQ(from.run({QStringLiteral("add"), QStringLiteral("Private")}).code, 0);
+    ASSERT_EQ(from.run({QStringLiteral("passwd")}, "pw\npw\n").code, 0);
+    QProcessEnvironment unlocked;
+    unlocked.insert(QStringLiteral("ZELKOR_PASSWORD"), QStringLiteral("pw"));
+    const QString bundle = files.filePath(QStringLiteral("open.bbg"));
+    const QString readable = QStringLiteral("anyone with the program can read");
+
+    const ToolRun refused =
+        from.run({QStringLiteral("export"), bundle, QStringLiteral("--all")}, {}, unlocked);
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("--no-password"))) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains(readable)) << refused.err.toStdString();
+    EXPECT_FALSE(QFile::exists(bundle));
+    EXPECT_EQ(from.run({QStringLiteral("export"), bundle, QStringLiteral("--all"),
+                        QStringLiteral("--no-password"), QStringLiteral("--password-stdin")},
+                       "sesame\n", unlocked)
+                  .code,
+              2);
+
+    const ToolRun agreed =
+        from.run({QStringLiteral("export"), bundle, QStringLiteral("--all"), QStringLiteral("--no-password")},
+                 {}, unlocked);
+    ASSERT_EQ(agreed.code, 0) << agreed.err.toStdString();
+    EXPECT_TRUE(agreed.err.contains(readable)) << agreed.err.toStdString();
+    // What it said is true: another library takes it in without any password.
+    ASSERT_EQ(to.run({QStringLiteral("import"), bundle}).code, 0);
+    EXPECT_EQ(captions(to.run({QStringLiteral("tree")})), QStringList{QStringLiteral("Private")});
+}
+
 TEST_F(CliBundleTest, WrongUsageAndBadFilesAreReported) {
     const struct {
         QStringList args;

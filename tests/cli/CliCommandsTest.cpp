@@ -10,9 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -242,19 +242,116 @@ TEST_F(CliTest, CheckReportsEachProblemWithItsFile) {
     EXPECT_EQ(test::readBytes(notebookPath), damaged);
 }
 
+// Stands in for the note program: a process of its own, with a runtime folder of its own, that holds the
+// library's lock as the note program does while it runs.
+class NoteProgramStandIn {
+public:
+    NoteProgramStandIn(const QString& dataDir, const QString& runtimeDir) {
+        QProcessEnvironment env = test::cleanEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
+        process_.setProcessEnvironment(env);
+        process_.start(QStringLiteral(ZK_LOCK_PROBE), {dataDir});
+    }
+    ~NoteProgramStandIn() { kill(); }
+
+    bool waitUntilLocked() {
+        while (process_.waitForReadyRead(10000)) {
+            output_ += process_.readAllStandardOutput();
+            if (output_.contains("locked\n"))
+                return true;
+        }
+        return false;
+    }
+    qint64 pid() const { return process_.processId(); }
+    void kill() {
+        process_.kill();
+        process_.waitForFinished(10000);
+    }
+
+private:
+    QProcess process_;
+    QByteArray output_;
+};
+
 // While the note program runs it keeps its trees in memory; a change made beside it would be lost at its next
-// save, so changes are refused and reading still works.
-TEST_F(CliTest, ChangesWaitForTheNoteProgramToClose) {
+// save, so changes are refused and reading still works. The lock lies in the library itself: it holds
+// whatever runtime folder each program has, a library it does not hold stays free, and a killed holder lets
+// go.
+TEST_F(CliTest, ChangesAreRefusedWhileTheNoteProgramHoldsTheLibrary) {
     add(QStringLiteral("before"));
-    QLockFile noteProgram(home.runtimeDir() + QStringLiteral("/ZelkorNoteBook2012A.lock"));
-    ASSERT_TRUE(noteProgram.tryLock(0));
-    const ToolRun refused = home.run({QStringLiteral("add"), QStringLiteral("beside")});
-    EXPECT_EQ(refused.code, 1);
-    EXPECT_TRUE(refused.err.contains(QStringLiteral("note program is running"))) << refused.err.toStdString();
+    QTemporaryDir otherRuntime;
+    NoteProgramStandIn noteProgram(home.dataDir(), otherRuntime.path());
+    ASSERT_TRUE(noteProgram.waitUntilLocked());
+
+    for (const QStringList& change :
+         {QStringList{QStringLiteral("add"), QStringLiteral("beside")},
+          QStringList{QStringLiteral("notebooks"), QStringLiteral("add"), QStringLiteral("Second")}}) {
+        const ToolRun refused = home.run(change);
+        EXPECT_EQ(refused.code, 1) << change.join(u' ').toStdString();
+        EXPECT_TRUE(refused.err.contains(home.dataDir())) << refused.err.toStdString();
+        EXPECT_TRUE(refused.err.contains(QStringLiteral("(process %1)").arg(noteProgram.pid())))
+            << refused.err.toStdString();
+    }
     EXPECT_EQ(tree(), QStringList{QStringLiteral("before")});
-    noteProgram.unlock();
+    EXPECT_EQ(home.run({QStringLiteral("notebooks")}).out.count(QLatin1Char('\n')), 1);
+    const ToolRun check = home.run({QStringLiteral("check")});
+    EXPECT_EQ(check.code, 0) << check.err.toStdString();
+    EXPECT_TRUE(check.err.contains(QStringLiteral("is open in"))) << check.err.toStdString();
+
+    ZelkorHome unrelated;
+    ASSERT_EQ(unrelated.run({QStringLiteral("init")}).code, 0);
+    EXPECT_EQ(unrelated.run({QStringLiteral("add"), QStringLiteral("elsewhere")}).code, 0);
+
+    noteProgram.kill();
     add(QStringLiteral("after"));
     EXPECT_EQ(tree(), (QStringList{QStringLiteral("before"), QStringLiteral("after")}));
+}
+
+// A save killed halfway leaves its temporary file beside the file it was replacing. It harms nothing, so
+// check names it without failing; the next command that changes the library removes it, and nothing else.
+TEST_F(CliTest, LeftoversOfASaveCutShortAreReportedThenRemovedByTheNextWriter) {
+    add(QStringLiteral("note"));
+    const QStringList leftovers{home.libraryPath() + QStringLiteral(".k7Qz2a"),
+                                home.dataDir() + QStringLiteral("ZelkorSearch.cache.Ab12Cd")};
+    ASSERT_TRUE(QFile::copy(home.libraryPath(), leftovers.at(0)));
+    QFile cache(leftovers.at(1));
+    ASSERT_TRUE(cache.open(QIODevice::WriteOnly));
+    cache.close();
+    const QString bystander = home.dataDir() + QStringLiteral("holiday.txt.Ab12Cd");
+    ASSERT_TRUE(QFile::copy(leftovers.at(1), bystander));
+
+    const ToolRun reported = home.run({QStringLiteral("check")});
+    EXPECT_EQ(reported.code, 0);
+    for (const QString& left : leftovers)
+        EXPECT_TRUE(reported.err.contains(QStringLiteral("warning: ") + left)) << reported.err.toStdString();
+    EXPECT_FALSE(reported.err.contains(bystander));
+    EXPECT_TRUE(
+        reported.out.contains(QStringLiteral("; 0 problems; 2 temporary files left by saves cut short.")))
+        << reported.out.toStdString();
+
+    add(QStringLiteral("next"));
+    for (const QString& left : leftovers)
+        EXPECT_FALSE(QFile::exists(left)) << left.toStdString();
+    EXPECT_TRUE(QFile::exists(bystander));
+    const ToolRun clean = home.run({QStringLiteral("check")});
+    EXPECT_EQ(clean.code, 0);
+    EXPECT_TRUE(clean.err.isEmpty()) << clean.err.toStdString();
+}
+
+// Words typed into the note program's search and find boxes lie in the settings file in clear; setting a
+// password takes them away and leaves the other settings as they were.
+TEST_F(CliTest, SettingAPasswordRemovesTheTypedHistories) {
+    const QString settings = home.dir() + QStringLiteral("/Language/ZelkorSystem/SetWindows.SEK");
+    QFile file(settings);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[SET]\nOnTop=1\n\n[ComboBoxSS]\nsalary review=\n\n[ComboBoxFind]\nlawyer=\n\n"
+               "[ComboBoxRep]\nsolicitor=\n");
+    file.close();
+    ASSERT_EQ(home.run({QStringLiteral("passwd")}, "pw\npw\n").code, 0);
+    const QByteArray after = ReadFile(settings);
+    EXPECT_TRUE(after.startsWith("[SET]\nOnTop=1\n")) << after.toStdString();
+    for (const char* typed : {"ComboBox", "salary", "lawyer", "solicitor"})
+        EXPECT_FALSE(after.contains(typed)) << typed;
 }
 
 TEST_F(CliTest, CheckFindsANoteListedTwice) {

@@ -40,7 +40,6 @@ void expectDefaults(const AppSettings& s) {
     EXPECT_EQ(s.defaultFontSize, 10);
     EXPECT_FALSE(s.lastUpdateCheckStored);
     EXPECT_TRUE(s.updateCheckDue(QDateTime::currentDateTime()));
-    EXPECT_TRUE(s.searchHistory.isEmpty());
 }
 
 TEST_F(AppSettingsTest, AMissingFileGivesEveryDefault) {
@@ -66,8 +65,7 @@ TEST_F(AppSettingsTest, StoredValuesAreRead) {
                                                   "[SET]\nShowSave=1\nOnTop=1\nTxtMML=1\nTxtMMR=2\nTxtMMT=3\n"
                                                   "TxtMMB=4\nLineSpac=200\nPvMML=11\nPvMMR=12\nPvMMT=13\n"
                                                   "PvMMB=14\nPvTouM=0\nMoRnFon=黑体\nMoRnFonSize=12\n"
-                                                  "VERD=2012-3-5 14:05:09\n"
-                                                  "[ComboBoxSS]\napple=\n苹果=\n")
+                                                  "VERD=2012-3-5 14:05:09\n")
                                        .toUtf8());
     const AppSettings s = AppSettings::readAll(file);
     EXPECT_FALSE(s.notesEditable);
@@ -93,7 +91,6 @@ TEST_F(AppSettingsTest, StoredValuesAreRead) {
     EXPECT_EQ(s.defaultFontSize, 12);
     EXPECT_TRUE(s.lastUpdateCheckStored);
     EXPECT_EQ(s.lastUpdateCheck, QDateTime(QDate(2012, 3, 5), QTime(14, 5, 9)));
-    EXPECT_EQ(s.searchHistory, (QStringList{QStringLiteral("apple"), QStringLiteral("苹果")}));
 }
 
 TEST_F(AppSettingsTest, OnlyAStoredOneKeepsTheWindowOnTop) {

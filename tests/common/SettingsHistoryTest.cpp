@@ -69,3 +69,31 @@ TEST_F(SettingsHistoryTest, TextsThatAreNoKeysComeBackCutOrNotAtAll) {
 
 } // namespace
 } // namespace zk
+
+namespace zk {
+namespace {
+
+// With a library password the texts stay in memory: the file loses what it held and gains nothing, while
+// boxes of the same name still share what was typed.
+TEST_F(SettingsHistoryTest, TextsKeptInMemoryLeaveTheFileAndComeBackToItWhenAllowed) {
+    test::writeBytes(settingsPath, QByteArray("[SET]\nOnTop=1\n\n[ComboBoxSS]\nold=\n\n[ComboBoxRep]\nx=\n"));
+    TypedHistories histories(file);
+    ASSERT_TRUE(histories.keepInFile(false).ok());
+    const QByteArray withoutHistories("[SET]\nOnTop=1\n\n");
+    EXPECT_EQ(test::readBytes(settingsPath), withoutHistories);
+    EXPECT_EQ(histories.read(section), QStringList{QStringLiteral("old")});
+
+    QStringList box = histories.read(section);
+    ASSERT_TRUE(histories.add(section, box, QStringLiteral("Secret Plan")).ok());
+    EXPECT_EQ(box, (QStringList{QStringLiteral("secret plan"), QStringLiteral("old")}));
+    EXPECT_EQ(histories.read(section), box);
+    EXPECT_EQ(test::readBytes(settingsPath), withoutHistories);
+
+    ASSERT_TRUE(histories.keepInFile(true).ok());
+    QStringList findBox = histories.read(QStringLiteral("ComboBoxFind"));
+    ASSERT_TRUE(histories.add(QStringLiteral("ComboBoxFind"), findBox, QStringLiteral("apple")).ok());
+    EXPECT_EQ(readHistory(file, QStringLiteral("ComboBoxFind")), QStringList{QStringLiteral("apple")});
+}
+
+} // namespace
+} // namespace zk

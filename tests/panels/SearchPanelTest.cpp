@@ -35,6 +35,7 @@ protected:
     NoteTreeModel tree{NoteTreeModel::Kind::Notes};
     BodyTextCache cache;
     QModelIndexList selection;
+    TypedHistories histories{SettingsFile(settingsPath)};
     std::unique_ptr<SearchPanel> panel;
 
     void SetUp() override {
@@ -42,7 +43,7 @@ protected:
             writeNoteFile(dataDir, keys, note);
         }
         addToTree(tree, notes, kNotebook);
-        panel = std::make_unique<SearchPanel>(SettingsFile(settingsPath));
+        panel = std::make_unique<SearchPanel>(histories);
         panel->setNoteSource({[this] { return &tree; },
                               [this] {
                                   return selection;
@@ -97,8 +98,9 @@ TEST_F(SearchPanelTest, HistoryKeepsOneLowerCaseEntryPerTextAndThirtyInTheFile) 
     EXPECT_NE(panel->searchBox()->findText(QStringLiteral("apple")), -1)
         << "the box keeps it for the session";
 
-    // A later panel starts with the stored history.
-    SearchPanel later{SettingsFile(settingsPath)};
+    // A later panel of a later run starts with the stored history.
+    TypedHistories laterRun{SettingsFile(settingsPath)};
+    SearchPanel later{laterRun};
     EXPECT_EQ(later.searchBox()->count(), 30);
 }
 

@@ -6,7 +6,8 @@
 
 namespace zk::test {
 
-Probe::Probe(const QString& runtimeFolder, const QString& workFolder) {
+Probe::Probe(const QString& runtimeFolder, const QString& workFolder, QString program)
+    : program_(std::move(program)) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder);
     process_.setProcessEnvironment(environment);
@@ -23,7 +24,7 @@ Probe::~Probe() {
 
 bool Probe::start(const QStringList& arguments) {
     testApp();
-    process_.start(QStringLiteral(ZK_PROBE), arguments);
+    process_.start(program_, arguments);
     return process_.waitForStarted(5000);
 }
 

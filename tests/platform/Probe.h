@@ -6,11 +6,12 @@
 
 namespace zk::test {
 
-// The single-instance probe program, started with its runtime folder set to a test's own folder so that it
-// never meets a real running copy of the note program.
+// A probe program (by default the single-instance probe), started with its runtime folder set to a test's own
+// folder so that it never meets a real running copy of the note program.
 class Probe {
 public:
-    Probe(const QString& runtimeFolder, const QString& workFolder);
+    Probe(const QString& runtimeFolder, const QString& workFolder,
+          QString program = QStringLiteral(ZK_PROBE));
     ~Probe();
     Probe(const Probe&) = delete;
     Probe& operator=(const Probe&) = delete;
@@ -23,6 +24,7 @@ public:
     QProcess& process() { return process_; }
 
 private:
+    QString program_;
     QProcess process_;
     QString output_;
 };

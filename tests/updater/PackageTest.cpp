@@ -142,6 +142,7 @@ TEST(MkPackageTool, MakesKeysAPackageAndAVersionFileTheUpdaterAccepts) {
     const QString tool = QStringLiteral(ZK_MKPACKAGE);
     const auto run = [&](const QStringList& args) {
         QProcess process;
+        process.setWorkingDirectory(dir.path());
         process.start(tool, args);
         process.waitForFinished(30000);
         return process.exitCode();
@@ -152,15 +153,29 @@ TEST(MkPackageTool, MakesKeysAPackageAndAVersionFileTheUpdaterAccepts) {
     EXPECT_EQ(QFileInfo(secret).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
     EXPECT_NE(run({QStringLiteral("keygen"), secret, pub}), 0);
 
-    writeBytes(dir.filePath(QStringLiteral("src/ZelkorNoteBook")), "new");
-    const QString sbg = dir.filePath(QStringLiteral("up.sbg"));
-    ASSERT_EQ(run({QStringLiteral("package"), dir.filePath(QStringLiteral("src")), sbg,
-                   QStringLiteral("--key"), secret, QStringLiteral("--version"), QStringLiteral("V0.23")}),
-              0);
+    test::writeBytes(dir.filePath(QStringLiteral("src/ZelkorNoteBook")), "new");
+    test::writeBytes(dir.filePath(QStringLiteral("src/Language/readme.txt")), "new");
     const QByteArray publicKey = signature::readKeyFile(pub, signature::publicKeySize).value();
-    Result<UpdatePackage> opened = UpdatePackage::open(sbg, publicKey, password);
-    ASSERT_TRUE(opened) << opened.error().text().toStdString();
-    EXPECT_EQ(opened->version(), QStringLiteral("V0.23"));
+    // Entry names are relative to the folder however it is given, so the package installs into the program
+    // folder itself and not into a "src" below it.
+    for (const QString& folder :
+         {dir.filePath(QStringLiteral("src")), QStringLiteral("src"), QStringLiteral("./src/")}) {
+        const QString sbg = dir.filePath(QStringLiteral("up.sbg"));
+        QFile::remove(sbg);
+        ASSERT_EQ(run({QStringLiteral("package"), folder, sbg, QStringLiteral("--key"), secret,
+                       QStringLiteral("--version"), QStringLiteral("V0.23")}),
+                  0)
+            << folder.toStdString();
+        Result<UpdatePackage> opened = UpdatePackage::open(sbg, publicKey, password);
+        ASSERT_TRUE(opened) << opened.error().text().toStdString();
+        EXPECT_EQ(opened->version(), QStringLiteral("V0.23"));
+        QTemporaryDir target;
+        ASSERT_TRUE(opened->install(target.path(), {}));
+        EXPECT_EQ(QDir(target.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                  (QStringList{QStringLiteral("Language"), QStringLiteral("ZelkorNoteBook")}))
+            << folder.toStdString();
+        EXPECT_EQ(test::readBytes(target.filePath(QStringLiteral("Language/readme.txt"))), QByteArray("new"));
+    }
 }
 
 } // namespace

@@ -31,9 +31,8 @@ template <class T> T* named(T* widget, const char* name) {
 
 } // namespace
 
-SearchPanel::SearchPanel(SettingsFile settings, QWidget* parent)
-    : QWidget(parent), settings_(std::move(settings)),
-      searchLabel_(named(new QLabel(QStringLiteral("搜索")), "Stxt")),
+SearchPanel::SearchPanel(TypedHistories& histories, QWidget* parent)
+    : QWidget(parent), histories_(histories), searchLabel_(named(new QLabel(QStringLiteral("搜索")), "Stxt")),
       searchBox_(named(new QComboBox, "ComboBoxSS")),
       scopeLabel_(named(new QLabel(QStringLiteral("范围")), "SFW")),
       scopeBox_(named(new QComboBox, "ComboBoxSFW")),
@@ -62,7 +61,7 @@ SearchPanel::SearchPanel(SettingsFile settings, QWidget* parent)
     searchBox_->setMaxVisibleItems(30);
     searchBox_->setCompleter(nullptr);
     searchBox_->setInsertPolicy(QComboBox::NoInsert);
-    history_ = readHistory(settings_, kHistorySection);
+    history_ = histories_.read(kHistorySection);
     searchBox_->addItems(history_);
     searchBox_->setEditText(QString());
     setTexts(QString(), QString(), QString());
@@ -102,7 +101,7 @@ void SearchPanel::startSearch() {
     }
     // The history keeps what the file could store; the box shows the text as typed until the next start.
     // A history that cannot be stored costs only the suggestion next time; the search goes on.
-    (void)addToHistory(settings_, kHistorySection, history_, text);
+    (void)histories_.add(kHistorySection, history_, text);
     searchBox_->clear();
     searchBox_->addItems(history_);
     searchBox_->setEditText(text);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "base/Result.h"
-#include "common/SettingsFile.h"
 #include "panels/search/BodyTextCache.h"
 #include "panels/search/NoteSearch.h"
 
@@ -24,6 +23,7 @@ namespace zk {
 
 class NoteBodies;
 class NoteTreeModel;
+class TypedHistories;
 
 // The search page: search box with its history, scope, the "txt" check, start and stop buttons, counts and
 // the hit list. It searches the tree it is given and asks its owner, by signals, to open a hit.
@@ -37,8 +37,8 @@ public:
         std::function<QModelIndexList()> selection;
     };
 
-    // `settings` keeps the history of the search box.
-    explicit SearchPanel(SettingsFile settings, QWidget* parent = nullptr);
+    // `histories` keeps the history of the search box; it must outlive the panel.
+    explicit SearchPanel(TypedHistories& histories, QWidget* parent = nullptr);
 
     void setNoteSource(NoteSource source) { source_ = std::move(source); }
     // Where bodies are read from; without it the "txt" check searches nothing more than the titles.
@@ -77,7 +77,7 @@ private:
     void addHit(const SearchCandidate& hit);
     void finish();
 
-    SettingsFile settings_;
+    TypedHistories& histories_;
     NoteSource source_;
     std::shared_ptr<const NoteBodies> bodies_;
     QStringList history_;

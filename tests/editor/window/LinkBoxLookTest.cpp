@@ -1,6 +1,6 @@
 #include "WindowHarness.h"
 #include "common/LanguageText.h"
-#include "common/SettingsFile.h"
+#include "common/SettingsHistory.h"
 #include "editor/BodyDocument.h"
 #include "editor/window/FindReplaceDialog.h"
 #include "editor/window/LinkDialog.h"
@@ -66,7 +66,7 @@ private Q_SLOTS:
 
 void LinkBoxLookTest::findAndLinkBoxesAreDrawnOverTheEditor() {
     QTemporaryDir dir;
-    const SettingsFile settings(dir.filePath(QStringLiteral("SetWindows.SEK")));
+    TypedHistories histories{SettingsFile(dir.filePath(QStringLiteral("SetWindows.SEK")))};
     const LanguageText language(QStringLiteral(ZK_TEST_SOURCE_DIR "/data/Language/ZelkorNoteBook_GB.SEK"));
     Harness h;
     h.window.move(0, 0);
@@ -95,7 +95,7 @@ void LinkBoxLookTest::findAndLinkBoxesAreDrawnOverTheEditor() {
     window->editor()->moveCursor(QTextCursor::Start);
 
     FindReplaceDialog* find = openFindDialog(
-        *window, {&settings, &h.dialogs, &language, QStringLiteral("查找"), {}}, QStringLiteral("苹果"));
+        *window, {&histories, &h.dialogs, &language, QStringLiteral("查找"), {}}, QStringLiteral("苹果"));
     find->replaceBox()->setEditText(QStringLiteral("Apple"));
     QVERIFY(QTest::qWaitForWindowExposed(find));
     find->findChild<QPushButton*>(QStringLiteral("ButtonFindN"))->click();

@@ -104,9 +104,10 @@ private Q_SLOTS:
 private:
     QTemporaryDir dir_;
     std::unique_ptr<SettingsFile> settings_;
+    std::unique_ptr<TypedHistories> histories_;
     LanguageText language_ = english();
     FindBoxSetup findSetup(Harness& h) {
-        return {settings_.get(), &h.dialogs, &language_, QStringLiteral("Find"), {}};
+        return {histories_.get(), &h.dialogs, &language_, QStringLiteral("Find"), {}};
     }
 };
 
@@ -114,6 +115,7 @@ void LinkWindowTest::init() {
     QVERIFY(dir_.isValid());
     QFile::remove(dir_.filePath(QStringLiteral("SetWindows.SEK")));
     settings_ = std::make_unique<SettingsFile>(dir_.filePath(QStringLiteral("SetWindows.SEK")));
+    histories_ = std::make_unique<TypedHistories>(*settings_);
 }
 
 void LinkWindowTest::findKeepsBlanksAndStoresTrimmedLowerCaseHistory() {
