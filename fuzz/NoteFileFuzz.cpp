@@ -3,10 +3,10 @@
 // byte of the body entry's stored bytes (its salt, password verifier, encrypted bytes or authentication
 // code), chosen by the input's first three bytes, is changed: such a note must never be read.
 #include "FuzzInput.h"
-#include "tests/support/ZipForge.h"
 #include "editor/NoteFile.h"
 #include "store/KeyRing.h"
 #include "store/WordList.h"
+#include "tests/support/ZipForge.h"
 
 #include <QFile>
 #include <QTemporaryDir>
