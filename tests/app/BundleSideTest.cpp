@@ -127,7 +127,7 @@ void BundleSideTest::aBadBundleIsReportedAndChangesNothing() {
 void BundleSideTest::anUnguardedBundleFromAGuardedLibraryNeedsAYes() {
     const QString note = add(QStringLiteral("Private"));
     window_->notePages().notesView->selectOnly(window_->library().notes().tree().findById(note));
-    const QString bundle = dir_->filePath(QStringLiteral("open.bbg"));
+    const QString bundle = folder_->filePath(QStringLiteral("open.bbg"));
     side().setDialogAnswer([&bundle](BundleExportDialog& dialog) -> bool {
         dialog.pathEdit()->setText(bundle);
         return true;

@@ -368,12 +368,12 @@ void LibraryWindowTest::anotherWriterOfTheLibraryKeepsTheProgramFromStarting() {
     makeWindow().reset();
     const QString dataDir = AppPaths(programDir()).dataDir();
     {
-        NoteProgram first(*platform_, dir_->path(), &dialogs_);
+        NoteProgram first(*platform_, folder_->path(), &dialogs_);
         QVERIFY(first.start({}));
         FakePlatform otherSession;
-        otherSession.runtime = dir_->filePath(QStringLiteral("run2"));
+        otherSession.runtime = folder_->filePath(QStringLiteral("run2"));
         ScriptedDialogs otherDialogs;
-        NoteProgram second(otherSession, dir_->path(), &otherDialogs);
+        NoteProgram second(otherSession, folder_->path(), &otherDialogs);
         QVERIFY(!second.start({}));
         QCOMPARE(second.exitCode(), 1);
         QVERIFY(!second.window());
@@ -389,7 +389,7 @@ void LibraryWindowTest::anotherWriterOfTheLibraryKeepsTheProgramFromStarting() {
 
     const QString leftover = AppPaths(programDir()).libraryPath() + QStringLiteral(".Zq81xB");
     QVERIFY(QFile::copy(AppPaths(programDir()).libraryPath(), leftover));
-    NoteProgram next(*platform_, dir_->path(), &dialogs_);
+    NoteProgram next(*platform_, folder_->path(), &dialogs_);
     QVERIFY(next.start({}));
     QVERIFY(!QFile::exists(leftover));
     const std::optional<LockHolder> holder = LibraryLock::currentHolder(dataDir);
@@ -413,7 +413,7 @@ void LibraryWindowTest::typedHistoriesStayOutOfTheSettingsFileWithAPassword() {
     // Set elsewhere: the next start with the password clears what was kept before it.
     QCOMPARE(password_->store(QStringLiteral("secret")).value(), true);
     dialogs_.typeText(QStringLiteral("secret"));
-    NoteProgram program(*platform_, dir_->path(), &dialogs_);
+    NoteProgram program(*platform_, folder_->path(), &dialogs_);
     QVERIFY(program.start({}));
     QVERIFY(!settingsBytes().contains("salary"));
     QVERIFY(!settingsBytes().contains("lawyer"));

@@ -348,7 +348,7 @@ TEST_F(CliTest, SettingAPasswordRemovesTheTypedHistories) {
                "[ComboBoxRep]\nsolicitor=\n");
     file.close();
     ASSERT_EQ(home.run({QStringLiteral("passwd")}, "pw\npw\n").code, 0);
-    const QByteArray after = ReadFile(settings);
+    const QByteArray after = test::readBytes(settings);
     EXPECT_TRUE(after.startsWith("[SET]\nOnTop=1\n")) << after.toStdString();
     for (const char* typed : {"ComboBox", "salary", "lawyer", "solicitor"})
         EXPECT_FALSE(after.contains(typed)) << typed;
