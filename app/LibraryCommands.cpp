@@ -11,7 +11,9 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QFileInfo>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
@@ -44,7 +46,8 @@ LibraryCommands::Start LibraryCommands::startLibrary() {
     }
     // The password is asked before any notebook is read, so a refused start has touched nothing but the
     // index.
-    const LibraryPassword password(setup_.library->archive(), *setup_.language, *setup_.dialogs);
+    const LibraryPassword password(setup_.library->archive(), *setup_.language, *setup_.dialogs,
+                                   rekeyProgress());
     const Result<LibraryPassword::StartupCheck> check = password.startupCheck();
     if (!check) {
         startError_ = check.error();
@@ -52,6 +55,10 @@ LibraryCommands::Start LibraryCommands::startLibrary() {
     }
     if (check.value() == LibraryPassword::StartupCheck::Refused)
         return Start::Refused;
+    if (check.value() == LibraryPassword::StartupCheck::Wrong)
+        return Start::WrongPassword;
+    if (!password.notesLeftUnsealed().isEmpty())
+        startNotices_.append(unsealedNotice(password.notesLeftUnsealed()));
     const bool passwordSet = check.value() == LibraryPassword::StartupCheck::Unlocked;
     (*setup_.actions)[actions::setPS]->setChecked(passwordSet);
     // Only now, after the password: a start that was refused writes nothing.
@@ -129,15 +136,47 @@ void LibraryCommands::openChosenNotebook() {
 
 void LibraryCommands::changeLibraryPassword() {
     QAction* command = (*setup_.actions)[actions::setPS];
-    const LibraryPassword password(setup_.library->archive(), *setup_.language, *setup_.dialogs);
+    const LibraryPassword password(setup_.library->archive(), *setup_.language, *setup_.dialogs,
+                                   rekeyProgress());
     const Result<LibraryPassword::Change> change = password.changePassword();
     if (!change)
         report(change.status());
+    if (!password.notesLeftUnsealed().isEmpty())
+        report(unsealedNotice(password.notesLeftUnsealed()));
     // Clicking toggled the check already; it must show whether a password is set now, whatever happened.
     const Result<bool> isSet = password.isSet();
     command->setChecked(isSet.ok() ? isSet.value() : !command->isChecked());
     if (isSet)
         report(setup_.histories->keepInFile(!isSet.value()));
+}
+
+RekeyProgress LibraryCommands::rekeyProgress() const {
+    // Shared by the copies the password object keeps; the dialog appears only when the work lasts.
+    auto dialog = std::make_shared<std::unique_ptr<QProgressDialog>>();
+    QWidget* window = tabs_.window();
+    const QString label = setup_.language->text(QStringLiteral("Mess"), QStringLiteral("psRekeying"));
+    return [dialog, window, label](int done, int total) -> void {
+        if (*dialog == nullptr) {
+            *dialog = std::make_unique<QProgressDialog>(label, QString(), 0, total, window);
+            (*dialog)->setWindowModality(Qt::ApplicationModal);
+            (*dialog)->setMinimumDuration(400);
+        }
+        (*dialog)->setValue(done);
+        if (done >= total)
+            dialog->reset();
+    };
+}
+
+Error LibraryCommands::unsealedNotice(const QList<Error>& left) const {
+    constexpr qsizetype kNamed = 5;
+    QString text =
+        setup_.language->text(QStringLiteral("Mess"), QStringLiteral("psRekeyLeft")).arg(left.size());
+    for (qsizetype i = 0; i < left.size() && i < kNamed; ++i)
+        text += QLatin1Char('\n') + QFileInfo(left.at(i).path).fileName() + QStringLiteral(": ") +
+                left.at(i).message;
+    if (left.size() > kNamed)
+        text += QStringLiteral("\n…");
+    return Error{text, setup_.library->archive().paths().dataDir()};
 }
 
 void LibraryCommands::report(const Status& status) const {

@@ -2,6 +2,7 @@
 
 #include "base/Result.h"
 #include "store/LibraryArchive.h"
+#include "store/LibraryRekey.h"
 
 #include <QList>
 #include <QObject>
@@ -39,9 +40,10 @@ class LibraryCommands : public QObject {
 
 public:
     enum class Start {
-        Opened,  // the notebooks are listed and the first one is open
-        Refused, // the library password was not given: nothing was written, the program ends quietly
-        Failed,  // the library could not be opened (startError() says why): the program ends
+        Opened,        // the notebooks are listed and the first one is open
+        Refused,       // the library password was not given: nothing was written, the program ends quietly
+        WrongPassword, // the library password was wrong at every try, each said: the program ends failing
+        Failed,        // the library could not be opened (startError() says why): the program ends
     };
 
     LibraryCommands(LibraryCommandsSetup setup, QObject* parent);
@@ -71,6 +73,10 @@ public:
 private:
     Status fillNotebookList(const QString& selectCaption = {});
     void report(const Status& status) const;
+    // A progress dialog for a re-key, shown over the main window while the notes are encrypted anew.
+    RekeyProgress rekeyProgress() const;
+    // The notice naming the note files a re-key had to leave under their previous key.
+    Error unsealedNotice(const QList<Error>& left) const;
 
     LibraryCommandsSetup setup_;
     QTabBar& tabs_;

@@ -68,6 +68,8 @@ bool NoteProgram::start(const QStringList& arguments) {
         break;
     case LibraryCommands::Start::Refused:
         return endStart(0);
+    case LibraryCommands::Start::WrongPassword:
+        return endStart(1);
     case LibraryCommands::Start::Failed:
         window_->dialogs().showInfo(window_->libraryError().text());
         return endStart(1);

@@ -52,6 +52,8 @@ bool parseArguments(const QStringList& args, Arguments& parsed, QString& problem
             parsed.passwordStdin = true;
         } else if (arg == QLatin1String("--no-password")) {
             parsed.noPassword = true;
+        } else if (arg == QLatin1String("--rekey")) {
+            parsed.rekey = true;
         } else if (arg == QLatin1String("--format")) {
             if (!valueOf(parsed.format)) {
                 return false;
@@ -80,9 +82,12 @@ QString usageText() {
         "  rename NOTE_ID CAPTION [--diary]       rename a note\n"
         "  mv NOTE_ID (--under NOTE_ID | --top) [--diary]  move a note with its descendants\n"
         "  rm NOTE_ID... [--diary]                delete notes with their descendants and note files\n"
-        "  passwd                                 set the library password (new one twice on standard "
+        "  passwd [--rekey]                       set the library password (new one twice on standard "
         "input;\n"
-        "                                         empty removes it)\n"
+        "                                         empty removes it). The first password, and --rekey, give\n"
+        "                                         the library a new key and encrypt every note anew, so "
+        "that\n"
+        "                                         copies taken before cannot read notes written after\n"
         "  check                                  open every store and note file and report each problem\n"
         "  search WORDS... [--body] [--under NOTE_ID] [--diary]\n"
         "                                         list notes whose caption holds the words (--body: or "

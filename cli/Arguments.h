@@ -20,6 +20,7 @@ struct Arguments {
     bool all = false;           // --all
     bool passwordStdin = false; // --password-stdin
     bool noPassword = false;    // --no-password
+    bool rekey = false;         // --rekey
     QString format;             // --format txt|rtf
 };
 

@@ -27,6 +27,11 @@ void Console::warning(const Error& warning) {
     error(QStringLiteral("warning: ") + warning.text());
 }
 
+void Console::progress(const QString& line) {
+    err_ << "zelkor: " << line << '\n';
+    err_.flush();
+}
+
 std::optional<QString> Console::readLine(const QString& prompt) {
     // Lines of a terminal are read straight from it: the stream's buffer must not hold any of them.
     if (TerminalPassword::isTerminal(kStandardInput)) {

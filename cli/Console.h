@@ -17,6 +17,8 @@ public:
     void error(const QString& line);
     void error(const Error& error);
     void warning(const Error& warning);
+    // A line about long work under way, on standard error so that output stays what was asked for.
+    void progress(const QString& line);
 
     // The next line of standard input without its line end, or nothing at the end of the input. Every line
     // the tool reads is a password: from a terminal it is typed unseen after `prompt` (on standard error);

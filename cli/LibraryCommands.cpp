@@ -76,16 +76,33 @@ int runPasswd(Session& session, const Arguments& args) {
             QStringLiteral("passwd needs the new password on two lines of standard input (two "
                            "empty lines remove it)."));
     }
+    if (args.rekey && typed->isEmpty()) {
+        return reportUsageFailure(session.console(),
+                                  QStringLiteral("passwd --rekey needs a new password: a library without one "
+                                                 "is open to every copy of the program, whatever its key."));
+    }
     if (*typed != *repeated) {
         return reportFailure(session.console(),
                              Error{QStringLiteral("The two passwords differ; nothing was changed."),
                                    session.library().path()});
     }
     RefusingDialogs dialogs;
-    const LibraryPassword password(session.library(), session.language(), dialogs);
-    const Result<bool> stored = password.store(*typed);
+    const LibraryPassword password(session.library(), session.language(), dialogs, session.rekeyProgress());
+    const Result<bool> stored = password.store(*typed, args.rekey ? LibraryPassword::Rekey::Always
+                                                                  : LibraryPassword::Rekey::WhenFirst);
     if (!stored) {
         return reportFailure(session.console(), stored.error());
+    }
+    if (!password.notesLeftUnsealed().isEmpty()) {
+        session.warnUnsealed(password.notesLeftUnsealed());
+        return reportFailure(
+            session.console(),
+            Error{QStringLiteral(
+                      "The password is set, but %1 note files keep their previous key until they are "
+                      "repaired or deleted; the re-key goes on at the next command that changes "
+                      "the library.")
+                      .arg(password.notesLeftUnsealed().size()),
+                  session.paths().dataDir()});
     }
     session.console().out(stored.value() ? QStringLiteral("The library password is set.")
                                          : QStringLiteral("The library password is removed."));

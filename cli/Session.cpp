@@ -20,9 +20,28 @@ Session::Session(const QString& programDir, Console& console)
     : paths_(programDir), scrambler_(WordList::forProgram(paths_)), library_(paths_, scrambler_),
       language_(languagePathOf(paths_)), console_(console) {}
 
-bool Session::unlock() {
+RekeyProgress Session::rekeyProgress() {
+    return [this, told = -1](int done, int total) mutable -> void {
+        const int tenth = total == 0 ? 10 : done * 10 / total;
+        if (tenth == told) {
+            return;
+        }
+        told = tenth;
+        console_.progress(QStringLiteral("encrypting the note files anew under the new key: %1 of %2")
+                              .arg(done)
+                              .arg(total));
+    };
+}
+
+void Session::warnUnsealed(const QList<Error>& left) {
+    for (const Error& note : left) {
+        console_.warning(Error{QStringLiteral("kept under the previous key: ") + note.message, note.path});
+    }
+}
+
+bool Session::unlock(LibraryPassword::Pending pending) {
     RefusingDialogs dialogs;
-    const LibraryPassword password(library_, language_, dialogs);
+    const LibraryPassword password(library_, language_, dialogs, rekeyProgress());
     const Result<bool> isSet = password.isSet();
     if (!isSet) {
         console_.error(isSet.error());
@@ -44,7 +63,7 @@ bool Session::unlock() {
                   library_.path()});
         return false;
     }
-    const Result<bool> verified = password.verify(*answer);
+    const Result<bool> verified = password.verify(*answer, pending);
     if (!verified) {
         console_.error(verified.error());
         return false;
@@ -53,6 +72,7 @@ bool Session::unlock() {
         console_.error(Error{QStringLiteral("The library password is wrong."), library_.path()});
         return false;
     }
+    warnUnsealed(password.notesLeftUnsealed());
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "common/AppPaths.h"
 #include "common/LanguageText.h"
 #include "store/LibraryArchive.h"
+#include "store/LibraryPassword.h"
 #include "store/Scrambler.h"
 
 #include <QString>
@@ -24,9 +25,15 @@ public:
     Console& console() { return console_; }
 
     // When a library password is set, takes it from ZELKOR_PASSWORD or the first line of standard input and
-    // checks it. Returns false, with the reason shown, when the library cannot be read or the password is
-    // missing or wrong.
-    bool unlock();
+    // checks it; a re-key that was cut short is finished when `pending` says so (the command holds the
+    // library's writer lock). Returns false, with the reason shown, when the library cannot be read or the
+    // password is missing or wrong.
+    bool unlock(LibraryPassword::Pending pending);
+
+    // Progress of a re-key on standard error: at the start, every tenth and the end.
+    RekeyProgress rekeyProgress();
+    // Each note file a re-key had to leave under its previous key, as a warning.
+    void warnUnsealed(const QList<Error>& left);
 
     // The notebook a command works on: `requested` when given (it must be listed in the library), otherwise
     // the first notebook of the library index.

@@ -67,7 +67,9 @@ int main(int argc, char* argv[]) {
     }
 
     Session session(home, console);
-    if (args.command != QLatin1String("init") && !session.unlock()) {
+    if (args.command != QLatin1String("init") &&
+        !session.unlock(changes ? zk::LibraryPassword::Pending::Finish
+                                : zk::LibraryPassword::Pending::Leave)) {
         return kExitFailed;
     }
     return command->second.run(session, args);

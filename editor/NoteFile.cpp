@@ -1,7 +1,7 @@
 #include "editor/NoteFile.h"
 
 #include "editor/PictureKeys.h"
-#include "store/KeyRingUpgrade.h"
+#include "store/NoteComment.h"
 #include "store/NoteFileLimits.h"
 #include "store/NoteIds.h"
 #include "store/ZipArchive.h"
@@ -12,8 +12,6 @@
 namespace zk {
 
 namespace {
-
-constexpr int kPasswordStart = 14; // the sealed password follows the fourteen header characters
 
 QString digits(int value, int width) {
     return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
@@ -35,7 +33,7 @@ Result<ZipArchive> openChecked(const QString& path, ZipArchive::Mode mode, const
     if (!NoteFile::headerCheck(comment)) {
         return Result<ZipArchive>::fail(headerProblem(), path);
     }
-    Result<QString> password = keys.openPassword(comment.mid(kPasswordStart));
+    Result<QString> password = keys.openPassword(sealedPartOfNoteComment(comment));
     if (!password || password->isEmpty()) {
         return Result<ZipArchive>::fail(
             QStringLiteral("The password of the note file could not be recovered from its comment%1")
@@ -265,7 +263,7 @@ Status NoteFile::update(const QByteArray& body, const PictureMap& pictures) cons
                 QStringLiteral("The note could not be sealed with the library's key; nothing was saved (%1)")
                     .arg(sealed.error().message));
         }
-        if (Status s = archive->setComment(comment.left(kPasswordStart) + sealed.value()); !s) {
+        if (Status s = archive->setComment(headerOfNoteComment(comment) + sealed.value()); !s) {
             return s;
         }
     }

@@ -21,4 +21,14 @@ void DataKeySlot::set(std::shared_ptr<const DataKey> key) {
     key_ = std::move(key);
 }
 
+std::shared_ptr<const DataKey> DataKeySlot::retiring() {
+    const std::lock_guard lock(mutex_);
+    return retiring_;
+}
+
+void DataKeySlot::setRetiring(std::shared_ptr<const DataKey> key) {
+    const std::lock_guard lock(mutex_);
+    retiring_ = std::move(key);
+}
+
 } // namespace zk

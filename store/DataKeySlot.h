@@ -25,10 +25,16 @@ public:
     // The key the library password opened, or that a password change keeps.
     void set(std::shared_ptr<const DataKey> key);
 
+    // While a re-key runs, the key the notes not yet re-sealed still carry: it opens them, nothing is sealed
+    // with it. Null when no re-key runs.
+    std::shared_ptr<const DataKey> retiring();
+    void setRetiring(std::shared_ptr<const DataKey> key);
+
 private:
     std::mutex mutex_;
     Loader loader_;
     std::shared_ptr<const DataKey> key_;
+    std::shared_ptr<const DataKey> retiring_;
 };
 
 } // namespace zk

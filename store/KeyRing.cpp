@@ -1,6 +1,7 @@
 #include "store/KeyRing.h"
 
 #include <QByteArray>
+#include <optional>
 #include <sodium.h>
 
 namespace zk {
@@ -19,6 +20,36 @@ QString dataKeyTag() {
 
 QByteArray::Base64Options base64Options() {
     return QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
+}
+
+// The nonce and box of a sealed text, or nothing when it is not well formed.
+std::optional<QByteArray> sealedBox(const QString& sealed) {
+    if (sealed.size() > kMaxSealed) {
+        return std::nullopt;
+    }
+    const QByteArray::FromBase64Result decoded =
+        QByteArray::fromBase64Encoding(sealed.mid(dataKeyTag().size()).toLatin1(),
+                                       base64Options() | QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || decoded.decoded.size() <= qsizetype(kBoxOverhead)) {
+        return std::nullopt;
+    }
+    return decoded.decoded;
+}
+
+// The password in `box` when `key` opened it.
+std::optional<QString> openBox(const QByteArray& box, const DataKey& key) {
+    // The password ends up in an ordinary string anyway; its buffer here is only wiped.
+    QByteArray plain(box.size() - qsizetype(kBoxOverhead), Qt::Uninitialized);
+    const auto* in = reinterpret_cast<const unsigned char*>(box.constData());
+    auto* opened = reinterpret_cast<unsigned char*>(plain.data());
+    if (crypto_secretbox_open_easy(opened, in + crypto_secretbox_NONCEBYTES,
+                                   std::size_t(box.size()) - crypto_secretbox_NONCEBYTES, in,
+                                   key.notePasswordKey()) != 0) {
+        return std::nullopt;
+    }
+    const QString password = QString::fromUtf8(plain);
+    sodium_memzero(opened, std::size_t(plain.size()));
+    return password;
 }
 
 } // namespace
@@ -91,12 +122,8 @@ Result<QString> KeyRing::openPassword(const QString& sealed) const {
             "The archive password is sealed with a library's data key, which only that library "
             "opens."));
     }
-    const QByteArray::FromBase64Result decoded =
-        sealed.size() > kMaxSealed
-            ? QByteArray::FromBase64Result{}
-            : QByteArray::fromBase64Encoding(sealed.mid(dataKeyTag().size()).toLatin1(),
-                                             base64Options() | QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded || decoded.decoded.size() <= qsizetype(kBoxOverhead)) {
+    const std::optional<QByteArray> box = sealedBox(sealed);
+    if (!box) {
         return Result<QString>::fail(QStringLiteral("The sealed archive password is damaged."));
     }
     const Result<std::shared_ptr<const DataKey>> key = library_->key(false);
@@ -108,20 +135,28 @@ Result<QString> KeyRing::openPassword(const QString& sealed) const {
             QStringLiteral("The archive password is sealed with another library's data key: the file was "
                            "copied in from another library."));
     }
-    // The password ends up in an ordinary string anyway; its buffer here is only wiped.
-    QByteArray plain(decoded.decoded.size() - qsizetype(kBoxOverhead), Qt::Uninitialized);
-    const auto* in = reinterpret_cast<const unsigned char*>(decoded.decoded.constData());
-    auto* opened = reinterpret_cast<unsigned char*>(plain.data());
-    if (crypto_secretbox_open_easy(opened, in + crypto_secretbox_NONCEBYTES,
-                                   std::size_t(decoded.decoded.size()) - crypto_secretbox_NONCEBYTES, in,
-                                   key.value()->notePasswordKey()) != 0) {
+    std::optional<QString> password = openBox(*box, *key.value());
+    if (!password) {
+        // A note that a running re-key has not reached yet.
+        if (const std::shared_ptr<const DataKey> retiring = library_->retiring(); retiring != nullptr) {
+            password = openBox(*box, *retiring);
+        }
+    }
+    if (!password) {
         return Result<QString>::fail(
             QStringLiteral("The archive password is sealed with another library's data key (the file was "
                            "copied in from another library) or its comment was changed."));
     }
-    const QString password = QString::fromUtf8(plain);
-    sodium_memzero(opened, std::size_t(plain.size()));
-    return password;
+    return *password;
+}
+
+bool KeyRing::sealedWithCurrentKey(const QString& sealed) const {
+    if (library_ == nullptr || sealOf(sealed) != Seal::DataKey) {
+        return false;
+    }
+    const std::optional<QByteArray> box = sealedBox(sealed);
+    const Result<std::shared_ptr<const DataKey>> key = library_->key(false);
+    return box && key && key.value() != nullptr && openBox(*box, *key.value()).has_value();
 }
 
 } // namespace zk

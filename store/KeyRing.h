@@ -33,6 +33,8 @@ public:
     // The password carried by `sealed`; an error when the text does not unseal (damaged, another word list,
     // another library's key, or a library still locked).
     Result<QString> openPassword(const QString& sealed) const;
+    // Whether `sealed` opens with the library's current data key, not only with a key a re-key retires.
+    bool sealedWithCurrentKey(const QString& sealed) const;
 
 private:
     Result<QString> scramble(const QString& password) const;

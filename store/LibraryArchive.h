@@ -62,6 +62,8 @@ public:
     static QString checkValueKey() { return QStringLiteral("MPS"); }
     static QString dataKeyKey() { return QStringLiteral("DK"); }
     static QString allSealedKey() { return QStringLiteral("DKS"); }
+    // While a re-key runs: the previous data key, wrapped by the password, for the notes not yet re-sealed.
+    static QString retiringKeyKey() { return QStringLiteral("DKO"); }
     // The entries a new library holds, all empty and hidden; only the index is ever read or written.
     static QStringList initialEntries();
     // The list of a notebook file that holds its note index.

@@ -2,7 +2,7 @@
 
 #include "common/TextHelpers.h"
 #include "store/DataKeyWrap.h"
-#include "store/KeyRingUpgrade.h"
+#include "store/LibraryRekey.h"
 
 #include <sodium.h>
 
@@ -36,8 +36,8 @@ bool passwordIn(const IniDocument& index) {
 } // namespace
 
 LibraryPassword::LibraryPassword(const LibraryArchive& library, const LanguageText& language,
-                                 Dialogs& dialogs)
-    : library_(library), language_(language), dialogs_(dialogs) {}
+                                 Dialogs& dialogs, RekeyProgress progress)
+    : library_(library), language_(language), dialogs_(dialogs), progress_(std::move(progress)) {}
 
 QString LibraryPassword::text(const char* key) const {
     return language_.text(QStringLiteral("Mess"), QLatin1String(key));
@@ -79,7 +79,7 @@ Result<bool> LibraryPassword::isSet() const {
     return passwordIn(index.value());
 }
 
-Result<bool> LibraryPassword::unlock(IniDocument& index, const QString& answer) const {
+Result<bool> LibraryPassword::unlock(IniDocument& index, const QString& answer, Pending pending) const {
     const QString stored = index.value(setSection(), dataKey());
     const QString check = index.value(setSection(), checkKey());
     if (!check.isEmpty() && !matches(check, answer)) {
@@ -98,6 +98,10 @@ Result<bool> LibraryPassword::unlock(IniDocument& index, const QString& answer) 
                                       library_.path());
         }
         library_.dataKeys()->set(std::move(key).value());
+        library_.dataKeys()->setRetiring(rekey::retiringKey(index, answer));
+        if (Status finished = pending == Pending::Finish ? finishRekey(index) : Status(); !finished) {
+            return finished.error();
+        }
         return true;
     }
     case DataKeyWrap::Kind::None: {
@@ -115,8 +119,8 @@ Result<bool> LibraryPassword::unlock(IniDocument& index, const QString& answer) 
             return written.error();
         }
         library_.dataKeys()->set(std::move(key).value());
-        if (Status sealed = sealOldNotes(index); !sealed) {
-            return sealed.error();
+        if (Status finished = pending == Pending::Finish ? finishRekey(index) : Status(); !finished) {
+            return finished.error();
         }
         return true;
     }
@@ -134,18 +138,18 @@ Result<bool> LibraryPassword::unlock(IniDocument& index, const QString& answer) 
         library_.path());
 }
 
-Status LibraryPassword::sealOldNotes(IniDocument& index) const {
-    if (!index.value(setSection(), LibraryArchive::allSealedKey()).isEmpty()) {
+Status LibraryPassword::finishRekey(IniDocument& index) const {
+    if (!rekey::pending(index)) {
         return {};
     }
-    // Notes of a library older than its data key are still scrambled with keys every copy of the program has:
-    // the password protects them only once they are sealed with the data key. The mark is written only when
-    // none is left, so an interrupted run is taken up again next time.
-    if (resealScrambledNotes(library_) != 0) {
-        return {};
+    // A re-key cut short, or notes of a library older than its data key: until they are encrypted anew under
+    // the current key, a copy of the library taken before would still read what is written to them.
+    Result<QList<Error>> left = rekey::finish(library_, index, progress_);
+    if (!left) {
+        return left.status();
     }
-    index.setValue(setSection(), LibraryArchive::allSealedKey(), QStringLiteral("1"));
-    return library_.writeIndex(index);
+    leftUnsealed_ = std::move(left).value();
+    return {};
 }
 
 Result<LibraryPassword::StartupCheck> LibraryPassword::startupCheck() const {
@@ -159,18 +163,26 @@ Result<LibraryPassword::StartupCheck> LibraryPassword::startupCheck() const {
         (void)library_.dataKeys()->key(false);
         return StartupCheck::NoPassword;
     }
-    const QString answer = dialogs_.askText('m', text("psr"), QString());
-    if (answer.isEmpty() || answer == cancelled()) {
-        return StartupCheck::Refused;
+    for (int attempt = 1;; ++attempt) {
+        const QString answer = dialogs_.askText('m', text("psr"), QString());
+        if (answer.isEmpty() || answer == cancelled()) {
+            return StartupCheck::Refused;
+        }
+        Result<bool> opened = unlock(index.value(), answer, Pending::Finish);
+        if (!opened) {
+            return opened.error();
+        }
+        if (opened.value()) {
+            return StartupCheck::Unlocked;
+        }
+        dialogs_.showInfo(text("psErr"));
+        if (attempt == kStartupAttempts) {
+            return StartupCheck::Wrong;
+        }
     }
-    Result<bool> opened = unlock(index.value(), answer);
-    if (!opened) {
-        return opened.error();
-    }
-    return opened.value() ? StartupCheck::Unlocked : StartupCheck::Refused;
 }
 
-Result<bool> LibraryPassword::verify(const QString& answer) const {
+Result<bool> LibraryPassword::verify(const QString& answer, Pending pending) const {
     Result<IniDocument> index = library_.readIndex();
     if (!index) {
         return index.error();
@@ -180,15 +192,38 @@ Result<bool> LibraryPassword::verify(const QString& answer) const {
         (void)library_.dataKeys()->key(false);
         return true;
     }
-    return unlock(index.value(), answer);
+    return unlock(index.value(), answer, pending);
 }
 
-Result<bool> LibraryPassword::store(const QString& newPassword) const {
+Result<bool> LibraryPassword::store(const QString& newPassword, Rekey rekeyChoice) const {
     Result<IniDocument> index = library_.readIndex();
     if (!index) {
         return index.error();
     }
-    // Only the data key is wrapped anew: the note files keep their sealed passwords, whatever their number.
+    const QString cleaned = cleanPassword(newPassword);
+    if (!cleaned.isEmpty()) {
+        Result<QString> value = checkValue(cleaned);
+        if (!value) {
+            return value.error();
+        }
+        // The first password re-keys: until then the data key was wrapped by a key every copy of the program
+        // has, so any copy of the library taken before would read every note written from now on.
+        if (rekeyChoice == Rekey::Always || !passwordIn(index.value())) {
+            index->setValue(setSection(), checkKey(), value.value());
+            if (Status begun = rekey::begin(library_, index.value(), cleaned); !begun) {
+                return begun.error();
+            }
+            if (Status finished = finishRekey(index.value()); !finished) {
+                return finished.error();
+            }
+            return true;
+        }
+        index->setValue(setSection(), checkKey(), value.value());
+    } else {
+        index->removeKey(setSection(), checkKey());
+    }
+    // Otherwise only the data key is wrapped anew: the note files keep their sealed passwords, whatever their
+    // number.
     Result<std::shared_ptr<const DataKey>> key = library_.dataKeys()->key(false);
     if (key && key.value() == nullptr) {
         key = DataKey::generate();
@@ -196,32 +231,20 @@ Result<bool> LibraryPassword::store(const QString& newPassword) const {
     if (!key) {
         return key.error();
     }
-    const QString cleaned = cleanPassword(newPassword);
     Result<QString> wrapped = cleaned.isEmpty()
                                   ? DataKeyWrap::wrapWithWordList(*key.value(), library_.scrambler())
                                   : DataKeyWrap::wrapWithPassword(*key.value(), cleaned);
     if (!wrapped) {
         return wrapped.error();
     }
-    if (cleaned.isEmpty()) {
-        index->removeKey(setSection(), checkKey());
-    } else {
-        Result<QString> value = checkValue(cleaned);
-        if (!value) {
-            return value.error();
-        }
-        index->setValue(setSection(), checkKey(), value.value());
-    }
     index->setValue(setSection(), dataKey(), wrapped.value());
+    if (Status rewrapped = rekey::rewrapRetiring(library_, index.value(), cleaned); !rewrapped) {
+        return rewrapped.error();
+    }
     if (Status s = library_.writeIndex(index.value()); !s) {
         return s.error();
     }
     library_.dataKeys()->set(key.value());
-    if (!cleaned.isEmpty()) {
-        if (Status sealed = sealOldNotes(index.value()); !sealed) {
-            return sealed.error();
-        }
-    }
     return !cleaned.isEmpty();
 }
 
@@ -230,12 +253,13 @@ Result<LibraryPassword::Change> LibraryPassword::changePassword() const {
     if (!index) {
         return index.error();
     }
-    if (passwordIn(index.value())) {
+    const bool hadPassword = passwordIn(index.value());
+    if (hadPassword) {
         const QString old = dialogs_.askText('m', text("psOld"), QString());
         if (old.isEmpty() || old == cancelled()) {
             return Change::Cancelled;
         }
-        Result<bool> opened = unlock(index.value(), old);
+        Result<bool> opened = unlock(index.value(), old, Pending::Finish);
         if (!opened) {
             return opened.error();
         }
@@ -256,7 +280,13 @@ Result<LibraryPassword::Change> LibraryPassword::changePassword() const {
         dialogs_.showInfo(text("psRepErr"));
         return Change::Mismatch;
     }
-    Result<bool> set = store(first);
+    // A new password alone does not stop a copy taken before, opened with the old one, from reading what is
+    // written later; only a re-key does, and it takes a while on a large library, so it is offered.
+    const Rekey rekeyChoice =
+        hadPassword && !cleanPassword(first).isEmpty() && dialogs_.askYesNo(text("psRekey"))
+            ? Rekey::Always
+            : Rekey::WhenFirst;
+    Result<bool> set = store(first, rekeyChoice);
     if (!set) {
         return set.error();
     }

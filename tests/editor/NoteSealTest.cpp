@@ -1,12 +1,13 @@
 #include "EditorFixture.h"
+#include "KeyedProgram.h"
 #include "common/Dialogs.h"
 #include "common/LanguageText.h"
 #include "editor/BodyFormat.h"
 #include "editor/NoteFile.h"
 #include "store/DataKeyWrap.h"
-#include "store/KeyRingUpgrade.h"
 #include "store/LibraryArchive.h"
 #include "store/LibraryPassword.h"
+#include "store/NoteComment.h"
 #include "store/NoteIds.h"
 #include "store/Scramble.h"
 #include "store/WordList.h"
@@ -25,77 +26,6 @@ namespace zk::test {
 
 namespace {
 
-// Every question is cancelled: the tests call the password routines that ask nothing.
-class SilentDialogs : public Dialogs {
-public:
-    void showInfo(const QString&) override {}
-    bool askYesNo(const QString&) override { return false; }
-    QString askText(char, const QString&, const QString&) override { return QStringLiteral("[]"); }
-};
-
-void copyTree(const QString& from, const QString& to) {
-    QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + source.mid(from.size());
-        QDir().mkpath(QFileInfo(target).path());
-        QFile::remove(target);
-        ASSERT_TRUE(QFile::copy(source, target)) << target.toStdString();
-    }
-}
-
-// A program folder with the word list the build ships, so the keys the program ships with are the ones in
-// use.
-class Program {
-public:
-    Program() : paths_(folder_.path()) {
-        QDir().mkpath(paths_.dataDir());
-        folder_.copyFromBuild(QStringLiteral("Language/ZelkorSystem/WDList/WDls.sek"));
-    }
-    // A copy of the program folder of a library made before the data key.
-    static std::unique_ptr<Program> oldLibrary() {
-        auto program = std::make_unique<Program>();
-        copyTree(sourceDir() + QStringLiteral("/tests/editor/data/old-library"), program->dir());
-        return program;
-    }
-
-    QString dir() const { return folder_.path(); }
-    const AppPaths& paths() const { return paths_; }
-    LibraryArchive library() const { return LibraryArchive::forProgram(paths_); }
-
-    // Makes a library with `count` notes whose bodies say "secret body <n>"; returns their ids.
-    QStringList makeNotes(const LibraryArchive& library, int count) const {
-        IdIssuer ids(paths_.dataDir());
-        if (!library.exists()) {
-            EXPECT_TRUE(library.create(QStringLiteral("Notes"), ids));
-        }
-        QStringList made;
-        for (int i = 0; i < count; ++i) {
-            const QString id = ids.issue(true).value();
-            const Status saved =
-                NoteFile(paths_.storeFile(id), id, library.keyRing())
-                    .write(BodyFormat::write(bodyText(QStringLiteral("secret body %1").arg(i))), {});
-            EXPECT_TRUE(saved) << saved.error().text().toStdString();
-            made.append(id);
-        }
-        return made;
-    }
-
-    static Body bodyText(const QString& text) {
-        Body body;
-        BodyParagraph paragraph;
-        BodyItem item;
-        item.text = text;
-        paragraph.items.append(item);
-        body.paragraphs.append(paragraph);
-        return body;
-    }
-
-private:
-    ProgramFolder folder_;
-    AppPaths paths_;
-};
-
 struct OldNote {
     QString id;
     QString text;
@@ -112,40 +42,10 @@ QList<OldNote> oldNotes() {
     return notes;
 }
 
-QString commentOf(const QString& path) {
-    const Result<ZipArchive> archive = ZipArchive::open(path, ZipArchive::Mode::Read);
-    return archive ? archive->comment() : QString();
-}
-
-Result<QString> bodyText(const LibraryArchive& library, const QString& id) {
-    const Result<QByteArray> stored =
-        NoteFile(library.paths().storeFile(id), id, library.keyRing()).readBody();
-    if (!stored) {
-        return stored.error();
-    }
-    return QString::fromUtf8(stored.value());
-}
-
-QString indexValue(const LibraryArchive& library, const QString& key) {
-    return library.readIndex().value().value(LibraryArchive::setSection(), key);
-}
-
-Result<bool> storePassword(const LibraryArchive& library, const QString& password) {
-    const LanguageText language(QStringLiteral("/nonexistent"));
-    SilentDialogs dialogs;
-    return LibraryPassword(library, language, dialogs).store(password);
-}
-
-Result<bool> verifyPassword(const LibraryArchive& library, const QString& password) {
-    const LanguageText language(QStringLiteral("/nonexistent"));
-    SilentDialogs dialogs;
-    return LibraryPassword(library, language, dialogs).verify(password);
-}
-
 } // namespace
 
 TEST(NoteSeal, OldLibraryReadsAndIsSealedAnewOnSave) {
-    const std::unique_ptr<Program> program = Program::oldLibrary();
+    const std::unique_ptr<KeyedProgram> program = KeyedProgram::oldLibrary();
     const LibraryArchive library = program->library();
     const QList<OldNote> notes = oldNotes();
     ASSERT_GE(notes.size(), 2);
@@ -160,7 +60,7 @@ TEST(NoteSeal, OldLibraryReadsAndIsSealedAnewOnSave) {
     const OldNote& saved = notes.first();
     const QString path = program->paths().storeFile(saved.id);
     ASSERT_TRUE(NoteFile(path, saved.id, library.keyRing())
-                    .write(BodyFormat::write(Program::bodyText(QStringLiteral("saved again"))), {}));
+                    .write(BodyFormat::write(KeyedProgram::bodyText(QStringLiteral("saved again"))), {}));
     const QString comment = commentOf(path);
     EXPECT_TRUE(NoteFile::headerCheck(comment));
     EXPECT_TRUE(comment.mid(14).startsWith(QStringLiteral("K1")));
@@ -175,7 +75,7 @@ TEST(NoteSeal, OldLibraryReadsAndIsSealedAnewOnSave) {
 }
 
 TEST(NoteSeal, PasswordOnAnOldLibrarySealsEveryNote) {
-    const std::unique_ptr<Program> program = Program::oldLibrary();
+    const std::unique_ptr<KeyedProgram> program = KeyedProgram::oldLibrary();
     const LibraryArchive library = program->library();
     ASSERT_TRUE(storePassword(library, QStringLiteral("old but safe")).value());
     EXPECT_EQ(indexValue(library, LibraryArchive::allSealedKey()), QStringLiteral("1"));
@@ -193,7 +93,7 @@ TEST(NoteSeal, PasswordOnAnOldLibrarySealsEveryNote) {
 // An old library that already had a password gets its data key, wrapped by that password, when the password
 // is next typed, and its notes are sealed with it then.
 TEST(NoteSeal, OldLibraryWithAPasswordIsSealedWhenItIsTyped) {
-    const std::unique_ptr<Program> program = Program::oldLibrary();
+    const std::unique_ptr<KeyedProgram> program = KeyedProgram::oldLibrary();
     const LibraryArchive library = program->library();
     IniDocument index = library.readIndex().value();
     index.setValue(LibraryArchive::setSection(), LibraryArchive::checkValueKey(),
@@ -217,12 +117,12 @@ TEST(NoteSeal, OldLibraryWithAPasswordIsSealedWhenItIsTyped) {
 // independent ZIP reader given any password that the keys shipped with the program recover opens a note.
 TEST(NoteSeal, CopyWithoutThePasswordYieldsNoNoteText) {
     const QString sevenZip = QStandardPaths::findExecutable(QStringLiteral("7z"));
-    Program program;
+    KeyedProgram program;
     const LibraryArchive library = program.library();
     const QStringList ids = program.makeNotes(library, 3);
     ASSERT_TRUE(storePassword(library, QStringLiteral("correct horse")).value());
 
-    Program copy;
+    KeyedProgram copy;
     copyTree(program.dir(), copy.dir());
     const LibraryArchive copied = copy.library();
     const QStringList words = WordList::forProgram(copy.paths()).lines().value();
@@ -278,7 +178,7 @@ TEST(NoteSeal, CopyWithoutThePasswordYieldsNoNoteText) {
 
 // A password change wraps only the data key: every note file keeps its bytes and opens with the new password.
 TEST(NoteSeal, PasswordChangeTouchesNoNoteFile) {
-    Program program;
+    KeyedProgram program;
     const LibraryArchive library = program.library();
     const QStringList ids = program.makeNotes(library, 12);
     ASSERT_TRUE(storePassword(library, QStringLiteral("first")).value());
@@ -308,8 +208,8 @@ TEST(NoteSeal, PasswordChangeTouchesNoNoteFile) {
 
 // A note file copied in from another library is neither read nor written, and says where it comes from.
 TEST(NoteSeal, NoteOfAnotherLibraryIsRefusedAndKept) {
-    Program ours;
-    Program theirs;
+    KeyedProgram ours;
+    KeyedProgram theirs;
     const QString id = ours.makeNotes(ours.library(), 1).first();
     const QString foreign = theirs.makeNotes(theirs.library(), 1).first();
     const QString path = ours.paths().storeFile(id);
@@ -324,13 +224,13 @@ TEST(NoteSeal, NoteOfAnotherLibraryIsRefusedAndKept) {
         << read.error().text().toStdString();
     EXPECT_EQ(read.error().path, path);
     EXPECT_FALSE(NoteFile(path, id, library.keyRing())
-                     .write(BodyFormat::write(Program::bodyText(QStringLiteral("x"))), {}));
+                     .write(BodyFormat::write(KeyedProgram::bodyText(QStringLiteral("x"))), {}));
     EXPECT_EQ(readBytes(path), copied);
 }
 
 // With the right password, a data key whose wrapping was changed is an error, not a wrong password.
 TEST(NoteSeal, TamperedWrappedKeyIsReportedAndNothingIsWritten) {
-    Program program;
+    KeyedProgram program;
     const LibraryArchive library = program.library();
     const QString id = program.makeNotes(library, 1).first();
     ASSERT_TRUE(storePassword(library, QStringLiteral("pw")).value());

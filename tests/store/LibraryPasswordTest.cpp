@@ -50,10 +50,13 @@ protected:
         EXPECT_TRUE(result) << result.error().text().toStdString();
         return result ? result.value() : LibraryPassword::Change::Cancelled;
     }
-    LibraryPassword::StartupCheck start(const QString& answer) {
-        dialogs.answers = {answer};
+    LibraryPassword::StartupCheck start(const QStringList& answers) {
+        dialogs.answers = answers;
+        dialogs.prompts.clear();
+        dialogs.notices.clear();
         return password.startupCheck().value();
     }
+    LibraryPassword::StartupCheck start(const QString& answer) { return start(QStringList{answer}); }
     QByteArray indexText() {
         Result<IniDocument> index = library.readIndex();
         return index ? index->toText() : QByteArray();
@@ -79,14 +82,27 @@ TEST_F(LibraryPasswordTest, SetThenStartWithWrongAndRightAnswers) {
     EXPECT_TRUE(dialogs.notices.isEmpty());
     EXPECT_TRUE(password.isSet().value());
 
-    EXPECT_EQ(start(QStringLiteral("wrong")), Startup::Refused);
     EXPECT_EQ(start(QString()), Startup::Refused);
     EXPECT_EQ(start(QStringLiteral("[]")), Startup::Refused);
-    dialogs.prompts.clear();
+    EXPECT_TRUE(dialogs.notices.isEmpty());
     EXPECT_EQ(start(QStringLiteral("s3cret pw")), Startup::Unlocked);
     EXPECT_EQ(dialogs.prompts, QStringList{QStringLiteral("Library password:")});
     EXPECT_TRUE(password.verify(QStringLiteral("s3cret pw")).value());
     EXPECT_FALSE(password.verify(QStringLiteral("S3cret pw")).value());
+}
+
+// A wrong answer is said and asked again; the third wrong one ends the start as a failure, a cancel quietly.
+TEST_F(LibraryPasswordTest, WrongStartupAnswersAreSaidAndAskedAgainThreeTimes) {
+    ASSERT_EQ(change({QStringLiteral("pw"), QStringLiteral("pw")}), Change::Set);
+    const QString said = QStringLiteral("Wrong password.");
+    EXPECT_EQ(start({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("pw")}), Startup::Unlocked);
+    EXPECT_EQ(dialogs.notices, QStringList({said, said}));
+    EXPECT_EQ(start({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("pw")}),
+              Startup::Wrong);
+    EXPECT_EQ(dialogs.notices, QStringList({said, said, said}));
+    EXPECT_EQ(dialogs.prompts.size(), LibraryPassword::kStartupAttempts);
+    EXPECT_EQ(start({QStringLiteral("a"), QStringLiteral("[]")}), Startup::Refused);
+    EXPECT_EQ(dialogs.notices, QStringList{said});
 }
 
 TEST_F(LibraryPasswordTest, IndexHoldsOnlyAnArgon2idCheckValue) {

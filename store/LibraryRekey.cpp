@@ -1,0 +1,246 @@
+#include "store/LibraryRekey.h"
+
+#include "store/DataKeyWrap.h"
+#include "store/LibraryArchive.h"
+#include "store/NoteComment.h"
+#include "store/NoteFileLimits.h"
+#include "store/NoteIds.h"
+#include "store/ZipArchive.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+namespace zk::rekey {
+
+namespace {
+
+QString setSection() {
+    return LibraryArchive::setSection();
+}
+
+enum class Outcome { Resealed, AlreadyCurrent, NotANote };
+
+struct Entry {
+    QString name;
+    QByteArray data;
+    ZipEntryInfo info;
+};
+
+bool startsAsArchive(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(2) == QByteArrayLiteral("PK");
+}
+
+// Every entry of a note file, each read (and so authenticated) within its limit and all within the note's.
+Result<QList<Entry>> readEntries(const ZipArchive& archive, const QString& noteId) {
+    QList<Entry> entries;
+    qint64 total = 0;
+    for (const QString& name : archive.names()) {
+        Result<ZipEntryInfo> info = archive.info(name);
+        if (!info) {
+            return info.error();
+        }
+        Result<QByteArray> data = archive.read(name, notefile::entryLimit(noteId, name));
+        if (!data) {
+            return data.error();
+        }
+        total += data->size();
+        if (total > notefile::kMaxTotalBytes) {
+            return Result<QList<Entry>>::fail(
+                QStringLiteral("The note file holds more than a note may; it was not re-sealed."),
+                archive.path());
+        }
+        entries.append({name, std::move(data).value(), std::move(info).value()});
+    }
+    return entries;
+}
+
+// Encrypts one note file anew under a fresh password sealed with the current key. The new archive is written
+// whole beside the old one and renamed over it, so a kill leaves one or the other.
+Result<Outcome> resealNote(const QString& path, const KeyRing& keys) {
+    Result<ZipArchive> source = ZipArchive::open(path, ZipArchive::Mode::Read);
+    if (!source) {
+        // Notebook files lie beside the notes; an archive that does not open is a damaged note.
+        if (!startsAsArchive(path)) {
+            return Outcome::NotANote;
+        }
+        return Result<Outcome>::fail(
+            QStringLiteral("The note file could not be re-sealed: %1").arg(source.error().message), path);
+    }
+    const QString comment = source->comment();
+    if (!isNoteComment(comment)) {
+        return Outcome::NotANote;
+    }
+    const QString sealed = sealedPartOfNoteComment(comment);
+    if (keys.sealedWithCurrentKey(sealed)) {
+        return Outcome::AlreadyCurrent;
+    }
+    const Result<QString> password = keys.openPassword(sealed);
+    if (!password || password->isEmpty()) {
+        return Result<Outcome>::fail(
+            QStringLiteral("The note file could not be re-sealed: its password does not open (%1).")
+                .arg(password ? QStringLiteral("empty") : password.error().message),
+            path);
+    }
+    source->setPassword(password.value());
+    const Result<QList<Entry>> entries = readEntries(source.value(), QFileInfo(path).completeBaseName());
+    if (!entries) {
+        return Result<Outcome>::fail(
+            QStringLiteral("The note file could not be re-sealed: %1").arg(entries.error().message), path);
+    }
+    const QString fresh = randomPassword();
+    const Result<QString> freshSealed = keys.sealPassword(fresh);
+    if (!freshSealed) {
+        return freshSealed.error();
+    }
+    Result<ZipArchive> target = ZipArchive::open(path, ZipArchive::Mode::Create);
+    if (!target) {
+        return target.error();
+    }
+    target->setPassword(fresh);
+    target->setCipher(ZipCipher::Aes128);
+    target->setLevel(ZipLevel::Fastest);
+    Status written = target->setComment(headerOfNoteComment(comment) + freshSealed.value());
+    for (const Entry& entry : entries.value()) {
+        if (!written) {
+            break;
+        }
+        written = target->write(entry.name, entry.data, entry.info.attributes, entry.info.modified);
+    }
+    if (written) {
+        written = target->commit();
+    }
+    if (!written) {
+        return Result<Outcome>::fail(
+            QStringLiteral("The note file could not be re-sealed; it is left as it was (%1).")
+                .arg(written.error().message),
+            path);
+    }
+    return Outcome::Resealed;
+}
+
+// The note files of the library: every non-empty .SKK file of the data folder but its stores and notebooks.
+QStringList noteFiles(const LibraryArchive& library) {
+    const AppPaths& paths = library.paths();
+    QSet<QString> stores{QFileInfo(library.path()).fileName(), QFileInfo(paths.diaryPath()).fileName(),
+                         QFileInfo(paths.bookmarkPath()).fileName()};
+    if (const Result<QList<NotebookEntry>> notebooks = library.notebooks(); notebooks) {
+        for (const NotebookEntry& notebook : notebooks.value()) {
+            stores.insert(QFileInfo(paths.storeFile(notebook.id)).fileName());
+        }
+    }
+    QStringList files;
+    for (const QFileInfo& file :
+         QDir(paths.dataDir()).entryInfoList({QStringLiteral("*.SKK")}, QDir::Files, QDir::Name)) {
+        if (file.size() > 0 && !stores.contains(file.fileName())) {
+            files.append(file.filePath());
+        }
+    }
+    return files;
+}
+
+} // namespace
+
+bool pending(const IniDocument& index) {
+    return index.value(setSection(), LibraryArchive::allSealedKey()).isEmpty();
+}
+
+std::shared_ptr<const DataKey> retiringKey(const IniDocument& index, const QString& password) {
+    const QString stored = index.value(setSection(), LibraryArchive::retiringKeyKey());
+    if (DataKeyWrap::kindOf(stored) != DataKeyWrap::Kind::Password) {
+        return nullptr;
+    }
+    const Result<std::shared_ptr<const DataKey>> key = DataKeyWrap::unwrapWithPassword(stored, password);
+    return key ? key.value() : nullptr;
+}
+
+Status rewrapRetiring(const LibraryArchive& library, IniDocument& index, const QString& password) {
+    const std::shared_ptr<const DataKey> retiring = library.dataKeys()->retiring();
+    if (retiring == nullptr) {
+        index.removeKey(setSection(), LibraryArchive::retiringKeyKey());
+        return {};
+    }
+    if (password.isEmpty()) {
+        return Status::fail(
+            QStringLiteral("An earlier re-key could not re-seal every note file (`zelkor check` "
+                           "names them), and only the password opens them now: repair or "
+                           "delete them before the password is removed."),
+            library.path());
+    }
+    Result<QString> wrapped = DataKeyWrap::wrapWithPassword(*retiring, password);
+    if (!wrapped) {
+        return wrapped.status();
+    }
+    index.setValue(setSection(), LibraryArchive::retiringKeyKey(), wrapped.value());
+    return {};
+}
+
+Status begin(const LibraryArchive& library, IniDocument& index, const QString& password) {
+    if (!index.value(setSection(), LibraryArchive::retiringKeyKey()).isEmpty()) {
+        return Status::fail(
+            QStringLiteral("An earlier re-key could not re-seal every note file (`zelkor check` "
+                           "names them): repair or delete them first, then re-key again."),
+            library.path());
+    }
+    Result<std::shared_ptr<const DataKey>> current = library.dataKeys()->key(false);
+    if (!current) {
+        return current.status();
+    }
+    Result<std::shared_ptr<const DataKey>> fresh = DataKey::generate();
+    if (!fresh) {
+        return fresh.status();
+    }
+    Result<QString> wrapped = DataKeyWrap::wrapWithPassword(*fresh.value(), password);
+    if (!wrapped) {
+        return wrapped.status();
+    }
+    index.setValue(setSection(), LibraryArchive::dataKeyKey(), wrapped.value());
+    if (current.value() != nullptr) {
+        Result<QString> retiring = DataKeyWrap::wrapWithPassword(*current.value(), password);
+        if (!retiring) {
+            return retiring.status();
+        }
+        index.setValue(setSection(), LibraryArchive::retiringKeyKey(), retiring.value());
+    }
+    index.removeKey(setSection(), LibraryArchive::allSealedKey());
+    if (Status written = library.writeIndex(index); !written) {
+        return written;
+    }
+    library.dataKeys()->set(std::move(fresh).value());
+    library.dataKeys()->setRetiring(current.value());
+    return {};
+}
+
+Result<QList<Error>> finish(const LibraryArchive& library, IniDocument& index,
+                            const RekeyProgress& progress) {
+    const KeyRing keys = library.keyRing();
+    const QStringList files = noteFiles(library);
+    QList<Error> left;
+    const auto tell = [&](qsizetype done) {
+        if (progress) {
+            progress(int(done), int(files.size()));
+        }
+    };
+    tell(0);
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const Result<Outcome> outcome = resealNote(files.at(i), keys);
+        if (!outcome) {
+            left.append(outcome.error());
+        }
+        tell(i + 1);
+    }
+    if (!left.isEmpty()) {
+        return left;
+    }
+    index.removeKey(setSection(), LibraryArchive::retiringKeyKey());
+    index.setValue(setSection(), LibraryArchive::allSealedKey(), QStringLiteral("1"));
+    if (Status written = library.writeIndex(index); !written) {
+        return written.error();
+    }
+    library.dataKeys()->setRetiring(nullptr);
+    return left;
+}
+
+} // namespace zk::rekey
