@@ -1,7 +1,11 @@
 #include "ZelkorRunner.h"
+#include "cli/RefusingDialogs.h"
 #include "common/AppPaths.h"
+#include "common/LanguageText.h"
 #include "editor/NoteFile.h"
 #include "store/LibraryArchive.h"
+#include "store/LibraryPassword.h"
+#include "store/LibraryRekey.h"
 #include "tests/support/TestFiles.h"
 
 #include <QFile>
@@ -83,4 +87,50 @@ TEST(CliSeal, PasswordProtectsTheNotesOfTheTool) {
     EXPECT_NE(refused.code, 0);
     EXPECT_TRUE(refused.err.contains(QStringLiteral("wrong"))) << refused.err.toStdString();
     EXPECT_FALSE(NoteFile(sealed.notePath(), sealed.noteId, sealed.library().keyRing()).readBody());
+}
+
+// The first password and `passwd --rekey` encrypt every note anew, with progress on standard error; a plain
+// change wraps the key only; a cut re-key is reported by check and finished by the next changing command.
+TEST(CliSeal, PasswdReKeysOnTheFirstPasswordAndOnRequest) {
+    const SealedHome sealed;
+    const auto noteBytes = [&] {
+        return test::readBytes(sealed.notePath());
+    };
+    QByteArray before = noteBytes();
+    const ToolRun first = sealed.home.run({QStringLiteral("passwd")}, "one\none\n");
+    ASSERT_EQ(first.code, 0) << first.err.toStdString();
+    EXPECT_TRUE(first.err.contains(QStringLiteral("encrypting the note files anew")))
+        << first.err.toStdString();
+    EXPECT_FALSE(first.out.contains(QStringLiteral("encrypting")));
+    EXPECT_NE(noteBytes(), before);
+
+    QProcessEnvironment one;
+    one.insert(QStringLiteral("ZELKOR_PASSWORD"), QStringLiteral("one"));
+    before = noteBytes();
+    ASSERT_EQ(sealed.home.run({QStringLiteral("passwd")}, "two\ntwo\n", one).code, 0);
+    EXPECT_EQ(noteBytes(), before);
+
+    QProcessEnvironment two;
+    two.insert(QStringLiteral("ZELKOR_PASSWORD"), QStringLiteral("two"));
+    EXPECT_EQ(sealed.home.run({QStringLiteral("passwd"), QStringLiteral("--rekey")}, "\n\n", two).code, 2);
+    const ToolRun rekeyed =
+        sealed.home.run({QStringLiteral("passwd"), QStringLiteral("--rekey")}, "two\ntwo\n", two);
+    ASSERT_EQ(rekeyed.code, 0) << rekeyed.err.toStdString();
+    EXPECT_NE(noteBytes(), before);
+    EXPECT_EQ(sealed.home.run({QStringLiteral("check")}, {}, two).code, 0);
+
+    // Cut after its index write: check says so and reads the note with the retiring key; add finishes it.
+    const LibraryArchive library = sealed.library();
+    const LanguageText language(QStringLiteral("/nonexistent"));
+    cli::RefusingDialogs dialogs;
+    ASSERT_TRUE(LibraryPassword(library, language, dialogs).verify(QStringLiteral("two")).value());
+    IniDocument index = library.readIndex().value();
+    ASSERT_TRUE(rekey::begin(library, index, QStringLiteral("two")));
+    before = noteBytes();
+    ExpectReported(sealed.home.run({QStringLiteral("check")}, {}, two), QStringLiteral("re-key"),
+                   sealed.home.libraryPath());
+    EXPECT_EQ(noteBytes(), before);
+    ASSERT_EQ(sealed.home.run({QStringLiteral("add"), QStringLiteral("later")}, {}, two).code, 0);
+    EXPECT_NE(noteBytes(), before);
+    EXPECT_EQ(sealed.home.run({QStringLiteral("check")}, {}, two).code, 0);
 }

@@ -4,7 +4,10 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QThread>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace zk::test {
 
@@ -81,6 +84,24 @@ bool groupAlive(pid_t group) {
         }
     }
     return false;
+}
+
+void startInGroup(QProcess& process, const QString& program, const QStringList& args,
+                  const QProcessEnvironment& env) {
+    process.setProcessEnvironment(env);
+    process.setChildProcessModifier([]() { setsid(); });
+    process.start(program, args);
+    ASSERT_TRUE(process.waitForStarted()) << program.toStdString();
+}
+
+void killGroup(QProcess& process) {
+    const pid_t group = static_cast<pid_t>(process.processId());
+    ASSERT_EQ(::kill(-group, SIGKILL), 0);
+    process.waitForFinished();
+    for (int wait = 0; groupAlive(group) && wait < 500; ++wait) {
+        QThread::msleep(10);
+    }
+    ASSERT_FALSE(groupAlive(group));
 }
 
 } // namespace zk::test

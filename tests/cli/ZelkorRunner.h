@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <sys/types.h>
 
+class QProcess;
+
 namespace zk::test {
 
 struct ToolRun {
@@ -51,5 +53,11 @@ ToolRun runProgram(const QString& program, const QStringList& args, const QByteA
 
 // Whether a process of the group is still alive (a zombie does not count).
 bool groupAlive(pid_t group);
+
+// Starts `program` in a process group of its own, so a kill reaches whatever it runs at that moment.
+void startInGroup(QProcess& process, const QString& program, const QStringList& args,
+                  const QProcessEnvironment& env);
+// Kills the group of `process` and waits until none of it is left.
+void killGroup(QProcess& process);
 
 } // namespace zk::test

@@ -9,20 +9,18 @@
 #include <QRegularExpression>
 #include <QThread>
 #include <algorithm>
-#include <csignal>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <map>
 #include <random>
-#include <sys/types.h>
-#include <unistd.h>
 
 using namespace zk;
 using test::CrashBundle;
-using test::groupAlive;
 using test::ImportLedger;
+using test::killGroup;
 using test::makeCrashBundle;
 using test::parseTree;
+using test::startInGroup;
 using test::ToolRun;
 using test::TreeRow;
 using test::ZelkorHome;
@@ -88,25 +86,6 @@ int KillWindowMs(qint64 toolMs) {
 
 QString BodyWriterProgram() {
     return QStringLiteral(ZK_CRASH_BODY_WRITER);
-}
-
-// Starts `program` in a process group of its own, so a kill reaches whatever it is running at that moment.
-void StartInGroup(QProcess& process, const QString& program, const QStringList& args,
-                  const QProcessEnvironment& env) {
-    process.setProcessEnvironment(env);
-    process.setChildProcessModifier([]() { setsid(); });
-    process.start(program, args);
-    ASSERT_TRUE(process.waitForStarted()) << program.toStdString();
-}
-
-void KillGroup(QProcess& process) {
-    const pid_t group = static_cast<pid_t>(process.processId());
-    ASSERT_EQ(::kill(-group, SIGKILL), 0);
-    process.waitForFinished();
-    for (int wait = 0; groupAlive(group) && wait < 500; ++wait) {
-        QThread::msleep(10);
-    }
-    ASSERT_FALSE(groupAlive(group));
 }
 
 // Only whole lines: a line cut by the kill was not yet acknowledged.
@@ -212,8 +191,8 @@ TEST(CrashSafety, RandomKillsLoseNoSavedNote) {
         QProcess bodies;
         QProcessEnvironment changeEnv = env;
         changeEnv.insert(QStringLiteral("PHASE"), QString::number(kill % 4));
-        StartInGroup(changes, QStringLiteral("sh"), {QStringLiteral("-c"), kChangeLoop}, changeEnv);
-        StartInGroup(bodies, BodyWriterProgram(), QStringList{home.dir(), QString::number(kill)} + bodyNotes,
+        startInGroup(changes, QStringLiteral("sh"), {QStringLiteral("-c"), kChangeLoop}, changeEnv);
+        startInGroup(bodies, BodyWriterProgram(), QStringList{home.dir(), QString::number(kill)} + bodyNotes,
                      env);
         ledger.startGeneration(kill);
         QThread::msleep(60 + random() % KillWindowMs(toolMs));
@@ -221,8 +200,8 @@ TEST(CrashSafety, RandomKillsLoseNoSavedNote) {
             << "the change loop stopped by itself: " << changes.readAllStandardError().toStdString();
         ASSERT_EQ(bodies.state(), QProcess::Running)
             << "the body writer stopped by itself: " << bodies.readAllStandardError().toStdString();
-        KillGroup(changes);
-        KillGroup(bodies);
+        killGroup(changes);
+        killGroup(bodies);
         ledger.acknowledge(CompleteLines(bodies.readAllStandardOutput()));
 
         QElapsedTimer toolTime;
