@@ -22,6 +22,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <memory>
 #include <utility>
 
 namespace zk {
@@ -215,7 +216,12 @@ void NoteTextEdit::insertDroppedFiles(const QStringList& files) {
 }
 
 QMimeData* NoteTextEdit::createMimeDataFromSelection() const {
-    QMimeData* data = QTextEdit::createMimeDataFromSelection();
+    // The text box's own data lists only the formats it makes itself, which would hide the ones added here.
+    const std::unique_ptr<QMimeData> own(QTextEdit::createMimeDataFromSelection());
+    auto* data = new QMimeData;
+    for (const QString& format : own->formats()) {
+        data->setData(format, own->data(format));
+    }
     const QTextCursor cursor = textCursor();
     QTextDocument selection;
     QTextCursor(&selection).insertFragment(cursor.selection());
