@@ -145,6 +145,23 @@ QIcon actionIcon(ActionName action) {
     return {};
 }
 
+QIcon editSwitchIcon(bool editable) {
+    const QIcon icon = actionIcon(actions::BJEdit);
+    if (editable)
+        return icon;
+    QIcon crossed;
+    for (const int side : {16, 24, 32}) {
+        QPixmap pixmap = icon.pixmap(side, side);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(0xd0, 0x20, 0x20), qMax(2, side / 8), Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(side * 0.15, side * 0.85), QPointF(side * 0.85, side * 0.15));
+        painter.end();
+        crossed.addPixmap(pixmap);
+    }
+    return crossed;
+}
+
 QIcon programIcon() {
     QIcon icon;
     for (const int side : {16, 24, 32, 48, 64, 128})

@@ -11,6 +11,10 @@ namespace zk {
 // Commands that never sit on a tool bar get a null icon.
 QIcon actionIcon(ActionName action);
 
+// The picture of the edit switch `BJEdit`: its command picture while notes are editable, crossed out while
+// they are read-only.
+QIcon editSwitchIcon(bool editable);
+
 // The program's own icon: window, task bar and tray.
 QIcon programIcon();
 

@@ -1,5 +1,6 @@
 #include "app/EditorSide.h"
 
+#include "app/ActionIcons.h"
 #include "app/ActionNames.h"
 #include "app/ActionSet.h"
 #include "app/ColorPickerButton.h"
@@ -83,6 +84,9 @@ EditorSide::EditorSide(EditorSideSetup setup, QObject* parent)
         client.pages->setCurrentWidget(noteType == QLatin1String("02") ? client.diaryPage : client.notesPage);
     };
     editors.resetMainCaption = std::move(setup.resetMainCaption);
+    editors.chosenTextColor = [this]() -> QColor {
+        return format_ ? format_->chosenTextColor : QColor(Qt::black);
+    };
     editors.dialogs = setup.dialogs;
     editors.language = setup.language;
     area_ = std::make_unique<EditorArea>(std::move(editors));
@@ -128,6 +132,12 @@ EditorSide::EditorSide(EditorSideSetup setup, QObject* parent)
     connect(area, &EditorArea::bodySizeTextChanged, status.bodySize, &QLabel::setText);
     connect(area, &EditorArea::selectionTextChanged, status.selection, &QLabel::setText);
     connect(actionSet[actions::ISaveDoc], &QAction::triggered, this, &EditorSide::saveNotes);
+    QAction* editSwitch = actionSet[actions::BJEdit];
+    const auto showEditState = [editSwitch]() -> void {
+        editSwitch->setIcon(editSwitchIcon(editSwitch->isChecked()));
+    };
+    showEditState();
+    connect(editSwitch, &QAction::toggled, this, showEditState);
     connectToolBar(*setup.toolBar);
 }
 

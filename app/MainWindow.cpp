@@ -226,7 +226,6 @@ void MainWindow::createSides() {
     search.notesView = notePages_.notesView;
     search.trees = treeCommands_.get();
     search.editors = &editorArea;
-    search.save = action(actions::ISaveDoc);
     search.status = &status_;
     search.library = library_.get();
     search.paths = &paths_;

@@ -28,7 +28,7 @@ PictureSide::PictureSide(PictureSideSetup setup, QObject* parent) : QObject(pare
     pictures.emoticonDir = paths.systemDir() + QStringLiteral("PhizList/");
     pictures.backgroundDir = paths.systemDir() + QStringLiteral("WallList/100User/");
     pictures.wallpaperFile = paths.systemDir() + QStringLiteral("ZelkorNoteBook_WallPaper.bmp");
-    pictures.imageEditor = defaultImageEditor();
+    pictures.imageEditor = imageEditorProgram(AppSettings::readAll(*setup.settings).imageEditor);
     pictures.applyBackground = [this, setup](const QString& picture) -> void {
         const QWidget* shown = setup.client->pages->currentWidget();
         if (shown != setup.client->notesPage && shown != setup.client->diaryPage) {

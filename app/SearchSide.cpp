@@ -28,9 +28,8 @@
 namespace zk {
 
 SearchSide::SearchSide(SearchSideSetup setup, QObject* parent) : QObject(parent), setup_(std::move(setup)) {
-    Q_ASSERT(setup_.page && setup_.notesView && setup_.trees && setup_.editors && setup_.save &&
-             setup_.status && setup_.library && setup_.paths && setup_.histories && setup_.dialogs &&
-             setup_.language);
+    Q_ASSERT(setup_.page && setup_.notesView && setup_.trees && setup_.editors && setup_.status &&
+             setup_.library && setup_.paths && setup_.histories && setup_.dialogs && setup_.language);
     auto* layout = new QVBoxLayout(setup_.page);
     layout->setContentsMargins(0, 0, 0, 0);
     panel_ = new SearchPanel(*setup_.histories, setup_.page);
@@ -99,11 +98,9 @@ void SearchSide::highlightHit(const QString& notebookId, const QString& noteId, 
         return;
     NoteTextEdit* editor = setup_.editors->activeEditor()->editor();
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    highlightWords(*editor->document(), editor->styles(), searchText);
+    highlightWords(*editor->document(), searchText, setup_.editors->searchMarkFormat());
     editor->moveCursor(QTextCursor::Start);
     QGuiApplication::restoreOverrideCursor();
-    // The marks alone are no change of the note: they are kept only if the user edits and saves it.
-    setup_.save->setEnabled(false);
 }
 
 void SearchSide::showStatusText(const QString& text) {

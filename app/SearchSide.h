@@ -7,7 +7,6 @@
 #include <QObject>
 #include <memory>
 
-class QAction;
 class QWidget;
 
 namespace zk {
@@ -30,7 +29,6 @@ struct SearchSideSetup {
     NoteTreeView* notesView = nullptr;
     NoteTreeCommands* trees = nullptr; // hits open through the note tree
     const EditorArea* editors = nullptr;
-    QAction* save = nullptr;            // `ISaveDoc`, which the highlighting of a hit leaves disabled
     const StatusArea* status = nullptr; // the hints and the first gauge show a search's progress
     LibraryWorkspace* library = nullptr;
     const AppPaths* paths = nullptr;

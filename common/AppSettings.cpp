@@ -111,6 +111,7 @@ AppSettings AppSettings::fromDocument(const IniDocument& doc, const QString& bac
     s.defaultFont = doc.value(QStringLiteral("SET"), QStringLiteral("MoRnFon"), s.defaultFont);
     if (s.defaultFont.isEmpty())
         s.defaultFont = AppSettings().defaultFont;
+    s.imageEditor = doc.value(QStringLiteral("SET"), QStringLiteral("ImgEdit"));
 
     s.lastUpdateCheck = parseDateTime(doc.value(QStringLiteral("SET"), QStringLiteral("VERD")));
     s.lastUpdateCheckStored = s.lastUpdateCheck.isValid();

@@ -64,6 +64,7 @@ struct AppSettings {
     int printBackground = 1;
     QString defaultFont = QStringLiteral("宋体"); // the window layer maps it to an installed font
     int defaultFontSize = 10;
+    QString imageEditor; // SET/ImgEdit, the program "edit picture" runs; empty: the first known one installed
     QDateTime lastUpdateCheck; // SET/VERD; the time of reading when missing or unreadable
     bool lastUpdateCheckStored = false;
 

@@ -8,6 +8,7 @@
 #include "editor/TextFormats.h"
 #include "editor/window/NoteEditorWindow.h"
 #include "editor/window/NoteTextEdit.h"
+#include "editor/window/SearchMarks.h"
 #include "editor/window/SelectionCounts.h"
 
 #include <QAction>
@@ -230,6 +231,8 @@ void EditorArea::loadNote(NoteEditorWindow& window) {
     NoteTextEdit& editor = *window.editor();
     QTextDocument& document = *editor.document();
     const NoteFile file = setup_.noteFile(window.noteId());
+    // The words a search marked belong to the note shown before.
+    SearchMarks::clearOf(document);
     LoadedBody loaded = loadNoteBody(file, document);
     editor.setBody(loaded.styles, loaded.pictures);
     editor.setLoadedSize(loaded.size);
@@ -378,8 +381,14 @@ void EditorArea::renameNote(const QString& noteId, const QString& typedTitle, co
             editor->setCaption(typedTitle);
             editor->setWindowTitle(windowCaption);
             frameOf(*editor)->setWindowTitle(windowCaption);
+            bringToFront(*editor);
         }
     }
+}
+
+QTextCharFormat EditorArea::searchMarkFormat() const {
+    const QString font = setup_.settings ? setup_.settings().defaultFont : QString();
+    return zk::searchMarkFormat(font, setup_.chosenTextColor ? setup_.chosenTextColor() : QColor(Qt::black));
 }
 
 void EditorArea::activateEditor(NoteEditorWindow& window) {

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPixmap>
 #include <QPointer>
+#include <QTextCharFormat>
 #include <functional>
 
 class QAction;
@@ -58,6 +59,8 @@ struct EditorSetup {
     std::function<void(const QString& noteType)> showTreeOf;
     // Optional: sets the main window's caption again after a window came to the front.
     std::function<void()> resetMainCaption;
+    // Optional: the colour last chosen for text, which search marks take; black when missing.
+    std::function<QColor()> chosenTextColor;
     Dialogs* dialogs = nullptr;
     const LanguageText* language = nullptr;
 };
@@ -96,8 +99,11 @@ public:
     void setCompact(bool compact);
     // Closes the windows of a note that is being deleted, without saving.
     void closeNoteEditors(const QString& noteId);
-    // A note was renamed: its window shows the new caption.
+    // A note was renamed: its window shows the new caption and comes to the front.
     void renameNote(const QString& noteId, const QString& typedTitle, const QString& windowCaption);
+
+    // The look of search words marked in an editor: the default font in force and the chosen text colour.
+    QTextCharFormat searchMarkFormat() const;
 
     // Refreshes the status texts and the Save command for the active window and reports it as activated.
     void activateEditor(NoteEditorWindow& window);

@@ -3,6 +3,9 @@
 #include "editor/BodyDocument.h"
 #include "editor/PictureKeys.h"
 #include "editor/TextFormats.h"
+#include "editor/rtf/RtfWriter.h"
+#include "editor/window/DroppedFiles.h"
+#include "editor/window/EditorMarks.h"
 #include "editor/window/PasteLimits.h"
 #include "editor/window/StyleConversion.h"
 
@@ -14,8 +17,12 @@
 #include <QLocale>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <memory>
 #include <utility>
 
 namespace zk {
@@ -23,6 +30,12 @@ namespace zk {
 namespace {
 
 const QString kPictureFormat = QStringLiteral("application/x-zelkor-note-pictures");
+// Word processors look for rich text under either name.
+const QStringList kRichTextFormats{QStringLiteral("text/rtf"), QStringLiteral("text/richtext")};
+
+bool isEmoticonKey(const QKeyEvent& key) {
+    return key.key() == Qt::Key_Insert && key.modifiers() == Qt::ControlModifier;
+}
 
 } // namespace
 
@@ -73,6 +86,25 @@ void NoteTextEdit::keyReleaseEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Control) {
         showLinkCursor(false);
     }
+}
+
+bool NoteTextEdit::event(QEvent* event) {
+    // The text box would claim Ctrl+Insert as Copy before the shortcut is looked at; left unclaimed, the key
+    // reaches the command bound to it.
+    if (event->type() == QEvent::ShortcutOverride && isEmoticonKey(*static_cast<QKeyEvent*>(event))) {
+        event->ignore();
+        return true;
+    }
+    return QTextEdit::event(event);
+}
+
+void NoteTextEdit::paintEvent(QPaintEvent* event) {
+    QTextEdit::paintEvent(event);
+    QPainter painter(viewport());
+    const QPointF scrolled(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    painter.translate(-scrolled);
+    const QRectF visible(scrolled, QSizeF(viewport()->size()));
+    drawEditorMarks(painter, *document(), visible, qMax<qreal>(document()->size().width(), visible.right()));
 }
 
 bool NoteTextEdit::viewportEvent(QEvent* event) {
@@ -140,11 +172,16 @@ bool NoteTextEdit::insertPastedImage(const QImage& image) {
 }
 
 bool NoteTextEdit::canInsertFromMimeData(const QMimeData* source) const {
-    return source->hasImage() || QTextEdit::canInsertFromMimeData(source);
+    return !filesTakenFrom(*source).isEmpty() || source->hasImage() ||
+           QTextEdit::canInsertFromMimeData(source);
 }
 
 void NoteTextEdit::insertFromMimeData(const QMimeData* source) {
     if (isReadOnly()) {
+        return;
+    }
+    if (const QStringList files = filesTakenFrom(*source); !files.isEmpty()) {
+        insertDroppedFiles(files);
         return;
     }
     if (source->hasImage()) {
@@ -159,9 +196,39 @@ void NoteTextEdit::insertFromMimeData(const QMimeData* source) {
     QTextEdit::insertFromMimeData(source);
 }
 
+void NoteTextEdit::insertDroppedFiles(const QStringList& files) {
+    QStringList problems;
+    QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
+    for (const QString& file : files) {
+        const Result<QStringList> inserted = insertDroppedFile(*this, file);
+        if (!inserted) {
+            problems.append(inserted.error().text());
+        } else if (!inserted->isEmpty()) {
+            problems.append(QStringLiteral("%1 was inserted without: %2")
+                                .arg(file, inserted->join(QStringLiteral("; "))));
+        }
+    }
+    cursor.endEditBlock();
+    if (!problems.isEmpty()) {
+        Q_EMIT pasteNotice(problems.join(QLatin1Char('\n')));
+    }
+}
+
 QMimeData* NoteTextEdit::createMimeDataFromSelection() const {
-    QMimeData* data = QTextEdit::createMimeDataFromSelection();
+    // The text box's own data lists only the formats it makes itself, which would hide the ones added here.
+    const std::unique_ptr<QMimeData> own(QTextEdit::createMimeDataFromSelection());
+    auto* data = new QMimeData;
+    for (const QString& format : own->formats()) {
+        data->setData(format, own->data(format));
+    }
     const QTextCursor cursor = textCursor();
+    QTextDocument selection;
+    QTextCursor(&selection).insertFragment(cursor.selection());
+    const QByteArray rtf = RtfWriter::write(selection, pictures_);
+    for (const QString& format : kRichTextFormats) {
+        data->setData(format, rtf);
+    }
     PictureMap selected;
     for (QTextBlock block = document()->findBlock(cursor.selectionStart());
          block.isValid() && block.position() < cursor.selectionEnd(); block = block.next()) {

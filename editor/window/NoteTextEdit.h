@@ -12,7 +12,8 @@ namespace zk {
 
 // The rich-text editor of an editor window. It keeps the style sheet and the pictures of the body it shows,
 // which saving hands back to the note file. Its own paste (Ctrl+V, dropping) takes the richest format on the
-// clipboard, except that a bitmap always becomes a JPEG picture.
+// clipboard, except that a bitmap always becomes a JPEG picture and dropped picture, text and rich-text files
+// become their content. It draws the check-points and page breaks of the body, which the text does not show.
 class NoteTextEdit : public QTextEdit {
     Q_OBJECT
 
@@ -48,9 +49,12 @@ Q_SIGNALS:
 protected:
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
-    // Adds the selected pictures' bytes: the copied HTML names them only by resource, which another
-    // document (another note) does not have.
+    // Adds the selected pictures' bytes, as the copied HTML names them only by resource, which another
+    // document (another note) does not have; and the selection as rich text, which word processors take.
     QMimeData* createMimeDataFromSelection() const override;
+    // Ctrl+Insert is left to the main window's command that inserts an emoticon.
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -61,6 +65,7 @@ protected:
 
 private:
     void takeCarriedPictures(const QMimeData& source);
+    void insertDroppedFiles(const QStringList& files);
     bool textFits(const QString& text);
     void insertParagraphsOf(const QString& html);
     // The pointing hand over a link that a click would follow, the text cursor everywhere else.

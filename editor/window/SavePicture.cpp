@@ -78,7 +78,10 @@ Status saveAsBitmap(const QByteArray& bytes, const QString& path) {
     });
 }
 
-QString defaultImageEditor() {
+QString imageEditorProgram(const QString& chosen) {
+    if (!chosen.trimmed().isEmpty()) {
+        return chosen.trimmed();
+    }
     for (const char* program : {"pinta", "kolourpaint", "drawing", "gimp", "mtpaint"}) {
         const QString found = QStandardPaths::findExecutable(QLatin1String(program));
         if (!found.isEmpty()) {
@@ -106,9 +109,12 @@ Result<EditedPicture> editInImageEditor(const QByteArray& bytes, const QString& 
         QEventLoop loop;
         QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
         process.start(program, {path});
-        if (process.waitForStarted()) {
-            loop.exec();
+        if (!process.waitForStarted()) {
+            return Result<EditedPicture>::fail(
+                QStringLiteral("The image editor could not be started: %1").arg(process.errorString()),
+                program);
         }
+        loop.exec();
     }
     EditedPicture edited;
     QFile file(path);

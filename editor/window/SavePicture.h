@@ -22,9 +22,9 @@ Result<QString> saveAsBackground(const QByteArray& bytes, const QString& folder,
 // Writes the picture as a bitmap file for the desktop wallpaper.
 Status saveAsBitmap(const QByteArray& bytes, const QString& path);
 
-// The image editor of the desktop the edit command starts: the first of a few known programs found on the
-// search path; empty when none is installed.
-QString defaultImageEditor();
+// The image editor the edit command starts: `chosen` (the setting, a program name or path) when it is not
+// blank, else the first of a few known programs found on the search path; empty when none is installed.
+QString imageEditorProgram(const QString& chosen);
 
 // The outcome of editing a picture in an image editor.
 struct EditedPicture {

@@ -80,6 +80,7 @@ private Q_SLOTS:
     void sessionEndSavesWithoutQuestionsAndKeepsThePreference();
     void secondStartHandsItsFileToTheRunningCopy();
     void startWithOneKeepsTheWindowOutOfSight();
+    void editSwitchPictureFollowsItsState();
 
 private:
     std::unique_ptr<MainWindow> makeWindow(const QString& languagePath = {});
@@ -506,6 +507,19 @@ void MainWindowTest::startWithOneKeepsTheWindowOutOfSight() {
     QSignalSpy finished(&program, &NoteProgram::finished);
     program.window()->action(actions::ACloseCX)->trigger();
     QCOMPARE(finished.count(), 1);
+}
+
+void MainWindowTest::editSwitchPictureFollowsItsState() {
+    const auto window = makeWindow();
+    QAction* editSwitch = window->action(actions::BJEdit);
+    QVERIFY(editSwitch->isChecked());
+    const QImage editable = editSwitch->icon().pixmap(24, 24).toImage();
+    editSwitch->trigger();
+    QVERIFY(!editSwitch->isChecked());
+    const QImage readOnly = editSwitch->icon().pixmap(24, 24).toImage();
+    QVERIFY(readOnly != editable);
+    editSwitch->trigger();
+    QCOMPARE(editSwitch->icon().pixmap(24, 24).toImage(), editable);
 }
 
 QTEST_MAIN(MainWindowTest)

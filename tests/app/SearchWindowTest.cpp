@@ -27,6 +27,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTreeWidget>
 
 using namespace zk;
@@ -56,7 +57,7 @@ private Q_SLOTS:
 
     void bodyWordsAreFoundOnlyWithTheTextCheck();
     void aHitOpensInAnEditorAndIsRecordedWhileTheSearchPageStays();
-    void theMiddleColumnMarksTheWordsYellowWithoutMakingAChange();
+    void theMiddleColumnMarksTheWordsWithoutMakingAChange();
     void aNoteOutsideTheOpenNotebookOpensNothing();
     void unreadableBodiesAreNamedInOneMessage();
 
@@ -145,7 +146,7 @@ void SearchWindowTest::aHitOpensInAnEditorAndIsRecordedWhileTheSearchPageStays()
     QVERIFY(!window_->library().lifecycle().isBusy());
 }
 
-void SearchWindowTest::theMiddleColumnMarksTheWordsYellowWithoutMakingAChange() {
+void SearchWindowTest::theMiddleColumnMarksTheWordsWithoutMakingAChange() {
     const QString alpha = plantNote(QStringLiteral("Alpha"), QStringLiteral("one Zebra and another zebra"));
     search(QStringLiteral("zebra"), true);
     QTreeWidgetItem* hit = hitNamed(panel(), QStringLiteral("Alpha"));
@@ -158,19 +159,25 @@ void SearchWindowTest::theMiddleColumnMarksTheWordsYellowWithoutMakingAChange() 
     QCOMPARE(editor->noteId(), alpha);
     NoteTextEdit* text = editor->editor();
     QTextDocument* document = text->document();
-    int marked = 0;
+    // The marks lie over the laid-out text, in the marking look: bold, 18 points, on yellow.
+    QStringList marked;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            const bool yellow = fragment.charFormat().background().color() == QColor(255, 255, 0);
-            QCOMPARE(yellow, fragment.text().compare(QStringLiteral("zebra"), Qt::CaseInsensitive) == 0);
-            marked += yellow ? 1 : 0;
+        for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
+            QCOMPARE(range.format.background().color(), QColor(255, 255, 0));
+            QCOMPARE(range.format.fontWeight(), int(QFont::Bold));
+            QCOMPARE(range.format.fontPointSize(), 18.0);
+            marked.append(block.text().mid(range.start, range.length));
         }
     }
-    QCOMPARE(marked, 2);
+    QCOMPARE(marked, (QStringList{QStringLiteral("Zebra"), QStringLiteral("zebra")}));
     QCOMPARE(text->textCursor().position(), 0);
     QVERIFY(!document->isModified());
     QVERIFY(!window_->action(actions::ISaveDoc)->isEnabled());
+    // The marks are no edit that Ctrl+Z could take back.
+    text->setFocus();
+    QTest::keyClick(text, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(!document->isModified());
+    QCOMPARE(text->toPlainText(), QStringLiteral("one Zebra and another zebra"));
 
     // A second click on the open note marks again without opening a second window.
     panel().openHit(hit, 1);

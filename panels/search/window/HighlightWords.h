@@ -1,19 +1,16 @@
 #pragma once
 
-#include <QColor>
 #include <QString>
+#include <QTextCharFormat>
 
 class QTextDocument;
 
 namespace zk {
 
-class StyleSheet;
-
 // Marks every occurrence of the words of `text` (split as the search box splits them) in `document`,
-// case-insensitively, by converting the text style of each occurrence to one with a `background` of yellow;
-// the marks are kept only when the user later changes and saves the note, so the document counts as
-// unmodified afterwards. Returns the number of occurrences marked.
-int highlightWords(QTextDocument& document, StyleSheet& sheet, const QString& text,
-                   const QColor& background = QColor(255, 255, 0));
+// case-insensitively, with `mark`, replacing the marks of an earlier search. The marks lie over the text and
+// are no edit: the document's modified flag and undo history stay as they were. Returns the number of
+// occurrences marked.
+int highlightWords(QTextDocument& document, const QString& text, const QTextCharFormat& mark);
 
 } // namespace zk

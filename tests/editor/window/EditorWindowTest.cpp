@@ -1,13 +1,18 @@
 #include "../EditorFixture.h"
 #include "WindowHarness.h"
+#include "editor/Anchors.h"
 #include "editor/BodyFormat.h"
 #include "editor/NoteFile.h"
+#include "editor/PictureKeys.h"
 #include "editor/TextFormats.h"
+#include "editor/window/EditorMarks.h"
 #include "editor/window/NoteEditorWindow.h"
 #include "editor/window/NoteTextEdit.h"
 #include "editor/window/PasteLimits.h"
+#include "editor/window/SearchMarks.h"
 #include "editor/window/SelectionCounts.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -16,6 +21,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMimeData>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 
@@ -57,6 +64,30 @@ QString storedText(const Harness& h, const QString& id) {
     return text;
 }
 
+// How many pixels of the editor's view show `color`, in all or in one row.
+int pixelsOf(const QImage& view, const QColor& color, int row = -1) {
+    int count = 0;
+    for (int y = row < 0 ? 0 : row; y < (row < 0 ? view.height() : row + 1); ++y) {
+        for (int x = 0; x < view.width(); ++x) {
+            count += view.pixelColor(x, y) == color ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+// Drops `data` on the editor at its top left corner, as a drag from a file manager ends; true when taken.
+bool drop(NoteTextEdit& editor, QMimeData& data) {
+    const QPointF at(10, 10);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(editor.viewport(), &enter);
+    if (!enter.isAccepted()) {
+        return false;
+    }
+    QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(editor.viewport(), &dropped);
+    return dropped.isAccepted();
+}
+
 QImage bigImage(int width, int height) {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(QColor(10, 120, 200));
@@ -94,6 +125,11 @@ private Q_SLOTS:
     void readOnlyEditorRefusesChanges();
     void damagedBodyIsReportedAndNotOverwritten();
     void failedSaveKeepsTheChangesAndTheWindow();
+    void checkpointsAndPageBreaksAreDrawn();
+    void droppedFilesBecomeTheirContent();
+    void controlInsertReachesItsCommand();
+    void searchMarksAreNoEdit();
+    void renamingFrontsTheNotesWindow();
 };
 
 void EditorWindowTest::emptyNoteOpensEmptyAndFirstSaveCreatesTheFile() {
@@ -600,6 +636,146 @@ void EditorWindowTest::failedSaveKeepsTheChangesAndTheWindow() {
     h.setChecked(actions::BJWindowsM, false);
     QCOMPARE(h.open(kSecond), window);
     QCOMPARE(window->noteId(), kFirst);
+}
+
+void EditorWindowTest::checkpointsAndPageBreaksAreDrawn() {
+    Harness h;
+    NoteEditorWindow* window = h.open(kFirst);
+    NoteTextEdit* editor = window->editor();
+    type(*window, QStringLiteral("First page\nSecond page"));
+    const QImage plain = editor->viewport()->grab().toImage();
+    QCOMPARE(pixelsOf(plain, kCheckpointColor), 0);
+
+    QTextCursor caret(editor->document());
+    caret.setPosition(5);
+    setAnchorAt(caret, QStringLiteral("middle"), QStringLiteral("1201011"));
+    QTextBlock second = editor->document()->lastBlock();
+    QTextCursor(second).mergeBlockFormat([] {
+        QTextBlockFormat format;
+        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        return format;
+    }());
+    const QImage marked = editor->viewport()->grab().toImage();
+    // The flag of the check-point, in lime.
+    QVERIFY2(pixelsOf(marked, kCheckpointColor) >= 20,
+             qPrintable(QString::number(pixelsOf(marked, kCheckpointColor))));
+    // A dashed line across the view where the second paragraph starts its page.
+    const int row = qRound(editor->document()->documentLayout()->blockBoundingRect(second).top());
+    QVERIFY(pixelsOf(marked, kPageBreakColor, row) > marked.width() / 3);
+    QCOMPARE(pixelsOf(plain, kPageBreakColor, row), 0);
+}
+
+void EditorWindowTest::droppedFilesBecomeTheirContent() {
+    Harness h;
+    QTemporaryDir dir;
+    const QString picture = dir.filePath(QStringLiteral("photo.png"));
+    bigImage(40, 30).save(picture);
+    const QString text = test::fileWith(dir.filePath(QStringLiteral("notes.txt")), "line one\r\nline two");
+    const QString rich =
+        test::fileWith(dir.filePath(QStringLiteral("letter.rtf")), "{\\rtf1\\ansi {\\b bold}}");
+    const QString other = test::fileWith(dir.filePath(QStringLiteral("archive.zip")), "PK");
+    NoteEditorWindow* window = h.open(kFirst);
+    NoteTextEdit* editor = window->editor();
+
+    QMimeData pictureDrop;
+    pictureDrop.setUrls({QUrl::fromLocalFile(picture)});
+    QVERIFY(drop(*editor, pictureDrop));
+    QCOMPARE(editor->pictures().size(), 1);
+    QTextCursor first(editor->document());
+    first.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    QVERIFY(first.charFormat().isImageFormat());
+    QCOMPARE(first.charFormat().toImageFormat().name(), pictureResourceName(editor->pictures().firstKey()));
+
+    QMimeData textDrop;
+    textDrop.setUrls({QUrl::fromLocalFile(text), QUrl::fromLocalFile(rich)});
+    editor->document()->clear();
+    QVERIFY(drop(*editor, textDrop));
+    QCOMPARE(editor->toPlainText(), QStringLiteral("line one\nline twobold"));
+    select(*window, 18, 19);
+    QCOMPARE(editor->textCursor().charFormat().fontWeight(), int(QFont::Bold));
+    QVERIFY(editor->document()->isModified());
+
+    // A drop holding any other file is taken as before: the files' addresses as text, no picture.
+    QMimeData mixedDrop;
+    mixedDrop.setUrls({QUrl::fromLocalFile(picture), QUrl::fromLocalFile(other)});
+    editor->document()->clear();
+    QVERIFY(drop(*editor, mixedDrop));
+    QVERIFY(editor->toPlainText().contains(QStringLiteral("archive.zip")));
+    QCOMPARE(editor->pictures().size(), 1);
+}
+
+void EditorWindowTest::controlInsertReachesItsCommand() {
+    Harness h;
+    QAction* emoticon = h.action(actions::IImgXLF);
+    emoticon->setEnabled(true);
+    h.window.addAction(emoticon);
+    h.window.addAction(h.action(actions::ICOPY));
+    QSignalSpy fired(emoticon, &QAction::triggered);
+    NoteEditorWindow* window = h.open(kFirst);
+    type(*window, QStringLiteral("selected"));
+    select(*window, 0, 8);
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    window->editor()->setFocus();
+    QVERIFY(window->editor()->hasFocus());
+
+    QTest::keyClick(window->editor(), Qt::Key_Insert, Qt::ControlModifier);
+    QCOMPARE(fired.count(), 1);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
+    // Ctrl+C still copies.
+    QTest::keyClick(window->editor(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("selected"));
+}
+
+void EditorWindowTest::searchMarksAreNoEdit() {
+    Harness h;
+    NoteEditorWindow* window = h.open(kFirst);
+    type(*window, QStringLiteral("An apple a day; APPLE pie."));
+    h.area->saveActive();
+    window->parentWidget()->close();
+    window = h.open(kFirst);
+    NoteTextEdit* editor = window->editor();
+    const QString stored = editor->document()->toHtml();
+    h.settings.defaultFont = QStringLiteral("Courier New");
+
+    QCOMPARE(SearchMarks::of(*editor->document()).mark({QStringLiteral("apple")}, h.area->searchMarkFormat()),
+             2);
+    const QList<QTextLayout::FormatRange> marks = editor->document()->firstBlock().layout()->formats();
+    QCOMPARE(marks.size(), 2);
+    QCOMPARE(marks.first().start, 3);
+    QCOMPARE(marks.first().format.background().color(), QColor(255, 255, 0));
+    QCOMPARE(marks.first().format.fontPointSize(), 18.0);
+    QCOMPARE(marks.first().format.fontWeight(), int(QFont::Bold));
+    QCOMPARE(marks.first().format.fontFamilies().toStringList(), QStringList{QStringLiteral("Courier New")});
+
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(!editor->document()->isModified());
+    QVERIFY(!h.action(actions::ISaveDoc)->isEnabled());
+    QCOMPARE(editor->document()->toHtml(), stored);
+    QCOMPARE(editor->document()->firstBlock().layout()->formats().size(), 2);
+
+    // Another note shown in the same window starts without the marks.
+    test::writeBytes(h.file(kSecond), {});
+    h.setChecked(actions::BJWindowsM, false);
+    window = h.open(kSecond);
+    QCOMPARE(window->editor(), editor);
+    type(*window, QStringLiteral("apple"));
+    QVERIFY(editor->document()->firstBlock().layout()->formats().isEmpty());
+}
+
+void EditorWindowTest::renamingFrontsTheNotesWindow() {
+    Harness h;
+    h.setChecked(actions::BJWindowsM, true);
+    NoteEditorWindow* first = h.open(kFirst, QStringLiteral("Old"));
+    NoteEditorWindow* second = h.open(kSecond);
+    QCOMPARE(h.area->activeEditor(), second);
+    const int captionsBefore = h.mainCaptionResets;
+
+    h.area->renameNote(kFirst, QStringLiteral("New"), QStringLiteral("<BJqz>Book | New"));
+    QCOMPARE(h.area->activeEditor(), first);
+    QCOMPARE(first->caption(), QStringLiteral("New"));
+    QCOMPARE(first->parentWidget()->windowTitle(), QStringLiteral("<BJqz>Book | New"));
+    QVERIFY(h.mainCaptionResets > captionsBefore);
 }
 
 QTEST_MAIN(EditorWindowTest)

@@ -192,6 +192,7 @@ private Q_SLOTS:
     void backgroundNamesCountWithinOneSecond();
     void editingRoundTripReplacesThePicture();
     void wallpaperGoesThroughThePlatform();
+    void imageEditorIsTheSettingOrAKnownProgram();
 };
 
 void PictureTest::badPictureFilesGiveClearMessages() {
@@ -433,6 +434,29 @@ void PictureTest::wallpaperGoesThroughThePlatform() {
     QCOMPARE(p.applied.size(), 1);
     QVERIFY(p.applied.first().endsWith(QStringLiteral("20120305140509001.png")));
     QCOMPARE(QImage(p.path("copy.png")).size(), QSize(50, 50));
+}
+
+void PictureTest::imageEditorIsTheSettingOrAKnownProgram() {
+    QTemporaryDir bin;
+    const QString known = test::fileWith(bin.filePath(QStringLiteral("kolourpaint")), "#!/bin/sh\n");
+    QFile::setPermissions(known, QFile::ReadOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toLocal8Bit());
+    const QString probed = imageEditorProgram(QStringLiteral("  "));
+    const QString chosen = imageEditorProgram(QStringLiteral(" /opt/paint/bin/paint "));
+    qputenv("PATH", path);
+    QCOMPARE(probed, known);
+    QCOMPARE(chosen, QStringLiteral("/opt/paint/bin/paint"));
+
+    // A chosen program that is not there is named, not silently skipped.
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    painted(20, 20, Qt::red).save(&buffer, "PNG");
+    const Result<EditedPicture> edited = editInImageEditor(png, QStringLiteral("/opt/paint/bin/paint"));
+    QVERIFY(!edited);
+    QVERIFY2(edited.error().text().contains(QStringLiteral("/opt/paint/bin/paint")),
+             qPrintable(edited.error().text()));
 }
 
 QTEST_MAIN(PictureTest)

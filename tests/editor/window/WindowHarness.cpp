@@ -65,6 +65,9 @@ Harness::Harness() {
     setup.background = [this](const QString& noteType) -> QPixmap {
         return backgrounds.value(noteType);
     };
+    setup.resetMainCaption = [this]() -> void {
+        ++mainCaptionResets;
+    };
     setup.dialogs = &dialogs;
     area = std::make_unique<EditorArea>(setup);
     const FormatActions formatActions{.bold = action(actions::IBOLD),

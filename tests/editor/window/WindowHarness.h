@@ -35,6 +35,7 @@ struct Harness {
     QHash<QString, QPixmap> backgrounds; // tree pictures by note type
     QString sizeText;
     QString selectionText;
+    int mainCaptionResets = 0; // how often the main window's caption was set again
 
     Harness();
 
