@@ -88,6 +88,9 @@ MainWindow::MainWindow(const MainWindowSetup& setup, QWidget* parent)
     frame.banner = toolBar_.banner;
     frame.settings = &settings_;
     frame.platform = platform_;
+    frame.dialogs = dialogs_;
+    frame.language = &language_;
+    frame.programDir = paths_.programDir();
     frame.readmePath = paths_.programDir() + readmeName_;
     frame.saveAllEditors = [this]() -> void {
         saveAllEditors();
