@@ -146,7 +146,8 @@ void FrameCommandsTest::aTrayClickHidesAnUncoveredWindowEvenWhenItIsNotActive() 
     other.activateWindow();
     QTRY_VERIFY(other.isActiveWindow());
     QVERIFY(!window_->isActiveWindow());
-    QCOMPARE(isWindowCovered(*window_), std::optional<bool>(false));
+    // The window manager lists and stacks the windows a moment after they show.
+    QTRY_COMPARE(isWindowCovered(*window_), std::optional<bool>(false));
 
     clickTray();
     QTRY_VERIFY(inTray());
