@@ -54,6 +54,11 @@ BundleSide::BundleSide(BundleSideSetup setup, QObject* parent) : QObject(parent)
     }
 }
 
+QString BundleSide::message(const char* key, QStringView designed) const {
+    const QString found = setup_.language->text(QStringLiteral("Mess"), QLatin1String(key));
+    return found.isEmpty() ? designed.toString() : found;
+}
+
 Scrambler BundleSide::scrambler() const {
     return setup_.library->archive().scrambler();
 }
@@ -106,10 +111,15 @@ void BundleSide::exportBundle(const QAction& source) {
         return;
     }
     Notebook& notes = setup_.library->notes();
-    const QStringList lines = dialog.scope() == BundleExportDialog::Scope::Notebook
-                                  ? notes.indexLines()
-                                  : collectSelection(2, notes.tree(), view->selectedNodes()).first;
+    const bool wholeNotebook = dialog.scope() == BundleExportDialog::Scope::Notebook;
+    const QStringList lines =
+        wholeNotebook ? notes.indexLines() : collectSelection(2, notes.tree(), view->selectedNodes()).first;
     if (lines.isEmpty()) {
+        // An export that writes no file must say why, or the user looks for a bundle that is not there.
+        setup_.dialogs->showInfo(
+            wholeNotebook ? message("ExportEmpty", u"这个笔记本中没有可以导出的笔记。")
+                          : message("ExportNoSelection",
+                                    u"没有选中笔记。请先选中要导出的笔记，或选择导出整个笔记本。"));
         return;
     }
     busy_ = true;
@@ -144,6 +154,10 @@ Status BundleSide::importBundle(const QString& path) {
     if (bundle->needsPassword()) {
         const QString answer = setup_.dialogs->askText(
             'm', setup_.language->text(QStringLiteral("Mess"), QStringLiteral("psOP")), {});
+        // Cancel or no password at all: the user chose not to take the bundle in, which needs no message.
+        if (answer.isEmpty() || answer == QStringLiteral("[]")) {
+            return {};
+        }
         if (Status unlocked = bundle->unlock(answer); !unlocked) {
             return unlocked;
         }

@@ -50,11 +50,14 @@ public:
     // Exports on the notes page only, the dialog titled after the command `source`; every failure is shown
     // naming the bundle. From a library with a password, a bundle without one needs a yes first.
     void exportBundle(const QAction& source);
-    // Takes the bundle at `path` in under the selected note. Asks its password when it has one. An error
-    // when nothing was imported; notes imported without a body are shown at the end.
+    // Takes the bundle at `path` in under the selected note. Asks its password when it has one; Cancel or an
+    // empty answer takes nothing in and is no error. An error when the bundle could not be imported; notes
+    // imported without a body are shown at the end.
     Status importBundle(const QString& path);
 
 private:
+    // A message of the language file's "Mess" section, `designed` when the file lacks it.
+    QString message(const char* key, QStringView designed) const;
     Scrambler scrambler() const;
     KeyRing noteKeys() const;
     // Whether a bundle without a password may be written: at once when the library has none, else only

@@ -5,21 +5,27 @@
 #include "app/FadeBanner.h"
 #include "app/SidePanel.h"
 #include "common/AppSettings.h"
+#include "common/Dialogs.h"
+#include "common/LanguageText.h"
+#include "common/ShellOpening.h"
 #include "platform/Platform.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTabWidget>
+#include <QUrl>
 
 namespace zk {
 
 FrameCommands::FrameCommands(FrameSetup setup, QObject* parent) : QObject(parent), setup_(std::move(setup)) {
     Q_ASSERT(setup_.frame && setup_.actions && setup_.client && setup_.hints && setup_.banner &&
-             setup_.settings && setup_.platform && setup_.saveAllEditors);
+             setup_.settings && setup_.platform && setup_.dialogs && setup_.language &&
+             setup_.saveAllEditors);
     connectToggle(actions::TOP, &FrameCommands::setStayOnTop);
     connectToggle(actions::ShowSave, &FrameCommands::storeAskBeforeSaving);
     connectToggle(actions::BJWindowsM, &FrameCommands::setMultipleWindows);
@@ -48,8 +54,21 @@ void FrameCommands::report(const Status& status) {
 
 void FrameCommands::openWithShell(const QString& file) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    setup_.platform->openWithShell(file, QString());
+    const int result = setup_.platform->openWithShell(file, QString());
     QApplication::restoreOverrideCursor();
+    // A click that opens nothing must not look like a click that was not noticed.
+    const QString failure = shellFailureMessage(result, file, *setup_.language);
+    if (!failure.isEmpty())
+        setup_.dialogs->showInfo(failure);
+}
+
+void FrameCommands::openWebPage(const QString& key) {
+    const QString address = webAddress(*setup_.language, key);
+    if (address.isEmpty()) {
+        setup_.dialogs->showInfo(noAddressMessage(*setup_.language));
+        return;
+    }
+    openWithShell(address);
 }
 
 void FrameCommands::setStayOnTop(bool checked) {
@@ -116,15 +135,23 @@ void FrameCommands::openReadme() {
 }
 
 void FrameCommands::openHelp() {
-    openWithShell(QStringLiteral("https://zelkor.example/help/"));
+    openWebPage(QStringLiteral("Help"));
 }
 
 void FrameCommands::openHomePage() {
-    openWithShell(QStringLiteral("https://zelkor.example/"));
+    openWebPage(QStringLiteral("Home"));
 }
 
 void FrameCommands::openBannerTarget(const QString& target) {
-    if (!target.isEmpty())
+    if (target.isEmpty())
+        return;
+    // A file name in the banner file means a file of the program folder, wherever the program was started
+    // from; web addresses and absolute paths stay as they are.
+    const QUrl address(target);
+    const bool isAddress = address.isValid() && address.scheme().size() > 1;
+    if (!isAddress && QFileInfo(target).isRelative())
+        openWithShell(setup_.programDir + target);
+    else
         openWithShell(target);
 }
 

@@ -11,7 +11,9 @@ class QWidget;
 namespace zk {
 
 class ActionSet;
+class Dialogs;
 class FadeBanner;
+class LanguageText;
 class Platform;
 class SettingsFile;
 class Status;
@@ -26,7 +28,10 @@ struct FrameSetup {
     FadeBanner* banner = nullptr;
     const SettingsFile* settings = nullptr;
     Platform* platform = nullptr;
-    QString readmePath; // the read-me of the chosen language
+    Dialogs* dialogs = nullptr;             // tells why a page or file did not open
+    const LanguageText* language = nullptr; // the help and home page addresses and the messages
+    QString programDir;                     // with a trailing slash; relative banner targets lie in it
+    QString readmePath;                     // the read-me of the chosen language
     // Asks every editor window to save its note (before Shift+cascade closes them all).
     std::function<void()> saveAllEditors;
 };
@@ -56,6 +61,7 @@ private:
     void connectToggle(ActionName name, void (FrameCommands::*handler)(bool));
     void report(const Status& status);
     void openWithShell(const QString& file);
+    void openWebPage(const QString& key);
 
     FrameSetup setup_;
 };

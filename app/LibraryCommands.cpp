@@ -119,6 +119,8 @@ Status LibraryCommands::openNotebook() {
     const QList<QAction*> items = notebookItems_->actions();
     if (opened && tabs_.currentIndex() >= 0 && tabs_.currentIndex() < items.size())
         items.at(tabs_.currentIndex())->setChecked(true);
+    if (opened)
+        Q_EMIT notebookOpened();
     return opened;
 }
 

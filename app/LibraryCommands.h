@@ -70,6 +70,11 @@ public:
     void openChosenNotebook();
     void changeLibraryPassword();
 
+Q_SIGNALS:
+    // A notebook was opened into the note tree, whichever way: a chosen tab, or a list refreshed after a
+    // notebook was created, renamed, deleted or reordered (the list is filled with the tab signal blocked).
+    void notebookOpened();
+
 private:
     Status fillNotebookList(const QString& selectCaption = {});
     void report(const Status& status) const;

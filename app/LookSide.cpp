@@ -21,7 +21,6 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QGuiApplication>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <iterator>
@@ -124,10 +123,10 @@ void LookSide::connectBackgrounds(const LookSideSetup& setup) {
     backgrounds_->addCopyingView(setup.searchHits);
     connect(setup.client->pages, &QTabWidget::currentChanged, backgrounds_.get(),
             &BackgroundCommands::copyToSideTrees);
-    // Queued: the notebook is opened by the tab change itself, which must be done first.
-    connect(
-        setup.notePages->notebookTabs, &QTabBar::currentChanged, backgrounds_.get(),
-        [this]() -> void { backgrounds_->applyNotebookBackground(true); }, Qt::QueuedConnection);
+}
+
+void LookSide::showNotebookBackground() {
+    backgrounds_->applyNotebookBackground(true);
 }
 
 void LookSide::showFirstTime() {

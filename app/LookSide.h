@@ -26,7 +26,7 @@ struct LookSideSetup {
     const ActionSet* actions = nullptr;
     QWidget* dialogParent = nullptr;
     const ClientArea* client = nullptr;
-    const NotePages* notePages = nullptr; // the trees that show the pictures, and the notebook tabs
+    const NotePages* notePages = nullptr; // the trees that show the pictures
     // The trees that show a copy of the note tree's picture behind them.
     QAbstractItemView* bookmarkView = nullptr;
     QAbstractItemView* searchHits = nullptr;
@@ -55,6 +55,8 @@ public:
 
     // The window's first show: the trees get their pictures, and a problem of the start is said.
     void showFirstTime();
+    // A notebook was opened: the trees show its picture.
+    void showNotebookBackground();
 
 private:
     void connectLookMenu(const ActionSet& actionSet);

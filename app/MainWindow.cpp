@@ -25,6 +25,7 @@
 #include "app/TrayController.h"
 #include "app/UpdateSide.h"
 #include "app/WindowSize.h"
+#include "app/WindowStacking.h"
 #include "common/AppSettings.h"
 #include "common/LanguageText.h"
 #include "common/PumpMessages.h"
@@ -88,6 +89,9 @@ MainWindow::MainWindow(const MainWindowSetup& setup, QWidget* parent)
     frame.banner = toolBar_.banner;
     frame.settings = &settings_;
     frame.platform = platform_;
+    frame.dialogs = dialogs_;
+    frame.language = &language_;
+    frame.programDir = paths_.programDir();
     frame.readmePath = paths_.programDir() + readmeName_;
     frame.saveAllEditors = [this]() -> void {
         saveAllEditors();
@@ -278,6 +282,7 @@ void MainWindow::createSides() {
     looks.language = &language_;
     auto* looksSide = new LookSide(std::move(looks), this);
     connect(this, &MainWindow::firstShown, looksSide, &LookSide::showFirstTime);
+    connect(libraryCommands_, &LibraryCommands::notebookOpened, looksSide, &LookSide::showNotebookBackground);
 
     connectCaptureCommands(actions_, *platform_, paths_.programDir(), *this);
 
@@ -489,8 +494,9 @@ void MainWindow::restoreFromTray() {
 void MainWindow::toggleFromTray() {
     if (inTray_ || !isVisible() || isMinimized()) {
         restoreFromTray();
-    } else if (!isActiveWindow()) {
-        // Partly hidden behind other windows: a click brings it forward rather than away.
+    } else if (isWindowCovered(*this).value_or(!isActiveWindow())) {
+        // Partly hidden behind other windows: a click brings it forward rather than away. A display that does
+        // not tell the stacking order leaves "not the active window" as the best guess.
         raise();
         activateWindow();
     } else {

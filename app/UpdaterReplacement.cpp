@@ -24,9 +24,13 @@ Status replaceWaitingUpdater(const AppPaths& paths) {
     if (!info.isFile())
         return Status::fail(QStringLiteral("The waiting updater is not a file and was left in place."),
                             waiting);
+    // A waiting updater only ever replaces one in place: without an old one the installation is not one the
+    // package was made for, and the new file stays where the package put it.
+    const QString target = paths.languageDir() + updaterFile;
+    if (!QFileInfo::exists(target))
+        return {};
     // rename() replaces the target atomically; deleting the old file first would leave no updater at all
     // when the move then fails.
-    const QString target = paths.languageDir() + updaterFile;
     std::error_code error;
     std::filesystem::rename(QFile::encodeName(waiting).toStdString(), QFile::encodeName(target).toStdString(),
                             error);

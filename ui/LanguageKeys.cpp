@@ -103,11 +103,13 @@ constexpr std::initializer_list<const char16_t*> capKeys = {
 };
 
 constexpr std::initializer_list<const char16_t*> messageKeys = {
-    u"Styc",        u"CPname",       u"CPtag",      u"CPgoto",      u"EP",       u"EPNo",
-    u"LinkOpen",    u"LinkNotFound", u"LinkNoApp",  u"LinkNoRun",   u"ShowSave", u"FindNot",
-    u"ReRun",       u"ShowDel",      u"SQNewMes",   u"psr",         u"psOP",     u"psOld",
-    u"psErr",       u"psNew",        u"psNewRep",   u"psDel",       u"psRepErr", u"ExportNoPassword",
-    u"LibraryBusy", u"psRekey",      u"psRekeying", u"psRekeyLeft",
+    u"Styc",          u"CPname",       u"CPtag",        u"CPgoto",      u"EP",
+    u"EPNo",          u"LinkOpen",     u"LinkNotFound", u"LinkNoApp",   u"LinkNoRun",
+    u"OpenNoAddress", u"OpenNotFound", u"OpenNoApp",    u"OpenNoRun",   u"ExportNoSelection",
+    u"ExportEmpty",   u"ShowSave",     u"FindNot",      u"ReRun",       u"ShowDel",
+    u"SQNewMes",      u"psr",          u"psOP",         u"psOld",       u"psErr",
+    u"psNew",         u"psNewRep",     u"psDel",        u"psRepErr",    u"ExportNoPassword",
+    u"LibraryBusy",   u"psRekey",      u"psRekeying",   u"psRekeyLeft",
 };
 
 constexpr std::initializer_list<const char16_t*> speechKeys = {

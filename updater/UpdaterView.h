@@ -17,6 +17,7 @@ public:
     // Total (-1 unknown) and received bytes; received == total fills the bar.
     virtual void setDownloadProgress(qint64 total, qint64 received) = 0;
     virtual void setUnpackProgress(int percent) = 0;
+    // Fetches the description page and shows it; a page that does not arrive leaves its address to open.
     virtual void showPage(const QUrl& address) = 0;
     virtual void showText(const QString& text) = 0;
     // Yes/No question with the information icon; true for Yes.

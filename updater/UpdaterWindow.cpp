@@ -1,5 +1,7 @@
 #include "updater/UpdaterWindow.h"
 
+#include "updater/DescriptionPage.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -43,7 +45,9 @@ UpdaterWindow::UpdaterWindow(QWidget* parent)
 
     page_->setObjectName(QStringLiteral("WebBrowser1"));
     page_->setFixedSize(windowWidth, pageHeight);
-    page_->setOpenExternalLinks(true);
+    // Links leave the window for the user's browser; the window itself only ever shows the description.
+    page_->setOpenLinks(false);
+    connect(page_, &QTextBrowser::anchorClicked, this, &UpdaterWindow::openLink);
 
     downloadBar_->setObjectName(QStringLiteral("Gauge1"));
     unpackBar_->setObjectName(QStringLiteral("Gauge2"));
@@ -95,9 +99,26 @@ void UpdaterWindow::setUnpackProgress(int percent) {
 }
 
 void UpdaterWindow::showPage(const QUrl& address) {
-    // The plain viewer fetches no web pages; the address opens in the user's browser.
+    pageAddress_ = address;
+    const Result<QString> page = fetchDescriptionPage(address);
+    page_->document()->setBaseUrl(address);
+    if (page) {
+        page_->setHtml(page.value());
+        return;
+    }
+    // Without the page the user still gets its address, to open it in the browser.
     const QString shown = address.toString().toHtmlEscaped();
-    page_->setHtml(QStringLiteral("<p><a href=\"%1\">%1</a></p>").arg(shown));
+    page_->setHtml(QStringLiteral("<p><a href=\"%1\">%1</a></p><p>%2</p>")
+                       .arg(shown, page.error().message.toHtmlEscaped()));
+}
+
+void UpdaterWindow::openLink(const QUrl& link) {
+    const QUrl target = pageAddress_.resolved(link);
+    // A page from the web opens web and mail addresses only, never a file or program on this computer.
+    const QString scheme = target.scheme().toLower();
+    if (scheme == QLatin1String("https") || scheme == QLatin1String("http") ||
+        scheme == QLatin1String("mailto"))
+        QDesktopServices::openUrl(target);
 }
 
 void UpdaterWindow::showText(const QString& text) {

@@ -3,6 +3,7 @@
 #include "updater/UpdaterView.h"
 
 #include <QPoint>
+#include <QUrl>
 #include <QWidget>
 
 class QLabel;
@@ -11,8 +12,9 @@ class QTextBrowser;
 
 namespace zk {
 
-// The updater's window: a banner that moves the window when dragged, the description page, and the download
-// and unpacking bars. It stays hidden until an update is found or a local package is opened.
+// The updater's window: a banner that moves the window when dragged, the description page (fetched and shown
+// as rich text, its links opened in the user's browser), and the download and unpacking bars. It stays hidden
+// until an update is found or a local package is opened.
 class UpdaterWindow : public QWidget, public UpdaterView {
     Q_OBJECT
 
@@ -35,11 +37,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void openLink(const QUrl& link);
+
     QLabel* banner_;
     QTextBrowser* page_;
     QProgressBar* downloadBar_;
     QProgressBar* unpackBar_;
     QPoint dragOffset_;
+    QUrl pageAddress_;
 };
 
 } // namespace zk

@@ -1,6 +1,7 @@
 #include "speech/window/ReadAloudWindow.h"
 
 #include "common/LanguageText.h"
+#include "common/ShellOpening.h"
 #include "editor/rtf/RtfReader.h"
 #include "platform/Platform.h"
 #include "speech/model/DroppedText.h"
@@ -39,8 +40,6 @@ namespace {
 
 constexpr int toolPanelWidth = 95;
 const QString section = QStringLiteral("ZelkorSpeech");
-// The maker's site behind the logo button.
-const QString makerSite = QStringLiteral("https://zelkor.example/");
 
 QIcon logoIcon() {
     QPixmap pixmap(32, 32);
@@ -189,8 +188,7 @@ void ReadAloudWindow::buildPanels() {
     connect(stopButton_, &QPushButton::clicked, this, &ReadAloudWindow::stopReading);
     connect(pinyinButton_, &QPushButton::clicked, this, &ReadAloudWindow::togglePinyin);
     connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
-    connect(logoButton_, &QToolButton::clicked, this,
-            [this]() -> void { platform_.openWithShell(makerSite, QString()); });
+    connect(logoButton_, &QToolButton::clicked, this, &ReadAloudWindow::openMakerSite);
     connect(volumeSlider_, &QSlider::valueChanged, player_, &SpeechPlayer::setVolume);
     connect(rateSlider_, &QSlider::valueChanged, player_, &SpeechPlayer::setRateStep);
 }
@@ -219,6 +217,20 @@ void ReadAloudWindow::setPlayState(int state) {
     const bool speaking = state == 1 || state == 3;
     playButton_->setIcon(style()->standardIcon(speaking ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
     Q_EMIT playStateChanged(state);
+}
+
+void ReadAloudWindow::openMakerSite() {
+    // The maker's home page is the one the release set in the language file, as for the note program.
+    const LanguageText language(languagePath_);
+    const QString address = webAddress(language, QStringLiteral("Home"));
+    if (address.isEmpty()) {
+        tell(noAddressMessage(language));
+        return;
+    }
+    const QString failure =
+        shellFailureMessage(platform_.openWithShell(address, QString()), address, language);
+    if (!failure.isEmpty())
+        tell(failure);
 }
 
 QString ReadAloudWindow::notice() const {

@@ -75,6 +75,8 @@ private:
     void setPlayState(int state);
     void selectSpoken(qsizetype start, qsizetype end);
     void tell(const QString& reason);
+    // The logo: the maker's home page, or the reason none opens under the text.
+    void openMakerSite();
     void hidePinyin();
     void askSaveAsAudio();
     // The pinyin engine, loaded on first use; nullptr (and the reason shown) when its table cannot be read.

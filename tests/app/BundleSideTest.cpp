@@ -33,6 +33,8 @@ private Q_SLOTS:
     void theSelectedBranchTravelsThroughAGuardedBundle();
     void aBadBundleIsReportedAndChangesNothing();
     void anUnguardedBundleFromAGuardedLibraryNeedsAYes();
+    void anExportWithNothingToWriteSaysWhy();
+    void cancellingTheBundlePasswordTakesNothingInSilently();
 
 private:
     QString add(const QString& caption, const QString& under = {});
@@ -154,6 +156,62 @@ void BundleSideTest::anUnguardedBundleFromAGuardedLibraryNeedsAYes() {
     exportCommand->trigger();
     QVERIFY(QFile::exists(bundle));
     QCOMPARE(dialogs_.questions().size(), 2);
+}
+
+void BundleSideTest::anExportWithNothingToWriteSaysWhy() {
+    const QString bundle = folder_->filePath(QStringLiteral("none.bbg"));
+    const struct {
+        BundleExportDialog::Scope scope;
+        bool withNote;
+        const char* why;
+    } cases[] = {
+        {BundleExportDialog::Scope::Notebook, false, "holds no notes"},
+        {BundleExportDialog::Scope::Selected, true, "No note is selected"},
+    };
+    for (const auto& c : cases) {
+        if (c.withNote)
+            add(QStringLiteral("Not selected"));
+        window_->notePages().notesView->clearSelection();
+        side().setDialogAnswer([&](BundleExportDialog& dialog) -> bool {
+            dialog.pathEdit()->setText(bundle);
+            dialog.passwordEdit()->setText(QStringLiteral("pw"));
+            dialog.scopeBox()->setCurrentIndex(int(c.scope));
+            return true;
+        });
+        const qsizetype asked = dialogs_.questions().size();
+        window_->action(actions::DaoCuBBK)->trigger();
+        QVERIFY(!QFile::exists(bundle));
+        QCOMPARE(dialogs_.questions().size(), asked + 1);
+        QCOMPARE(dialogs_.questions().last().kind, ScriptedDialogs::Kind::Info);
+        QVERIFY2(dialogs_.questions().last().text.contains(QLatin1String(c.why)),
+                 qPrintable(dialogs_.questions().last().text));
+    }
+}
+
+// Cancel, or OK with no password, at a guarded bundle's prompt is the user's "not now": nothing is taken in
+// and no error follows, whether the bundle was chosen or dropped.
+void BundleSideTest::cancellingTheBundlePasswordTakesNothingInSilently() {
+    const QString note = add(QStringLiteral("Kept"));
+    window_->notePages().notesView->selectOnly(window_->library().notes().tree().findById(note));
+    const QString bundle = folder_->filePath(QStringLiteral("guarded.bbg"));
+    side().setDialogAnswer([&bundle](BundleExportDialog& dialog) -> bool {
+        dialog.pathEdit()->setText(bundle);
+        dialog.passwordEdit()->setText(QStringLiteral("sesame"));
+        return true;
+    });
+    window_->action(actions::DaoCuBBK)->trigger();
+    QVERIFY(QFile::exists(bundle));
+
+    dialogs_.cancelText();
+    QVERIFY(side().importBundle(bundle).ok());
+    dialogs_.typeText(QString());
+    QVERIFY(side().importBundle(bundle).ok());
+    dialogs_.cancelText();
+    Q_EMIT window_->filesDropped({bundle});
+    QCOMPARE(shape(), QStringList{QStringLiteral("Kept")});
+    QVERIFY(dialogs_.allAnswersUsed());
+    for (const ScriptedDialogs::Question& question : dialogs_.questions())
+        QCOMPARE(question.kind, ScriptedDialogs::Kind::Text);
 }
 
 QTEST_MAIN(BundleSideTest)

@@ -3,6 +3,7 @@
 #include "MainWindowFixture.h"
 #include "app/ActionNames.h"
 #include "app/EditorSide.h"
+#include "app/LookSide.h"
 #include "app/MainWindow.h"
 #include "common/AppPaths.h"
 #include "common/SettingsFile.h"
@@ -12,6 +13,7 @@
 #include "store/LibraryWorkspace.h"
 #include "store/Lifecycle.h"
 #include "store/Notebook.h"
+#include "ui/looks/BackgroundCommands.h"
 #include "ui/tree/NoteTreeCommands.h"
 #include "ui/tree/NoteTreeView.h"
 
@@ -19,6 +21,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMdiArea>
 #include <QMenu>
 #include <QScreen>
@@ -47,6 +50,7 @@ private Q_SLOTS:
     void shiftDraggingATabRenumbersTheNotebooks();
     void theEnlargedPageIsStoredAndGivesWayToAnOpenedNote();
     void theTabBarMenuHoldsTheCommandsAndTheNotebooks();
+    void theTreeShowsTheOpenNotebooksPictureAfterEveryListChange();
 
 private:
     void start();
@@ -311,6 +315,37 @@ void NotebookSideTest::theTabBarMenuHoldsTheCommandsAndTheNotebooks() {
                                                                      QStringLiteral("/notebook-menu.png")));
     }
     menu->hide();
+}
+
+// Creating, deleting and refreshing fill the notebook list with the tab signal blocked and then open a
+// notebook; the tree must show that notebook's picture, not the one of the notebook open before.
+void NotebookSideTest::theTreeShowsTheOpenNotebooksPictureAfterEveryListChange() {
+    const QColor red(200, 30, 30);
+    QImage picture(16, 16, QImage::Format_RGB32);
+    picture.fill(red);
+    const QString redFile = folder_->filePath(QStringLiteral("red.png"));
+    QVERIFY(picture.save(redFile));
+    BackgroundCommands& backgrounds = window_->findChild<LookSide*>()->backgrounds();
+    QVERIFY(backgrounds.backgrounds()
+                .choose(BackgroundScope::Notebook, window_->library().openNotebookId(), redFile)
+                .ok());
+    backgrounds.applyNotebookBackground(true);
+    const auto treeIsRed = [this, red]() -> bool {
+        const QPixmap shown = BackgroundCommands::treeBackground(*window_->notePages().notesView);
+        return !shown.isNull() && QColor(shown.toImage().pixel(0, 0)) == red;
+    };
+    QVERIFY(treeIsRed());
+
+    create(QStringLiteral("Plain")); // opens the new notebook, which has no picture of its own
+    QVERIFY(!treeIsRed());
+    trigger(actions::GKup); // the refreshed list opens the first notebook again
+    QVERIFY(treeIsRed());
+    window_->notePages().notebookTabs->setCurrentIndex(1);
+    QVERIFY(!treeIsRed());
+    dialogs_.answerYes();
+    trigger(actions::GKdel); // deleting "Plain" opens the first notebook
+    QCOMPARE(tabCaptions(), QStringList{QStringLiteral("My notebook")});
+    QVERIFY(treeIsRed());
 }
 
 QTEST_MAIN(NotebookSideTest)

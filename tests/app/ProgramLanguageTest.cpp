@@ -1,6 +1,7 @@
 #include "app/ProgramLanguage.h"
 
 #include "common/AppPaths.h"
+#include "tests/support/ProgramFolder.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -14,7 +15,7 @@ TEST(ProgramLanguageTest, EachLanguageGetsItsFileAndReadMe) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const AppPaths paths(dir.path());
-    for (const char* name : {"Readme GB.txt", "Readme BG5.txt"}) {
+    for (const char* name : {"Readme GB.txt", "Readme BG5.txt", "Readme EN.txt"}) {
         QFile file(paths.programDir() + QLatin1String(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
@@ -25,13 +26,24 @@ TEST(ProgramLanguageTest, EachLanguageGetsItsFileAndReadMe) {
     } cases[] = {
         {LanguageFile::Simplified, "Language/ZelkorNoteBook_GB.SEK", "Readme GB.txt"},
         {LanguageFile::Traditional, "Language/ZelkorNoteBook_BG5.SEK", "Readme BG5.txt"},
-        // No English read-me is shipped: the Simplified Chinese one stands in.
-        {LanguageFile::English, "Language/ZelkorNoteBook_EN.SEK", "Readme GB.txt"},
+        {LanguageFile::English, "Language/ZelkorNoteBook_EN.SEK", "Readme EN.txt"},
     };
     for (const auto& c : cases) {
         const ProgramLanguage chosen = chooseProgramLanguage(paths, c.language);
         EXPECT_EQ(chosen.languagePath, paths.programDir() + QLatin1String(c.file));
         EXPECT_EQ(chosen.readmeName, QLatin1String(c.readme));
+    }
+    // A folder without the read-me of its language offers the Simplified Chinese one.
+    ASSERT_TRUE(QFile::remove(paths.programDir() + QStringLiteral("Readme EN.txt")));
+    EXPECT_EQ(chooseProgramLanguage(paths, LanguageFile::English).readmeName,
+              QStringLiteral("Readme GB.txt"));
+}
+
+TEST(ProgramLanguageTest, TheProgramFolderShipsAReadMeForEachLanguage) {
+    for (const LanguageFile language :
+         {LanguageFile::Simplified, LanguageFile::Traditional, LanguageFile::English}) {
+        const QString name = QStringLiteral("Readme ") + languageSuffix(language) + QStringLiteral(".txt");
+        EXPECT_TRUE(QFile::exists(test::builtProgramDir() + QLatin1Char('/') + name)) << name.toStdString();
     }
 }
 

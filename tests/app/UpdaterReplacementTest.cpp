@@ -48,10 +48,11 @@ TEST_F(UpdaterReplacementTest, WaitingUpdaterReplacesTheOldOne) {
     EXPECT_FALSE(QFile::exists(waiting()));
 }
 
-TEST_F(UpdaterReplacementTest, WaitingUpdaterIsInstalledWhenTheOldOneIsMissing) {
+TEST_F(UpdaterReplacementTest, WaitingUpdaterWithoutAnOldOneStaysWaiting) {
     write(waiting(), "new");
     EXPECT_TRUE(replaceWaitingUpdater(paths_).ok());
-    EXPECT_EQ(read(oldUpdater()), "new");
+    EXPECT_FALSE(QFile::exists(oldUpdater()));
+    EXPECT_EQ(read(waiting()), "new");
 }
 
 TEST_F(UpdaterReplacementTest, AFolderInTheWayKeepsTheOldUpdaterAndNamesTheFile) {

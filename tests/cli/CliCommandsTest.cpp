@@ -133,6 +133,30 @@ TEST_F(CliTest, DiaryEntriesGetDateCaptions) {
     EXPECT_TRUE(tree().isEmpty());
 }
 
+// Scripts, root shells and containers often run without XDG_RUNTIME_DIR; the tool's standard error then still
+// holds only real problems, also for the commands that lay out text.
+TEST_F(CliTest, NothingIsSaidAboutAMissingRuntimeFolder) {
+    const QString note = add(QStringLiteral("first"));
+    const QString document = test::fileWith(home.dir() + QStringLiteral("/plain.txt"), "words");
+    QProcessEnvironment env = test::cleanEnvironment();
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    // Where the fallback folder goes, so the test leaves nothing in the shared temporary folder.
+    ASSERT_TRUE(QDir().mkpath(home.dir() + QStringLiteral("/tmp")));
+    env.insert(QStringLiteral("TMPDIR"), home.dir() + QStringLiteral("/tmp"));
+    const QString homeDir = home.dir();
+    const QList<QStringList> runs = {
+        {QStringLiteral("--help")},
+        {QStringLiteral("--home"), homeDir, QStringLiteral("tree")},
+        {QStringLiteral("--home"), homeDir, QStringLiteral("cat"), note},
+        {QStringLiteral("--home"), homeDir, QStringLiteral("import"), document},
+    };
+    for (const QStringList& args : runs) {
+        const ToolRun run = test::runProgram(ZelkorHome::program(), args, {}, env);
+        EXPECT_EQ(run.code, 0) << args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(run.err, QString()) << args.join(QLatin1Char(' ')).toStdString();
+    }
+}
+
 // Wrong use gives status 2, a failure 1; each message goes to standard error and names the file concerned.
 TEST_F(CliTest, ErrorsNameTheFile) {
     const QString notebookPath = home.dataDir() + notebookId + QStringLiteral(".SKK");

@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace zk;
@@ -104,6 +105,30 @@ private Q_SLOTS:
         window.loadDroppedFiles({huge});
         QCOMPARE(window.textBox()->toPlainText(), QStringLiteral("kept"));
         QVERIFY(window.notice().contains(huge));
+    }
+
+    // The logo opens the home page the release set in the language file, and says so when it opens nothing.
+    void logoOpensTheHomePageOfTheLanguageFile() {
+        {
+            ReadAloudWindow window(languageDir(), platform_);
+            platform_.shellCalls.clear();
+            window.findChild<QToolButton*>(QStringLiteral("SpeedButtonTM"))->click();
+            QVERIFY(platform_.shellCalls.isEmpty());
+            QCOMPARE(window.notice(), QStringLiteral("没有为这个页面设置地址。"));
+        }
+        QTemporaryDir own;
+        QVERIFY(own.isValid());
+        QFile file(own.filePath(QStringLiteral("ZelkorNoteBook_GB.SEK")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Web]\nHome=https://maker.test/\n[Mess]\nOpenNoApp=No browser\n");
+        file.close();
+        ReadAloudWindow window(own.path(), platform_);
+        platform_.shellResult = ShellNoAssociation;
+        window.findChild<QToolButton*>(QStringLiteral("SpeedButtonTM"))->click();
+        platform_.shellResult = ShellOk;
+        QCOMPARE(platform_.shellCalls.size(), 1);
+        QCOMPARE(platform_.shellCalls.at(0).file, QStringLiteral("https://maker.test/"));
+        QCOMPARE(window.notice(), QStringLiteral("No browser:\n\nhttps://maker.test/"));
     }
 
     void toolStripTogglesTheToolPanel() {

@@ -1,11 +1,27 @@
 #include "updater/UpdaterWindow.h"
 
+#include "UpdaterFixture.h"
+
 #include <QApplication>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProgressBar>
+#include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QtTest>
+
+// Stands in for the user's browser: records the addresses the window hands to the desktop.
+class OpenedLinks : public QObject {
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public Q_SLOTS:
+    void open(const QUrl& url) { opened.append(url); }
+};
 
 class UpdaterWindowTest : public QObject {
     Q_OBJECT
@@ -36,6 +52,56 @@ private Q_SLOTS:
         window.showText(QStringLiteral("<b>not markup</b>"));
         QCOMPARE(window.findChild<QTextBrowser*>(QStringLiteral("WebBrowser1"))->toPlainText(),
                  QStringLiteral("<b>not markup</b>"));
+    }
+
+    void descriptionPageIsFetchedAndShownWithItsLinksOpenedOutside() {
+        QTemporaryDir served;
+        QVERIFY(served.isValid());
+        zk::test::writeBytes(served.filePath(QStringLiteral("news.html")),
+                             "<html><head><meta charset=\"utf-8\"></head><body><h1>V0.23</h1>"
+                             "<p><b>\xe6\x96\xb0</b> faster search. <a href=\"details.html\">Details</a> "
+                             "<a href=\"file:///etc/passwd\">local</a></p></body></html>");
+        zk::test::HttpServer server(served.path());
+        QVERIFY(server.running());
+        OpenedLinks links;
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), &links, "open");
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &links, "open");
+
+        zk::UpdaterWindow window;
+        window.showPage(QUrl(server.base() + QStringLiteral("/news.html")));
+        auto* page = window.findChild<QTextBrowser*>(QStringLiteral("WebBrowser1"));
+        QVERIFY(page->toPlainText().contains(QStringLiteral("V0.23")));
+        QVERIFY(page->toPlainText().contains(QStringLiteral("新 faster search.")));
+        QTextCursor bold(page->document()->findBlockByNumber(1));
+        bold.movePosition(QTextCursor::NextCharacter);
+        QCOMPARE(bold.charFormat().fontWeight(), int(QFont::Bold));
+        QVERIFY(!page->toPlainText().contains(QStringLiteral("<b>")));
+
+        Q_EMIT page->anchorClicked(QUrl(QStringLiteral("details.html")));
+        Q_EMIT page->anchorClicked(QUrl(QStringLiteral("file:///etc/passwd")));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        QCOMPARE(links.opened, QList<QUrl>{QUrl(server.base() + QStringLiteral("/details.html"))});
+        // The window still shows the description, not the linked page.
+        QVERIFY(page->toPlainText().contains(QStringLiteral("V0.23")));
+    }
+
+    void pageThatDoesNotArriveLeavesItsAddressAndSaysWhy() {
+        QTemporaryDir served;
+        QVERIFY(served.isValid());
+        zk::test::HttpServer server(served.path());
+        QVERIFY(server.running());
+        const QString missing = server.base() + QStringLiteral("/missing.html");
+        const QString plain = QStringLiteral("http://example.com/news.html");
+        for (const QString& address : {missing, plain}) {
+            zk::UpdaterWindow window;
+            window.showPage(QUrl(address));
+            const QString shown =
+                window.findChild<QTextBrowser*>(QStringLiteral("WebBrowser1"))->toPlainText();
+            QVERIFY2(shown.startsWith(address), qPrintable(shown));
+            QVERIFY2(shown.contains(address == missing ? QStringLiteral("404") : QStringLiteral("HTTPS")),
+                     qPrintable(shown));
+        }
     }
 
     void draggingTheBannerMovesTheWindow() {
