@@ -159,9 +159,6 @@ Result<PasswordTimes> TimePasswordChange(const QString& home) {
     const LanguageText language(QString{});
     SilentDialogs dialogs;
     const LibraryPassword password(library, language, dialogs);
-    if (Result<bool> set = password.store(QStringLiteral("bench password 1")); !set) {
-        return set.error();
-    }
     const QDir data(paths.dataDir());
     const auto stamps = [&]() {
         QStringList list;
@@ -173,10 +170,22 @@ Result<PasswordTimes> TimePasswordChange(const QString& home) {
         }
         return list;
     };
-    const QStringList before = stamps();
     PasswordTimes times;
+    QStringList before = stamps();
     QElapsedTimer timer;
     timer.start();
+    // The first password re-keys: every note file is encrypted anew.
+    if (Result<bool> set = password.store(QStringLiteral("bench password 1")); !set) {
+        return set.error();
+    }
+    times.rekeyMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    const QStringList rekeyed = stamps();
+    times.notesRekeyed = password.notesLeftUnsealed().isEmpty() && rekeyed.size() == before.size();
+    for (qsizetype i = 0; times.notesRekeyed && i < before.size(); ++i) {
+        times.notesRekeyed = rekeyed.at(i) != before.at(i);
+    }
+    before = rekeyed;
+    timer.restart();
     if (Result<bool> changed = password.store(QStringLiteral("bench password 2")); !changed) {
         return changed.error();
     }

@@ -27,10 +27,13 @@ Result<TreeTimes> timeTree(const QString& home, int runs);
 // A library password set, then changed (timed: only the data key is wrapped anew, whatever the number of
 // notes), then removed again, beside one key derivation of the same strength.
 struct PasswordTimes {
-    double changeMs = 0;
+    double rekeyMs = 0; // the first password: a re-key of every note
+    bool notesRekeyed = false;
+    double changeMs = 0; // a change without a re-key
     double deriveMs = 0;
     bool notesUnchanged = false;
 };
+// Sets the first password (a re-key), changes it, and removes it again.
 Result<PasswordTimes> TimePasswordChange(const QString& home);
 
 // Searches captions and bodies of the first notebook for `word` as the search page does, and counts the

@@ -384,11 +384,23 @@ int RunAll(const QString& dist, const QString& work, int count) {
              {}};
     QFile::remove(plainCopy);
 
-    Progress(QStringLiteral("changing the library password"));
+    Progress(QStringLiteral("re-keying and changing the library password"));
+    const QString dataCopy = work + QStringLiteral("/data-copy");
+    const Timed copyData = Shell(
+        QStringLiteral("rm -rf %1 && cp -r %2 %1").arg(Quoted(dataCopy), Quoted(AppPaths(home).dataDir())),
+        work);
+    QDir(dataCopy).removeRecursively();
     const Result<PasswordTimes> passwordTimes = TimePasswordChange(home);
     if (!passwordTimes) {
         Fail(passwordTimes.error().text());
     }
+    Row rekeyRow{QStringLiteral("re-key a library of %1 notes (the first password)").arg(count),
+                 QStringLiteral("cp -r of the data folder"),
+                 passwordTimes->rekeyMs,
+                 copyData.ms,
+                 {},
+                 passwordTimes->notesRekeyed ? QStringLiteral("every note file encrypted anew")
+                                             : QStringLiteral("NOTE FILES LEFT UNDER THE OLD KEY")};
     Row passwordRow{QStringLiteral("change the library password of %1 notes").arg(count),
                     QStringLiteral("one Argon2id derivation"),
                     passwordTimes->changeMs,
@@ -478,6 +490,7 @@ int RunAll(const QString& dist, const QString& work, int count) {
     rows.push_back(adds);
     rows.push_back(load);
     rows.push_back(save);
+    rows.push_back(rekeyRow);
     rows.push_back(passwordRow);
     rows.push_back(largeRow);
     rows.push_back(exportRow);

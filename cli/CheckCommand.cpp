@@ -25,6 +25,13 @@ int runCheck(Session& session, const Arguments& args) {
                                  "note program or of a zelkor command that changes the library removes it."),
                   left});
     }
+    if (summary.rekeyPending) {
+        session.console().warning(Error{
+            QStringLiteral("A re-key of the library has not finished: note files still under the previous "
+                           "key read with it until the note program or a zelkor command that changes the "
+                           "library encrypts them anew."),
+            session.library().path()});
+    }
     QString counts = QStringLiteral("%1 notebooks, %2 notes, %3 diary entries, %4 bookmarks; %5 problems")
                          .arg(summary.notebooks)
                          .arg(summary.notes)

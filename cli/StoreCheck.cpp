@@ -98,14 +98,8 @@ CheckSummary checkLibrary(const AppPaths& paths, const LibraryArchive& library, 
     if (const Result<IniDocument> index = library.readIndex(); index) {
         state.allSealed =
             !index->value(LibraryArchive::setSection(), LibraryArchive::allSealedKey()).isEmpty();
-        if (!index->value(LibraryArchive::setSection(), LibraryArchive::retiringKeyKey()).isEmpty()) {
-            summary.problems.append(
-                Error{QStringLiteral(
-                          "A re-key of the library has not finished: note files still under the previous "
-                          "key are read with it until a command that changes the library (or the note "
-                          "program) encrypts them anew."),
-                      library.path()});
-        }
+        summary.rekeyPending =
+            !index->value(LibraryArchive::setSection(), LibraryArchive::retiringKeyKey()).isEmpty();
     }
     // A data key that does not open (a changed index, another word list) leaves every sealed note unreadable:
     // said once here rather than only through each note.

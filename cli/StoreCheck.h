@@ -21,6 +21,9 @@ struct CheckSummary {
     // removes them, so they are no problem; they are looked for only while no writer holds the library,
     // since a running writer's may belong to a save in progress.
     QStringList leftovers;
+    // A re-key cut short: the notes it has not reached still read with the retiring key, and the next writer
+    // finishes it, so it is no problem either.
+    bool rekeyPending = false;
     // The writer that held the library's lock when the check began.
     std::optional<LockHolder> writer;
 };

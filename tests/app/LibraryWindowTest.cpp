@@ -209,28 +209,37 @@ void LibraryWindowTest::unreadableNotebookIsNamedAndNeverWritten() {
 }
 
 void LibraryWindowTest::refusedPasswordEndsTheProgramAndWritesNothing_data() {
-    QTest::addColumn<QString>("answer"); // "[cancel]" cancels the prompt
-    QTest::newRow("wrong") << QStringLiteral("guess");
-    QTest::newRow("empty") << QString();
-    QTest::newRow("cancelled") << QStringLiteral("[cancel]");
+    QTest::addColumn<QStringList>("answers"); // "[cancel]" cancels the prompt
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<int>("shown"); // prompts and notices
+    const QString guess = QStringLiteral("guess");
+    QTest::newRow("wrong three times") << QStringList{guess, guess, guess} << 1 << 6;
+    QTest::newRow("wrong, then cancelled") << QStringList{guess, QStringLiteral("[cancel]")} << 0 << 3;
+    QTest::newRow("empty") << QStringList{QString()} << 0 << 1;
+    QTest::newRow("cancelled") << QStringList{QStringLiteral("[cancel]")} << 0 << 1;
 }
 
 void LibraryWindowTest::refusedPasswordEndsTheProgramAndWritesNothing() {
-    QFETCH(QString, answer);
+    QFETCH(QStringList, answers);
+    QFETCH(int, exitCode);
+    QFETCH(int, shown);
     makeWindow().reset();
     QCOMPARE(password_->store(QStringLiteral("secret")).value(), true);
     const QMap<QString, QString> before = snapshot(folder_->path());
 
-    if (answer == QLatin1String("[cancel]"))
-        dialogs_.cancelText();
-    else
-        dialogs_.typeText(answer);
+    for (const QString& answer : answers) {
+        if (answer == QLatin1String("[cancel]"))
+            dialogs_.cancelText();
+        else
+            dialogs_.typeText(answer);
+    }
     NoteProgram program(*platform_, folder_->path(), &dialogs_);
     QVERIFY(!program.start({}));
-    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(program.exitCode(), exitCode);
     QVERIFY(!program.window());
     QVERIFY(dialogs_.allAnswersUsed());
-    QCOMPARE(dialogs_.questions().size(), 1); // the prompt, and no notice after it
+    // Each wrong answer is said before the next prompt; a cancel ends without a notice.
+    QCOMPARE(dialogs_.questions().size(), shown);
     QCOMPARE(snapshot(folder_->path()), before);
 }
 

@@ -57,8 +57,8 @@ done
     EXPECT_TRUE(home.run({QStringLiteral("tree")}).out.contains(QStringLiteral("loop")));
 }
 
-// A re-key killed at random moments: every note still reads with the password, check says at most that the
-// re-key has not finished, and the next changing command finishes it.
+// A re-key killed at random moments: every note still reads with the password, check passes (warning that
+// the re-key has not finished), and the next changing command finishes it.
 TEST(CliCrash, KilledReKeyLosesNoNote) {
     ZelkorHome home;
     ASSERT_EQ(home.run({QStringLiteral("init")}).code, 0);
@@ -97,10 +97,7 @@ TEST(CliCrash, KilledReKeyLosesNoNote) {
         killGroup(rekeying);
 
         const ToolRun check = home.run({QStringLiteral("check")}, {}, env);
-        for (const QString& line : check.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-            EXPECT_TRUE(line.contains(QStringLiteral("re-key")))
-                << "round " << round << ": " << line.toStdString();
-        }
+        EXPECT_EQ(check.code, 0) << "round " << round << ": " << check.err.toStdString();
         const ToolRun found = home.run({QStringLiteral("search"), word, QStringLiteral("--body")}, {}, env);
         EXPECT_EQ(found.code, 0) << found.err.toStdString();
         EXPECT_EQ(found.out.count(QStringLiteral("note ")), kNotes) << "round " << round;

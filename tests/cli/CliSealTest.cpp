@@ -119,7 +119,7 @@ TEST(CliSeal, PasswdReKeysOnTheFirstPasswordAndOnRequest) {
     EXPECT_NE(noteBytes(), before);
     EXPECT_EQ(sealed.home.run({QStringLiteral("check")}, {}, two).code, 0);
 
-    // Cut after its index write: check says so and reads the note with the retiring key; add finishes it.
+    // Cut after its index write: check warns and reads the note with the retiring key; add finishes it.
     const LibraryArchive library = sealed.library();
     const LanguageText language(QStringLiteral("/nonexistent"));
     cli::RefusingDialogs dialogs;
@@ -127,8 +127,11 @@ TEST(CliSeal, PasswdReKeysOnTheFirstPasswordAndOnRequest) {
     IniDocument index = library.readIndex().value();
     ASSERT_TRUE(rekey::begin(library, index, QStringLiteral("two")));
     before = noteBytes();
-    ExpectReported(sealed.home.run({QStringLiteral("check")}, {}, two), QStringLiteral("re-key"),
-                   sealed.home.libraryPath());
+    const ToolRun pending = sealed.home.run({QStringLiteral("check")}, {}, two);
+    EXPECT_EQ(pending.code, 0) << pending.err.toStdString();
+    EXPECT_TRUE(pending.err.contains(QStringLiteral("warning: ") + sealed.home.libraryPath()) &&
+                pending.err.contains(QStringLiteral("re-key")))
+        << pending.err.toStdString();
     EXPECT_EQ(noteBytes(), before);
     ASSERT_EQ(sealed.home.run({QStringLiteral("add"), QStringLiteral("later")}, {}, two).code, 0);
     EXPECT_NE(noteBytes(), before);

@@ -9,7 +9,6 @@
 #include "store/LibraryPassword.h"
 
 #include <QTextDocument>
-#include <map>
 
 namespace zk::test {
 
@@ -25,30 +24,27 @@ public:
     }
 };
 
-// The library of `home`, unlocked once per process like the note program at its start; the data key stays
-// the same while other processes set and remove the password.
-const LibraryArchive& LibraryOf(const QString& home) {
-    static std::map<QString, LibraryArchive> libraries;
-    auto found = libraries.find(home);
-    if (found == libraries.end()) {
-        found = libraries.emplace(home, LibraryArchive::forProgram(AppPaths(home))).first;
-        PasswordDialogs dialogs;
-        const LanguageText language(QString{});
-        // The password may be set or removed between reading the index and taking the key: ask again then.
-        for (int attempt = 0; attempt < 50; ++attempt) {
-            // What counts is whether the check left the key behind, which the next line asks.
-            (void)LibraryPassword(found->second, language, dialogs).startupCheck();
-            if (found->second.dataKeys()->key(false)) {
-                break;
-            }
+// The library of `home`, unlocked afresh for each save as a writer starting under the library's lock would
+// be: a re-key run by another process between two saves gives the library a new data key.
+LibraryArchive unlockedLibrary(const QString& home) {
+    LibraryArchive library = LibraryArchive::forProgram(AppPaths(home));
+    PasswordDialogs dialogs;
+    const LanguageText language(QString{});
+    // Readers run without the lock: the password may be set or removed between reading the index and taking
+    // the key. Ask again then.
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        // What counts is whether the check left the key behind, which the next line asks.
+        (void)LibraryPassword(library, language, dialogs).startupCheck();
+        if (library.dataKeys()->key(false)) {
+            break;
         }
     }
-    return found->second;
+    return library;
 }
 
 NoteFile NoteFileOf(const QString& home, const QString& noteId) {
     const AppPaths paths(home);
-    return NoteFile(paths.storeFile(noteId), noteId, LibraryOf(home).keyRing());
+    return NoteFile(paths.storeFile(noteId), noteId, unlockedLibrary(home).keyRing());
 }
 
 } // namespace

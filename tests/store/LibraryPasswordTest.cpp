@@ -1,6 +1,7 @@
 #include "store/LibraryPassword.h"
 
 #include "StoreFixture.h"
+#include "store/DataKeyWrap.h"
 #include "store/NoteIds.h"
 #include "store/ZipArchive.h"
 
@@ -18,7 +19,13 @@ public:
     QStringList notices;
 
     void showInfo(const QString& text) override { notices.append(text); }
-    bool askYesNo(const QString&) override { return false; }
+    bool yes = false;
+    QStringList questions;
+
+    bool askYesNo(const QString& text) override {
+        questions.append(text);
+        return yes;
+    }
     QString askText(char kind, const QString& prompt, const QString&) override {
         EXPECT_EQ(kind, 'm');
         prompts.append(prompt);
@@ -37,7 +44,8 @@ protected:
                                         "psNewRep=Repeat it:\n"
                                         "psErr=Wrong password.\n"
                                         "psRepErr=They differ.\n"
-                                        "psDel=Password removed.\n")
+                                        "psDel=Password removed.\n"
+                                        "psRekey=New key?\n")
                              .toUtf8());
         ASSERT_TRUE(library.refreshNotebookTabs(QStringLiteral("Main"), ids));
     }
@@ -142,6 +150,32 @@ TEST_F(LibraryPasswordTest, ChangeNeedsTheOldPasswordAndTwoEqualAnswers) {
     EXPECT_EQ(dialogs.prompts.first(), QStringLiteral("Old password:"));
     EXPECT_TRUE(password.verify(QStringLiteral("second")).value());
     EXPECT_FALSE(password.verify(QStringLiteral("first")).value());
+}
+
+// A change asks whether to re-key; only a yes gives the library a new data key. The first password re-keys
+// without asking.
+TEST_F(LibraryPasswordTest, ChangeOffersANewKey) {
+    const auto dataKeyUnder = [&](const QString& password) {
+        const QString stored = library.readIndex()->value(QStringLiteral("SET"), QStringLiteral("DK"));
+        const Result<std::shared_ptr<const DataKey>> key = DataKeyWrap::unwrapWithPassword(stored, password);
+        return key ? QByteArray(reinterpret_cast<const char*>(key.value()->bytes()), DataKey::kSize)
+                   : QByteArray();
+    };
+    ASSERT_EQ(change({QStringLiteral("one"), QStringLiteral("one")}), Change::Set);
+    EXPECT_TRUE(dialogs.questions.isEmpty());
+    const QByteArray first = dataKeyUnder(QStringLiteral("one"));
+    ASSERT_FALSE(first.isEmpty());
+
+    ASSERT_EQ(change({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("two")}), Change::Set);
+    EXPECT_EQ(dialogs.questions, QStringList{QStringLiteral("New key?")});
+    EXPECT_EQ(dataKeyUnder(QStringLiteral("two")), first);
+
+    dialogs.yes = true;
+    ASSERT_EQ(change({QStringLiteral("two"), QStringLiteral("three"), QStringLiteral("three")}), Change::Set);
+    const QByteArray rekeyed = dataKeyUnder(QStringLiteral("three"));
+    ASSERT_FALSE(rekeyed.isEmpty());
+    EXPECT_NE(rekeyed, first);
+    EXPECT_EQ(library.readIndex()->value(QStringLiteral("SET"), QStringLiteral("DKS")), QStringLiteral("1"));
 }
 
 TEST_F(LibraryPasswordTest, EmptyNewPasswordRemovesItEveryTime) {
