@@ -43,6 +43,37 @@ QString sizeText(qint64 bytes) {
                              : QStringLiteral("%1 bytes").arg(bytes);
 }
 
+// How reading an entry into memory ended.
+enum class Fill {
+    End,    // the entry ended before the ceiling
+    Full,   // the ceiling was reached: the entry may hold more
+    Failed, // a read failed (the file's error says why)
+};
+
+// Reads `file` into `data` until its end or until `ceiling` bytes are in, growing the buffer as the bytes
+// come rather than trusting any recorded size.
+Fill fillFrom(zip_file_t* file, qint64 ceiling, QByteArray& data) {
+    qint64 total = 0;
+    for (;;) {
+        if (total == data.size()) {
+            if (data.size() >= ceiling) {
+                return Fill::Full;
+            }
+            data.resize(std::min(ceiling, std::max(kFirstBuffer, 2 * data.size())));
+        }
+        const zip_int64_t n =
+            zip_fread(file, data.data() + total, static_cast<zip_uint64_t>(data.size() - total));
+        if (n < 0) {
+            return Fill::Failed;
+        }
+        if (n == 0) {
+            data.resize(total);
+            return Fill::End;
+        }
+        total += n;
+    }
+}
+
 } // namespace
 
 Result<QByteArray> ZipArchive::read(const QString& name, qint64 limit) const {
@@ -104,34 +135,24 @@ Result<QByteArray> ZipArchive::readPlain(quint64 index, const QString& name, qin
     if (!file) {
         return unreadable(name, QString::fromUtf8(zip_strerror(handle_)));
     }
-    const qint64 ceiling = limit + 1;
+    // libzip checks the checksum on the read that reaches the end, so reading goes on until the end unless
+    // the entry holds more than it may.
     QByteArray data;
-    qint64 total = 0;
-    // libzip checks the checksum on the read that reaches the end, so the loop reads until it returns 0.
-    for (;;) {
-        if (total == data.size()) {
-            if (data.size() >= ceiling) {
-                zip_fclose(file);
-                return tooLarge(name, limit);
-            }
-            data.resize(std::min(ceiling, std::max(kFirstBuffer, 2 * data.size())));
-        }
-        const zip_int64_t n =
-            zip_fread(file, data.data() + total, static_cast<zip_uint64_t>(data.size() - total));
-        if (n < 0) {
-            const QString why = QString::fromUtf8(zip_file_strerror(file));
-            zip_fclose(file);
-            return unreadable(name, why);
-        }
-        if (n == 0) {
-            break;
-        }
-        total += n;
+    switch (fillFrom(file, limit + 1, data)) {
+    case Fill::Full:
+        zip_fclose(file);
+        return tooLarge(name, limit);
+    case Fill::Failed: {
+        const QString why = QString::fromUtf8(zip_file_strerror(file));
+        zip_fclose(file);
+        return unreadable(name, why);
+    }
+    case Fill::End:
+        break;
     }
     if (const int closed = zip_fclose(file); closed != 0) {
         return unreadable(name, errorText(closed));
     }
-    data.resize(total);
     return data;
 }
 
@@ -145,26 +166,16 @@ Result<QByteArray> ZipArchive::readStored(quint64 index, const QString& name, qi
         return unreadable(name, QString::fromUtf8(zip_strerror(handle_)));
     }
     QByteArray stored;
-    qint64 total = 0;
-    while (total < expected) {
-        if (total == stored.size()) {
-            stored.resize(std::min(expected, std::max(kFirstBuffer, 2 * stored.size())));
-        }
-        const zip_int64_t n =
-            zip_fread(file, stored.data() + total, static_cast<zip_uint64_t>(stored.size() - total));
-        if (n < 0) {
-            const QString why = QString::fromUtf8(zip_file_strerror(file));
-            zip_fclose(file);
-            return unreadable(name, why);
-        }
-        if (n == 0) {
-            break;
-        }
-        total += n;
-    }
+    const Fill filled = fillFrom(file, expected, stored);
+    const QString why = filled == Fill::Failed ? QString::fromUtf8(zip_file_strerror(file)) : QString();
     zip_fclose(file);
-    if (total != expected) {
+    switch (filled) {
+    case Fill::Failed:
+        return unreadable(name, why);
+    case Fill::End:
         return unreadable(name, QStringLiteral("its stored data ends early"));
+    case Fill::Full:
+        break;
     }
     return stored;
 }
