@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QMenu>
 #include <QProgressDialog>
@@ -160,12 +161,17 @@ RekeyProgress LibraryCommands::rekeyProgress() const {
     return [dialog, window, label](int done, int total) -> void {
         if (*dialog == nullptr) {
             *dialog = std::make_unique<QProgressDialog>(label, QString(), 0, total, window);
-            (*dialog)->setWindowModality(Qt::ApplicationModal);
             (*dialog)->setMinimumDuration(400);
         }
         (*dialog)->setValue(done);
-        if (done >= total)
+        if (done >= total) {
             dialog->reset();
+            return;
+        }
+        // Only painting and timers: a command started now (a click, a message from another program) could
+        // save a note that a re-key is writing at the same moment. What the user does waits until the end.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                        QEventLoop::ExcludeSocketNotifiers);
     };
 }
 

@@ -180,9 +180,9 @@ Result<PasswordTimes> TimePasswordChange(const QString& home) {
     }
     times.rekeyMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     const QStringList rekeyed = stamps();
-    times.notesRekeyed = password.notesLeftUnsealed().isEmpty() && rekeyed.size() == before.size();
-    for (qsizetype i = 0; times.notesRekeyed && i < before.size(); ++i) {
-        times.notesRekeyed = rekeyed.at(i) != before.at(i);
+    times.notesLeft = int(password.notesLeftUnsealed().size());
+    for (qsizetype i = 0; i < before.size() && i < rekeyed.size(); ++i) {
+        times.filesRewritten += rekeyed.at(i) != before.at(i) ? 1 : 0;
     }
     before = rekeyed;
     timer.restart();

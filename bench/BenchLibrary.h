@@ -28,7 +28,8 @@ Result<TreeTimes> timeTree(const QString& home, int runs);
 // notes), then removed again, beside one key derivation of the same strength.
 struct PasswordTimes {
     double rekeyMs = 0; // the first password: a re-key of every note
-    bool notesRekeyed = false;
+    int filesRewritten = 0;
+    int notesLeft = 0;
     double changeMs = 0; // a change without a re-key
     double deriveMs = 0;
     bool notesUnchanged = false;

@@ -399,8 +399,9 @@ int RunAll(const QString& dist, const QString& work, int count) {
                  passwordTimes->rekeyMs,
                  copyData.ms,
                  {},
-                 passwordTimes->notesRekeyed ? QStringLiteral("every note file encrypted anew")
-                                             : QStringLiteral("NOTE FILES LEFT UNDER THE OLD KEY")};
+                 QStringLiteral("%1 note files encrypted anew, %2 left")
+                     .arg(passwordTimes->filesRewritten)
+                     .arg(passwordTimes->notesLeft)};
     Row passwordRow{QStringLiteral("change the library password of %1 notes").arg(count),
                     QStringLiteral("one Argon2id derivation"),
                     passwordTimes->changeMs,

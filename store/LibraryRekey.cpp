@@ -11,10 +11,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QThread>
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace zk::rekey {
 
 namespace {
+
+constexpr qsizetype kMaxWorkers = 4;
 
 QString setSection() {
     return LibraryArchive::setSection();
@@ -217,21 +226,48 @@ Result<QList<Error>> finish(const LibraryArchive& library, IniDocument& index,
                             const RekeyProgress& progress) {
     const KeyRing keys = library.keyRing();
     const QStringList files = noteFiles(library);
+    // Each note file costs a key derivation per entry, read and written, which keeps a core busy: the files
+    // are re-sealed side by side. A few workers at most, since each holds a whole note in memory.
+    const int workerCount = int(std::clamp<qsizetype>(QThread::idealThreadCount(), 1, kMaxWorkers));
+    std::atomic<qsizetype> next{0};
+    std::mutex mutex;
+    std::condition_variable changed;
+    qsizetype done = 0;
     QList<Error> left;
-    const auto tell = [&](qsizetype done) {
+    std::vector<std::thread> workers;
+    for (int w = 0; w < workerCount && w < files.size(); ++w) {
+        workers.emplace_back([&] {
+            for (qsizetype i = next++; i < files.size(); i = next++) {
+                const Result<Outcome> outcome = resealNote(files.at(i), keys);
+                const std::lock_guard lock(mutex);
+                if (!outcome) {
+                    left.append(outcome.error());
+                }
+                ++done;
+                changed.notify_one();
+            }
+        });
+    }
+    // Progress is told on the calling thread, which may be a window's.
+    qsizetype told = 0;
+    if (progress) {
+        progress(0, int(files.size()));
+    }
+    while (told < files.size()) {
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return done > told; });
+            told = done;
+        }
         if (progress) {
-            progress(int(done), int(files.size()));
+            progress(int(told), int(files.size()));
         }
-    };
-    tell(0);
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        const Result<Outcome> outcome = resealNote(files.at(i), keys);
-        if (!outcome) {
-            left.append(outcome.error());
-        }
-        tell(i + 1);
+    }
+    for (std::thread& worker : workers) {
+        worker.join();
     }
     if (!left.isEmpty()) {
+        std::sort(left.begin(), left.end(), [](const Error& a, const Error& b) { return a.path < b.path; });
         return left;
     }
     index.removeKey(setSection(), LibraryArchive::retiringKeyKey());
