@@ -12,11 +12,13 @@ namespace zk {
 
 // Reads rich text (RTF) into a QTextDocument, replacing what the document held. Understood: fonts and their
 // character sets (\ansicpg, \fcharset; \uN with \ucN), colours, bold, italic, underline, strike-out, sizes,
-// super- and subscript, hidden text (left out), paragraphs with alignment, indents, spacing and page breaks,
-// tabs and line breaks, tables (one paragraph per row, cells separated by tabs), PNG and JPEG pictures (image
-// resources holding the picture's own bytes), HYPERLINK fields (anchors), bulleted lists (\listtable with
-// \ls and \ilvl, or the older \pnlvlblt) as lists whose level is the list's indent less one, and bookmarks
-// as check-points. Numbered items keep their number as text, as a note's lists are bulleted only. Other
+// the associated properties of high-ANSI and double-byte runs (\ab, \ai, \aul, \af, \afs after \hich or
+// \dbch), super- and subscript, hidden text (left out), paragraphs with alignment, indents, spacing and page
+// breaks, tabs and line breaks, tables (one paragraph per row, cells separated by tabs, paragraph marks
+// inside a cell as line breaks), PNG and JPEG pictures (image resources holding the picture's own bytes),
+// HYPERLINK fields (anchors), bulleted lists (\listtable with \ls and \ilvl, the older \pnlvlblt, or a bullet
+// and a tab typed before the text) as lists whose level is the list's indent less one, and bookmarks as
+// check-points. Numbered items keep their number as text, as a note's lists are bulleted only. Other
 // destinations are skipped.
 //
 // Damaged input is read as far as it goes: braces that do not balance are forgiven. Errors: the bytes are not
