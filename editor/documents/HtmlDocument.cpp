@@ -2,7 +2,10 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <tuple>
 
 namespace zk {
 
@@ -11,6 +14,8 @@ namespace {
 // How far into a page its charset declaration is looked for; HTML wants it within the first 1024 bytes,
 // pages in the wild put it a little later.
 constexpr qsizetype kDeclarationWindow = 4096;
+// The size of text a page gives no size: the standard text style's.
+constexpr double kDefaultPointSize = 10.0;
 // The clipboard format's header is a few short lines.
 constexpr qsizetype kLongestClipboardHeader = 1024;
 
@@ -122,6 +127,31 @@ void readHtml(const QString& html, const QUrl& base, QTextDocument& document) {
     document.clear();
     document.setBaseUrl(base);
     document.setHtml(html);
+    // Headings and <font size> come as steps relative to the default size, which a note's styles do not
+    // know: they become the point sizes they are shown at.
+    QList<std::tuple<int, int, QTextCharFormat>> sized;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            QTextCharFormat format = fragment.charFormat();
+            if (!format.hasProperty(QTextFormat::FontSizeAdjustment)) {
+                continue;
+            }
+            static constexpr double kScales[] = {0.7, 0.8, 1.0, 1.2, 1.5, 2.0, 2.4};
+            const int step = std::clamp(format.intProperty(QTextFormat::FontSizeAdjustment) + 2, 0, 6);
+            const double base =
+                format.hasProperty(QTextFormat::FontPointSize) ? format.fontPointSize() : kDefaultPointSize;
+            format.clearProperty(QTextFormat::FontSizeAdjustment);
+            format.setFontPointSize(base * kScales[step]);
+            sized.append({fragment.position(), fragment.length(), format});
+        }
+    }
+    QTextCursor cursor(&document);
+    for (const auto& [position, length, format] : std::as_const(sized)) {
+        cursor.setPosition(position);
+        cursor.setPosition(position + length, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(format);
+    }
     document.setModified(false);
 }
 
