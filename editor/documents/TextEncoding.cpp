@@ -51,12 +51,21 @@ using CharacterSet = std::bitset<0x10000>;
 // The characters of the byte pairs lead × trail in the ICU converter `name`.
 void addPairs(CharacterSet& set, const char* name, int leadFrom, int leadTo,
               std::initializer_list<std::pair<int, int>> trails) {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::LocalUConverterPointer converter(ucnv_open(name, &status));
+    ucnv_setToUCallBack(converter.getAlias(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    if (U_FAILURE(status)) {
+        return;
+    }
     for (int lead = leadFrom; lead <= leadTo; ++lead) {
         for (const auto& [from, to] : trails) {
             for (int trail = from; trail <= to; ++trail) {
-                const QByteArray pair{static_cast<char>(lead), static_cast<char>(trail)};
-                if (const std::optional<QString> c = convert(name, pair, true); c && c->size() == 1) {
-                    set.set(c->at(0).unicode());
+                const char pair[] = {static_cast<char>(lead), static_cast<char>(trail)};
+                UChar decoded[4];
+                status = U_ZERO_ERROR;
+                const int32_t length = ucnv_toUChars(converter.getAlias(), decoded, 4, pair, 2, &status);
+                if (U_SUCCESS(status) && length == 1) {
+                    set.set(decoded[0]);
                 }
             }
         }
@@ -99,7 +108,8 @@ bool isOrdinary(char16_t c) {
 // Characters no real text holds: control characters, private use, replacement characters.
 bool isImpossible(char16_t c) {
     const bool layout = c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
-    return (c < 0x20 && !layout) || (c >= 0x7F && c <= 0x9F) || (c >= 0xE000 && c <= 0xF8FF) || c == 0xFFFD || c == 0xFFFF;
+    return (c < 0x20 && !layout) || (c >= 0x7F && c <= 0x9F) || (c >= 0xE000 && c <= 0xF8FF) || c == 0xFFFD ||
+           c == 0xFFFF;
 }
 
 struct Candidate {

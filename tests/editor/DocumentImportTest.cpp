@@ -113,7 +113,7 @@ TEST(ImportDocuments, TakesFilesInTheirOrderAndReportsThoseItCannotRead) {
     ASSERT_TRUE(files.at(2).error);
     EXPECT_EQ(files.at(2).error->path, paths.at(2));
     EXPECT_TRUE(files.at(2).noteId.isEmpty());
-    EXPECT_EQ(importProblems(files), files.at(2).error->text());
+    EXPECT_EQ(importProblems(files), files.at(2).error->text()) << importProblems(files).toStdString();
 
     const NoteFile first(folder.noteFile(files.at(0).noteId), files.at(0).noteId, folder.keys());
     EXPECT_EQ(bodyText(storedBody(first)), QStringLiteral("第一行\nsecond line"));
