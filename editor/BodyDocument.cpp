@@ -47,7 +47,7 @@ void addPictureResources(QTextDocument& document, const Body& body, const Pictur
             if (found == pictures.constEnd()) {
                 problems.append(
                     QStringLiteral("The picture \"%1\" is missing from the note file.").arg(item.name));
-            } else if (!image.loadFromData(found.value())) {
+            } else if (image = shownPicture(found.value()); image.isNull()) {
                 problems.append(QStringLiteral("The picture \"%1\" could not be decoded.").arg(item.name));
             }
             if (image.isNull()) {
@@ -197,8 +197,8 @@ QStringList BodyDocument::fill(QTextDocument& document, const Body& body, const 
 
 QString BodyDocument::addPicture(QTextDocument& document, PictureMap& pictures, const QByteArray& bytes) {
     const StoredPicture picture = storablePicture(bytes);
-    QImage image;
-    if (picture.key.isEmpty() || !image.loadFromData(picture.bytes)) {
+    const QImage image = picture.key.isEmpty() ? QImage() : shownPicture(picture.bytes);
+    if (image.isNull()) {
         return {};
     }
     pictures.insert(picture.key, picture.bytes);
