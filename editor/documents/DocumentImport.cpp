@@ -5,6 +5,7 @@
 #include "editor/NoteFile.h"
 #include "editor/documents/DocumentConverters.h"
 #include "editor/documents/HtmlDocument.h"
+#include "editor/documents/MetafilePictures.h"
 #include "editor/documents/TextDocument.h"
 #include "editor/documents/TextEncoding.h"
 #include "editor/rtf/RtfReader.h"
@@ -32,7 +33,7 @@ bool isRichText(const QString& path) {
 Result<ImportedDocument> fromRtfFile(const QString& path, const QString& reported) {
     QTextDocument document;
     ImportedDocument imported;
-    const Status read = RtfReader::readFile(path, document, &imported.problems);
+    const Status read = RtfReader::readFile(path, document, &imported.problems, metafileAsPng);
     if (!read) {
         return Error{read.error().message, reported};
     }

@@ -100,8 +100,9 @@ QString hyperlinkTarget(const QString& instruction) {
 
 class Reader {
 public:
-    Reader(const QByteArray& rtf, QTextDocument& document, QStringList& problems)
-        : tokens_(rtf), document_(document), cursor_(&document), problems_(problems) {}
+    Reader(const QByteArray& rtf, QTextDocument& document, QStringList& problems,
+           const RtfReader::PictureConversion& convert)
+        : tokens_(rtf), document_(document), cursor_(&document), problems_(problems), convert_(convert) {}
 
     Status run() {
         document_.clear();
@@ -548,8 +549,11 @@ private:
             picture_.format = "png";
         } else if (w == "jpegblip") {
             picture_.format = "jpg";
-        } else if (w == "emfblip" || w == "wmetafile" || w == "macpict" || w == "dibitmap" ||
-                   w == "wbitmap" || w == "pmmetafile") {
+        } else if (w == "emfblip") {
+            picture_.format = "emf";
+        } else if (w == "wmetafile") {
+            picture_.format = "wmf";
+        } else if (w == "macpict" || w == "dibitmap" || w == "wbitmap" || w == "pmmetafile") {
             picture_.format = "unsupported";
         } else if (w == "picwgoal") {
             picture_.goalWidth = value;
@@ -862,12 +866,17 @@ private:
     }
 
     void insertPicture() {
+        QByteArray bytes =
+            picture_.bytes.isEmpty() ? QByteArray::fromHex(picture_.hex) : std::move(picture_.bytes);
+        if (picture_.format == "emf" || picture_.format == "wmf") {
+            const std::optional<QByteArray> png = convert_ ? convert_(bytes, picture_.format) : std::nullopt;
+            picture_.format = png ? QByteArray("png") : QByteArray("unsupported");
+            bytes = png.value_or(QByteArray());
+        }
         if (picture_.format.isEmpty() || picture_.format == "unsupported") {
             problems_.append(QStringLiteral("A picture in a format other than PNG or JPEG was left out."));
             return;
         }
-        const QByteArray bytes =
-            picture_.bytes.isEmpty() ? QByteArray::fromHex(picture_.hex) : std::move(picture_.bytes);
         QBuffer buffer;
         buffer.setData(bytes);
         QImageReader reader(&buffer);
@@ -916,6 +925,7 @@ private:
     QTextDocument& document_;
     QTextCursor cursor_;
     QStringList& problems_;
+    const RtfReader::PictureConversion& convert_;
     RtfTextDecoder decoder_;
     std::vector<RtfGroupState> groups_;
     bool started_ = false;
@@ -952,15 +962,17 @@ bool RtfReader::looksLikeRtf(const QByteArray& bytes) {
     return head.startsWith("{\\rtf");
 }
 
-Status RtfReader::read(const QByteArray& rtf, QTextDocument& document, QStringList* problems) {
+Status RtfReader::read(const QByteArray& rtf, QTextDocument& document, QStringList* problems,
+                       const PictureConversion& convert) {
     if (!looksLikeRtf(rtf)) {
         return Status::fail(QStringLiteral("The document is not in rich text format (RTF)."));
     }
     QStringList ignored;
-    return Reader(rtf, document, problems ? *problems : ignored).run();
+    return Reader(rtf, document, problems ? *problems : ignored, convert).run();
 }
 
-Status RtfReader::readFile(const QString& path, QTextDocument& document, QStringList* problems) {
+Status RtfReader::readFile(const QString& path, QTextDocument& document, QStringList* problems,
+                           const PictureConversion& convert) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return Status::fail(QStringLiteral("The document could not be read: %1").arg(file.errorString()),
@@ -974,7 +986,7 @@ Status RtfReader::readFile(const QString& path, QTextDocument& document, QString
         return Status::fail(QStringLiteral("The document could not be read: %1").arg(file.errorString()),
                             path);
     }
-    const Status read = RtfReader::read(bytes, document, problems);
+    const Status read = RtfReader::read(bytes, document, problems, convert);
     return read ? read : Status::fail(read.error().message, path);
 }
 
