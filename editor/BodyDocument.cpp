@@ -1,5 +1,6 @@
 #include "editor/BodyDocument.h"
 
+#include "editor/PictureAnimations.h"
 #include "editor/PictureKeys.h"
 #include "editor/TextFormats.h"
 
@@ -52,6 +53,8 @@ void addPictureResources(QTextDocument& document, const Body& body, const Pictur
             }
             if (image.isNull()) {
                 image = placeholder();
+            } else {
+                PictureAnimations::of(document).animate(pictureResourceName(item.name), found.value());
             }
             document.addResource(QTextDocument::ImageResource, QUrl(pictureResourceName(item.name)), image);
         }
@@ -149,6 +152,7 @@ QStringList BodyDocument::fill(QTextDocument& document, const Body& body, const 
     const bool undo = document.isUndoRedoEnabled();
     document.setUndoRedoEnabled(false);
     document.clear();
+    PictureAnimations::of(document).clear();
     setMargins(document, body.margins);
     addPictureResources(document, body, pictures, problems);
 
@@ -204,6 +208,7 @@ QString BodyDocument::addPicture(QTextDocument& document, PictureMap& pictures, 
     pictures.insert(picture.key, picture.bytes);
     const QString name = pictureResourceName(picture.key);
     document.addResource(QTextDocument::ImageResource, QUrl(name), image);
+    PictureAnimations::of(document).animate(name, picture.bytes);
     return name;
 }
 

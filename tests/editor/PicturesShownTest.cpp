@@ -3,6 +3,8 @@
 #include "editor/PictureKeys.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QTextDocument>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -31,7 +33,7 @@ QByteArray sidewaysJpeg() {
     return jpeg.left(2) + segment + jpeg.mid(2);
 }
 
-TEST(PictureOrientation, AJpegIsShownTheWayItsExifSaysAndStoredAsItCame) {
+TEST(PicturesShown, AJpegIsShownTheWayItsExifSaysAndStoredAsItCame) {
     const QByteArray jpeg = sidewaysJpeg();
     EXPECT_EQ(shownPicture(jpeg).size(), QSize(20, 40));
 
@@ -57,6 +59,47 @@ TEST(PictureOrientation, AJpegIsShownTheWayItsExifSaysAndStoredAsItCame) {
                   .value<QImage>()
                   .size(),
               QSize(20, 40));
+}
+
+// A GIF of one pixel that turns from red to blue and back every 50 milliseconds, for ever.
+QByteArray blinkingGif() {
+    QByteArray gif("GIF89a\x01\x00\x01\x00\x80\x00\x00", 13);
+    gif.append("\xFF\x00\x00\x00\x00\xFF", 6);                                 // red, blue
+    gif.append(QByteArray("\x21\xFF\x0BNETSCAPE2.0\x03\x01\x00\x00\x00", 19)); // loop for ever
+    for (const char* pixel : {"\x44", "\x4C"}) {                               // index 0, then 1
+        gif.append(QByteArray("\x21\xF9\x04\x00\x05\x00\x00\x00", 8));         // 50 ms
+        gif.append(QByteArray("\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00", 10));
+        gif.append(QByteArray("\x02\x02", 2) + pixel + QByteArray("\x01\x00", 2));
+    }
+    gif.append('\x3B');
+    return gif;
+}
+
+TEST(PicturesShown, AnAnimatedGifMovesInTheNoteWithoutChangingIt) {
+    const QByteArray gif = blinkingGif();
+    PictureMap pictures;
+    QTextDocument scratch;
+    const QString name = BodyDocument::addPicture(scratch, pictures, gif);
+    ASSERT_FALSE(name.isEmpty());
+    Body body;
+    BodyItem picture;
+    picture.kind = BodyItem::Kind::Picture;
+    picture.name = pictures.firstKey();
+    body.paragraphs.append(BodyParagraph{});
+    body.paragraphs.first().items.append(picture);
+    QTextDocument document;
+    ASSERT_TRUE(BodyDocument::fill(document, body, pictures).isEmpty());
+
+    QSet<QRgb> seen;
+    QElapsedTimer clock;
+    clock.start();
+    while (seen.size() < 2 && clock.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        seen.insert(document.resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>().pixel(0, 0));
+    }
+    EXPECT_EQ(seen, (QSet<QRgb>{qRgb(255, 0, 0), qRgb(0, 0, 255)}));
+    EXPECT_FALSE(document.isModified());
+    EXPECT_EQ(pictures.first(), gif);
 }
 
 } // namespace
