@@ -1,7 +1,9 @@
 #include "editor/documents/HtmlDocument.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -14,6 +16,8 @@ namespace {
 // How far into a page its charset declaration is looked for; HTML wants it within the first 1024 bytes,
 // pages in the wild put it a little later.
 constexpr qsizetype kDeclarationWindow = 4096;
+// Larger files beside a page are not taken as its pictures.
+constexpr qint64 kLargestPicture = 64 * 1024 * 1024;
 // The size of text a page gives no size: the standard text style's.
 constexpr double kDefaultPointSize = 10.0;
 // The clipboard format's header is a few short lines.
@@ -62,6 +66,36 @@ DecodedText decodeDeclared(const QByteArray& bytes, const QByteArray& charset) {
     }
     const QString text = decodeTextAs(bytes, encoding);
     return {text, encoding, {}, readsAll(text)};
+}
+
+// Gives the document the pictures of its page before it would load them itself: files beside or below the
+// page that are no larger than a note may hold. Anything else (addresses on the network, devices, huge files)
+// gets an empty resource, which the note reports as a picture that could not be read.
+void addPagePictures(QTextDocument& document, const QUrl& base) {
+    QSet<QUrl> done;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (!format.isImageFormat()) {
+                continue;
+            }
+            const QUrl url = base.resolved(QUrl(format.toImageFormat().name()));
+            if (url.scheme().compare(QStringLiteral("data"), Qt::CaseInsensitive) == 0 ||
+                done.contains(url)) {
+                continue;
+            }
+            done.insert(url);
+            QByteArray bytes;
+            const QFileInfo file(url.toLocalFile());
+            if (url.isLocalFile() && file.isFile() && file.size() <= kLargestPicture) {
+                QFile picture(file.filePath());
+                if (picture.open(QIODevice::ReadOnly)) {
+                    bytes = picture.readAll();
+                }
+            }
+            document.addResource(QTextDocument::ImageResource, url, bytes);
+        }
+    }
 }
 
 } // namespace
@@ -127,6 +161,7 @@ void readHtml(const QString& html, const QUrl& base, QTextDocument& document) {
     document.clear();
     document.setBaseUrl(base);
     document.setHtml(html);
+    addPagePictures(document, base);
     // Headings and <font size> come as steps relative to the default size, which a note's styles do not
     // know: they become the point sizes they are shown at.
     QList<std::tuple<int, int, QTextCharFormat>> sized;

@@ -310,6 +310,18 @@ TEST(RealDocuments, LegacyWebPagesAndClipboardFragmentsArriveWhole) {
     ASSERT_TRUE(imported.ok()) << imported.error().text().toStdString();
     expectSourcePage(imported.value(), "clipboard fragment");
 
+    // Pictures in files beside the page come in; the network and devices are not read.
+    test::fileWith(dir.filePath(QStringLiteral("beside.png")), pictureBytes());
+    const QString linked = test::fileWith(
+        dir.filePath(QStringLiteral("linked.html")),
+        "<p>a<img src=\"beside.png\">b<img src=\"http://127.0.0.1:9/x.png\">c<img src=\"/dev/zero\"></p>");
+    const Result<ImportedDocument> pictures = loadDocument(linked, DocumentConverters());
+    ASSERT_TRUE(pictures.ok());
+    EXPECT_EQ(paragraphsOf(pictures->body), QStringList{QStringLiteral("a[picture]bc")});
+    ASSERT_EQ(pictures->pictures.size(), 1);
+    EXPECT_EQ(pictures->pictures.first(), pictureBytes());
+    EXPECT_EQ(pictures->problems.size(), 2);
+
     const Result<ImportedDocument> unknown = loadDocument(
         test::fileWith(dir.filePath(QStringLiteral("data.bin")), "\x01\x02"), DocumentConverters());
     ASSERT_FALSE(unknown.ok());
