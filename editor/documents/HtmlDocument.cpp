@@ -138,7 +138,9 @@ DecodedText decodeHtml(const QByteArray& bytes) {
     if (bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
         return decodeUnknownText(bytes);
     }
-    if (const QByteArray charset = declaredHtmlCharset(bytes); !charset.isEmpty()) {
+    // A charset no converter knows is as good as none.
+    if (const QByteArray charset = declaredHtmlCharset(bytes);
+        !charset.isEmpty() && (isGbName(charset) || isBig5Name(charset) || isKnownEncoding(charset))) {
         return decodeDeclared(bytes, charset);
     }
     return decodeUnknownText(bytes);

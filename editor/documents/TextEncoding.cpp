@@ -254,6 +254,15 @@ QString decodeTextAs(const QByteArray& bytes, const QByteArray& encoding) {
     return text ? *text : QString::fromUtf8(bytes);
 }
 
+bool isKnownEncoding(const QByteArray& encoding) {
+    if (icuName(encoding)) {
+        return true;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::LocalUConverterPointer converter(ucnv_open(encoding.constData(), &status));
+    return U_SUCCESS(status);
+}
+
 QList<QByteArray> chineseTextEncodings() {
     return {"GB18030", "GBK", "Big5", "UTF-8", "UTF-16LE", "UTF-16BE"};
 }

@@ -31,6 +31,9 @@ DecodedText decodeUnknownText(const QByteArray& bytes);
 // characters for bytes it cannot read. Unknown names read as UTF-8.
 QString decodeTextAs(const QByteArray& bytes, const QByteArray& encoding);
 
+// Whether `encoding` names an encoding decodeTextAs reads (one of ours or any ICU knows).
+bool isKnownEncoding(const QByteArray& encoding);
+
 // The encodings a user may choose from when a guess is in doubt, most likely first for this system's users.
 QList<QByteArray> chineseTextEncodings();
 

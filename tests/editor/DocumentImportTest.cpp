@@ -237,8 +237,7 @@ TEST(SaveDocumentAs, WritesUtf8TextAndRichTextThatReadsBack) {
     EXPECT_EQ(unknown.error().path, dir.filePath(QStringLiteral("note.docx")));
 }
 
-// The real converters, when this system has them. The office suite is not part of the build machine's
-// packages; pandoc may be.
+// The real converters, which make deps installs; the web page is read natively and saved out through one.
 TEST(DocumentConverters, RealConvertersCarryTextBothWays) {
     const DocumentConverters converters = DocumentConverters::onSystem();
     if (converters.isEmpty()) {

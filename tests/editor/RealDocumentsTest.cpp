@@ -274,7 +274,8 @@ TEST(RealDocuments, LegacyWebPagesAndClipboardFragmentsArriveWhole) {
     for (const Case& c : {Case{"GBK page", "GB18030", QStringLiteral("gbk")},
                           Case{"GB2312 page", "GB18030", QStringLiteral("GB2312")},
                           Case{"Big5 page", "Big5", QStringLiteral("big5")},
-                          Case{"UTF-8 page", "UTF-8", QStringLiteral("utf-8")}}) {
+                          Case{"UTF-8 page", "UTF-8", QStringLiteral("utf-8")},
+                          Case{"page naming no known charset", "GB18030", QStringLiteral("x-unheard-of")}}) {
         QStringEncoder encoder(c.encoding);
         const bool big5 = QByteArray(c.encoding) == "Big5";
         const QString source = big5 ? traditional(sourcePage(c.charset)) : sourcePage(c.charset);
