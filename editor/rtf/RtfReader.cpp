@@ -805,6 +805,15 @@ private:
         if (!place) {
             cursor_.setBlockFormat(format);
             openLists_.clear();
+            // A marker of blanks only (headings numbered with nothing) would start the text with a tab.
+            if (listTextFrom_ >= 0 && listTextTo_ > listTextFrom_) {
+                QTextCursor marker(&document_);
+                marker.setPosition(listTextFrom_);
+                marker.setPosition(listTextTo_, QTextCursor::KeepAnchor);
+                if (marker.selectedText().trimmed().isEmpty()) {
+                    marker.removeSelectedText();
+                }
+            }
             listTextFrom_ = listTextTo_ = -1;
             return;
         }

@@ -65,7 +65,6 @@ QStringList paragraphsOf(const Body& body) {
                     : item.kind == BodyItem::Kind::Picture ? QStringLiteral("[picture]")
                                                            : QString();
         }
-        line = line.trimmed();
         if (!line.isEmpty()) {
             lines.append(line);
         }

@@ -273,6 +273,8 @@ TEST(RtfReader, ReadsBulletedListsAsListsAndKeepsNumbersAsText) {
     const QList<Case> cases = {
         {"a list the file does not define keeps a numbered marker",
          "{\\rtf1{\\listtext 3.\\tab}\\pard\\ls9 item\\par}", QStringLiteral("3.\titem"), false},
+        {"a marker of blanks only leaves nothing",
+         "{\\rtf1{\\listtext\\pard\\plain \\tab}\\pard\\ls9 item\\par}", QStringLiteral("item"), false},
         {"a bullet of a list the file does not define is a list item",
          "{\\rtf1{\\listtext \\'95\\tab}\\pard\\ls9 item\\par}", QStringLiteral("item"), true},
         {"a bullet and a tab typed as text are a list item",
