@@ -263,6 +263,33 @@ TEST(RealDocuments, MetafilePicturesAreDrawnByTheOfficeSuite) {
     EXPECT_NEAR(double(picture.width()) / picture.height(), 2.0, 0.1);
 }
 
+// pandoc writes bullets as a bullet and a tab, and ends every cell with a paragraph mark: the bullets are
+// list items, and each table row stays one paragraph with its cells apart by tabs.
+TEST(RealDocuments, PandocListsAndTableRowsKeepTheirShape) {
+    const QString pandoc = QStandardPaths::findExecutable(QStringLiteral("pandoc"));
+    if (pandoc.isEmpty()) {
+        GTEST_SKIP() << "pandoc (package pandoc) is not installed; make test installs it";
+    }
+    QTemporaryDir dir;
+    const QString markdown =
+        test::fileWith(dir.filePath(QStringLiteral("shapes.md")),
+                       QStringLiteral("- 第一项\n- second **粗体**\n\n"
+                                      "| 名称 | 值 |\n|---|---|\n| 台北 | 2 |\n| Beijing | 3 |\n\n"
+                                      "after\n")
+                           .toUtf8());
+    const Result<ImportedDocument> imported = loadDocument(
+        markdown, DocumentConverters({DocumentConverter(DocumentConverter::Kind::Pandoc, pandoc)}));
+    ASSERT_TRUE(imported.ok()) << imported.error().text().toStdString();
+    EXPECT_EQ(
+        paragraphsOf(imported->body),
+        (QStringList{QStringLiteral("第一项"), QStringLiteral("second 粗体"), QStringLiteral("名称\t值"),
+                     QStringLiteral("台北\t2"), QStringLiteral("Beijing\t3"), QStringLiteral("after")}));
+    EXPECT_GE(paragraphHolding(imported->body, QStringLiteral("第一项"))->list, 0);
+    EXPECT_GE(paragraphHolding(imported->body, QStringLiteral("second"))->list, 0);
+    EXPECT_LT(paragraphHolding(imported->body, QStringLiteral("台北"))->list, 0);
+    EXPECT_TRUE(styleOf(imported->body, QStringLiteral("粗体")).bold);
+}
+
 TEST(RealDocuments, LegacyWebPagesAndClipboardFragmentsArriveWhole) {
     QTemporaryDir dir;
     struct Case {
