@@ -171,8 +171,10 @@ TEST(RealDocuments, OfficeDocumentsArriveWhole) {
             << "LibreOffice (package libreoffice-writer-nogui) is not installed; make test installs it";
     }
     QTemporaryDir dir;
-    const QString page = test::fileWith(dir.filePath(QStringLiteral("page.html")),
-                                        sourcePage(QStringLiteral("utf-8")).toUtf8());
+    // The source is a GBK page, as Simplified Chinese pages of the older web are.
+    QStringEncoder gbk("GB18030");
+    const QString page =
+        test::fileWith(dir.filePath(QStringLiteral("page.html")), gbk(sourcePage(QStringLiteral("gbk"))));
     const QString profile = QUrl::fromLocalFile(dir.filePath(QStringLiteral("profile"))).toString();
     const DocumentConverters converters = DocumentConverters::onSystem();
     for (const QString& format : {QStringLiteral("docx"), QStringLiteral("odt"), QStringLiteral("doc")}) {
