@@ -11,6 +11,7 @@
 #include "editor/documents/DocumentConverters.h"
 #include "editor/documents/ImportDocuments.h"
 #include "editor/documents/window/DocumentCommands.h"
+#include "editor/documents/window/EncodingDialog.h"
 #include "editor/documents/window/WidgetFileDialogs.h"
 #include "editor/window/EditorArea.h"
 #include "editor/window/NoteEditorWindow.h"
@@ -71,6 +72,15 @@ void DocumentSide::buildCommands() {
     };
     setup.statusPrefix = [textSlots = setup_.textSlots]() -> QString {
         return textSlots->text(TextSlot::Save);
+    };
+    setup.chooseEncoding = [parent = setup_.dialogParent, language = setup_.language](
+                               const QString& path, const QByteArray& bytes,
+                               const DecodedText& guess) -> std::optional<QByteArray> {
+        QString prompt = language->text(QStringLiteral("Mess"), QStringLiteral("EncodingAsk"));
+        if (prompt.isEmpty()) {
+            prompt = QStringLiteral("无法确定这个文件的文字编码。请选择能正确显示它的编码：");
+        }
+        return askTextEncoding(parent, prompt, path, bytes, guess);
     };
     commands_ = std::make_unique<DocumentCommands>(std::move(setup));
 }

@@ -98,6 +98,9 @@ int runImport(Session& session, const Arguments& args) {
     }
     bool failed = false;
     for (const ImportedFile& file : files) {
+        for (const QString& warning : file.warnings) {
+            session.console().warning(Error{warning, file.path});
+        }
         if (file.error) {
             session.console().error(*file.error);
             failed = true;

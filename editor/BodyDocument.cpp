@@ -1,5 +1,6 @@
 #include "editor/BodyDocument.h"
 
+#include "editor/PictureAnimations.h"
 #include "editor/PictureKeys.h"
 #include "editor/TextFormats.h"
 
@@ -47,11 +48,13 @@ void addPictureResources(QTextDocument& document, const Body& body, const Pictur
             if (found == pictures.constEnd()) {
                 problems.append(
                     QStringLiteral("The picture \"%1\" is missing from the note file.").arg(item.name));
-            } else if (!image.loadFromData(found.value())) {
+            } else if (image = shownPicture(found.value()); image.isNull()) {
                 problems.append(QStringLiteral("The picture \"%1\" could not be decoded.").arg(item.name));
             }
             if (image.isNull()) {
                 image = placeholder();
+            } else {
+                PictureAnimations::of(document).animate(pictureResourceName(item.name), found.value());
             }
             document.addResource(QTextDocument::ImageResource, QUrl(pictureResourceName(item.name)), image);
         }
@@ -149,6 +152,7 @@ QStringList BodyDocument::fill(QTextDocument& document, const Body& body, const 
     const bool undo = document.isUndoRedoEnabled();
     document.setUndoRedoEnabled(false);
     document.clear();
+    PictureAnimations::of(document).clear();
     setMargins(document, body.margins);
     addPictureResources(document, body, pictures, problems);
 
@@ -197,13 +201,14 @@ QStringList BodyDocument::fill(QTextDocument& document, const Body& body, const 
 
 QString BodyDocument::addPicture(QTextDocument& document, PictureMap& pictures, const QByteArray& bytes) {
     const StoredPicture picture = storablePicture(bytes);
-    QImage image;
-    if (picture.key.isEmpty() || !image.loadFromData(picture.bytes)) {
+    const QImage image = picture.key.isEmpty() ? QImage() : shownPicture(picture.bytes);
+    if (image.isNull()) {
         return {};
     }
     pictures.insert(picture.key, picture.bytes);
     const QString name = pictureResourceName(picture.key);
     document.addResource(QTextDocument::ImageResource, QUrl(name), image);
+    PictureAnimations::of(document).animate(name, picture.bytes);
     return name;
 }
 

@@ -35,11 +35,22 @@ StoredPicture storablePicture(const QByteArray& bytes) {
     if (format == "gif") {
         return keyed(bytes, QStringLiteral("gif"));
     }
+    // Converted pictures are stored the way they are shown.
+    reader.setAutoTransform(true);
     const QImage image = reader.read();
     if (image.isNull()) {
         return {};
     }
     return storablePicture(image);
+}
+
+QImage shownPicture(const QByteArray& bytes) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    return reader.read();
 }
 
 StoredPicture storablePicture(const QImage& image) {

@@ -18,6 +18,10 @@ struct StoredPicture {
 StoredPicture storablePicture(const QByteArray& bytes);
 StoredPicture storablePicture(const QImage& image);
 
+// The picture `bytes` hold, turned as their EXIF orientation says (cameras store pictures sideways and say
+// so); the stored bytes stay as they came. A null image when the bytes are no picture.
+QImage shownPicture(const QByteArray& bytes);
+
 // True for the keys storablePicture makes; no other key is ever read from a body or turned into an entry
 // name.
 bool isPictureKey(const QString& key);

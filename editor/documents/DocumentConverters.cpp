@@ -78,6 +78,24 @@ Status placeConverted(const QString& from, const QString& to, const QString& sub
     });
 }
 
+// Why a document cannot be converted here: the converters that would read its kind, with the Debian
+// package that brings each, or that none does.
+QString missingConverterMessage(const QString& extension) {
+    QStringList would;
+    for (const DocumentConverter::Kind kind :
+         {DocumentConverter::Kind::Office, DocumentConverter::Kind::Pandoc}) {
+        const DocumentConverter converter(kind, QString());
+        if (converter.reads(extension)) {
+            would.append(QStringLiteral("%1 (package %2)").arg(converter.name(), converter.package()));
+        }
+    }
+    if (would.isEmpty()) {
+        return QStringLiteral("Documents of the kind .%1 cannot be taken in.").arg(extension);
+    }
+    return QStringLiteral("No converter on this system reads .%1 documents; %2 would.")
+        .arg(extension, would.join(QStringLiteral(" or ")));
+}
+
 } // namespace
 
 QString DocumentFormat::filter() const {
@@ -91,8 +109,7 @@ QString DocumentFormat::filter() const {
 DocumentConverter::DocumentConverter(Kind kind, QString program) : kind_(kind), program_(std::move(program)) {
     if (kind_ == Kind::Office) {
         imports_ = {format("Word", {"doc", "docx", "docm", "dot", "dotx"}),
-                    format("OpenDocument Text", {"odt", "ott", "fodt"}),
-                    format("Web page", {"html", "htm", "xhtml"}), format("WordPerfect", {"wpd"}),
+                    format("OpenDocument Text", {"odt", "ott", "fodt"}), format("WordPerfect", {"wpd"}),
                     format("Works", {"wps"})};
         exports_ = {format("Word 2007-365", {"docx"}), format("Word 97-2003", {"doc"}),
                     format("OpenDocument Text", {"odt"}), format("Web page", {"html"}),
@@ -100,7 +117,6 @@ DocumentConverter::DocumentConverter(Kind kind, QString program) : kind_(kind), 
     } else {
         imports_ = {format("Word", {"docx"}),
                     format("OpenDocument Text", {"odt"}),
-                    format("Web page", {"html", "htm"}),
                     format("Markdown", {"md", "markdown"}),
                     format("EPUB", {"epub"}),
                     format("reStructuredText", {"rst"}),
@@ -112,6 +128,10 @@ DocumentConverter::DocumentConverter(Kind kind, QString program) : kind_(kind), 
 
 QString DocumentConverter::name() const {
     return kind_ == Kind::Office ? QStringLiteral("LibreOffice") : QStringLiteral("pandoc");
+}
+
+QString DocumentConverter::package() const {
+    return kind_ == Kind::Office ? QStringLiteral("libreoffice-writer-nogui") : QStringLiteral("pandoc");
 }
 
 bool DocumentConverter::reads(const QString& extension) const {
@@ -246,10 +266,7 @@ Status DocumentConverters::toRtf(const QString& input, const QString& output) co
     const QString extension = extensionOf(input);
     const qsizetype first = importerFor(extension);
     if (first < 0) {
-        return Status::fail(
-            QStringLiteral("No converter on this system reads .%1 documents (LibreOffice or pandoc would).")
-                .arg(extension),
-            input);
+        return Status::fail(missingConverterMessage(extension), input);
     }
     const Status converted = list_.at(first).toRtf(input, output);
     // Old Word files are the one kind where a second converter is worth its time.

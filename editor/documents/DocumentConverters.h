@@ -19,8 +19,8 @@ struct DocumentFormat {
 };
 
 // An outside program that turns documents into rich text and back: the office suite run headless, or
-// pandoc. Each is optional; the program is run with an argument list (never a shell) and stopped when it
-// runs longer than its time limit.
+// pandoc. Web pages are not among their imports: the program reads those itself. Each is optional; the
+// program is run with an argument list (never a shell) and stopped when it runs longer than its time limit.
 class DocumentConverter {
 public:
     enum class Kind { Office, Pandoc };
@@ -29,6 +29,8 @@ public:
 
     Kind kind() const { return kind_; }
     QString name() const;
+    // The Debian package that installs the converter.
+    QString package() const;
     const QString& program() const { return program_; }
     const QList<DocumentFormat>& imports() const { return imports_; }
     const QList<DocumentFormat>& exports() const { return exports_; }

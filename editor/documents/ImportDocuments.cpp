@@ -84,7 +84,7 @@ QList<ImportedFile> importDocuments(const QStringList& paths, const ImportSteps&
         if (steps.progress) {
             steps.progress(i, count, info.completeBaseName());
         }
-        results.append(ImportedFile{path, {}, std::nullopt});
+        results.append(ImportedFile{path, {}, std::nullopt, {}});
         ImportedFile& file = results.last();
         if (info.suffix().toLower() == QStringLiteral("bbg")) {
             // A bundle adds to the tree itself: the notes before it join first, so the order stays.
@@ -101,11 +101,12 @@ QList<ImportedFile> importDocuments(const QStringList& paths, const ImportSteps&
             file.error = Error{QStringLiteral("A note needs a caption: the file name gives none."), path};
             continue;
         }
-        Result<ImportedDocument> document = loadDocument(path, converters);
+        Result<ImportedDocument> document = loadDocument(path, converters, steps.chooseEncoding);
         if (!document) {
             file.error = document.error();
             continue;
         }
+        file.warnings = document->problems;
         const Result<QString> id = steps.reserveNoteId();
         if (!id) {
             file.error = Error{id.error().message, path};
@@ -123,6 +124,9 @@ QString importProblems(const QList<ImportedFile>& files) {
     for (const ImportedFile& file : files) {
         if (file.error) {
             lines.append(file.error->text());
+        }
+        for (const QString& warning : file.warnings) {
+            lines.append(Error{warning, file.path}.text());
         }
     }
     return lines.join(QLatin1Char('\n'));

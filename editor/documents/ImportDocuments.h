@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Result.h"
+#include "editor/documents/DocumentImport.h"
 #include "store/Lifecycle.h"
 
 #include <QList>
@@ -19,6 +20,7 @@ struct ImportedFile {
     QString path;
     QString noteId;             // the note made for it; empty when none was
     std::optional<Error> error; // why the file was not taken in, or its body not saved
+    QStringList warnings;       // what of a file taken in was left out or is in doubt
 };
 
 // The steps of an import command that belong to the window and the store, handed in so the walk itself runs
@@ -33,6 +35,9 @@ struct ImportSteps {
     std::function<NoteFile(const QString& noteId)> noteFile;
     // Takes in an export bundle (".bbg"); unset: bundles are refused with an error.
     std::function<Status(const QString& path)> importBundle;
+    // Settles the encoding of a text or web page that is in doubt; unset: the likeliest is taken and named in
+    // the file's warnings.
+    EncodingChooser chooseEncoding;
     // Called before each file with its number (from 0), the count and its name without folder and extension.
     std::function<void(int index, int count, const QString& name)> progress;
 };
@@ -45,7 +50,8 @@ struct ImportSteps {
 QList<ImportedFile> importDocuments(const QStringList& paths, const ImportSteps& steps,
                                     const DocumentConverters& converters);
 
-// One message naming every file that failed, one per line; empty when all were taken in.
+// One message naming every file that failed, and what was left out of or is in doubt in those taken in, one
+// per line; empty when all were taken in whole.
 QString importProblems(const QList<ImportedFile>& files);
 
 } // namespace zk

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <Qt>
+#include <optional>
 
 namespace zk {
 
@@ -35,6 +36,33 @@ struct RtfCharacterState {
     int color = 0; // colour table index; 0 is the automatic colour
     int background = 0;
     int shift = 0; // 1 superscript, -1 subscript
+
+    // The kind of characters that follow (\loch, \hich, \dbch) and whether they run right to left (\rtlch).
+    enum class Run { Low, High, Double };
+    Run run = Run::Low;
+    bool rightToLeft = false;
+    // The associated properties (\ab, \ai, \aul, \af, \afs) that govern high-ANSI and double-byte runs,
+    // where given: writers mark Chinese text bold with them. Those given under \rtlch belong to right-to-left
+    // text and are not kept.
+    std::optional<bool> associatedBold;
+    std::optional<bool> associatedItalic;
+    std::optional<bool> associatedUnderline;
+    int associatedFont = -1;
+    int associatedHalfPoints = 0;
+
+    // The properties the characters that follow are shown with: the associated ones where they govern.
+    RtfCharacterState shown() const {
+        if (run == Run::Low) {
+            return *this;
+        }
+        RtfCharacterState s = *this;
+        s.bold = associatedBold.value_or(bold);
+        s.italic = associatedItalic.value_or(italic);
+        s.underline = associatedUnderline.value_or(underline);
+        s.font = associatedFont >= 0 ? associatedFont : font;
+        s.halfPoints = associatedHalfPoints > 0 ? associatedHalfPoints : halfPoints;
+        return s;
+    }
 };
 
 // Lengths in twips, as the file gives them.
@@ -54,6 +82,7 @@ struct RtfParagraphState {
     int listOverride = 0;   // \lsN: 0 outside a list
     int listLevel = 0;      // \ilvlN
     bool oldBullet = false; // \pnlvlblt
+    bool inTable = false;   // \intbl: paragraph marks inside a cell do not end the row's paragraph
 };
 
 // Everything a group restores when it ends.

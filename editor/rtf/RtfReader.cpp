@@ -66,6 +66,12 @@ const QHash<QByteArray, char16_t>& specialCharacters() {
     return characters;
 }
 
+// Whether a paragraph begins with a bullet character and a tab, as lists written as text do.
+bool startsWithTypedBullet(const QString& text) {
+    static const QString bullets = QStringLiteral("\u2022\u00B7\u25CF\u25E6\u25AA\u25A0\u2023\u2043\uF0B7");
+    return text.size() >= 2 && bullets.contains(text.at(0)) && text.at(1) == QLatin1Char('\t');
+}
+
 // The target of a HYPERLINK field instruction: its address, with "#" and the bookmark of a \l switch.
 QString hyperlinkTarget(const QString& instruction) {
     static const QRegularExpression head(QStringLiteral("^\\s*HYPERLINK\\s+"),
@@ -94,8 +100,9 @@ QString hyperlinkTarget(const QString& instruction) {
 
 class Reader {
 public:
-    Reader(const QByteArray& rtf, QTextDocument& document, QStringList& problems)
-        : tokens_(rtf), document_(document), cursor_(&document), problems_(problems) {}
+    Reader(const QByteArray& rtf, QTextDocument& document, QStringList& problems,
+           const RtfReader::PictureConversion& convert)
+        : tokens_(rtf), document_(document), cursor_(&document), problems_(problems), convert_(convert) {}
 
     Status run() {
         document_.clear();
@@ -403,10 +410,38 @@ private:
             chars.shift = on ? 1 : 0;
         } else if (w == "dn") {
             chars.shift = on ? -1 : 0;
+        } else if (w == "loch" || w == "hich" || w == "dbch") {
+            chars.run = w == "loch"   ? RtfCharacterState::Run::Low
+                        : w == "hich" ? RtfCharacterState::Run::High
+                                      : RtfCharacterState::Run::Double;
+        } else if (w == "rtlch" || w == "ltrch") {
+            chars.rightToLeft = w == "rtlch";
+        } else if (w == "ab" || w == "ai" || w == "af" || w == "afs" || w.startsWith("aul")) {
+            associatedWord(w, token, chars);
         } else {
             return false;
         }
         return true;
+    }
+
+    static void associatedWord(const QByteArray& w, const RtfToken& token, RtfCharacterState& chars) {
+        if (chars.rightToLeft) {
+            return;
+        }
+        const bool on = !token.hasParam || token.param != 0;
+        if (w == "ab") {
+            chars.associatedBold = on;
+        } else if (w == "ai") {
+            chars.associatedItalic = on;
+        } else if (w == "aulnone") {
+            chars.associatedUnderline = false;
+        } else if (w.startsWith("aul") && w != "aulc") {
+            chars.associatedUnderline = on;
+        } else if (w == "af" && token.hasParam) {
+            chars.associatedFont = token.param;
+        } else if (w == "afs" && token.hasParam) {
+            chars.associatedHalfPoints = std::clamp(token.param, 2, 3276);
+        }
     }
 
     static bool paragraphWord(const QByteArray& w, const RtfToken& token, RtfParagraphState& paragraph) {
@@ -447,6 +482,8 @@ private:
             paragraph.listOverride = value;
         } else if (w == "ilvl") {
             paragraph.listLevel = std::clamp(value, 0, RtfListLayout::kDeepestLevel);
+        } else if (w == "intbl") {
+            paragraph.inTable = true;
         } else {
             return false;
         }
@@ -454,12 +491,20 @@ private:
     }
 
     void textWord(const QByteArray& w) {
-        if (w == "par" || w == "sect" || w == "column") {
+        if (w == "par" && !groups_.empty() && state().paragraph.inTable) {
+            // A paragraph mark inside a cell: a line break if more of the cell follows, nothing at its end.
+            cellBreakPending_ = true;
+        } else if (w == "cell" || w == "nestcell") {
+            cellBreakPending_ = false;
+            addCharacter(u'\t');
+        } else if (w == "par" || w == "sect" || w == "column") {
             endParagraph();
         } else if (w == "page") {
             endParagraph();
             pageBreakPending_ = true;
         } else if (w == "row" || w == "nestrow") {
+            cellBreakPending_ = false;
+            state().paragraph.inTable = false;
             // A row's last cell mark would leave a tab at the end of its line.
             if (!cursor_.block().text().isEmpty() && cursor_.block().text().endsWith(QLatin1Char('\t'))) {
                 cursor_.deletePreviousChar();
@@ -504,8 +549,11 @@ private:
             picture_.format = "png";
         } else if (w == "jpegblip") {
             picture_.format = "jpg";
-        } else if (w == "emfblip" || w == "wmetafile" || w == "macpict" || w == "dibitmap" ||
-                   w == "wbitmap" || w == "pmmetafile") {
+        } else if (w == "emfblip") {
+            picture_.format = "emf";
+        } else if (w == "wmetafile") {
+            picture_.format = "wmf";
+        } else if (w == "macpict" || w == "dibitmap" || w == "wbitmap" || w == "pmmetafile") {
             picture_.format = "unsupported";
         } else if (w == "picwgoal") {
             picture_.goalWidth = value;
@@ -538,7 +586,8 @@ private:
             const auto font = fonts_.constFind(fontEntry_);
             return font == fonts_.constEnd() ? codePage_ : codePageOfCharset(font->charset, codePage_);
         }
-        const auto font = fonts_.constFind(group.chars.font < 0 ? defaultFont_ : group.chars.font);
+        const int shownFont = group.chars.shown().font;
+        const auto font = fonts_.constFind(shownFont < 0 ? defaultFont_ : shownFont);
         return font == fonts_.constEnd() ? codePage_ : codePageOfCharset(font->charset, codePage_);
     }
 
@@ -566,6 +615,9 @@ private:
         switch (group.destination) {
         case RtfDestination::Text:
             if (!group.chars.hidden) {
+                if (std::exchange(cellBreakPending_, false)) {
+                    cursor_.insertText(QString(QChar::LineSeparator), characterFormat(group));
+                }
                 cursor_.insertText(text, characterFormat(group));
                 paragraphState_ = group.paragraph;
                 anchorTag_.reset();
@@ -629,7 +681,7 @@ private:
     }
 
     QTextCharFormat characterFormat(const RtfGroupState& group) const {
-        const RtfCharacterState& chars = group.chars;
+        const RtfCharacterState chars = group.chars.shown();
         QTextCharFormat format;
         const auto font = fonts_.constFind(chars.font < 0 ? defaultFont_ : chars.font);
         if (font != fonts_.constEnd() && !font->name.isEmpty()) {
@@ -708,8 +760,10 @@ private:
     }
 
     // Where a paragraph sits in a bulleted list the file defines: the list's key and the level.
+    static constexpr int kOldList = -1;   // the older \pn form
+    static constexpr int kTypedList = -2; // bullets typed as text
     struct ListPlace {
-        int key = 0; // the \ls number, or -1 for the older \pn form
+        int key = 0; // the \ls number, kOldList or kTypedList
         int level = 0;
         QTextListFormat::Style style = QTextListFormat::ListDisc;
     };
@@ -724,7 +778,7 @@ private:
             return std::nullopt;
         }
         if (paragraph.oldBullet) {
-            return ListPlace{-1, 0, QTextListFormat::ListDisc};
+            return ListPlace{kOldList, 0, QTextListFormat::ListDisc};
         }
         return std::nullopt;
     }
@@ -737,16 +791,35 @@ private:
         if (QTextList* inherited = cursor_.currentList()) {
             inherited->remove(cursor_.block());
         }
-        const std::optional<ListPlace> place = listPlace(paragraph);
+        std::optional<ListPlace> place = listPlace(paragraph);
+        if (!place && startsWithTypedBullet(cursor_.block().text())) {
+            // A bullet and a tab typed before the text (pandoc writes its lists so): an item of a list
+            // whose level the indent tells, one level per quarter inch.
+            const int level = std::clamp(qRound(paragraph.left / 360.0) - 1, 0, RtfListLayout::kDeepestLevel);
+            place = ListPlace{kTypedList, level, QTextListFormat::ListDisc};
+            if (listTextFrom_ < 0) {
+                listTextFrom_ = cursor_.block().position();
+                listTextTo_ = listTextFrom_ + 2;
+            }
+        }
         if (!place) {
             cursor_.setBlockFormat(format);
             openLists_.clear();
+            // A marker of blanks only (headings numbered with nothing) would start the text with a tab.
+            if (listTextFrom_ >= 0 && listTextTo_ > listTextFrom_) {
+                QTextCursor marker(&document_);
+                marker.setPosition(listTextFrom_);
+                marker.setPosition(listTextTo_, QTextCursor::KeepAnchor);
+                if (marker.selectedText().trimmed().isEmpty()) {
+                    marker.removeSelectedText();
+                }
+            }
             listTextFrom_ = listTextTo_ = -1;
             return;
         }
-        // Writers of \ls lists (ours among them) add the list's indent and the marker's hang to the
-        // paragraph's own indents; the older form leaves them to the reader.
-        if (place->key > 0) {
+        // Writers of \ls lists (ours among them) and of typed bullets add the list's indent and the marker's
+        // hang to the paragraph's own indents; the older form leaves them to the reader.
+        if (place->key != kOldList) {
             const int levelIndent = (place->level + 1) * RtfListLayout::kLevelIndent;
             format.setLeftMargin(std::max(0, pixels(paragraph.left - levelIndent)));
             format.setTextIndent(pixels(paragraph.first + RtfListLayout::kMarkerHang));
@@ -802,12 +875,17 @@ private:
     }
 
     void insertPicture() {
+        QByteArray bytes =
+            picture_.bytes.isEmpty() ? QByteArray::fromHex(picture_.hex) : std::move(picture_.bytes);
+        if (picture_.format == "emf" || picture_.format == "wmf") {
+            const std::optional<QByteArray> png = convert_ ? convert_(bytes, picture_.format) : std::nullopt;
+            picture_.format = png ? QByteArray("png") : QByteArray("unsupported");
+            bytes = png.value_or(QByteArray());
+        }
         if (picture_.format.isEmpty() || picture_.format == "unsupported") {
             problems_.append(QStringLiteral("A picture in a format other than PNG or JPEG was left out."));
             return;
         }
-        const QByteArray bytes =
-            picture_.bytes.isEmpty() ? QByteArray::fromHex(picture_.hex) : std::move(picture_.bytes);
         QBuffer buffer;
         buffer.setData(bytes);
         QImageReader reader(&buffer);
@@ -856,6 +934,7 @@ private:
     QTextDocument& document_;
     QTextCursor cursor_;
     QStringList& problems_;
+    const RtfReader::PictureConversion& convert_;
     RtfTextDecoder decoder_;
     std::vector<RtfGroupState> groups_;
     bool started_ = false;
@@ -875,6 +954,7 @@ private:
     int pictures_ = 0;
     int paragraphs_ = 0;
     bool pageBreakPending_ = false;
+    bool cellBreakPending_ = false; // a paragraph mark inside a table cell, not yet known to end the cell
     RtfParagraphState paragraphState_;
     RtfListTable lists_;
     QHash<QPair<int, int>, QTextList*> openLists_; // by \ls number and level
@@ -891,15 +971,17 @@ bool RtfReader::looksLikeRtf(const QByteArray& bytes) {
     return head.startsWith("{\\rtf");
 }
 
-Status RtfReader::read(const QByteArray& rtf, QTextDocument& document, QStringList* problems) {
+Status RtfReader::read(const QByteArray& rtf, QTextDocument& document, QStringList* problems,
+                       const PictureConversion& convert) {
     if (!looksLikeRtf(rtf)) {
         return Status::fail(QStringLiteral("The document is not in rich text format (RTF)."));
     }
     QStringList ignored;
-    return Reader(rtf, document, problems ? *problems : ignored).run();
+    return Reader(rtf, document, problems ? *problems : ignored, convert).run();
 }
 
-Status RtfReader::readFile(const QString& path, QTextDocument& document, QStringList* problems) {
+Status RtfReader::readFile(const QString& path, QTextDocument& document, QStringList* problems,
+                           const PictureConversion& convert) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return Status::fail(QStringLiteral("The document could not be read: %1").arg(file.errorString()),
@@ -913,7 +995,7 @@ Status RtfReader::readFile(const QString& path, QTextDocument& document, QString
         return Status::fail(QStringLiteral("The document could not be read: %1").arg(file.errorString()),
                             path);
     }
-    const Status read = RtfReader::read(bytes, document, problems);
+    const Status read = RtfReader::read(bytes, document, problems, convert);
     return read ? read : Status::fail(read.error().message, path);
 }
 

@@ -18,10 +18,13 @@
 #include "ui/tree/NoteTreeView.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QFile>
+#include <QInputDialog>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTimer>
 
 using namespace zk;
 
@@ -35,6 +38,7 @@ private Q_SLOTS:
     void importPutsEachReadableFileUnderTheSelectedNoteInOrder();
     void droppedFilesStopAtAnUpdatePackage();
     void saveAsWritesRichTextAndUtf8Text();
+    void aGuessedEncodingIsAskedAboutWithEachReadingShown();
 
 private:
     QString writeFile(const QString& name, const QByteArray& bytes) const;
@@ -114,6 +118,41 @@ void DocumentSideTest::droppedFilesStopAtAnUpdatePackage() {
                                   writeFile(QStringLiteral("update.sbg"), "package"),
                                   writeFile(QStringLiteral("after.txt"), "after")});
     QCOMPARE(childCaptions({}), before + QStringList{QStringLiteral("kept")});
+}
+
+void DocumentSideTest::aGuessedEncodingIsAskedAboutWithEachReadingShown() {
+    // Two characters common in GB2312 and in Big5: no reading is clearly right.
+    files_.chooseToOpen({writeFile(QStringLiteral("short.txt"), "\xB0\xA1\xB0\xA2")});
+    QStringList offered;
+    QString prompt;
+    QTimer answer;
+    answer.setInterval(20);
+    connect(&answer, &QTimer::timeout, this, [&]() {
+        auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        answer.stop();
+        prompt = dialog->labelText();
+        offered = dialog->comboBoxItems();
+        // The second reading, Big5's, is the right one.
+        dialog->setTextValue(offered.value(1));
+        dialog->accept();
+    });
+    answer.start();
+    window_->action(actions::BJImport)->trigger();
+
+    QVERIFY(prompt.contains(QStringLiteral("short.txt")));
+    QCOMPARE(offered.size(), 6);
+    QCOMPARE(offered.at(0), QStringLiteral("GB18030: 啊阿"));
+    QVERIFY(offered.at(1).startsWith(QStringLiteral("Big5: ")));
+    const QStringList captions = childCaptions({});
+    QCOMPARE(captions.last(), QStringLiteral("short"));
+    const NoteTreeModel& tree = window_->library().notes().tree();
+    window_->notePages().notesView->selectOnly(tree.index(tree.rowCount() - 1, 0));
+    window_->treeCommands().openFocusedNote();
+    NoteEditorWindow* editor = window_->editorSide().area().activeEditor();
+    QVERIFY(editor);
+    QCOMPARE(QStringLiteral("Big5: ") + editor->editor()->document()->toPlainText(), offered.at(1));
 }
 
 void DocumentSideTest::saveAsWritesRichTextAndUtf8Text() {

@@ -150,3 +150,23 @@ TEST_F(CliBundleTest, WrongUsageAndBadFilesAreReported) {
 }
 
 } // namespace
+
+// A text whose encoding is a guess is taken in, and the warning names the file and the guess; a web page in
+// a declared legacy charset needs no converter.
+TEST_F(CliBundleTest, ImportNamesAGuessedEncodingAndReadsWebPages) {
+    const QString guessed = file(QStringLiteral("Short.txt"), "\xB0\xA1\xB0\xA2");
+    const ToolRun run = from.run({QStringLiteral("import"), guessed});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(guessed)) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("GB18030 (a guess; Big5 would also read it)")))
+        << run.err.toStdString();
+
+    const QString page =
+        file(QStringLiteral("Page.htm"),
+             "<html><head><meta charset=\"gbk\"></head><body><p>\xB1\xE3\xBC\xE3 \x80</p></body></html>");
+    const ToolRun web = from.run({QStringLiteral("import"), page});
+    ASSERT_EQ(web.code, 0) << web.err.toStdString();
+    EXPECT_TRUE(web.err.isEmpty()) << web.err.toStdString();
+    const ToolRun body = from.run({QStringLiteral("cat"), web.out.trimmed()});
+    EXPECT_TRUE(body.out.contains(QStringLiteral("便笺 €"))) << body.out.toStdString();
+}

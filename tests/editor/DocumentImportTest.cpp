@@ -113,7 +113,7 @@ TEST(ImportDocuments, TakesFilesInTheirOrderAndReportsThoseItCannotRead) {
     ASSERT_TRUE(files.at(2).error);
     EXPECT_EQ(files.at(2).error->path, paths.at(2));
     EXPECT_TRUE(files.at(2).noteId.isEmpty());
-    EXPECT_EQ(importProblems(files), files.at(2).error->text());
+    EXPECT_EQ(importProblems(files), files.at(2).error->text()) << importProblems(files).toStdString();
 
     const NoteFile first(folder.noteFile(files.at(0).noteId), files.at(0).noteId, folder.keys());
     EXPECT_EQ(bodyText(storedBody(first)), QStringLiteral("第一行\nsecond line"));
@@ -237,8 +237,7 @@ TEST(SaveDocumentAs, WritesUtf8TextAndRichTextThatReadsBack) {
     EXPECT_EQ(unknown.error().path, dir.filePath(QStringLiteral("note.docx")));
 }
 
-// The real converters, when this system has them. The office suite is not part of the build machine's
-// packages; pandoc may be.
+// The real converters, which make deps installs; the web page is read natively and saved out through one.
 TEST(DocumentConverters, RealConvertersCarryTextBothWays) {
     const DocumentConverters converters = DocumentConverters::onSystem();
     if (converters.isEmpty()) {

@@ -271,8 +271,14 @@ TEST(RtfReader, ReadsBulletedListsAsListsAndKeepsNumbersAsText) {
                                "{\\listlevel\\levelnfc0{\\leveltext\\'02\\'01.;}}\\listid7}}"
                                "{\\*\\listoverridetable{\\listoverride\\listid7\\ls3}}";
     const QList<Case> cases = {
-        {"a list the file does not define keeps its marker",
-         "{\\rtf1{\\listtext \\'95\\tab}\\pard\\ls9 item\\par}", QStringLiteral("\u2022\titem"), false},
+        {"a list the file does not define keeps a numbered marker",
+         "{\\rtf1{\\listtext 3.\\tab}\\pard\\ls9 item\\par}", QStringLiteral("3.\titem"), false},
+        {"a marker of blanks only leaves nothing",
+         "{\\rtf1{\\listtext\\pard\\plain \\tab}\\pard\\ls9 item\\par}", QStringLiteral("item"), false},
+        {"a bullet of a list the file does not define is a list item",
+         "{\\rtf1{\\listtext \\'95\\tab}\\pard\\ls9 item\\par}", QStringLiteral("item"), true},
+        {"a bullet and a tab typed as text are a list item",
+         "{\\rtf1{\\pard\\li360\\fi-360 \\bullet\\tab item\\par}}", QStringLiteral("item"), true},
         {"a bulleted level", circles + "{\\listtext o\\tab}\\pard\\ls3\\ilvl0 item\\par}",
          QStringLiteral("item"), true},
         {"a numbered level of the same list", circles + "{\\listtext 1.\\tab}\\pard\\ls3\\ilvl1 item\\par}",
@@ -294,6 +300,37 @@ TEST(RtfReader, ReadsBulletedListsAsListsAndKeepsNumbersAsText) {
     ASSERT_TRUE(RtfReader::read(circles + "\\pard\\ls3 item}", circle).ok());
     EXPECT_EQ(blockHolding(circle, QStringLiteral("item")).textList()->format().style(),
               QTextListFormat::ListCircle);
+}
+
+// Office suites mark Chinese runs bold with the associated properties of double-byte text; those given
+// under \\rtlch are for right-to-left text only.
+TEST(RtfReader, AppliesAssociatedPropertiesToTheRunsTheyGovern) {
+    const QByteArray rtf = "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset134 SimSun;}}"
+                           "\\pard\\plain{\\dbch\\ab\\dbch \\u39033?\\u30446?}{\\loch\\b\\loch  bold}"
+                           "{\\loch  plain}{\\rtlch\\ab \\ltrch\\loch  latin}"
+                           "{\\dbch\\ai\\aul\\afs40 \\u21488?}{\\loch\\f0\\dbch\\af1 \\'b0\\'a1}\\par}";
+    QTextDocument document;
+    ASSERT_TRUE(RtfReader::read(rtf, document).ok());
+    EXPECT_EQ(document.toPlainText(), QStringLiteral("项目 bold plain latin台啊"));
+    EXPECT_EQ(formatOf(document, QStringLiteral("项目")).fontWeight(), QFont::Bold);
+    EXPECT_EQ(formatOf(document, QStringLiteral(" bold")).fontWeight(), QFont::Bold);
+    EXPECT_EQ(formatOf(document, QStringLiteral(" plain")).fontWeight(), QFont::Normal);
+    EXPECT_EQ(formatOf(document, QStringLiteral(" latin")).fontWeight(), QFont::Normal);
+    const QTextCharFormat tai = formatOf(document, QStringLiteral("台"));
+    EXPECT_TRUE(tai.fontItalic());
+    EXPECT_TRUE(tai.fontUnderline());
+    EXPECT_EQ(tai.fontPointSize(), 20.0);
+    EXPECT_EQ(formatOf(document, QStringLiteral("啊")).fontFamilies().toStringList(),
+              QStringList{QStringLiteral("SimSun")});
+}
+
+// Rows stay one paragraph with tab-separated cells, also where each cell ends in a paragraph mark.
+TEST(RtfReader, KeepsTableRowsAsOneParagraphEach) {
+    const QByteArray rtf =
+        "{\\rtf1 before\\par{\\trowd\\cellx100\\cellx200\\intbl{{\\pard\\intbl a\\par}\\cell}"
+        "{{\\pard\\intbl b\\par c\\par}\\cell}\\intbl\\row}"
+        "{\\trowd\\cellx100\\cellx200\\pard\\intbl d\\cell e\\cell\\row}\\pard after\\par}";
+    EXPECT_EQ(read(rtf), QStringLiteral("before\na\tb\u2028c\nd\te\nafter"));
 }
 
 TEST(RtfReader, ReadsBookmarksAsCheckpoints) {

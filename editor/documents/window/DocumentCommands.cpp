@@ -26,6 +26,9 @@ QList<ImportedFile> DocumentCommands::importDocuments(const QString& title, cons
         DocumentFormat{QStringLiteral("TXT/RTF/MBL"),
                        {QStringLiteral("txt"), QStringLiteral("rtf"), QStringLiteral("mbl")}}
             .filter(),
+        DocumentFormat{QStringLiteral("HTML"),
+                       {QStringLiteral("html"), QStringLiteral("htm"), QStringLiteral("xhtml")}}
+            .filter(),
         DocumentFormat{bundleName, {QStringLiteral("bbg")}}.filter()};
     filters += converters.importFilters();
     const QStringList paths = setup_.files->openFiles(title, filters);
@@ -44,6 +47,9 @@ QList<ImportedFile> DocumentCommands::takeIn(const QStringList& paths, ImportSte
         // The window repaints the gauge between files; the walk runs on the window's thread.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
+    if (!steps.chooseEncoding) {
+        steps.chooseEncoding = setup_.chooseEncoding;
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QList<ImportedFile> files = zk::importDocuments(paths, steps, setup_.converters());
     QApplication::restoreOverrideCursor();

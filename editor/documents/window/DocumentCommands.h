@@ -27,6 +27,8 @@ struct DocumentCommandSetup {
     std::function<void(int value, int maximum, const QString& status)> progress;
     // The words put before a file's name in the status text while it is taken in.
     std::function<QString()> statusPrefix;
+    // Asks which encoding a text or web page in doubt is in; unset: the likeliest is taken and named.
+    EncodingChooser chooseEncoding;
 };
 
 // The import command BJImport, the save-as command BJSaveAs, and the taking in of dropped or handed-over
@@ -35,8 +37,8 @@ class DocumentCommands {
 public:
     explicit DocumentCommands(DocumentCommandSetup setup) : setup_(std::move(setup)) {}
 
-    // Asks for files (several; text, rich text, bundles and what the converters read) and takes them in.
-    // `bundleName` names bundles in the file filter.
+    // Asks for files (several; text, rich text, web pages, bundles and what the converters read) and takes
+    // them in. `bundleName` names bundles in the file filter.
     QList<ImportedFile> importDocuments(const QString& title, const QString& bundleName, ImportSteps steps);
 
     // Takes `paths` in, in their order, with the same walk and progress as the import command.
