@@ -98,6 +98,7 @@ MainWindow::MainWindow(const MainWindowSetup& setup, QWidget* parent)
         ->setChecked(platform_->startsWithSystem(QCoreApplication::applicationFilePath()));
 
     scopeSharedKeys(actions_);
+    giveWindowKeys(*this, actions_);
     notePages_ = buildNotePages(client_, menus_, actions_);
     library_ = std::make_unique<LibraryWorkspace>(paths_);
     LibraryCommandsSetup library;
@@ -231,6 +232,7 @@ void MainWindow::createSides() {
     search.library = library_.get();
     search.paths = &paths_;
     search.histories = &histories_;
+    search.settings = &settings_;
     search.dialogs = dialogs_;
     search.language = &language_;
     searchSide_ = new SearchSide(std::move(search), this);
@@ -305,13 +307,13 @@ void MainWindow::createSides() {
 void MainWindow::createTreeCommands() {
     NoteTreeSetup setup;
     setup.actions = {
-        actions_[actions::BJLisAdd],    actions_[actions::NewBJBut],   actions_[actions::BJchongMM],
-        actions_[actions::BJdel],       actions_[actions::BJup],       actions_[actions::BListSave],
-        actions_[actions::BJEdit],      actions_[actions::BJSeAll],    actions_[actions::BJFanSe],
-        actions_[actions::BJUnSe],      actions_[actions::BJListSize], actions_[actions::BJListTime],
-        actions_[actions::BJListXuHao], actions_[actions::BJShJi],     actions_[actions::BJShang],
-        actions_[actions::BJXia],       actions_[actions::BJHouTui],   actions_[actions::BJQianJing],
-        actions_[actions::SQnew]};
+        actions_[actions::BJLisAdd],   actions_[actions::BJLisAddSame], actions_[actions::NewBJBut],
+        actions_[actions::BJchongMM],  actions_[actions::BJdel],        actions_[actions::BJup],
+        actions_[actions::BListSave],  actions_[actions::BJEdit],       actions_[actions::BJSeAll],
+        actions_[actions::BJFanSe],    actions_[actions::BJUnSe],       actions_[actions::BJListSize],
+        actions_[actions::BJListTime], actions_[actions::BJListXuHao],  actions_[actions::BJShJi],
+        actions_[actions::BJShang],    actions_[actions::BJXia],        actions_[actions::BJHouTui],
+        actions_[actions::BJQianJing], actions_[actions::SQnew]};
     setup.activePage = [this]() -> SidePage {
         // A search hit opens through the note tree while the search page stays in front.
         if (searchSide_ && searchSide_->openingHit())

@@ -24,7 +24,7 @@ constexpr std::initializer_list<const char16_t*> actionNames = {
     u"GKnew",         u"GKMax",      u"GKChMM",        u"BJImport",   u"BJSaveAs",      u"cutJX",
     u"cutDQWindos",   u"cutZM",      u"cutClssW",      u"cutWeb",     u"SQnew",         u"setPS",
     u"SQdel",         u"TOP",        u"IPASTEtxt",     u"NewBJBut",   u"BJShang",       u"BJXia",
-    u"GKdel",
+    u"GKdel",         u"BJLisAddSame",
 };
 
 // Menus and the menu items that are not actions: the main window's, the pop-up menus' and the picture

@@ -39,6 +39,7 @@ private Q_SLOTS:
 
     void theOpenButtonOpensTheNoteWithoutAHistoryEntry();
     void deleteInTheBookmarkTreeDeletesBookmarksAndNoNotes();
+    void ctrlQInTheEditorBookmarksTheNote();
     void eachLookDressesTheWindowAtOnce();
 
 private:
@@ -129,6 +130,21 @@ void BookmarkSideTest::deleteInTheBookmarkTreeDeletesBookmarksAndNoNotes() {
     QTest::keyClick(tree, Qt::Key_Delete);
     QCOMPARE(bookmarks().tree().rowCount(), 1);
     QCOMPARE(window_->library().notes().tree().nodeCount(), notes);
+}
+
+void BookmarkSideTest::ctrlQInTheEditorBookmarksTheNote() {
+    const QString alpha = plantNote(QStringLiteral("Alpha"));
+    openNote(alpha);
+    NoteTextEdit* editor = window_->editorSide().area().activeEditor()->editor();
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    editor->setFocus();
+    QTRY_VERIFY(editor->hasFocus());
+    const int before = bookmarks().tree().rowCount();
+    dialogs_.typeText(QStringLiteral("From the editor"));
+    QTest::keyClick(editor, Qt::Key_Q, Qt::ControlModifier);
+    QCOMPARE(bookmarks().tree().rowCount(), before + 1);
+    QVERIFY(editor->hasFocus());
 }
 
 void BookmarkSideTest::eachLookDressesTheWindowAtOnce() {
