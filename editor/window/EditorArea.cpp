@@ -144,6 +144,7 @@ void EditorArea::openNoteInEditor(const NodeRecord& note) {
         }
         identify(*editor, note);
         loadNote(*editor);
+        showCaption(*editor);
         setup_.mdiArea->setActiveSubWindow(reused);
         activateEditor(*editor);
         return;
@@ -155,6 +156,7 @@ void EditorArea::openNoteInEditor(const NodeRecord& note) {
     editor->editor()->setReadOnly(!isChecked(setup_.actions.editable));
     editor->setCompact(isChecked(setup_.actions.compact));
     loadNote(*editor);
+    showCaption(*editor);
     if (isChecked(setup_.actions.oneWindowPerNote)) {
         frame->show();
     } else {
@@ -173,8 +175,7 @@ NoteEditorWindow* EditorArea::createWindow() {
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->installEventFilter(this);
     NoteTextEdit* text = editor->editor();
-    connect(text->document(), &QTextDocument::modificationChanged, editor,
-            [this, editor]() -> void { updateSaveCommand(*editor); });
+    watchDocument(*editor);
     connect(text, &QTextEdit::selectionChanged, editor,
             [this, editor]() -> void { reportSelection(*editor); });
     connect(text, &NoteTextEdit::pasteNotice, editor, [this](const QString& message) -> void {
@@ -191,6 +192,9 @@ void EditorArea::identify(NoteEditorWindow& window, const NodeRecord& note) {
     const NoteEditorWindow::Kind kind =
         isNumber && type == 2 ? NoteEditorWindow::Kind::Diary : NoteEditorWindow::Kind::Note;
     window.setNote(note.id, note.notebookId, kind, note.caption);
+}
+
+void EditorArea::showCaption(NoteEditorWindow& window) {
     const QString caption = windowCaption(window);
     window.setWindowTitle(caption);
     if (QMdiSubWindow* frame = frameOf(window)) {
@@ -226,11 +230,32 @@ void EditorArea::applySettingsToAll() {
     }
 }
 
+void EditorArea::watchDocument(NoteEditorWindow& window) {
+    connect(window.editor()->document(), &QTextDocument::modificationChanged, &window,
+            [this, &window]() -> void { updateSaveCommand(window); });
+}
+
 void EditorArea::loadNote(NoteEditorWindow& window) {
     NoteTextEdit& editor = *window.editor();
-    QTextDocument& document = *editor.document();
     const NoteFile file = setup_.noteFile(window.noteId());
-    LoadedBody loaded = loadNoteBody(file, document);
+    // The body is filled into a document of its own and handed to the editor whole: the editor then lays
+    // out what it shows at once and the rest as it goes, where filling the shown document laid out every
+    // paragraph (seconds for a long note), and the previous note stays until the new one is ready.
+    QTextDocument* const previous = editor.document();
+    // The editor's first document belongs to the editor's text control, which deletes it when it is
+    // replaced; the ones given here are the editor's.
+    const bool previousIsOurs = previous->parent() == &editor;
+    auto* fresh = new QTextDocument(&editor);
+    fresh->setDefaultFont(previous->defaultFont());
+    fresh->setDefaultTextOption(previous->defaultTextOption());
+    fresh->setDocumentMargin(previous->documentMargin());
+    LoadedBody loaded = loadNoteBody(file, *fresh);
+    editor.setDocument(fresh);
+    if (previousIsOurs) {
+        delete previous;
+    }
+    watchDocument(window);
+    QTextDocument& document = *fresh;
     editor.setBody(loaded.styles, loaded.pictures);
     editor.setLoadedSize(loaded.size);
     if (!loaded.loaded) {
@@ -323,8 +348,9 @@ bool EditorArea::saveNoteBody(NoteEditorWindow& window, bool explicitSave) {
         return true;
     }
     QStringList problems;
+    qint64 storedSize = 0;
     const Status written = zk::saveNoteBody(setup_.noteFile(window.noteId()), document, editor.styles(),
-                                            editor.pictures(), &problems);
+                                            editor.pictures(), &problems, &storedSize);
     if (!written) {
         document.setModified(true);
         if (setup_.dialogs) {
@@ -334,6 +360,11 @@ bool EditorArea::saveNoteBody(NoteEditorWindow& window, bool explicitSave) {
     }
     document.setModified(false);
     window.setStoredBodyDamaged(false);
+    editor.setLoadedSize(storedSize);
+    if (isActive(window)) {
+        Q_EMIT bodySizeTextChanged(sizeLabelText(window));
+    }
+    Q_EMIT noteSaved(window.caption(), sizeText(quint64(storedSize)));
     if (!problems.isEmpty() && setup_.dialogs) {
         setup_.dialogs->showInfo(QStringLiteral("The note \"%1\" was saved without these pictures:\n%2")
                                      .arg(window.caption(), problems.join(QLatin1Char('\n'))));
@@ -388,10 +419,14 @@ void EditorArea::activateEditor(NoteEditorWindow& window) {
         window.editor()->setFocus();
     }
     Q_EMIT editorActivated(&window);
-    Q_EMIT bodySizeTextChanged(textOf(setup_.texts.sizeLabel) + QLatin1Char(' ') +
-                               sizeText(quint64(window.editor()->loadedSize())));
+    Q_EMIT bodySizeTextChanged(sizeLabelText(window));
     updateSaveCommand(window);
     reportSelection(window);
+}
+
+QString EditorArea::sizeLabelText(const NoteEditorWindow& window) const {
+    return textOf(setup_.texts.sizeLabel) + QLatin1Char(' ') +
+           sizeText(quint64(window.editor()->loadedSize()));
 }
 
 void EditorArea::updateSaveCommand(NoteEditorWindow& window) {

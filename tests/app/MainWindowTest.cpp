@@ -186,7 +186,8 @@ void MainWindowTest::menusHoldTheirCommandsInOrder() {
         const char* items;
     } menus[] = {
         {"File", "BJImport DaoChuBJku1 BJSaveAs IPRINTPREVIEW IPRINT ACloseCX"},
-        {"Op", "BJEdit BJWindowsM BJShJi BJHouTui BJQianJing BJShang BJXia NewBJBut ISaveDoc"},
+        {"Op", "BJEdit BJWindowsM BJShJi BJHouTui BJQianJing BJShang BJXia NewBJBut BJLisAddSame BJLisAdd "
+               "ISaveDoc"},
         {"Edit", "IUNDO IREDO ICOPY ICUT IPASTE IPASTEtxt IDELETE ISELECTALL IFIND"},
         {"Format",
          "IFONT ILineColor ILineColorMov IBOLD IITALIC IUNDERLINE ILEFT ICENTER IRIGHT IJustify IINDENT "
@@ -197,9 +198,9 @@ void MainWindowTest::menusHoldTheirCommandsInOrder() {
         {"Tool", "cutJX cutDQWindos cutZM cutClssW cutWeb"},
         {"Help", "AUP RedMe AHelp AHpage"},
         {"PopupMenuTR", "cutJX cutDQWindos cutZM cutClssW cutWeb TOP RedMe AHelp AHpage ACloseCX"},
-        {"PopupMenuLis",
-         "BJLisAdd BJchongMM BJdel BJup SQnew BJFanSe BJSeAll BJUnSe BJListSize BJListTime ABJall "
-         "DaoCuBBK"},
+        {"PopupMenuLis", "BJLisAddSame BJLisAdd BJchongMM BJdel BJup SQnew BJFanSe BJSeAll BJUnSe BJListSize "
+                         "BJListTime ABJall "
+                         "DaoCuBBK"},
         {"PopupMenuRJ", "BJchongMM BJdel BJup BJListTime BJListSize BJFanSe BJSeAll BJUnSe"},
     };
     for (const auto& m : menus) {

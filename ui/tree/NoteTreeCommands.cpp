@@ -10,6 +10,7 @@
 #include "ui/tree/NoteTreeView.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QSet>
 
@@ -130,7 +131,12 @@ void NoteTreeCommands::openAfterNaming(NoteTreeView& view, const QModelIndex& in
         return;
     }
     namingNoteId_.clear();
-    // Named, the new note is ready for its text.
+    // Named with Enter, the new note is ready for its text; a caption left by clicking elsewhere leaves the
+    // user where they went.
+    const QWidget* focused = QApplication::focusWidget();
+    if (focused != &view && !view.isAncestorOf(focused)) {
+        return;
+    }
     view.selectOnly(index);
     openFocusedNote();
 }

@@ -94,6 +94,7 @@ private Q_SLOTS:
     void readOnlyEditorRefusesChanges();
     void damagedBodyIsReportedAndNotOverwritten();
     void failedSaveKeepsTheChangesAndTheWindow();
+    void theNewCaptionShowsOnlyWithTheNewBody();
 };
 
 void EditorWindowTest::emptyNoteOpensEmptyAndFirstSaveCreatesTheFile() {
@@ -112,6 +113,9 @@ void EditorWindowTest::emptyNoteOpensEmptyAndFirstSaveCreatesTheFile() {
     QVERIFY(!h.action(actions::ISaveDoc)->isEnabled());
     QCOMPARE(storedText(h, kFirst), QStringLiteral("hello"));
     QCOMPARE(h.dialogs.questions().size(), 0);
+    // The size panel follows the save rather than keeping the size the note opened with.
+    QVERIFY2(h.sizeText.startsWith(QStringLiteral("<Size> ")) && h.sizeText != QStringLiteral("<Size> 0B"),
+             qPrintable(h.sizeText));
 
     // Unchanged: nothing is written again.
     const QDateTime written = QFileInfo(h.file(kFirst)).lastModified();
@@ -600,6 +604,22 @@ void EditorWindowTest::failedSaveKeepsTheChangesAndTheWindow() {
     h.setChecked(actions::BJWindowsM, false);
     QCOMPARE(h.open(kSecond), window);
     QCOMPARE(window->noteId(), kFirst);
+}
+
+void EditorWindowTest::theNewCaptionShowsOnlyWithTheNewBody() {
+    Harness h;
+    for (const auto& [id, text] :
+         {std::pair{kFirst, QStringLiteral("alpha body")}, std::pair{kSecond, QStringLiteral("beta body")}}) {
+        type(*h.open(id, QStringLiteral("note")), text);
+        h.area->saveActive();
+    }
+    NoteEditorWindow* window = h.open(kFirst, QStringLiteral("Alpha"));
+    QString shownWithTitle;
+    QObject::connect(window->parentWidget(), &QWidget::windowTitleChanged, window,
+                     [&]() { shownWithTitle = window->editor()->toPlainText(); });
+    QCOMPARE(h.open(kSecond, QStringLiteral("Beta")), window);
+    QCOMPARE(window->parentWidget()->windowTitle(), QStringLiteral("<BJqz>Book | Beta"));
+    QCOMPARE(shownWithTitle, QStringLiteral("beta body"));
 }
 
 QTEST_MAIN(EditorWindowTest)
