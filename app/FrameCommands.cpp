@@ -4,12 +4,15 @@
 #include "app/ActionSet.h"
 #include "app/FadeBanner.h"
 #include "app/SidePanel.h"
+#include "app/StatusNotices.h"
 #include "common/AppSettings.h"
+#include "common/Dialogs.h"
 #include "platform/Platform.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -48,8 +51,31 @@ void FrameCommands::report(const Status& status) {
 
 void FrameCommands::openWithShell(const QString& file) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    setup_.platform->openWithShell(file, QString());
+    const int result = setup_.platform->openWithShell(file, QString());
     QApplication::restoreOverrideCursor();
+    if (result == ShellOk || !setup_.notices) {
+        return;
+    }
+    const StatusNotices& notices = *setup_.notices;
+    QString message;
+    switch (result) {
+    case ShellFileNotFound:
+        message = notices.text("OpenNotFound", QStringLiteral("找不到要打开的文件："));
+        break;
+    case ShellNoAssociation:
+        message = notices.text(
+            "OpenNoApp", QStringLiteral("这台电脑上没有能打开它的程序，请安装一个浏览器或文本阅读程序："));
+        break;
+    default:
+        message = notices.text("OpenNoRun", QStringLiteral("打开它的程序无法启动："));
+        break;
+    }
+    // A click that seemed to do nothing is what the user would otherwise see.
+    message += QLatin1Char('\n') + QDir::toNativeSeparators(file);
+    notices.show(message);
+    if (setup_.dialogs) {
+        setup_.dialogs->showInfo(message);
+    }
 }
 
 void FrameCommands::setStayOnTop(bool checked) {

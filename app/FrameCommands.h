@@ -11,9 +11,11 @@ class QWidget;
 namespace zk {
 
 class ActionSet;
+class Dialogs;
 class FadeBanner;
 class Platform;
 class SettingsFile;
+class StatusNotices;
 class Status;
 struct ClientArea;
 
@@ -26,7 +28,9 @@ struct FrameSetup {
     FadeBanner* banner = nullptr;
     const SettingsFile* settings = nullptr;
     Platform* platform = nullptr;
-    QString readmePath; // the read-me of the chosen language
+    QString readmePath;                     // the read-me of the chosen language
+    Dialogs* dialogs = nullptr;             // says when nothing could open the read-me or a page
+    const StatusNotices* notices = nullptr; // the texts of those messages
     // Asks every editor window to save its note (before Shift+cascade closes them all).
     std::function<void()> saveAllEditors;
 };

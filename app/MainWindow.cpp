@@ -24,6 +24,7 @@
 #include "app/ToolBars.h"
 #include "app/TrayController.h"
 #include "app/UpdateSide.h"
+#include "app/WelcomeNote.h"
 #include "app/WindowSize.h"
 #include "common/AppSettings.h"
 #include "common/LanguageText.h"
@@ -34,12 +35,16 @@
 #include "panels/search/window/SearchPanel.h"
 #include "platform/Platform.h"
 #include "store/LibraryWorkspace.h"
+#include "store/Lifecycle.h"
+#include "store/NoteTreeModel.h"
+#include "store/Notebook.h"
 #include "store/WordList.h"
 #include "ui/ApplyLanguage.h"
 #include "ui/WidgetDialogs.h"
 #include "ui/tree/NoteTreeCommands.h"
 #include "ui/tree/NoteTreeView.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
@@ -74,6 +79,7 @@ MainWindow::MainWindow(const MainWindowSetup& setup, QWidget* parent)
     toolBar_ = buildToolBars(*this, actions_);
     client_ = buildClientArea(*this);
     status_ = buildStatusArea(*this);
+    notices_ = std::make_unique<StatusNotices>(status_.hints, &language_);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         setGeometry(centredWindowRect(screen->availableGeometry()));
 
@@ -89,6 +95,8 @@ MainWindow::MainWindow(const MainWindowSetup& setup, QWidget* parent)
     frame.settings = &settings_;
     frame.platform = platform_;
     frame.readmePath = paths_.programDir() + readmeName_;
+    frame.dialogs = dialogs_;
+    frame.notices = notices_.get();
     frame.saveAllEditors = [this]() -> void {
         saveAllEditors();
     };
@@ -113,6 +121,7 @@ MainWindow::MainWindow(const MainWindowSetup& setup, QWidget* parent)
     libraryCommands_ = new LibraryCommands(std::move(library), this);
     createTreeCommands();
     createSides();
+    connectNotices();
 
     // The library is opened between the language and the font list; its password prompt may end the
     // program before the window ever shows.
@@ -351,8 +360,48 @@ void MainWindow::prepareStart() {
     for (const ActionName name :
          {actions::GKshow, actions::BJShowXKu, actions::BJListXuHao, actions::ChgJM, actions::SelBJDefBJ})
         action(name)->setVisible(false);
-    for (QWidget* page : {client_.diaryPage, client_.sharePage, client_.musicPage})
+    for (QWidget* page : {client_.sharePage, client_.musicPage})
         client_.pages->setTabVisible(client_.pages->indexOf(page), false);
+    // The diary works and the read-me promises it, so its page is there unless the settings hide it.
+    client_.pages->setTabVisible(client_.pages->indexOf(client_.diaryPage),
+                                 AppSettings::readAll(settings_).diaryShown);
+}
+
+void MainWindow::connectNotices() {
+    const StatusNotices* notices = notices_.get();
+    EditorArea& editors = editorSide_->area();
+    connect(&editors, &EditorArea::noteSaved, this, [notices](const QString& caption, const QString& size) {
+        notices->show(notices->text("NoteSaved", QStringLiteral("已保存“%1”（%2）")).arg(caption, size));
+    });
+    connect(&editors, &EditorArea::readOnlyKeyRefused, this, [notices]() {
+        notices->show("ReadOnlyKey", QStringLiteral("笔记现在是只读的，按键没有改动笔记：按 F5 可以编辑"));
+        QApplication::beep();
+    });
+    connect(action(actions::BJEdit), &QAction::triggered, this, [notices](bool editable) {
+        if (editable)
+            notices->show("ReadOnlyOff", QStringLiteral("笔记现在可以编辑"));
+        else
+            notices->show("ReadOnlyOn", QStringLiteral("笔记现在是只读的（按 F5 可以编辑）"));
+    });
+    notePages_.notesView->setEmptyHint(
+        notices->text("TreeEmpty", QStringLiteral("还没有笔记：按 Ctrl+N 新建一篇")));
+}
+
+void MainWindow::welcomeAtFirstStart(const AppSettings& settings) {
+    if (settings.welcomeGiven)
+        return;
+    // Whatever happens now, the welcome is a first start's: a library that has notes needs none.
+    (void)AppSettings::writeFlag(settings_, AppSettings::Flag::WelcomeGiven, true);
+    if (library_->notes().tree().nodeCount() > 0)
+        return;
+    const Result<QString> id = addWelcomeNote(*library_, paths_, welcomeText(*notices_));
+    if (!id) {
+        notices_->show(id.error().text());
+        return;
+    }
+    client_.pages->setCurrentWidget(client_.notesPage);
+    notePages_.notesView->selectOnly(library_->notes().tree().findById(id.value()));
+    treeCommands_->openFocusedNote();
 }
 
 void MainWindow::applyTitle() {
@@ -401,6 +450,8 @@ void MainWindow::runFirstShow() {
     const AppSettings settings = AppSettings::readAll(settings_, paths_.backgroundDir());
     applyFirstShowSettings(settings);
     loadSideStores();
+    if (libraryStart_ == LibraryCommands::Start::Opened)
+        welcomeAtFirstStart(settings);
     Q_EMIT firstShown(settings);
     if (settings.updateCheckDue(QDateTime::currentDateTime()))
         Q_EMIT updateCheckDue();

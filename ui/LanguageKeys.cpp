@@ -107,7 +107,9 @@ constexpr std::initializer_list<const char16_t*> messageKeys = {
     u"LinkOpen",    u"LinkNotFound", u"LinkNoApp", u"LinkNoRun", u"ShowSave", u"FindNot",
     u"ReRun",       u"ShowDel",      u"SQNewMes",  u"psr",       u"psOP",     u"psOld",
     u"psErr",       u"psNew",        u"psNewRep",  u"psDel",     u"psRepErr", u"ExportNoPassword",
-    u"LibraryBusy",
+    u"LibraryBusy", u"NoteSaved", u"ReadOnlyKey", u"ReadOnlyOn", u"ReadOnlyOff", u"TreeEmpty",
+    u"OpenNotFound", u"OpenNoApp", u"OpenNoRun", u"WelcomeCap", u"WelcomeAdd", u"WelcomeFind",
+    u"WelcomeProtect", u"WelcomeDiary",
 };
 
 constexpr std::initializer_list<const char16_t*> speechKeys = {

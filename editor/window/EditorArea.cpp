@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTextCursor>
@@ -175,6 +176,7 @@ NoteEditorWindow* EditorArea::createWindow() {
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->installEventFilter(this);
     NoteTextEdit* text = editor->editor();
+    text->installEventFilter(this);
     watchDocument(*editor);
     connect(text, &QTextEdit::selectionChanged, editor,
             [this, editor]() -> void { reportSelection(*editor); });
@@ -448,6 +450,19 @@ void EditorArea::reportSelection(NoteEditorWindow& window) {
 }
 
 bool EditorArea::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        // Typing into a read-only note would otherwise be ignored without a sign.
+        const auto* text = qobject_cast<NoteTextEdit*>(watched);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool typing = (!key->text().isEmpty() && key->text().at(0).isPrint()) ||
+                            key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete ||
+                            key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (text && text->isReadOnly() && typing &&
+            !key->modifiers().testAnyFlags(Qt::ControlModifier | Qt::AltModifier)) {
+            Q_EMIT readOnlyKeyRefused();
+        }
+        return QObject::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::Close) {
         NoteEditorWindow* editor = editorOf(qobject_cast<QMdiSubWindow*>(watched));
         if (editor && !editor->discardOnClose() && !saveNoteBody(*editor, false)) {

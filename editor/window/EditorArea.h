@@ -111,6 +111,8 @@ Q_SIGNALS:
     void selectionTextChanged(const QString& text);
     // A note's body was written: its caption and its stored size as the size panel shows sizes.
     void noteSaved(const QString& caption, const QString& size);
+    // A key that would change the text reached a read-only editor, which ignores it.
+    void readOnlyKeyRefused();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -16,6 +16,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 
@@ -95,6 +96,7 @@ private Q_SLOTS:
     void damagedBodyIsReportedAndNotOverwritten();
     void failedSaveKeepsTheChangesAndTheWindow();
     void theNewCaptionShowsOnlyWithTheNewBody();
+    void aReadOnlyNoteSaysWhyKeysDoNothing();
 };
 
 void EditorWindowTest::emptyNoteOpensEmptyAndFirstSaveCreatesTheFile() {
@@ -108,7 +110,9 @@ void EditorWindowTest::emptyNoteOpensEmptyAndFirstSaveCreatesTheFile() {
 
     type(*window, QStringLiteral("hello"));
     QVERIFY(h.action(actions::ISaveDoc)->isEnabled());
+    QSignalSpy saved(h.area.get(), &EditorArea::noteSaved);
     h.area->saveActive();
+    QCOMPARE(saved.count(), 1);
     QVERIFY(!window->editor()->document()->isModified());
     QVERIFY(!h.action(actions::ISaveDoc)->isEnabled());
     QCOMPARE(storedText(h, kFirst), QStringLiteral("hello"));
@@ -620,6 +624,22 @@ void EditorWindowTest::theNewCaptionShowsOnlyWithTheNewBody() {
     QCOMPARE(h.open(kSecond, QStringLiteral("Beta")), window);
     QCOMPARE(window->parentWidget()->windowTitle(), QStringLiteral("<BJqz>Book | Beta"));
     QCOMPARE(shownWithTitle, QStringLiteral("beta body"));
+}
+
+void EditorWindowTest::aReadOnlyNoteSaysWhyKeysDoNothing() {
+    Harness h;
+    NoteEditorWindow* window = h.open(kFirst);
+    type(*window, QStringLiteral("kept"));
+    h.area->setEditable(false);
+    QSignalSpy refused(h.area.get(), &EditorArea::readOnlyKeyRefused);
+    QTest::keyClick(window->editor(), Qt::Key_X);
+    QTest::keyClick(window->editor(), Qt::Key_Backspace);
+    QCOMPARE(refused.count(), 2);
+    // Moving through the text is no change, so it is no refusal.
+    QTest::keyClick(window->editor(), Qt::Key_Left);
+    QTest::keyClick(window->editor(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(refused.count(), 2);
+    QCOMPARE(window->editor()->toPlainText(), QStringLiteral("kept"));
 }
 
 QTEST_MAIN(EditorWindowTest)
