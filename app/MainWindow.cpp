@@ -374,7 +374,7 @@ void MainWindow::connectNotices() {
         notices->show(notices->text("NoteSaved", QStringLiteral("已保存“%1”（%2）")).arg(caption, size));
     });
     connect(&editors, &EditorArea::readOnlyKeyRefused, this, [notices]() {
-        notices->show("ReadOnlyKey", QStringLiteral("笔记现在是只读的，按键没有改动笔记：按 F5 可以编辑"));
+        notices->show("ReadOnlyKey", QStringLiteral("只读：按 F5 可以编辑"));
         QApplication::beep();
     });
     connect(action(actions::BJEdit), &QAction::triggered, this, [notices](bool editable) {
@@ -450,9 +450,10 @@ void MainWindow::runFirstShow() {
     const AppSettings settings = AppSettings::readAll(settings_, paths_.backgroundDir());
     applyFirstShowSettings(settings);
     loadSideStores();
+    Q_EMIT firstShown(settings);
+    // After the looks: the welcome note shows over its tree's background like any other.
     if (libraryStart_ == LibraryCommands::Start::Opened)
         welcomeAtFirstStart(settings);
-    Q_EMIT firstShown(settings);
     if (settings.updateCheckDue(QDateTime::currentDateTime()))
         Q_EMIT updateCheckDue();
 }
