@@ -17,7 +17,7 @@ constexpr unsigned Works = F::Working;
 // Shortcuts are written in Qt's portable form. Ctrl+C/X/V/Z/A and Delete show in the menus, but the keys
 // themselves are routed to the focused control before actions see them, so that edit boxes keep them.
 constexpr DesignedAction kActions[] = {
-    {actions::BJLisAdd, "新笔记", "", 0, ""},
+    {actions::BJLisAdd, "新子笔记", "Ctrl+Shift+N", 0, ""},
     {actions::BListSave, "保存列表", "", 0, ""},
     {actions::BJup, "刷新", "", 0, ""},
     {actions::BJListSize, "大小", "", Check, ""},
@@ -102,6 +102,7 @@ constexpr DesignedAction kActions[] = {
     {actions::BJShang, "上一篇", "", 0, ""},
     {actions::BJXia, "下一篇", "", 0, ""},
     {actions::GKdel, "删除库", "", 0, ""},
+    {actions::BJLisAddSame, "新笔记", "Ctrl+N", 0, ""},
 };
 
 constexpr DesignedAction kMenuItems[] = {

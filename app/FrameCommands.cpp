@@ -4,6 +4,7 @@
 #include "app/ActionSet.h"
 #include "app/FadeBanner.h"
 #include "app/SidePanel.h"
+#include "app/StatusNotices.h"
 #include "common/AppSettings.h"
 #include "common/Dialogs.h"
 #include "common/LanguageText.h"
@@ -58,8 +59,11 @@ void FrameCommands::openWithShell(const QString& file) {
     QApplication::restoreOverrideCursor();
     // A click that opens nothing must not look like a click that was not noticed.
     const QString failure = shellFailureMessage(result, file, *setup_.language);
-    if (!failure.isEmpty())
-        setup_.dialogs->showInfo(failure);
+    if (failure.isEmpty())
+        return;
+    if (setup_.notices)
+        setup_.notices->show(failure);
+    setup_.dialogs->showInfo(failure);
 }
 
 void FrameCommands::openWebPage(const QString& key) {

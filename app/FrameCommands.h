@@ -16,6 +16,7 @@ class FadeBanner;
 class LanguageText;
 class Platform;
 class SettingsFile;
+class StatusNotices;
 class Status;
 struct ClientArea;
 
@@ -30,6 +31,7 @@ struct FrameSetup {
     Platform* platform = nullptr;
     Dialogs* dialogs = nullptr;             // tells why a page or file did not open
     const LanguageText* language = nullptr; // the help and home page addresses and the messages
+    const StatusNotices* notices = nullptr; // repeats those messages in the status bar
     QString programDir;                     // with a trailing slash; relative banner targets lie in it
     QString readmePath;                     // the read-me of the chosen language
     // Asks every editor window to save its note (before Shift+cascade closes them all).

@@ -24,6 +24,7 @@
 #include "app/ToolBars.h"
 #include "app/TrayController.h"
 #include "app/UpdateSide.h"
+#include "app/WelcomeNote.h"
 #include "app/WindowSize.h"
 #include "app/WindowStacking.h"
 #include "common/AppSettings.h"
@@ -35,12 +36,16 @@
 #include "panels/search/window/SearchPanel.h"
 #include "platform/Platform.h"
 #include "store/LibraryWorkspace.h"
+#include "store/Lifecycle.h"
+#include "store/NoteTreeModel.h"
+#include "store/Notebook.h"
 #include "store/WordList.h"
 #include "ui/ApplyLanguage.h"
 #include "ui/WidgetDialogs.h"
 #include "ui/tree/NoteTreeCommands.h"
 #include "ui/tree/NoteTreeView.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
@@ -75,6 +80,7 @@ MainWindow::MainWindow(const MainWindowSetup& setup, QWidget* parent)
     toolBar_ = buildToolBars(*this, actions_);
     client_ = buildClientArea(*this);
     status_ = buildStatusArea(*this);
+    notices_ = std::make_unique<StatusNotices>(status_.hints, &language_);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         setGeometry(centredWindowRect(screen->availableGeometry()));
 
@@ -93,6 +99,8 @@ MainWindow::MainWindow(const MainWindowSetup& setup, QWidget* parent)
     frame.language = &language_;
     frame.programDir = paths_.programDir();
     frame.readmePath = paths_.programDir() + readmeName_;
+    frame.dialogs = dialogs_;
+    frame.notices = notices_.get();
     frame.saveAllEditors = [this]() -> void {
         saveAllEditors();
     };
@@ -102,6 +110,7 @@ MainWindow::MainWindow(const MainWindowSetup& setup, QWidget* parent)
         ->setChecked(platform_->startsWithSystem(QCoreApplication::applicationFilePath()));
 
     scopeSharedKeys(actions_);
+    giveWindowKeys(*this, actions_);
     notePages_ = buildNotePages(client_, menus_, actions_);
     library_ = std::make_unique<LibraryWorkspace>(paths_);
     LibraryCommandsSetup library;
@@ -116,6 +125,7 @@ MainWindow::MainWindow(const MainWindowSetup& setup, QWidget* parent)
     libraryCommands_ = new LibraryCommands(std::move(library), this);
     createTreeCommands();
     createSides();
+    connectNotices();
 
     // The library is opened between the language and the font list; its password prompt may end the
     // program before the window ever shows.
@@ -234,6 +244,7 @@ void MainWindow::createSides() {
     search.library = library_.get();
     search.paths = &paths_;
     search.histories = &histories_;
+    search.settings = &settings_;
     search.dialogs = dialogs_;
     search.language = &language_;
     searchSide_ = new SearchSide(std::move(search), this);
@@ -309,13 +320,13 @@ void MainWindow::createSides() {
 void MainWindow::createTreeCommands() {
     NoteTreeSetup setup;
     setup.actions = {
-        actions_[actions::BJLisAdd],    actions_[actions::NewBJBut],   actions_[actions::BJchongMM],
-        actions_[actions::BJdel],       actions_[actions::BJup],       actions_[actions::BListSave],
-        actions_[actions::BJEdit],      actions_[actions::BJSeAll],    actions_[actions::BJFanSe],
-        actions_[actions::BJUnSe],      actions_[actions::BJListSize], actions_[actions::BJListTime],
-        actions_[actions::BJListXuHao], actions_[actions::BJShJi],     actions_[actions::BJShang],
-        actions_[actions::BJXia],       actions_[actions::BJHouTui],   actions_[actions::BJQianJing],
-        actions_[actions::SQnew]};
+        actions_[actions::BJLisAdd],   actions_[actions::BJLisAddSame], actions_[actions::NewBJBut],
+        actions_[actions::BJchongMM],  actions_[actions::BJdel],        actions_[actions::BJup],
+        actions_[actions::BListSave],  actions_[actions::BJEdit],       actions_[actions::BJSeAll],
+        actions_[actions::BJFanSe],    actions_[actions::BJUnSe],       actions_[actions::BJListSize],
+        actions_[actions::BJListTime], actions_[actions::BJListXuHao],  actions_[actions::BJShJi],
+        actions_[actions::BJShang],    actions_[actions::BJXia],        actions_[actions::BJHouTui],
+        actions_[actions::BJQianJing], actions_[actions::SQnew]};
     setup.activePage = [this]() -> SidePage {
         // A search hit opens through the note tree while the search page stays in front.
         if (searchSide_ && searchSide_->openingHit())
@@ -353,8 +364,48 @@ void MainWindow::prepareStart() {
     for (const ActionName name :
          {actions::GKshow, actions::BJShowXKu, actions::BJListXuHao, actions::ChgJM, actions::SelBJDefBJ})
         action(name)->setVisible(false);
-    for (QWidget* page : {client_.diaryPage, client_.sharePage, client_.musicPage})
+    for (QWidget* page : {client_.sharePage, client_.musicPage})
         client_.pages->setTabVisible(client_.pages->indexOf(page), false);
+    // The diary works and the read-me promises it, so its page is there unless the settings hide it.
+    client_.pages->setTabVisible(client_.pages->indexOf(client_.diaryPage),
+                                 AppSettings::readAll(settings_).diaryShown);
+}
+
+void MainWindow::connectNotices() {
+    const StatusNotices* notices = notices_.get();
+    EditorArea& editors = editorSide_->area();
+    connect(&editors, &EditorArea::noteSaved, this, [notices](const QString& caption, const QString& size) {
+        notices->show(notices->text("NoteSaved", QStringLiteral("已保存“%1”（%2）")).arg(caption, size));
+    });
+    connect(&editors, &EditorArea::readOnlyKeyRefused, this, [notices]() {
+        notices->show("ReadOnlyKey", QStringLiteral("只读：按 F5 可以编辑"));
+        QApplication::beep();
+    });
+    connect(action(actions::BJEdit), &QAction::triggered, this, [notices](bool editable) {
+        if (editable)
+            notices->show("ReadOnlyOff", QStringLiteral("笔记现在可以编辑"));
+        else
+            notices->show("ReadOnlyOn", QStringLiteral("笔记现在是只读的（按 F5 可以编辑）"));
+    });
+    notePages_.notesView->setEmptyHint(
+        notices->text("TreeEmpty", QStringLiteral("还没有笔记：按 Ctrl+N 新建一篇")));
+}
+
+void MainWindow::welcomeAtFirstStart(const AppSettings& settings) {
+    if (settings.welcomeGiven)
+        return;
+    // Whatever happens now, the welcome is a first start's: a library that has notes needs none.
+    (void)AppSettings::writeFlag(settings_, AppSettings::Flag::WelcomeGiven, true);
+    if (library_->notes().tree().nodeCount() > 0)
+        return;
+    const Result<QString> id = addWelcomeNote(*library_, paths_, welcomeText(*notices_));
+    if (!id) {
+        notices_->show(id.error().text());
+        return;
+    }
+    client_.pages->setCurrentWidget(client_.notesPage);
+    notePages_.notesView->selectOnly(library_->notes().tree().findById(id.value()));
+    treeCommands_->openFocusedNote();
 }
 
 void MainWindow::applyTitle() {
@@ -404,6 +455,9 @@ void MainWindow::runFirstShow() {
     applyFirstShowSettings(settings);
     loadSideStores();
     Q_EMIT firstShown(settings);
+    // After the looks: the welcome note shows over its tree's background like any other.
+    if (libraryStart_ == LibraryCommands::Start::Opened)
+        welcomeAtFirstStart(settings);
     if (settings.updateCheckDue(QDateTime::currentDateTime()))
         Q_EMIT updateCheckDue();
 }

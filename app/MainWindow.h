@@ -7,6 +7,7 @@
 #include "app/NotePages.h"
 #include "app/SidePanel.h"
 #include "app/StatusArea.h"
+#include "app/StatusNotices.h"
 #include "app/TextSlots.h"
 #include "app/ToolBars.h"
 #include "common/AppPaths.h"
@@ -132,6 +133,10 @@ private:
     void createTreeCommands();
     void createSides();
     void loadSideStores();
+    // A first start opens a note that explains the program; later starts of a library without notes show
+    // how to add one in the empty tree.
+    void welcomeAtFirstStart(const AppSettings& settings);
+    void connectNotices();
     // A left click on the tray icon: restores the window from the tray, brings a window hidden behind others
     // to the front, or puts a window in front away into the tray.
     void toggleFromTray();
@@ -152,6 +157,7 @@ private:
     ToolBarControls toolBar_;
     ClientArea client_;
     StatusArea status_;
+    std::unique_ptr<StatusNotices> notices_;
     TrayController* tray_ = nullptr;
     NotePages notePages_;
     std::unique_ptr<LibraryWorkspace> library_;

@@ -22,10 +22,10 @@ struct DesignedMenu {
 
 constexpr LayoutItem kFile[] = {BJImport,      DaoChuBJku1, BJSaveAs,       TextSlot::Save,
                                 IPRINTPREVIEW, IPRINT,      TextSlot::Size, ACloseCX};
-constexpr LayoutItem kOp[] = {BJEdit,  BJWindowsM, BJShowXKu,  TextSlot::NotesPrefix,
-                              BJShJi,  BJHouTui,   BJQianJing, TextSlot::DiaryPrefix,
-                              BJShang, BJXia,      Sep,        NewBJBut,
-                              ISaveDoc};
+constexpr LayoutItem kOp[] = {BJEdit,       BJWindowsM, BJShowXKu,  TextSlot::NotesPrefix,
+                              BJShJi,       BJHouTui,   BJQianJing, TextSlot::DiaryPrefix,
+                              BJShang,      BJXia,      Sep,        NewBJBut,
+                              BJLisAddSame, BJLisAdd,   ISaveDoc};
 constexpr LayoutItem kEdit[] = {IUNDO,     IREDO,   TextSlot::Han, ICOPY,          ICUT, IPASTE,
                                 IPASTEtxt, IDELETE, ISELECTALL,    TextSlot::Char, IFIND};
 constexpr LayoutItem kFormat[] = {IFONT,      Sep,      ILineColor, ILineColorMov, Sep,    IBOLD,    IITALIC,
@@ -49,8 +49,8 @@ constexpr LayoutItem kOrder[] = {Gpx1, Gpx2, Gpx3};
 // A sub-menu of the notebook tabs' menu.
 constexpr DesignedMenu kOrderMenu = {"Gop", "排序", kOrder};
 constexpr LayoutItem kNotesPopup[] = {
-    BJLisAdd, BJchongMM,  BJdel,      BJup,        Sep, SQnew,  Sep,        BJFanSe, BJSeAll, BJUnSe,
-    Sep,      BJListSize, BJListTime, BJListXuHao, Sep, ABJall, SelBJDefBJ, Sep,     DaoCuBBK};
+    BJLisAddSame, BJLisAdd, BJchongMM,  BJdel,      BJup,        Sep, SQnew,  Sep,        BJFanSe, BJSeAll,
+    BJUnSe,       Sep,      BJListSize, BJListTime, BJListXuHao, Sep, ABJall, SelBJDefBJ, Sep,     DaoCuBBK};
 constexpr LayoutItem kDiaryPopup[] = {BJchongMM,   BJdel, BJup,    Sep,     BJListTime, BJListSize,
                                       BJListXuHao, Sep,   BJFanSe, BJSeAll, BJUnSe};
 constexpr LayoutItem kBookmarkPopup[] = {UpSQ1, BJchongMM, SQdel, Sep, BJFanSe, BJSeAll, BJUnSe};

@@ -2,6 +2,7 @@
 
 #include "app/StatusArea.h"
 #include "common/AppPaths.h"
+#include "common/AppSettings.h"
 #include "common/Dialogs.h"
 #include "common/LanguageText.h"
 #include "editor/window/EditorArea.h"
@@ -20,6 +21,7 @@
 #include "ui/tree/NoteTreeView.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QTextCursor>
@@ -29,7 +31,8 @@ namespace zk {
 
 SearchSide::SearchSide(SearchSideSetup setup, QObject* parent) : QObject(parent), setup_(std::move(setup)) {
     Q_ASSERT(setup_.page && setup_.notesView && setup_.trees && setup_.editors && setup_.status &&
-             setup_.library && setup_.paths && setup_.histories && setup_.dialogs && setup_.language);
+             setup_.library && setup_.paths && setup_.histories && setup_.dialogs && setup_.language &&
+             setup_.settings);
     auto* layout = new QVBoxLayout(setup_.page);
     layout->setContentsMargins(0, 0, 0, 0);
     panel_ = new SearchPanel(*setup_.histories, setup_.page);
@@ -46,6 +49,13 @@ SearchSide::SearchSide(SearchSideSetup setup, QObject* parent) : QObject(parent)
                            [notesView]() -> QModelIndexList {
                                return notesView->selectedNodes();
                            }});
+    const SettingsFile* settings = setup_.settings;
+    panel_->bodyCheck()->setChecked(AppSettings::readAll(*settings).searchBodies);
+    connect(panel_->bodyCheck(), &QCheckBox::toggled, this, [this, settings](bool on) -> void {
+        if (const Status stored = AppSettings::writeFlag(*settings, AppSettings::Flag::SearchBodies, on);
+            !stored)
+            setup_.dialogs->showInfo(stored.error().text());
+    });
     const AppPaths& paths = *setup_.paths;
     panel_->setBodies(std::make_shared<NoteBodies>(paths.dataDir(), library->archive().keyRing(), &cache_));
 

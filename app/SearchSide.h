@@ -20,6 +20,7 @@ class LibraryWorkspace;
 class NoteTreeCommands;
 class NoteTreeView;
 class SearchPanel;
+class SettingsFile;
 class TypedHistories;
 struct StatusArea;
 
@@ -32,7 +33,8 @@ struct SearchSideSetup {
     const StatusArea* status = nullptr; // the hints and the first gauge show a search's progress
     LibraryWorkspace* library = nullptr;
     const AppPaths* paths = nullptr;
-    TypedHistories* histories = nullptr; // the search box's
+    TypedHistories* histories = nullptr;    // the search box's
+    const SettingsFile* settings = nullptr; // keeps whether bodies are searched
     Dialogs* dialogs = nullptr;
     const LanguageText* language = nullptr;
 };

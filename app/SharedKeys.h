@@ -12,6 +12,10 @@ class ActionSet;
 // keys for itself.
 void scopeSharedKeys(const ActionSet& actionSet);
 
+// Gives the main window the keys of commands that no menu of the window holds (Ctrl+Q adds a bookmark), so
+// they work whichever control has the focus.
+void giveWindowKeys(QWidget& window, const ActionSet& actionSet);
+
 // Gives a note or diary tree the keys of the tree commands: Delete deletes the selected notes, Ctrl+A selects
 // every note.
 void giveTreeKeys(QWidget& tree, const ActionSet& actionSet);

@@ -3,21 +3,23 @@
 //   zk_bench memory HOME                     peak memory of a process holding the first notebook's tree
 //   zk_bench open-note HOME NOTE_ID          opens one note as the editor does
 //   zk_bench import HOME CORPUS_DIR NOTES    imports a written corpus into HOME (for profiling one step)
+//   zk_bench text-note DIST_DIR WORK_DIR     only the long text note row
 #include "BenchLibrary.h"
 #include "Corpus.h"
 #include "Table.h"
+#include "TextNoteOpening.h"
 #include "common/AppPaths.h"
 #include "panels/search/BodyTextCache.h"
 #include "platform/AllocatorTuning.h"
 #include "platform/DurableFile.h"
 #include "store/Notebook.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QProcess>
 #include <QTextStream>
 #include <QThread>
@@ -428,6 +430,24 @@ int RunAll(const QString& dist, const QString& work, int count) {
                      .arg(largeSize / 1024)
                      .arg(QString::fromUtf8(open.out).trimmed())};
 
+    Progress(QStringLiteral("opening a long text note"));
+    const Result<TextNote> textNote = makeTextNote(home, work, 40000);
+    if (!textNote) {
+        Fail(textNote.error().text());
+    }
+    const Result<TextNoteTimes> textTimes = timeTextNoteOpening(home, textNote.value(), 5);
+    if (!textTimes) {
+        Fail(textTimes.error().text());
+    }
+    Row textNoteRow{QStringLiteral("open a %1 MB text note of %2 lines in an editor window")
+                        .arg(static_cast<double>(textNote->textBytes) / (1024 * 1024), 0, 'f', 1)
+                        .arg(textNote->lines),
+                    QStringLiteral("reading its text from a plain file"),
+                    textTimes->openMs,
+                    textTimes->readMs,
+                    QStringLiteral("< 1 s"),
+                    QStringLiteral("median of 5; the window showed another note before")};
+
     Progress(QStringLiteral("measuring memory"));
     const Timed memory = RunTimed(self, {QStringLiteral("memory"), home}, work);
     const Timed emptyMemory = RunTimed(self, {QStringLiteral("memory"), addHome}, work);
@@ -494,6 +514,7 @@ int RunAll(const QString& dist, const QString& work, int count) {
     rows.push_back(rekeyRow);
     rows.push_back(passwordRow);
     rows.push_back(largeRow);
+    rows.push_back(textNoteRow);
     rows.push_back(exportRow);
     rows.push_back(importBundleRow);
     rows.push_back(memoryRow);
@@ -521,7 +542,7 @@ int main(int argc, char* argv[]) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     const QStringList args = app.arguments();
     const QString command = args.value(1);
     if (command == QLatin1String("run") && args.size() >= 4) {
@@ -547,6 +568,20 @@ int main(int argc, char* argv[]) {
         std::printf("%d\n", opened.value());
         return 0;
     }
+    if (command == QLatin1String("text-note") && args.size() == 4) {
+        const QString work = QDir(args.at(3)).absolutePath();
+        QDir().mkpath(work);
+        const QString home = MakeHome(QDir(args.at(2)).absolutePath(), work, QStringLiteral("home-text"));
+        const Result<TextNote> note = makeTextNote(home, work, 40000);
+        const Result<TextNoteTimes> times =
+            note ? timeTextNoteOpening(home, note.value(), 5) : Result<TextNoteTimes>(note.error());
+        if (!times) {
+            std::fprintf(stderr, "%s\n", qPrintable(times.error().text()));
+            return 1;
+        }
+        std::printf("open %.1f ms, read %.1f ms\n", times->openMs, times->readMs);
+        return 0;
+    }
     if (command == QLatin1String("import") && args.size() == 5) {
         const Status imported = importCorpus(args.at(2), Corpus(args.at(4).toInt()), args.at(3));
         if (!imported) {
@@ -557,7 +592,7 @@ int main(int argc, char* argv[]) {
     }
     std::fputs(
         "usage: zk_bench run DIST_DIR WORK_DIR [NOTES] | memory HOME | open-note HOME NOTE_ID | import HOME "
-        "CORPUS_DIR NOTES\n",
+        "CORPUS_DIR NOTES | text-note DIST_DIR WORK_DIR\n",
         stderr);
     return 2;
 }

@@ -41,6 +41,9 @@ constexpr FlagKey flagKeys[] = {
     {AppSettings::Flag::AskBeforeSaving, u"SET", u"ShowSave", OffStyle::Delete,
      &AppSettings::askBeforeSaving},
     {AppSettings::Flag::StayOnTop, u"SET", u"OnTop", OffStyle::Delete, &AppSettings::stayOnTop},
+    {AppSettings::Flag::SearchBodies, u"SET", u"SSTxt", OffStyle::Zero, &AppSettings::searchBodies},
+    {AppSettings::Flag::DiaryShown, u"SET", u"RJshow", OffStyle::Zero, &AppSettings::diaryShown},
+    {AppSettings::Flag::WelcomeGiven, u"SYS", u"Hello", OffStyle::Zero, &AppSettings::welcomeGiven},
 };
 
 constexpr NumberKey numberKeys[] = {

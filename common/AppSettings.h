@@ -24,6 +24,9 @@ struct AppSettings {
         LibraryShown,      // JM/GKshow, "1"/"0"
         AskBeforeSaving,   // SET/ShowSave, ask before saving a changed note, "1" or deleted
         StayOnTop,         // SET/OnTop, main window stays on top, "1" or deleted
+        SearchBodies,      // SET/SSTxt, the search page also searches note bodies (default on), "1"/"0"
+        DiaryShown,        // SET/RJshow, the diary page is shown (default on), "1"/"0"
+        WelcomeGiven,      // SYS/Hello, the welcome note was written once, "1"/"0"
     };
     // Integers, written as decimal text.
     enum class Number {
@@ -52,6 +55,9 @@ struct AppSettings {
     bool libraryShown = false;
     bool askBeforeSaving = false;
     bool stayOnTop = false; // only a stored 1 counts
+    bool searchBodies = true;
+    bool diaryShown = true;
+    bool welcomeGiven = false;
     int editorMarginLeft = 5;
     int editorMarginRight = 5;
     int editorMarginTop = 5;

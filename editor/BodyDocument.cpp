@@ -121,6 +121,23 @@ void insertItem(QTextCursor& cursor, const StyleSheet& sheet, const QList<BodyIt
     cursor.insertText(QString(QChar::ObjectReplacementCharacter), format);
 }
 
+// A paragraph of one plain text run, outside lists, lines and page breaks.
+bool isPlainParagraph(const BodyParagraph& paragraph) {
+    if (paragraph.list >= 0 || paragraph.pageBreakBefore || paragraph.line || paragraph.items.size() != 1) {
+        return false;
+    }
+    const BodyItem& item = paragraph.items.first();
+    return item.kind == BodyItem::Kind::Text && item.tag.isEmpty() && !item.text.contains(u'\n') &&
+           !item.text.contains(u'\r') && !item.text.contains(QChar::ParagraphSeparator);
+}
+
+// True when `next` is formatted exactly like the plain paragraph before it, so both can go in with one
+// insertion: a text note of many lines is mostly such paragraphs.
+bool continuesPlainRun(const BodyParagraph& previous, const BodyParagraph& next) {
+    return isPlainParagraph(previous) && isPlainParagraph(next) && previous.style == next.style &&
+           previous.items.first().style == next.items.first().style;
+}
+
 QTextBlockFormat paragraphFormat(const StyleSheet& sheet, const BodyParagraph& paragraph) {
     QTextBlockFormat format = blockFormatOf(sheet, paragraph.style);
     if (paragraph.pageBreakBefore) {
@@ -164,10 +181,26 @@ QStringList BodyDocument::fill(QTextDocument& document, const Body& body, const 
         paragraphs.append(empty);
     }
     QTextCursor cursor(&document);
+    // One edit for the whole body: a document on show is laid out once at the end, not after each
+    // paragraph, which made a long note take seconds.
+    cursor.beginEditBlock();
     QTextList* list = nullptr;
     int listStyle = -1;
+    // Plain paragraphs like the one before them, joined by paragraph breaks; they take the block and
+    // character formats of the paragraph the run started with.
+    QString run;
+    QTextCharFormat runChars;
     for (qsizetype i = 0; i < paragraphs.size(); ++i) {
         const BodyParagraph& paragraph = paragraphs.at(i);
+        if (i > 0 && continuesPlainRun(paragraphs.at(i - 1), paragraph)) {
+            run += QChar::ParagraphSeparator;
+            run += paragraph.items.first().text;
+            continue;
+        }
+        if (!run.isEmpty()) {
+            cursor.insertText(run, runChars);
+            run.clear();
+        }
         const QTextBlockFormat block = paragraphFormat(body.styles, paragraph);
         const QTextCharFormat chars = paragraphCharFormat(body.styles, paragraph);
         if (i == 0) {
@@ -193,7 +226,14 @@ QStringList BodyDocument::fill(QTextDocument& document, const Body& body, const 
                 insertItem(cursor, body.styles, paragraph.items, item);
             }
         }
+        if (isPlainParagraph(paragraph)) {
+            runChars = chars;
+        }
     }
+    if (!run.isEmpty()) {
+        cursor.insertText(run, runChars);
+    }
+    cursor.endEditBlock();
     document.setUndoRedoEnabled(undo);
     document.setModified(false);
     return problems;

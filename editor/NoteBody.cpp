@@ -33,7 +33,7 @@ LoadedBody loadNoteBody(const NoteFile& file, QTextDocument& document) {
 }
 
 Status saveNoteBody(const NoteFile& file, const QTextDocument& document, StyleSheet& styles,
-                    PictureMap& pictures, QStringList* problems) {
+                    PictureMap& pictures, QStringList* problems, qint64* storedSize) {
     // A stored body this program cannot read at all (another program's format) stays until something can
     // convert it; saving over it would lose the note.
     if (Result<QByteArray> stored = file.readBody(); stored && !stored->isEmpty()) {
@@ -53,10 +53,14 @@ Status saveNoteBody(const NoteFile& file, const QTextDocument& document, StyleSh
             }
         }
     }
-    if (Status written = file.write(BodyFormat::write(body), shown); !written) {
+    const QByteArray stored = BodyFormat::write(body);
+    if (Status written = file.write(stored, shown); !written) {
         return written;
     }
     styles = body.styles;
+    if (storedSize) {
+        *storedSize = stored.size();
+    }
     return {};
 }
 

@@ -32,8 +32,8 @@ LoadedBody loadNoteBody(const NoteFile& file, QTextDocument& document);
 // needed; `pictures` receives pictures added to the document since it was loaded. A picture the document
 // shows but whose image cannot be had is left out and named in `problems`. A stored body that is not in this
 // program's format is never replaced: the save fails with an error naming the file. On error the file is
-// unchanged.
+// unchanged. `storedSize` receives the bytes of the body as stored, the size a loaded body reports.
 Status saveNoteBody(const NoteFile& file, const QTextDocument& document, StyleSheet& styles,
-                    PictureMap& pictures, QStringList* problems = nullptr);
+                    PictureMap& pictures, QStringList* problems = nullptr, qint64* storedSize = nullptr);
 
 } // namespace zk

@@ -10,21 +10,21 @@ using namespace Qt::StringLiterals;
 
 // Component names of the walked forms, grouped by section.
 constexpr std::initializer_list<const char16_t*> actionNames = {
-    u"BJLisAdd",      u"BListSave",  u"BJup",          u"BJListSize", u"BJListTime",    u"BJListXuHao",
-    u"BJSeAll",       u"BJFanSe",    u"BJUnSe",        u"BJdel",      u"BJEdit",        u"BJchongMM",
-    u"RedMe",         u"IImg2Ku",    u"IImgXLF",       u"ABJall",     u"IFONT",         u"IFIND",
-    u"IPAGESETUP",    u"IPRINT",     u"IPRINTPREVIEW", u"ICOPY",      u"IPASTE",        u"ICUT",
-    u"IDELETE",       u"ISELECTALL", u"IUNDO",         u"IREDO",      u"IBOLD",         u"IITALIC",
-    u"IUNDERLINE",    u"IRIGHT",     u"ICENTER",       u"ILEFT",      u"IHYPERLINK",    u"IUNLINK",
-    u"IILINE",        u"IINDENT",    u"IOUTDENT",      u"ACloseCX",   u"IUPB",          u"IDowB",
-    u"IDLEeter",      u"AHelp",      u"AResBJ",        u"ISaveDoc",   u"AHpage",        u"AUP",
-    u"BJShowXKu",     u"BJHouTui",   u"BJQianJing",    u"BJShJi",     u"BJSpeech",      u"BJShowPY",
-    u"CWPLtit",       u"CWPLWindow", u"IJustify",      u"IPageBreak", u"IOutPageBreak", u"ILineColor",
-    u"ILineColorMov", u"BJWindowsM", u"BJLink",        u"BJLinkList", u"GKshow",        u"GKup",
-    u"GKnew",         u"GKMax",      u"GKChMM",        u"BJImport",   u"BJSaveAs",      u"cutJX",
-    u"cutDQWindos",   u"cutZM",      u"cutClssW",      u"cutWeb",     u"SQnew",         u"setPS",
-    u"SQdel",         u"TOP",        u"IPASTEtxt",     u"NewBJBut",   u"BJShang",       u"BJXia",
-    u"GKdel",
+    u"BJLisAdd",      u"BListSave",    u"BJup",          u"BJListSize", u"BJListTime",    u"BJListXuHao",
+    u"BJSeAll",       u"BJFanSe",      u"BJUnSe",        u"BJdel",      u"BJEdit",        u"BJchongMM",
+    u"RedMe",         u"IImg2Ku",      u"IImgXLF",       u"ABJall",     u"IFONT",         u"IFIND",
+    u"IPAGESETUP",    u"IPRINT",       u"IPRINTPREVIEW", u"ICOPY",      u"IPASTE",        u"ICUT",
+    u"IDELETE",       u"ISELECTALL",   u"IUNDO",         u"IREDO",      u"IBOLD",         u"IITALIC",
+    u"IUNDERLINE",    u"IRIGHT",       u"ICENTER",       u"ILEFT",      u"IHYPERLINK",    u"IUNLINK",
+    u"IILINE",        u"IINDENT",      u"IOUTDENT",      u"ACloseCX",   u"IUPB",          u"IDowB",
+    u"IDLEeter",      u"AHelp",        u"AResBJ",        u"ISaveDoc",   u"AHpage",        u"AUP",
+    u"BJShowXKu",     u"BJHouTui",     u"BJQianJing",    u"BJShJi",     u"BJSpeech",      u"BJShowPY",
+    u"CWPLtit",       u"CWPLWindow",   u"IJustify",      u"IPageBreak", u"IOutPageBreak", u"ILineColor",
+    u"ILineColorMov", u"BJWindowsM",   u"BJLink",        u"BJLinkList", u"GKshow",        u"GKup",
+    u"GKnew",         u"GKMax",        u"GKChMM",        u"BJImport",   u"BJSaveAs",      u"cutJX",
+    u"cutDQWindos",   u"cutZM",        u"cutClssW",      u"cutWeb",     u"SQnew",         u"setPS",
+    u"SQdel",         u"TOP",          u"IPASTEtxt",     u"NewBJBut",   u"BJShang",       u"BJXia",
+    u"GKdel",         u"BJLisAddSame",
 };
 
 // Menus and the menu items that are not actions: the main window's, the pop-up menus' and the picture
@@ -103,13 +103,15 @@ constexpr std::initializer_list<const char16_t*> capKeys = {
 };
 
 constexpr std::initializer_list<const char16_t*> messageKeys = {
-    u"Styc",          u"CPname",       u"CPtag",        u"CPgoto",      u"EP",
-    u"EPNo",          u"LinkOpen",     u"LinkNotFound", u"LinkNoApp",   u"LinkNoRun",
-    u"OpenNoAddress", u"OpenNotFound", u"OpenNoApp",    u"OpenNoRun",   u"ExportNoSelection",
-    u"ExportEmpty",   u"ShowSave",     u"FindNot",      u"ReRun",       u"ShowDel",
-    u"SQNewMes",      u"psr",          u"psOP",         u"psOld",       u"psErr",
-    u"psNew",         u"psNewRep",     u"psDel",        u"psRepErr",    u"ExportNoPassword",
-    u"LibraryBusy",   u"psRekey",      u"psRekeying",   u"psRekeyLeft", u"EncodingAsk",
+    u"Styc",          u"CPname",       u"CPtag",        u"CPgoto",         u"EP",
+    u"EPNo",          u"LinkOpen",     u"LinkNotFound", u"LinkNoApp",      u"LinkNoRun",
+    u"OpenNoAddress", u"OpenNotFound", u"OpenNoApp",    u"OpenNoRun",      u"ExportNoSelection",
+    u"ExportEmpty",   u"ShowSave",     u"FindNot",      u"ReRun",          u"ShowDel",
+    u"SQNewMes",      u"psr",          u"psOP",         u"psOld",          u"psErr",
+    u"psNew",         u"psNewRep",     u"psDel",        u"psRepErr",       u"ExportNoPassword",
+    u"LibraryBusy",   u"psRekey",      u"psRekeying",   u"psRekeyLeft",    u"EncodingAsk",
+    u"NoteSaved",     u"ReadOnlyKey",  u"ReadOnlyOn",   u"ReadOnlyOff",    u"TreeEmpty",
+    u"WelcomeCap",    u"WelcomeAdd",   u"WelcomeFind",  u"WelcomeProtect", u"WelcomeDiary",
 };
 
 constexpr std::initializer_list<const char16_t*> speechKeys = {

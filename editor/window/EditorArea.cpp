@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTextCursor>
@@ -145,6 +146,7 @@ void EditorArea::openNoteInEditor(const NodeRecord& note) {
         }
         identify(*editor, note);
         loadNote(*editor);
+        showCaption(*editor);
         setup_.mdiArea->setActiveSubWindow(reused);
         activateEditor(*editor);
         return;
@@ -156,6 +158,7 @@ void EditorArea::openNoteInEditor(const NodeRecord& note) {
     editor->editor()->setReadOnly(!isChecked(setup_.actions.editable));
     editor->setCompact(isChecked(setup_.actions.compact));
     loadNote(*editor);
+    showCaption(*editor);
     if (isChecked(setup_.actions.oneWindowPerNote)) {
         frame->show();
     } else {
@@ -174,8 +177,8 @@ NoteEditorWindow* EditorArea::createWindow() {
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->installEventFilter(this);
     NoteTextEdit* text = editor->editor();
-    connect(text->document(), &QTextDocument::modificationChanged, editor,
-            [this, editor]() -> void { updateSaveCommand(*editor); });
+    text->installEventFilter(this);
+    watchDocument(*editor);
     connect(text, &QTextEdit::selectionChanged, editor,
             [this, editor]() -> void { reportSelection(*editor); });
     connect(text, &NoteTextEdit::pasteNotice, editor, [this](const QString& message) -> void {
@@ -192,6 +195,9 @@ void EditorArea::identify(NoteEditorWindow& window, const NodeRecord& note) {
     const NoteEditorWindow::Kind kind =
         isNumber && type == 2 ? NoteEditorWindow::Kind::Diary : NoteEditorWindow::Kind::Note;
     window.setNote(note.id, note.notebookId, kind, note.caption);
+}
+
+void EditorArea::showCaption(NoteEditorWindow& window) {
     const QString caption = windowCaption(window);
     window.setWindowTitle(caption);
     if (QMdiSubWindow* frame = frameOf(window)) {
@@ -227,13 +233,32 @@ void EditorArea::applySettingsToAll() {
     }
 }
 
+void EditorArea::watchDocument(NoteEditorWindow& window) {
+    connect(window.editor()->document(), &QTextDocument::modificationChanged, &window,
+            [this, &window]() -> void { updateSaveCommand(window); });
+}
+
 void EditorArea::loadNote(NoteEditorWindow& window) {
     NoteTextEdit& editor = *window.editor();
-    QTextDocument& document = *editor.document();
     const NoteFile file = setup_.noteFile(window.noteId());
-    // The words a search marked belong to the note shown before.
-    SearchMarks::clearOf(document);
-    LoadedBody loaded = loadNoteBody(file, document);
+    // The body is filled into a document of its own and handed to the editor whole: the editor then lays
+    // out what it shows at once and the rest as it goes, where filling the shown document laid out every
+    // paragraph (seconds for a long note), and the previous note stays until the new one is ready.
+    QTextDocument* const previous = editor.document();
+    // The editor's first document belongs to the editor's text control, which deletes it when it is
+    // replaced; the ones given here are the editor's.
+    const bool previousIsOurs = previous->parent() == &editor;
+    auto* fresh = new QTextDocument(&editor);
+    fresh->setDefaultFont(previous->defaultFont());
+    fresh->setDefaultTextOption(previous->defaultTextOption());
+    fresh->setDocumentMargin(previous->documentMargin());
+    LoadedBody loaded = loadNoteBody(file, *fresh);
+    editor.setDocument(fresh);
+    if (previousIsOurs) {
+        delete previous;
+    }
+    watchDocument(window);
+    QTextDocument& document = *fresh;
     editor.setBody(loaded.styles, loaded.pictures);
     editor.setLoadedSize(loaded.size);
     if (!loaded.loaded) {
@@ -326,8 +351,9 @@ bool EditorArea::saveNoteBody(NoteEditorWindow& window, bool explicitSave) {
         return true;
     }
     QStringList problems;
+    qint64 storedSize = 0;
     const Status written = zk::saveNoteBody(setup_.noteFile(window.noteId()), document, editor.styles(),
-                                            editor.pictures(), &problems);
+                                            editor.pictures(), &problems, &storedSize);
     if (!written) {
         document.setModified(true);
         if (setup_.dialogs) {
@@ -337,6 +363,11 @@ bool EditorArea::saveNoteBody(NoteEditorWindow& window, bool explicitSave) {
     }
     document.setModified(false);
     window.setStoredBodyDamaged(false);
+    editor.setLoadedSize(storedSize);
+    if (isActive(window)) {
+        Q_EMIT bodySizeTextChanged(sizeLabelText(window));
+    }
+    Q_EMIT noteSaved(window.caption(), sizeText(quint64(storedSize)));
     if (!problems.isEmpty() && setup_.dialogs) {
         setup_.dialogs->showInfo(QStringLiteral("The note \"%1\" was saved without these pictures:\n%2")
                                      .arg(window.caption(), problems.join(QLatin1Char('\n'))));
@@ -397,10 +428,14 @@ void EditorArea::activateEditor(NoteEditorWindow& window) {
         window.editor()->setFocus();
     }
     Q_EMIT editorActivated(&window);
-    Q_EMIT bodySizeTextChanged(textOf(setup_.texts.sizeLabel) + QLatin1Char(' ') +
-                               sizeText(quint64(window.editor()->loadedSize())));
+    Q_EMIT bodySizeTextChanged(sizeLabelText(window));
     updateSaveCommand(window);
     reportSelection(window);
+}
+
+QString EditorArea::sizeLabelText(const NoteEditorWindow& window) const {
+    return textOf(setup_.texts.sizeLabel) + QLatin1Char(' ') +
+           sizeText(quint64(window.editor()->loadedSize()));
 }
 
 void EditorArea::updateSaveCommand(NoteEditorWindow& window) {
@@ -422,6 +457,19 @@ void EditorArea::reportSelection(NoteEditorWindow& window) {
 }
 
 bool EditorArea::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        // Typing into a read-only note would otherwise be ignored without a sign.
+        const auto* text = qobject_cast<NoteTextEdit*>(watched);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool typing = (!key->text().isEmpty() && key->text().at(0).isPrint()) ||
+                            key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete ||
+                            key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (text && text->isReadOnly() && typing &&
+            !key->modifiers().testAnyFlags(Qt::ControlModifier | Qt::AltModifier)) {
+            Q_EMIT readOnlyKeyRefused();
+        }
+        return QObject::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::Close) {
         NoteEditorWindow* editor = editorOf(qobject_cast<QMdiSubWindow*>(watched));
         if (editor && !editor->discardOnClose() && !saveNoteBody(*editor, false)) {

@@ -115,6 +115,10 @@ Q_SIGNALS:
     void bodySizeTextChanged(const QString& text);
     // The selection counts of the active window, empty without a selection.
     void selectionTextChanged(const QString& text);
+    // A note's body was written: its caption and its stored size as the size panel shows sizes.
+    void noteSaved(const QString& caption, const QString& size);
+    // A key that would change the text reached a read-only editor, which ignores it.
+    void readOnlyKeyRefused();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -122,14 +126,20 @@ protected:
 private:
     QString text(const QString& section, const QString& key) const;
     NoteEditorWindow* createWindow();
+    // Gives the window its note; the caption follows once the body is shown (showCaption), so a slow load
+    // never shows the previous body under the new title.
     void identify(NoteEditorWindow& window, const NodeRecord& note);
+    void showCaption(NoteEditorWindow& window);
     QString windowCaption(const NoteEditorWindow& window) const;
     void loadNote(NoteEditorWindow& window);
+    // Keeps the Save command in step with the modification state of the window's document.
+    void watchDocument(NoteEditorWindow& window);
     void showBackground(NoteEditorWindow& window);
     void reportLoadProblems(const NoteEditorWindow& window, const QList<Error>& problems);
     bool askToSave(NoteEditorWindow& window);
     void bringToFront(NoteEditorWindow& window);
     void updateSaveCommand(NoteEditorWindow& window);
+    QString sizeLabelText(const NoteEditorWindow& window) const;
     void reportSelection(NoteEditorWindow& window);
     bool isActive(const NoteEditorWindow& window) const;
 

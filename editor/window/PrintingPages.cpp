@@ -1,8 +1,12 @@
 #include "editor/window/PrintingPages.h"
 
+#include "editor/TextFormats.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QPrinter>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
 
@@ -55,9 +59,43 @@ int PrintingPages::format(QPrinter& printer) {
     frame.setTopMargin(screen.top());
     frame.setBottomMargin(screen.bottom());
     laidOut_->rootFrame()->setFrameFormat(frame);
+    takeLines();
     laidOut_->setPageSize(pageSize_);
     pageCount_ = laidOut_->pageCount();
     return pageCount_;
+}
+
+void PrintingPages::takeLines() {
+    // The layout draws a line paragraph as a hairline in a grey of the palette, one printer dot wide: next
+    // to nothing on paper. The pages draw such lines themselves, in their own width and colour.
+    lines_.clear();
+    for (QTextBlock block = laidOut_->begin(); block.isValid(); block = block.next()) {
+        QTextBlockFormat format = block.blockFormat();
+        if (!format.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth)) {
+            continue;
+        }
+        const QVariant color = format.property(BodyProperty::LineColor);
+        lines_.append({block.blockNumber(), qMax(1, format.intProperty(BodyProperty::LineWidth)),
+                       color.canConvert<QColor>() && color.value<QColor>().isValid() ? color.value<QColor>()
+                                                                                     : QColor(Qt::black)});
+        format.clearProperty(QTextFormat::BlockTrailingHorizontalRulerWidth);
+        QTextCursor(block).setBlockFormat(format);
+    }
+}
+
+void PrintingPages::drawLines(QPainter& painter) const {
+    QAbstractTextDocumentLayout* layout = laidOut_->documentLayout();
+    for (const Line& line : lines_) {
+        const QTextBlock block = laidOut_->findBlockByNumber(line.block);
+        const QRectF area = layout->blockBoundingRect(block);
+        // Alone on its paragraph the line runs through the middle, as the editor shows it.
+        const double y = block.length() <= 1 ? area.center().y() : area.bottom();
+        QPen pen(line.color);
+        // Widths are screen pixels, like the pictures'.
+        pen.setWidthF(line.width * pictureScale_);
+        painter.setPen(pen);
+        painter.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
+    }
 }
 
 bool PrintingPages::print(QPrinter& printer) {
@@ -99,6 +137,7 @@ void PrintingPages::drawPage(QPainter& painter, int page) const {
     context.clip = QRectF(0, scrolled, pageSize_.width(), pageSize_.height());
     painter.setClipRect(context.clip);
     laidOut_->documentLayout()->draw(&painter, context);
+    drawLines(painter);
     painter.restore();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QColor>
+#include <QList>
 #include <QMarginsF>
 #include <QPixmap>
 #include <memory>
@@ -39,7 +41,16 @@ public:
     bool print(QPrinter& printer);
 
 private:
+    // A line paragraph of the laid out body, drawn by the pages rather than the layout.
+    struct Line {
+        int block = 0;
+        int width = 1; // screen pixels
+        QColor color;
+    };
+
     void drawPage(QPainter& painter, int page) const;
+    void takeLines();
+    void drawLines(QPainter& painter) const;
 
     const QTextDocument& source_;
     PrintOptions options_;
@@ -50,6 +61,7 @@ private:
     QSizeF pageSize_;
     double pictureScale_ = 1;
     int pageCount_ = 0;
+    QList<Line> lines_;
 };
 
 } // namespace zk

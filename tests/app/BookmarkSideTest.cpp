@@ -4,6 +4,7 @@
 #include "app/ActionNames.h"
 #include "app/EditorSide.h"
 #include "app/LookSide.h"
+#include "app/StatusArea.h"
 #include "app/MainWindow.h"
 #include "editor/window/EditorArea.h"
 #include "editor/window/NoteEditorWindow.h"
@@ -22,6 +23,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QMdiArea>
 #include <QTabWidget>
 #include <QTest>
@@ -39,6 +41,7 @@ private Q_SLOTS:
 
     void theOpenButtonOpensTheNoteWithoutAHistoryEntry();
     void deleteInTheBookmarkTreeDeletesBookmarksAndNoNotes();
+    void ctrlQInTheEditorBookmarksTheNote();
     void eachLookDressesTheWindowAtOnce();
 
 private:
@@ -129,6 +132,36 @@ void BookmarkSideTest::deleteInTheBookmarkTreeDeletesBookmarksAndNoNotes() {
     QTest::keyClick(tree, Qt::Key_Delete);
     QCOMPARE(bookmarks().tree().rowCount(), 1);
     QCOMPARE(window_->library().notes().tree().nodeCount(), notes);
+}
+
+void BookmarkSideTest::ctrlQInTheEditorBookmarksTheNote() {
+    const QString alpha = plantNote(QStringLiteral("Alpha"));
+    openNote(alpha);
+    NoteTextEdit* editor = window_->editorSide().area().activeEditor()->editor();
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    editor->setFocus();
+    QTRY_VERIFY(editor->hasFocus());
+    const int before = bookmarks().tree().rowCount();
+    dialogs_.typeText(QStringLiteral("From the editor"));
+    QTest::keyClick(editor, Qt::Key_Q, Qt::ControlModifier);
+    QCOMPARE(bookmarks().tree().rowCount(), before + 1);
+    QVERIFY(editor->hasFocus());
+
+    // The other keys of the first hour answer from the editor too: a new note beside the open one, and a save
+    // that says so.
+    QTest::keyClick(editor, Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(window_->library().notes().tree().nodeCount(), 2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    openNote(alpha);
+    editor = window_->editorSide().area().activeEditor()->editor();
+    editor->setFocus();
+    QTRY_VERIFY(editor->hasFocus());
+    QTest::keyClicks(editor, QStringLiteral("milk"));
+    QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY2(window_->statusArea().hints->text().contains(QStringLiteral("Alpha")),
+             qPrintable(window_->statusArea().hints->text()));
+    QVERIFY(!window_->statusArea().bodySize->text().endsWith(QStringLiteral(" 0B")));
 }
 
 void BookmarkSideTest::eachLookDressesTheWindowAtOnce() {

@@ -17,6 +17,7 @@
 #include "ui/tree/NoteTreeView.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QDir>
@@ -129,7 +130,7 @@ void LibraryWindowTest::freshFolderGetsOneNotebookAndItsNotesSurviveARestart() {
         QVERIFY(QFile::exists(window->library().notes().path()));
 
         window->show();
-        QAction* add = window->action(actions::BJLisAdd);
+        QAction* add = window->action(actions::BJLisAddSame);
         QVERIFY(add->isEnabled());
         add->trigger();
         add->trigger();
@@ -148,13 +149,13 @@ void LibraryWindowTest::withoutLanguageFileTheFirstNotebookStillLists() {
     QCOMPARE(window->libraryStart(), LibraryCommands::Start::Opened);
     QCOMPARE(window->notePages().notebookTabs->count(), 1);
     QCOMPARE(window->notePages().notebookTabs->tabText(0), QString::fromUtf8("笔记"));
-    window->action(actions::BJLisAdd)->trigger();
+    window->action(actions::BJLisAddSame)->trigger();
     QCOMPARE(window->notePages().notesView->model()->rowCount(), 1);
 }
 
 void LibraryWindowTest::eachNotebookTabOpensItsOwnTree() {
     const auto window = makeWindow();
-    window->action(actions::BJLisAdd)->trigger();
+    window->action(actions::BJLisAddSame)->trigger();
     const QString firstId = window->library().openNotebookId();
     LibraryWorkspace& library = window->library();
     const Result<QString> second =
@@ -172,8 +173,8 @@ void LibraryWindowTest::eachNotebookTabOpensItsOwnTree() {
     tabs->setCurrentIndex(1);
     QCOMPARE(window->library().openNotebookId(), second.value());
     QCOMPARE(tree->model()->rowCount(), 0);
-    window->action(actions::BJLisAdd)->trigger();
-    window->action(actions::BJLisAdd)->trigger();
+    window->action(actions::BJLisAddSame)->trigger();
+    window->action(actions::BJLisAddSame)->trigger();
     QCOMPARE(tree->model()->rowCount(), 2);
 
     tabs->setCurrentIndex(0);
@@ -202,7 +203,7 @@ void LibraryWindowTest::unreadableNotebookIsNamedAndNeverWritten() {
              qPrintable(dialogs_.questions().at(0).text));
     QCOMPARE(window->notePages().notesView->model()->rowCount(), 0);
 
-    window->action(actions::BJLisAdd)->trigger();
+    window->action(actions::BJLisAddSame)->trigger();
     QCOMPARE(window->notePages().notesView->model()->rowCount(), 0);
     const QMap<QString, QString> after = snapshot(folder_->path());
     QCOMPARE(after.value(notebookPath), before.value(notebookPath));
@@ -309,10 +310,12 @@ void LibraryWindowTest::deleteAndSelectAllGoToTheFocusedControl() {
     const auto window = makeWindow();
     window->show();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    window->action(actions::BJLisAdd)->trigger();
-    window->action(actions::BJLisAdd)->trigger();
+    window->action(actions::BJLisAddSame)->trigger();
+    window->action(actions::BJLisAddSame)->trigger();
     NoteTreeView* tree = window->notePages().notesView;
     QCOMPARE(tree->model()->rowCount(), 2);
+    // The second note's caption is open for typing, where Delete and Ctrl+A are the caption's.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
 
     tree->setFocus();
     QTest::keyClick(tree, Qt::Key_A, Qt::ControlModifier);
@@ -347,7 +350,7 @@ void LibraryWindowTest::aClickedNoteOpensInAnEditorAndClosingSavesIt() {
         window->show();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
         window->action(actions::ShowSave)->setChecked(false);
-        window->action(actions::BJLisAdd)->trigger();
+        window->action(actions::BJLisAddSame)->trigger();
         NoteTreeView* tree = window->notePages().notesView;
         const QModelIndex note = tree->model()->index(0, 0);
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(note).center());

@@ -1,6 +1,9 @@
 #include "MainWindowFixture.h"
 
 #include "app/ActionNames.h"
+#include "common/AppPaths.h"
+#include "common/AppSettings.h"
+#include "common/SettingsFile.h"
 
 #include <QAction>
 #include <QTest>
@@ -17,7 +20,12 @@ bool MainWindowFixture::prepareFolder(std::unique_ptr<FakePlatform> platform) {
     dialogs_ = ScriptedDialogs();
     folder_ = std::make_unique<ProgramFolder>();
     platform_->runtime = folder_->runtimeDir();
-    return folder_->isValid() && folder_->prepareForWindow();
+    if (!folder_->isValid() || !folder_->prepareForWindow())
+        return false;
+    // The tests start from a library of their own making, without the note a first start adds.
+    return AppSettings::writeFlag(SettingsFile(AppPaths(programDir()).settingsPath()),
+                                  AppSettings::Flag::WelcomeGiven, true)
+        .ok();
 }
 
 bool MainWindowFixture::startWindow(const QString& languageFile) {

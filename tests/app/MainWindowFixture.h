@@ -23,6 +23,7 @@ public:
 protected:
     // A new program folder ready for a window (see ProgramFolder::prepareForWindow), a new platform stand-in
     // whose runtime folder lies in it (`platform` when the test needs one that does more) and no answers.
+    // The welcome of a first start is marked as given.
     bool prepareFolder(std::unique_ptr<FakePlatform> platform = std::make_unique<FakePlatform>());
     // A new main window with the folder's language file `languageFile`, its library opened and its commands
     // built; not shown yet. False when the library does not open.

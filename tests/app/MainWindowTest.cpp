@@ -2,15 +2,23 @@
 
 #include "app/ActionNames.h"
 #include "app/ActionTable.h"
+#include "app/EditorSide.h"
 #include "app/NoteProgram.h"
+#include "common/AppPaths.h"
 #include "common/AppSettings.h"
 #include "common/IniDocument.h"
 #include "common/LanguageText.h"
+#include "common/SettingsFile.h"
+#include "editor/window/EditorArea.h"
+#include "editor/window/NoteEditorWindow.h"
+#include "editor/window/NoteTextEdit.h"
 #include "platform/CopyDataChannel.h"
 #include "platform/FakePlatform.h"
 #include "store/WordList.h"
 #include "tests/support/ProgramFolder.h"
 #include "ui/ApplyLanguage.h"
+#include "ui/ScriptedDialogs.h"
+#include "ui/tree/NoteTreeView.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -81,6 +89,11 @@ private Q_SLOTS:
     void secondStartHandsItsFileToTheRunningCopy();
     void startWithOneKeepsTheWindowOutOfSight();
     void editSwitchPictureFollowsItsState();
+    void aSettingHidesTheDiaryPage();
+    void firstStartOpensAWelcomeNoteInTheUsersLanguage_data();
+    void firstStartOpensAWelcomeNoteInTheUsersLanguage();
+    void anEmptyTreeSaysHowToAddANote();
+    void helpSaysSoWhenNothingCanOpenIt();
 
 private:
     std::unique_ptr<MainWindow> makeWindow(const QString& languagePath = {});
@@ -98,6 +111,9 @@ void MainWindowTest::init() {
     QVERIFY(folder_->copyFromBuild(QStringLiteral("Language/Background/bj.jpg")));
     platform_ = std::make_unique<FakePlatform>();
     platform_->runtime = folder_->runtimeDir();
+    // Only the welcome test wants the note of a first start.
+    QVERIFY(AppSettings::writeFlag(SettingsFile(AppPaths(folder_->path()).settingsPath()),
+                                   AppSettings::Flag::WelcomeGiven, true));
 }
 
 void MainWindowTest::cleanup() {
@@ -187,7 +203,8 @@ void MainWindowTest::menusHoldTheirCommandsInOrder() {
         const char* items;
     } menus[] = {
         {"File", "BJImport DaoChuBJku1 BJSaveAs IPRINTPREVIEW IPRINT ACloseCX"},
-        {"Op", "BJEdit BJWindowsM BJShJi BJHouTui BJQianJing BJShang BJXia NewBJBut ISaveDoc"},
+        {"Op", "BJEdit BJWindowsM BJShJi BJHouTui BJQianJing BJShang BJXia NewBJBut BJLisAddSame BJLisAdd "
+               "ISaveDoc"},
         {"Edit", "IUNDO IREDO ICOPY ICUT IPASTE IPASTEtxt IDELETE ISELECTALL IFIND"},
         {"Format",
          "IFONT ILineColor ILineColorMov IBOLD IITALIC IUNDERLINE ILEFT ICENTER IRIGHT IJustify IINDENT "
@@ -198,9 +215,9 @@ void MainWindowTest::menusHoldTheirCommandsInOrder() {
         {"Tool", "cutJX cutDQWindos cutZM cutClssW cutWeb"},
         {"Help", "AUP RedMe AHelp AHpage"},
         {"PopupMenuTR", "cutJX cutDQWindos cutZM cutClssW cutWeb TOP RedMe AHelp AHpage ACloseCX"},
-        {"PopupMenuLis",
-         "BJLisAdd BJchongMM BJdel BJup SQnew BJFanSe BJSeAll BJUnSe BJListSize BJListTime ABJall "
-         "DaoCuBBK"},
+        {"PopupMenuLis", "BJLisAddSame BJLisAdd BJchongMM BJdel BJup SQnew BJFanSe BJSeAll BJUnSe BJListSize "
+                         "BJListTime ABJall "
+                         "DaoCuBBK"},
         {"PopupMenuRJ", "BJchongMM BJdel BJup BJListTime BJListSize BJFanSe BJSeAll BJUnSe"},
     };
     for (const auto& m : menus) {
@@ -250,7 +267,7 @@ void MainWindowTest::sidePagesAndStatusBarAsDesigned() {
             offered << pages->widget(i)->objectName();
     }
     QCOMPARE(names, words("TabSheetBJ TabSheetRJ TabSheetGX TabSheetSQ TabSheetSS TabSheetYY TabSheetRL"));
-    QCOMPARE(offered, words("TabSheetBJ TabSheetSQ TabSheetSS TabSheetRL"));
+    QCOMPARE(offered, words("TabSheetBJ TabSheetRJ TabSheetSQ TabSheetSS TabSheetRL"));
     QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("TabSheetBJ"));
 
     const StatusArea& status = window->statusArea();
@@ -520,6 +537,93 @@ void MainWindowTest::editSwitchPictureFollowsItsState() {
     QVERIFY(readOnly != editable);
     editSwitch->trigger();
     QCOMPARE(editSwitch->icon().pixmap(24, 24).toImage(), editable);
+}
+
+void MainWindowTest::aSettingHidesTheDiaryPage() {
+    const SettingsFile settings(AppPaths(folder_->path()).settingsPath());
+    QVERIFY(AppSettings::writeFlag(settings, AppSettings::Flag::DiaryShown, false));
+    const auto window = makeWindow();
+    const QTabWidget* pages = window->clientArea().pages;
+    QVERIFY(!pages->isTabVisible(pages->indexOf(window->clientArea().diaryPage)));
+}
+
+void MainWindowTest::firstStartOpensAWelcomeNoteInTheUsersLanguage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("GB") << "ZelkorNoteBook_GB.SEK" << QString::fromUtf8("欢迎使用")
+                        << QString::fromUtf8("添加笔记");
+    QTest::newRow("BG5") << "ZelkorNoteBook_BG5.SEK" << QString::fromUtf8("歡迎使用")
+                         << QString::fromUtf8("添加筆記");
+    QTest::newRow("EN") << "ZelkorNoteBook_EN.SEK"
+                        << "Welcome"
+                        << "Adding notes";
+}
+
+void MainWindowTest::firstStartOpensAWelcomeNoteInTheUsersLanguage() {
+    QFETCH(QString, language);
+    QFETCH(QString, caption);
+    QFETCH(QString, words);
+    const AppPaths paths(folder_->path());
+    QVERIFY(folder_->copyFromBuild(QStringLiteral("Language/") + language));
+    QVERIFY(
+        AppSettings::writeFlag(SettingsFile(paths.settingsPath()), AppSettings::Flag::WelcomeGiven, false));
+    {
+        const auto window = makeWindow(paths.languageDir() + language);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        const NoteTreeView* tree = window->notePages().notesView;
+        QCOMPARE(tree->model()->rowCount(), 1);
+        const QModelIndex welcome = tree->model()->index(0, 0);
+        QCOMPARE(welcome.data().toString(), caption);
+        QCOMPARE(tree->selectedNodes(), QModelIndexList{welcome});
+        const NoteEditorWindow* editor = window->editorSide().area().activeEditor();
+        QVERIFY(editor);
+        const QString text = editor->editor()->toPlainText();
+        QVERIFY2(text.contains(words) && text.contains(QStringLiteral("Ctrl+N")) &&
+                     text.contains(QStringLiteral("Ctrl+Q")),
+                 qPrintable(text));
+        window->action(actions::ShowSave)->setChecked(false);
+    }
+    const auto again = makeWindow(paths.languageDir() + language);
+    again->show();
+    QVERIFY(QTest::qWaitForWindowExposed(again.get()));
+    QCOMPARE(again->notePages().notesView->model()->rowCount(), 1);
+}
+
+void MainWindowTest::anEmptyTreeSaysHowToAddANote() {
+    const AppPaths paths(folder_->path());
+    QVERIFY(folder_->copyFromBuild(QStringLiteral("Language/ZelkorNoteBook_EN.SEK")));
+    const auto window = makeWindow(paths.languageDir() + QStringLiteral("ZelkorNoteBook_EN.SEK"));
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    NoteTreeView* tree = window->notePages().notesView;
+    QCOMPARE(tree->model()->rowCount(), 0);
+    QCOMPARE(tree->emptyHint(), QStringLiteral("No notes yet: press Ctrl+N to add one"));
+    // The hint is drawn where the notes would be.
+    const QImage shown = tree->viewport()->grab().toImage();
+    const QColor base = shown.pixelColor(shown.width() - 2, shown.height() - 2);
+    int inked = 0;
+    for (int y = 0; y < shown.height() / 4; ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            inked += shown.pixelColor(x, y) != base ? 1 : 0;
+    QVERIFY(inked > 30);
+}
+
+void MainWindowTest::helpSaysSoWhenNothingCanOpenIt() {
+    platform_->shellResult = ShellNoAssociation;
+    ScriptedDialogs dialogs;
+    MainWindowSetup setup;
+    setup.programDir = folder_->path() + QLatin1Char('/');
+    setup.readmeName = QStringLiteral("Readme GB.txt");
+    setup.platform = platform_.get();
+    setup.dialogs = &dialogs;
+    MainWindow window(setup);
+    window.prepareStart();
+    window.action(actions::RedMe)->trigger();
+    QCOMPARE(dialogs.questions().size(), 1);
+    QVERIFY(dialogs.questions().first().text.contains(QStringLiteral("Readme GB.txt")));
+    QVERIFY(window.statusArea().hints->text().contains(QStringLiteral("Readme GB.txt")));
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -60,6 +60,7 @@ private Q_SLOTS:
     void theMiddleColumnMarksTheWordsWithoutMakingAChange();
     void aNoteOutsideTheOpenNotebookOpensNothing();
     void unreadableBodiesAreNamedInOneMessage();
+    void bodiesAreSearchedFromTheStartAndTheChoiceIsKept();
 
 private:
     // Adds a note with that caption and, when `body` is given, writes it as the note's saved body.
@@ -206,6 +207,23 @@ void SearchWindowTest::unreadableBodiesAreNamedInOneMessage() {
     QCOMPARE(dialogs_.questions().size(), 1);
     QVERIFY2(dialogs_.questions().at(0).text.contains(QFileInfo(noteFile).fileName()),
              qPrintable(dialogs_.questions().at(0).text));
+}
+
+void SearchWindowTest::bodiesAreSearchedFromTheStartAndTheChoiceIsKept() {
+    QVERIFY(!plantNote(QStringLiteral("Alpha"), QStringLiteral("a zebra crossing")).isEmpty());
+    QVERIFY(panel().bodyCheck()->isChecked());
+    window_->clientArea().pages->setCurrentWidget(window_->findChild<QWidget*>(QStringLiteral("TabSheetSS")));
+    panel().searchBox()->setEditText(QStringLiteral("zebra"));
+    QTest::mouseClick(panel().searchButton(), Qt::LeftButton);
+    QTRY_VERIFY(!panel().isSearching());
+    QCOMPARE(hitCaptions(panel()), QStringList{QStringLiteral("Alpha")});
+
+    panel().bodyCheck()->setChecked(false);
+    QVERIFY(startWindow());
+    QVERIFY(!panel().bodyCheck()->isChecked());
+    panel().bodyCheck()->setChecked(true);
+    QVERIFY(startWindow());
+    QVERIFY(panel().bodyCheck()->isChecked());
 }
 
 QTEST_MAIN(SearchWindowTest)

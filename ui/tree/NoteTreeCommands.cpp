@@ -10,7 +10,9 @@
 #include "ui/tree/NoteTreeView.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGuiApplication>
+#include <QSet>
 
 namespace zk {
 
@@ -26,6 +28,23 @@ QString plainCaption(const QString& text) {
         plain += text.at(i);
     }
     return plain;
+}
+
+// The command's caption, numbered when a note of the tree already has it: a new note opens with its caption
+// ready for typing, and one kept as proposed must still be told apart from the last.
+QString freshCaption(const QString& base, const NoteTreeModel& tree) {
+    QSet<QString> taken;
+    for (const QModelIndex& node : tree.preOrder()) {
+        taken.insert(tree.record(node).caption);
+    }
+    if (!taken.contains(base)) {
+        return base;
+    }
+    int number = 2;
+    while (taken.contains(QStringLiteral("%1 %2").arg(base).arg(number))) {
+        ++number;
+    }
+    return QStringLiteral("%1 %2").arg(base).arg(number);
 }
 
 } // namespace
@@ -49,6 +68,7 @@ NoteTreeCommands::NoteTreeCommands(NoteTreeSetup setup, QObject* parent)
 
     const NoteTreeActions& actions = setup_.actions;
     connectAction(actions.addChild, &NoteTreeCommands::addChildNote);
+    connectAction(actions.addSibling, &NoteTreeCommands::addSiblingNote);
     connectAction(actions.addOnPage, &NoteTreeCommands::addNoteOnPage);
     connectAction(actions.rename, &NoteTreeCommands::renameNote);
     connectAction(actions.remove, &NoteTreeCommands::deleteNotes);
@@ -91,12 +111,34 @@ void NoteTreeCommands::connectAction(QAction* action, void (NoteTreeCommands::*h
 }
 
 void NoteTreeCommands::connectView(NoteTreeView& view) {
-    connect(&view, &QAbstractItemView::clicked, this, &NoteTreeCommands::openFocusedNote);
+    connect(&view, &QAbstractItemView::clicked, this, [this, &view]() {
+        openFocusedNote();
+        // The click was in the tree, so the keys stay there: F2 renames and the arrows go on through the
+        // notes. A click in the editor takes the focus there.
+        view.setFocus();
+    });
     connect(&view, &NoteTreeView::middleButtonPressed, this, &NoteTreeCommands::selectNoNotes);
     connect(&view, &NoteTreeView::captionEdited, this,
             [this, &view](const QModelIndex& index, const QString& typed) {
                 announceRename(view, index, typed);
+                openAfterNaming(view, index);
             });
+}
+
+void NoteTreeCommands::openAfterNaming(NoteTreeView& view, const QModelIndex& index) {
+    const QString named = view.treeModel()->record(index).id;
+    if (namingNoteId_.isEmpty() || named != namingNoteId_) {
+        return;
+    }
+    namingNoteId_.clear();
+    // Named with Enter, the new note is ready for its text; a caption left by clicking elsewhere leaves the
+    // user where they went.
+    const QWidget* focused = QApplication::focusWidget();
+    if (focused != &view && !view.isAncestorOf(focused)) {
+        return;
+    }
+    view.selectOnly(index);
+    openFocusedNote();
 }
 
 NoteTreeView* NoteTreeCommands::currentTree(bool withBookmarks) const {
@@ -134,33 +176,49 @@ void NoteTreeCommands::announceRename(NoteTreeView& view, const QModelIndex& ind
     Q_EMIT noteRenamed(noteId, typedText, caption);
 }
 
-void NoteTreeCommands::addNote(int kind, const QString& caption, NoteTreeView& view) {
+void NoteTreeCommands::addNote(int kind, const QString& caption, NoteTreeView& view, Place place) {
     // While a note is being opened nothing is added, and nothing needs saying: the click is simply early.
     if (setup_.lifecycle->isBusy()) {
         return;
     }
     const bool shift = setup_.keyboardModifiers().testFlag(Qt::ShiftModifier);
-    const Result<QString> id = setup_.lifecycle->addNote(kind, caption, view.firstSelected(), shift);
+    const QModelIndex selected = view.firstSelected();
+    const QModelIndex anchor = place == Place::Beside ? selected.parent() : selected;
+    const QString proposed = caption.isEmpty() ? caption : freshCaption(caption, *view.treeModel());
+    const Result<QString> id = setup_.lifecycle->addNote(kind, proposed, anchor, shift);
     if (!id) {
         showError(id.error());
         return;
     }
-    // The new node is neither selected nor opened, but it should not land unseen in a closed folder.
     const QModelIndex added = view.treeModel()->findById(id.value());
-    for (QModelIndex up = added.parent(); up.isValid(); up = up.parent()) {
-        view.expand(up);
+    if (kind != 1) {
+        // A diary entry is named by its date; it only must not land unseen in a closed year.
+        for (QModelIndex up = added.parent(); up.isValid(); up = up.parent()) {
+            view.expand(up);
+        }
+        view.scrollTo(added);
+        return;
     }
-    view.scrollTo(added);
+    // The new note is selected with its caption open for typing; the keys stay in the tree, so Enter keeps
+    // the proposed caption and F2 reopens it.
+    view.selectOnly(added);
+    view.setFocus();
+    namingNoteId_ = id.value();
+    view.edit(added);
 }
 
 void NoteTreeCommands::addChildNote() {
-    addNote(1, plainCaption(setup_.actions.addChild->text()), *setup_.notesView);
+    addNote(1, plainCaption(setup_.actions.addSibling->text()), *setup_.notesView, Place::Under);
+}
+
+void NoteTreeCommands::addSiblingNote() {
+    addNote(1, plainCaption(setup_.actions.addSibling->text()), *setup_.notesView, Place::Beside);
 }
 
 void NoteTreeCommands::addNoteOnPage() {
     switch (setup_.activePage()) {
     case SidePage::Notes:
-        addChildNote();
+        addSiblingNote();
         break;
     case SidePage::Diary:
         // An empty caption makes the year, month or date-and-time entry that fits under the selection.

@@ -24,6 +24,7 @@ class SettingsFile;
 // The main window's commands that the tree commands answer or read, by their designed object names.
 struct NoteTreeActions {
     QAction* addChild = nullptr;        // `BJLisAdd`: a note under the selected one
+    QAction* addSibling = nullptr;      // `BJLisAddSame`: a note beside the selected one
     QAction* addOnPage = nullptr;       // `NewBJBut`: a note, diary entry or bookmark for the page shown
     QAction* rename = nullptr;          // `BJchongMM`
     QAction* remove = nullptr;          // `BJdel`
@@ -89,6 +90,7 @@ public:
     void announceRename(NoteTreeView& view, const QModelIndex& index, const QString& typedText);
 
     void addChildNote();
+    void addSiblingNote();
     void addNoteOnPage();
     void renameNote();
     void deleteNotes();
@@ -125,11 +127,13 @@ Q_SIGNALS:
 
 private:
     enum class Step { Parent, Previous, Next };
+    enum class Place { Under, Beside };
 
     void connectAction(QAction* action, void (NoteTreeCommands::*handler)());
     void connectView(NoteTreeView& view);
     int kindOf(const NoteTreeView* view) const;
-    void addNote(int kind, const QString& caption, NoteTreeView& view);
+    void addNote(int kind, const QString& caption, NoteTreeView& view, Place place = Place::Under);
+    void openAfterNaming(NoteTreeView& view, const QModelIndex& index);
     void navigate(Step step);
     void openNavigated();
     void showError(const Error& error) const;
@@ -140,6 +144,7 @@ private:
     NodeRecord currentNote_;
     bool navigating_ = false; // an opening through navigation adds no history entry
     bool countUpdatePending_ = false;
+    QString namingNoteId_; // a note just added, whose caption is open for typing
 };
 
 } // namespace zk

@@ -219,4 +219,20 @@ void NoteTreeView::mouseReleaseEvent(QMouseEvent* event) {
     }
 }
 
+void NoteTreeView::setEmptyHint(const QString& hint) {
+    emptyHint_ = hint;
+    viewport()->update();
+}
+
+void NoteTreeView::paintEvent(QPaintEvent* event) {
+    QTreeView::paintEvent(event);
+    if (emptyHint_.isEmpty() || model() == nullptr || model()->rowCount() > 0) {
+        return;
+    }
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+    const QRect area = viewport()->rect().adjusted(8, 8, -8, -8);
+    painter.drawText(area, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, emptyHint_);
+}
+
 } // namespace zk

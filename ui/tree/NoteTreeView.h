@@ -43,6 +43,9 @@ public:
     void invertSelection();
     // Shows the optional columns that the model shows, at their fixed widths.
     void applyColumns();
+    // The line shown in place of the nodes while the tree has none: how to add the first.
+    void setEmptyHint(const QString& hint);
+    QString emptyHint() const { return emptyHint_; }
 
 Q_SIGNALS:
     // An in-place rename ended with a caption the model accepted.
@@ -56,9 +59,11 @@ protected:
     void dropEvent(QDropEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     QPointer<QMenu> popupMenu_;
+    QString emptyHint_;
 };
 
 } // namespace zk

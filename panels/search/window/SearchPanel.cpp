@@ -68,6 +68,8 @@ SearchPanel::SearchPanel(TypedHistories& histories, QWidget* parent)
     countsLabel_->setAlignment(Qt::AlignCenter);
     searchButton_->setDefault(true);
     stopButton_->setEnabled(false);
+    // A word typed in a note is what a newcomer looks for first; titles alone would find nothing.
+    bodyCheck_->setChecked(true);
 
     hitTree_->setColumnCount(3);
     hitTree_->setHeaderHidden(true);

@@ -130,6 +130,8 @@ private Q_SLOTS:
     void controlInsertReachesItsCommand();
     void searchMarksAreNoEdit();
     void renamingFrontsTheNotesWindow();
+    void theNewCaptionShowsOnlyWithTheNewBody();
+    void aReadOnlyNoteSaysWhyKeysDoNothing();
 };
 
 void EditorWindowTest::emptyNoteOpensEmptyAndFirstSaveCreatesTheFile() {
@@ -143,11 +145,16 @@ void EditorWindowTest::emptyNoteOpensEmptyAndFirstSaveCreatesTheFile() {
 
     type(*window, QStringLiteral("hello"));
     QVERIFY(h.action(actions::ISaveDoc)->isEnabled());
+    QSignalSpy saved(h.area.get(), &EditorArea::noteSaved);
     h.area->saveActive();
+    QCOMPARE(saved.count(), 1);
     QVERIFY(!window->editor()->document()->isModified());
     QVERIFY(!h.action(actions::ISaveDoc)->isEnabled());
     QCOMPARE(storedText(h, kFirst), QStringLiteral("hello"));
     QCOMPARE(h.dialogs.questions().size(), 0);
+    // The size panel follows the save rather than keeping the size the note opened with.
+    QVERIFY2(h.sizeText.startsWith(QStringLiteral("<Size> ")) && h.sizeText != QStringLiteral("<Size> 0B"),
+             qPrintable(h.sizeText));
 
     // Unchanged: nothing is written again.
     const QDateTime written = QFileInfo(h.file(kFirst)).lastModified();
@@ -776,6 +783,38 @@ void EditorWindowTest::renamingFrontsTheNotesWindow() {
     QCOMPARE(first->caption(), QStringLiteral("New"));
     QCOMPARE(first->parentWidget()->windowTitle(), QStringLiteral("<BJqz>Book | New"));
     QVERIFY(h.mainCaptionResets > captionsBefore);
+}
+
+void EditorWindowTest::theNewCaptionShowsOnlyWithTheNewBody() {
+    Harness h;
+    for (const auto& [id, text] :
+         {std::pair{kFirst, QStringLiteral("alpha body")}, std::pair{kSecond, QStringLiteral("beta body")}}) {
+        type(*h.open(id, QStringLiteral("note")), text);
+        h.area->saveActive();
+    }
+    NoteEditorWindow* window = h.open(kFirst, QStringLiteral("Alpha"));
+    QString shownWithTitle;
+    QObject::connect(window->parentWidget(), &QWidget::windowTitleChanged, window,
+                     [&]() { shownWithTitle = window->editor()->toPlainText(); });
+    QCOMPARE(h.open(kSecond, QStringLiteral("Beta")), window);
+    QCOMPARE(window->parentWidget()->windowTitle(), QStringLiteral("<BJqz>Book | Beta"));
+    QCOMPARE(shownWithTitle, QStringLiteral("beta body"));
+}
+
+void EditorWindowTest::aReadOnlyNoteSaysWhyKeysDoNothing() {
+    Harness h;
+    NoteEditorWindow* window = h.open(kFirst);
+    type(*window, QStringLiteral("kept"));
+    h.area->setEditable(false);
+    QSignalSpy refused(h.area.get(), &EditorArea::readOnlyKeyRefused);
+    QTest::keyClick(window->editor(), Qt::Key_X);
+    QTest::keyClick(window->editor(), Qt::Key_Backspace);
+    QCOMPARE(refused.count(), 2);
+    // Moving through the text is no change, so it is no refusal.
+    QTest::keyClick(window->editor(), Qt::Key_Left);
+    QTest::keyClick(window->editor(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(refused.count(), 2);
+    QCOMPARE(window->editor()->toPlainText(), QStringLiteral("kept"));
 }
 
 QTEST_MAIN(EditorWindowTest)

@@ -182,6 +182,7 @@ private Q_SLOTS:
     void emptyNoteShowsNoPreviewAndPrintsNothing();
     void unwritablePdfIsReported();
     void textSetupChangesTheNoteAndTheDefaults();
+    void boldAndLinesShowOnPaper();
 };
 
 void PrintingTest::previewShowsThreePagesAndPages() {
@@ -395,6 +396,38 @@ void PrintingTest::textSetupChangesTheNoteAndTheDefaults() {
     p.setupConfirmed = false;
     p.commands->setUpPage();
     QCOMPARE(p.h.settings.lineSpacing, 200);
+}
+
+void PrintingTest::boldAndLinesShowOnPaper() {
+    Printing p;
+    p.defaults.background = false;
+    NoteEditorWindow* window = p.h.open(QStringLiteral("100000201201010001"));
+    QTextCursor cursor = window->editor()->textCursor();
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    cursor.insertText(QStringLiteral("Bold words 粗体"), bold);
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("Plain words"));
+    p.h.action(actions::IILINE)->trigger();
+    p.commands->printNote();
+
+    QProcess fonts;
+    fonts.start(QStringLiteral("pdffonts"), {p.pdf});
+    QVERIFY(fonts.waitForFinished(30000));
+    QVERIFY2(fonts.readAllStandardOutput().contains("Bold"), "no bold face in the printed note");
+
+    // The line runs across the text width, dark and thicker than a hairline.
+    const QList<QImage> pages = renderedPages(p.pdf);
+    QCOMPARE(pages.size(), 1);
+    const QImage& page = pages.first();
+    int darkRows = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        int dark = 0;
+        for (int x = 0; x < page.width(); ++x)
+            dark += qGray(page.pixel(x, y)) < 96 ? 1 : 0;
+        darkRows += dark > page.width() / 2 ? 1 : 0;
+    }
+    QVERIFY2(darkRows >= 1, "the horizontal line is not visible on paper");
 }
 
 QTEST_MAIN(PrintingTest)

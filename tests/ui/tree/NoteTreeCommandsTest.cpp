@@ -39,6 +39,16 @@ private:
         return true;
     }
 
+    // Ends the caption editing a new note opens with, keeping what the box shows.
+    void acceptCaption() {
+        QVERIFY(h->notesView->isEditing());
+        QVERIFY(h->notesView->hasFocus() || h->notesView->isAncestorOf(QApplication::focusWidget()));
+        auto* editor = h->notesView->viewport()->findChild<QLineEdit*>();
+        QVERIFY(editor != nullptr);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY(!h->notesView->isEditing());
+    }
+
 private Q_SLOTS:
     void init() {
         h = std::make_unique<TreeHarness>();
@@ -50,24 +60,53 @@ private Q_SLOTS:
         h.reset();
     }
 
-    void addPlacesNoteAtTopAsLastChildOrWithShiftAtTop() {
+    void newNotesGoUnderOrBesideTheSelectionNumberedAndOpenForTyping() {
         h->addNote(QStringLiteral("A"));
         h->addNote(QStringLiteral("a1"), QStringLiteral("A"));
-        h->trigger(h->actions.addChild);
+        h->trigger(h->actions.addSibling);
         QCOMPARE(h->shape(), QStringLiteral("A(a1),New note"));
+        const QModelIndex first = h->node(QStringLiteral("New note"));
+        QCOMPARE(h->notesView->currentIndex().siblingAtColumn(0), first);
+        QCOMPARE(h->notesView->selectedNodes(), QModelIndexList{first});
+        acceptCaption();
+        // Named, the note opens for its text.
+        QCOMPARE(h->opened, QStringList{h->notes.tree().record(first).id});
 
         h->select({QStringLiteral("A")});
-        h->actions.addChild->setText(QStringLiteral("&Child"));
         h->trigger(h->actions.addChild);
-        QCOMPARE(h->shape(), QStringLiteral("A(a1,Child),New note"));
+        QCOMPARE(h->shape(), QStringLiteral("A(a1,New note 2),New note"));
+        acceptCaption();
 
+        h->select({QStringLiteral("a1")});
+        h->trigger(h->actions.addOnPage);
+        QCOMPARE(h->shape(), QStringLiteral("A(a1,New note 2,New note 3),New note"));
+        auto* editor = h->notesView->viewport()->findChild<QLineEdit*>();
+        QVERIFY(editor != nullptr);
+        editor->setText(QStringLiteral("Plans"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY(!h->notesView->isEditing());
+        QCOMPARE(h->shape(), QStringLiteral("A(a1,New note 2,Plans),New note"));
+
+        h->select({QStringLiteral("a1")});
         h->modifiers = Qt::ShiftModifier;
-        h->actions.addChild->setText(QStringLiteral("Top"));
         h->trigger(h->actions.addChild);
-        QCOMPARE(h->shape(), QStringLiteral("A(a1,Child),New note,Top"));
+        QCOMPARE(h->shape(), QStringLiteral("A(a1,New note 2,Plans),New note,New note 3"));
+        acceptCaption();
         QCOMPARE(h->savedShape(), h->shape());
         QVERIFY(h->dialogs.questions().isEmpty());
-        QVERIFY(h->opened.isEmpty());
+    }
+
+    void aClickedNoteOpensAndTheKeysStayInTheTree() {
+        h->addNote(QStringLiteral("A"));
+        // The editor takes the focus when it shows a note, as the real one does.
+        auto* elsewhere = new QLineEdit(h.get());
+        elsewhere->show();
+        QSignalSpy opened(h->commands.get(), &NoteTreeCommands::openNoteRequested);
+        QObject::connect(h->commands.get(), &NoteTreeCommands::openNoteRequested, elsewhere,
+                         [elsewhere]() { elsewhere->setFocus(); });
+        h->click(*h->notesView, h->node(QStringLiteral("A")));
+        QCOMPARE(opened.count(), 1);
+        QVERIFY(h->notesView->hasFocus());
     }
 
     void addWhileOpeningANoteDoesNothing() {

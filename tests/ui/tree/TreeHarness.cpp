@@ -26,7 +26,8 @@ struct ActionDesign {
 };
 
 constexpr ActionDesign kActions[] = {
-    {&NoteTreeActions::addChild, "BJLisAdd", "New note", false, false},
+    {&NoteTreeActions::addChild, "BJLisAdd", "New sub-note", false, false},
+    {&NoteTreeActions::addSibling, "BJLisAddSame", "New note", false, false},
     {&NoteTreeActions::addOnPage, "NewBJBut", "New", false, false},
     {&NoteTreeActions::rename, "BJchongMM", "Rename", false, false},
     {&NoteTreeActions::remove, "BJdel", "Delete", false, false},
