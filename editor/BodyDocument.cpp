@@ -11,6 +11,7 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextList>
+#include <QTextTable>
 #include <QUrl>
 #include <tuple>
 
@@ -145,6 +146,160 @@ QTextCharFormat paragraphCharFormat(const StyleSheet& sheet, const BodyParagraph
     return charFormatOf(sheet, 0);
 }
 
+QTextTableFormat tableFormat(const BodyTable& table) {
+    QTextTableFormat format;
+    format.setBorder(1);
+    format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    format.setBorderCollapse(true);
+    format.setCellSpacing(0);
+    format.setCellPadding(4);
+    format.setHeaderRowCount(table.headerRows);
+    QList<QTextLength> widths;
+    for (const int width : table.columnWidths) {
+        widths.append(width > 0 ? QTextLength(QTextLength::FixedLength, width) : QTextLength());
+    }
+    format.setColumnWidthConstraints(widths);
+    return format;
+}
+
+// Lays the paragraphs out block by block: tables as QTextTables holding their cells' paragraphs, list items
+// in one QTextList per list and level.
+class BodyFiller {
+public:
+    BodyFiller(QTextDocument& document, const Body& body, const QList<BodyParagraph>& paragraphs)
+        : document_(document), body_(body), paragraphs_(paragraphs), cursor_(&document) {}
+
+    void fill() {
+        for (qsizetype i = 0; i < paragraphs_.size(); ++i) {
+            const BodyParagraph& paragraph = paragraphs_.at(i);
+            if (paragraph.cell) {
+                placeInCell(i);
+            } else {
+                placeOutside(i);
+            }
+            addToList(paragraph);
+            if (!paragraph.line) {
+                for (qsizetype item = 0; item < paragraph.items.size(); ++item) {
+                    insertItem(cursor_, body_.styles, paragraph.items, item);
+                }
+            }
+        }
+        if (table_) {
+            markSpacer(document_.lastBlock());
+        }
+    }
+
+private:
+    void format(const BodyParagraph& paragraph, bool newBlock) {
+        const QTextBlockFormat block = paragraphFormat(body_.styles, paragraph);
+        const QTextCharFormat chars = paragraphCharFormat(body_.styles, paragraph);
+        if (newBlock) {
+            cursor_.insertBlock(block, chars);
+        } else {
+            cursor_.setBlockFormat(block);
+            cursor_.setBlockCharFormat(chars);
+        }
+    }
+
+    void placeOutside(qsizetype i) {
+        // The block Qt keeps after a table takes the paragraph that follows it.
+        const bool reuse = i == 0 || table_ != nullptr;
+        if (table_) {
+            cursor_.setPosition(table_->lastPosition() + 1);
+            table_ = nullptr;
+            lists_.clear();
+        }
+        format(paragraphs_.at(i), !reuse);
+    }
+
+    void placeInCell(qsizetype i) {
+        const TableCellPlace place = *paragraphs_.at(i).cell;
+        if (!table_ || place.table != tableIndex_) {
+            startTable(i);
+        }
+        const QTextTableCell cell = table_->cellAt(place.row, place.column);
+        const bool first = !filled_.contains({place.row, place.column});
+        filled_.insert({place.row, place.column});
+        if (cell_ != std::pair(place.row, place.column)) {
+            lists_.clear();
+            cell_ = {place.row, place.column};
+        }
+        cursor_ = cell.lastCursorPosition();
+        format(paragraphs_.at(i), !first);
+    }
+
+    // A table holds the run of paragraphs from `i` on that name it, as many rows and columns as they reach.
+    void startTable(qsizetype i) {
+        const int index = paragraphs_.at(i).cell->table;
+        const BodyTable& table = body_.tables.at(index);
+        int rows = 1;
+        for (qsizetype j = i; j < paragraphs_.size(); ++j) {
+            const std::optional<TableCellPlace>& place = paragraphs_.at(j).cell;
+            if (!place || place->table != index) {
+                break;
+            }
+            rows = std::max(rows, place->row + 1);
+        }
+        if (table_) {
+            // Two tables in a row: Qt keeps a block between them.
+            cursor_.setPosition(table_->lastPosition() + 1);
+            markSpacer(cursor_.block());
+        } else if (i == 0) {
+            markSpacer(cursor_.block());
+        }
+        const int columns = std::max(1, static_cast<int>(table.columnWidths.size()));
+        table_ = cursor_.insertTable(rows, columns, tableFormat(table));
+        tableIndex_ = index;
+        filled_.clear();
+        cell_ = {-1, -1};
+        lists_.clear();
+    }
+
+    void markSpacer(const QTextBlock& block) {
+        QTextCursor at(block);
+        QTextBlockFormat format = block.blockFormat();
+        format.setProperty(BodyProperty::TableSpacer, true);
+        at.setBlockFormat(format);
+    }
+
+    void addToList(const BodyParagraph& paragraph) {
+        if (paragraph.list < 0) {
+            lists_.clear();
+            return;
+        }
+        if (paragraph.list != listStyle_) {
+            lists_.clear();
+            listStyle_ = paragraph.list;
+        }
+        // Deeper lists end where a shallower item follows: the next deeper item starts counting afresh.
+        const qsizetype level = paragraph.level;
+        if (lists_.size() > level + 1) {
+            lists_.resize(level + 1);
+        }
+        if (lists_.size() > level && lists_.at(level)) {
+            lists_.at(level)->add(cursor_.block());
+            return;
+        }
+        QTextListFormat format;
+        format.setStyle(listLookOf(body_.styles.lists.at(paragraph.list), paragraph.level));
+        format.setIndent(paragraph.level + 1);
+        format.setProperty(BodyProperty::ListStyle, paragraph.list);
+        lists_.resize(level + 1);
+        lists_[level] = cursor_.createList(format);
+    }
+
+    QTextDocument& document_;
+    const Body& body_;
+    const QList<BodyParagraph>& paragraphs_;
+    QTextCursor cursor_;
+    QTextTable* table_ = nullptr;
+    int tableIndex_ = -1;
+    QSet<std::pair<int, int>> filled_; // cells of the current table that hold a paragraph already
+    std::pair<int, int> cell_{-1, -1};
+    QList<QTextList*> lists_; // by level, of the list style below
+    int listStyle_ = -1;
+};
+
 } // namespace
 
 QStringList BodyDocument::fill(QTextDocument& document, const Body& body, const PictureMap& pictures) {
@@ -163,37 +318,7 @@ QStringList BodyDocument::fill(QTextDocument& document, const Body& body, const 
         empty.items.append(BodyItem{});
         paragraphs.append(empty);
     }
-    QTextCursor cursor(&document);
-    QTextList* list = nullptr;
-    int listStyle = -1;
-    for (qsizetype i = 0; i < paragraphs.size(); ++i) {
-        const BodyParagraph& paragraph = paragraphs.at(i);
-        const QTextBlockFormat block = paragraphFormat(body.styles, paragraph);
-        const QTextCharFormat chars = paragraphCharFormat(body.styles, paragraph);
-        if (i == 0) {
-            cursor.setBlockFormat(block);
-            cursor.setBlockCharFormat(chars);
-        } else {
-            cursor.insertBlock(block, chars);
-        }
-        if (paragraph.list < 0) {
-            list = nullptr;
-        } else if (list && listStyle == paragraph.list) {
-            list->add(cursor.block());
-        } else {
-            QTextListFormat format;
-            format.setStyle(QTextListFormat::ListDisc);
-            format.setIndent(1);
-            format.setProperty(BodyProperty::ListStyle, paragraph.list);
-            list = cursor.createList(format);
-            listStyle = paragraph.list;
-        }
-        if (!paragraph.line) {
-            for (qsizetype item = 0; item < paragraph.items.size(); ++item) {
-                insertItem(cursor, body.styles, paragraph.items, item);
-            }
-        }
-    }
+    BodyFiller(document, body, paragraphs).fill();
     document.setUndoRedoEnabled(undo);
     document.setModified(false);
     return problems;
