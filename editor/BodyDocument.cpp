@@ -11,6 +11,7 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextList>
+#include <QTextTable>
 #include <QUrl>
 #include <tuple>
 
@@ -123,7 +124,8 @@ void insertItem(QTextCursor& cursor, const StyleSheet& sheet, const QList<BodyIt
 
 // A paragraph of one plain text run, outside lists, lines and page breaks.
 bool isPlainParagraph(const BodyParagraph& paragraph) {
-    if (paragraph.list >= 0 || paragraph.pageBreakBefore || paragraph.line || paragraph.items.size() != 1) {
+    if (paragraph.list >= 0 || paragraph.cell || paragraph.pageBreakBefore || paragraph.line ||
+        paragraph.items.size() != 1) {
         return false;
     }
     const BodyItem& item = paragraph.items.first();
@@ -162,6 +164,185 @@ QTextCharFormat paragraphCharFormat(const StyleSheet& sheet, const BodyParagraph
     return charFormatOf(sheet, 0);
 }
 
+QTextTableFormat tableFormat(const BodyTable& table) {
+    QTextTableFormat format;
+    format.setBorder(1);
+    format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    format.setBorderCollapse(true);
+    format.setCellSpacing(0);
+    format.setCellPadding(4);
+    format.setHeaderRowCount(table.headerRows);
+    QList<QTextLength> widths;
+    for (const int width : table.columnWidths) {
+        widths.append(width > 0 ? QTextLength(QTextLength::FixedLength, width) : QTextLength());
+    }
+    format.setColumnWidthConstraints(widths);
+    return format;
+}
+
+// Lays the paragraphs out block by block: tables as QTextTables holding their cells' paragraphs, list items
+// in one QTextList per list and level.
+class BodyFiller {
+public:
+    BodyFiller(QTextDocument& document, const Body& body, const QList<BodyParagraph>& paragraphs)
+        : document_(document), body_(body), paragraphs_(paragraphs), cursor_(&document) {}
+
+    void fill() {
+        // One edit for the whole body: a document on show is laid out once at the end, not after each
+        // paragraph, which made a long note take seconds.
+        cursor_.beginEditBlock();
+        for (qsizetype i = 0; i < paragraphs_.size(); ++i) {
+            const BodyParagraph& paragraph = paragraphs_.at(i);
+            // Plain paragraphs like the one before them go in together, joined by paragraph breaks; they take
+            // the formats of the paragraph the run started with.
+            if (i > 0 && !table_ && continuesPlainRun(paragraphs_.at(i - 1), paragraph)) {
+                run_ += QChar::ParagraphSeparator;
+                run_ += paragraph.items.first().text;
+                continue;
+            }
+            flushRun();
+            if (isPlainParagraph(paragraph)) {
+                runChars_ = paragraphCharFormat(body_.styles, paragraph);
+            }
+            if (paragraph.cell) {
+                placeInCell(i);
+            } else {
+                placeOutside(i);
+            }
+            addToList(paragraph);
+            if (!paragraph.line) {
+                for (qsizetype item = 0; item < paragraph.items.size(); ++item) {
+                    insertItem(cursor_, body_.styles, paragraph.items, item);
+                }
+            }
+        }
+        flushRun();
+        if (table_) {
+            markSpacer(document_.lastBlock());
+        }
+        cursor_.endEditBlock();
+    }
+
+private:
+    void flushRun() {
+        if (!run_.isEmpty()) {
+            cursor_.insertText(run_, runChars_);
+            run_.clear();
+        }
+    }
+
+    void format(const BodyParagraph& paragraph, bool newBlock) {
+        const QTextBlockFormat block = paragraphFormat(body_.styles, paragraph);
+        const QTextCharFormat chars = paragraphCharFormat(body_.styles, paragraph);
+        if (newBlock) {
+            cursor_.insertBlock(block, chars);
+        } else {
+            cursor_.setBlockFormat(block);
+            cursor_.setBlockCharFormat(chars);
+        }
+    }
+
+    void placeOutside(qsizetype i) {
+        // The block Qt keeps after a table takes the paragraph that follows it.
+        const bool reuse = i == 0 || table_ != nullptr;
+        if (table_) {
+            cursor_.setPosition(table_->lastPosition() + 1);
+            table_ = nullptr;
+            lists_.clear();
+        }
+        format(paragraphs_.at(i), !reuse);
+    }
+
+    void placeInCell(qsizetype i) {
+        const TableCellPlace place = *paragraphs_.at(i).cell;
+        if (!table_ || place.table != tableIndex_) {
+            startTable(i);
+        }
+        const QTextTableCell cell = table_->cellAt(place.row, place.column);
+        const bool first = !filled_.contains({place.row, place.column});
+        filled_.insert({place.row, place.column});
+        if (cell_ != std::pair(place.row, place.column)) {
+            lists_.clear();
+            cell_ = {place.row, place.column};
+        }
+        cursor_ = cell.lastCursorPosition();
+        format(paragraphs_.at(i), !first);
+    }
+
+    // A table holds the run of paragraphs from `i` on that name it, as many rows and columns as they reach.
+    void startTable(qsizetype i) {
+        const int index = paragraphs_.at(i).cell->table;
+        const BodyTable& table = body_.tables.at(index);
+        int rows = 1;
+        for (qsizetype j = i; j < paragraphs_.size(); ++j) {
+            const std::optional<TableCellPlace>& place = paragraphs_.at(j).cell;
+            if (!place || place->table != index) {
+                break;
+            }
+            rows = std::max(rows, place->row + 1);
+        }
+        if (table_) {
+            // Two tables in a row: Qt keeps a block between them.
+            cursor_.setPosition(table_->lastPosition() + 1);
+            markSpacer(cursor_.block());
+        } else if (i == 0) {
+            markSpacer(cursor_.block());
+        }
+        const int columns = std::max(1, static_cast<int>(table.columnWidths.size()));
+        table_ = cursor_.insertTable(rows, columns, tableFormat(table));
+        tableIndex_ = index;
+        filled_.clear();
+        cell_ = {-1, -1};
+        lists_.clear();
+    }
+
+    void markSpacer(const QTextBlock& block) {
+        QTextCursor at(block);
+        QTextBlockFormat format = block.blockFormat();
+        format.setProperty(BodyProperty::TableSpacer, true);
+        at.setBlockFormat(format);
+    }
+
+    void addToList(const BodyParagraph& paragraph) {
+        if (paragraph.list < 0) {
+            lists_.clear();
+            return;
+        }
+        if (paragraph.list != listStyle_) {
+            lists_.clear();
+            listStyle_ = paragraph.list;
+        }
+        // Deeper lists end where a shallower item follows: the next deeper item starts counting afresh.
+        const qsizetype level = paragraph.level;
+        if (lists_.size() > level + 1) {
+            lists_.resize(level + 1);
+        }
+        if (lists_.size() > level && lists_.at(level)) {
+            lists_.at(level)->add(cursor_.block());
+            return;
+        }
+        QTextListFormat format;
+        format.setStyle(listLookOf(body_.styles.lists.at(paragraph.list), paragraph.level));
+        format.setIndent(paragraph.level + 1);
+        format.setProperty(BodyProperty::ListStyle, paragraph.list);
+        lists_.resize(level + 1);
+        lists_[level] = cursor_.createList(format);
+    }
+
+    QTextDocument& document_;
+    const Body& body_;
+    const QList<BodyParagraph>& paragraphs_;
+    QTextCursor cursor_;
+    QTextTable* table_ = nullptr;
+    int tableIndex_ = -1;
+    QSet<std::pair<int, int>> filled_; // cells of the current table that hold a paragraph already
+    std::pair<int, int> cell_{-1, -1};
+    QList<QTextList*> lists_; // by level, of the list style below
+    int listStyle_ = -1;
+    QString run_; // plain paragraphs waiting to go in at once
+    QTextCharFormat runChars_;
+};
+
 } // namespace
 
 QStringList BodyDocument::fill(QTextDocument& document, const Body& body, const PictureMap& pictures) {
@@ -180,60 +361,7 @@ QStringList BodyDocument::fill(QTextDocument& document, const Body& body, const 
         empty.items.append(BodyItem{});
         paragraphs.append(empty);
     }
-    QTextCursor cursor(&document);
-    // One edit for the whole body: a document on show is laid out once at the end, not after each
-    // paragraph, which made a long note take seconds.
-    cursor.beginEditBlock();
-    QTextList* list = nullptr;
-    int listStyle = -1;
-    // Plain paragraphs like the one before them, joined by paragraph breaks; they take the block and
-    // character formats of the paragraph the run started with.
-    QString run;
-    QTextCharFormat runChars;
-    for (qsizetype i = 0; i < paragraphs.size(); ++i) {
-        const BodyParagraph& paragraph = paragraphs.at(i);
-        if (i > 0 && continuesPlainRun(paragraphs.at(i - 1), paragraph)) {
-            run += QChar::ParagraphSeparator;
-            run += paragraph.items.first().text;
-            continue;
-        }
-        if (!run.isEmpty()) {
-            cursor.insertText(run, runChars);
-            run.clear();
-        }
-        const QTextBlockFormat block = paragraphFormat(body.styles, paragraph);
-        const QTextCharFormat chars = paragraphCharFormat(body.styles, paragraph);
-        if (i == 0) {
-            cursor.setBlockFormat(block);
-            cursor.setBlockCharFormat(chars);
-        } else {
-            cursor.insertBlock(block, chars);
-        }
-        if (paragraph.list < 0) {
-            list = nullptr;
-        } else if (list && listStyle == paragraph.list) {
-            list->add(cursor.block());
-        } else {
-            QTextListFormat format;
-            format.setStyle(QTextListFormat::ListDisc);
-            format.setIndent(1);
-            format.setProperty(BodyProperty::ListStyle, paragraph.list);
-            list = cursor.createList(format);
-            listStyle = paragraph.list;
-        }
-        if (!paragraph.line) {
-            for (qsizetype item = 0; item < paragraph.items.size(); ++item) {
-                insertItem(cursor, body.styles, paragraph.items, item);
-            }
-        }
-        if (isPlainParagraph(paragraph)) {
-            runChars = chars;
-        }
-    }
-    if (!run.isEmpty()) {
-        cursor.insertText(run, runChars);
-    }
-    cursor.endEditBlock();
+    BodyFiller(document, body, paragraphs).fill();
     document.setUndoRedoEnabled(undo);
     document.setModified(false);
     return problems;

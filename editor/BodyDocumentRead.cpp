@@ -2,12 +2,15 @@
 #include "editor/PictureKeys.h"
 #include "editor/TextFormats.h"
 
+#include <QHash>
 #include <QImage>
 #include <QPixmap>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextList>
+#include <QTextTable>
 #include <QUrl>
 
 namespace zk {
@@ -38,23 +41,98 @@ public:
         body_.margins = {qRound(frame.leftMargin()), qRound(frame.rightMargin()), qRound(frame.topMargin()),
                          qRound(frame.bottomMargin())};
         for (QTextBlock block = document_.begin(); block.isValid(); block = block.next()) {
-            readBlock(block);
+            if (!isSpacer(block)) {
+                readBlock(block);
+            }
         }
         return std::move(body_);
     }
 
 private:
+    // The table a block stands in, outermost first: a table inside a cell is read as paragraphs of the
+    // outer cell, since a body's cells hold no tables.
+    static QTextTable* outerTable(const QTextBlock& block) {
+        QTextTable* found = nullptr;
+        if (!block.isValid()) {
+            return found;
+        }
+        for (QTextFrame* frame = QTextCursor(block).currentFrame(); frame; frame = frame->parentFrame()) {
+            if (auto* table = qobject_cast<QTextTable*>(frame)) {
+                found = table;
+            }
+        }
+        return found;
+    }
+
+    static bool isEmpty(const QTextBlock& block) {
+        return block.length() <= 1 &&
+               !block.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth);
+    }
+
+    // An empty block Qt keeps beside a table, where the body has no paragraph.
+    static bool isSpacer(const QTextBlock& block) {
+        if (!block.blockFormat().boolProperty(BodyProperty::TableSpacer) || !isEmpty(block) ||
+            outerTable(block)) {
+            return false;
+        }
+        return outerTable(block.previous()) || outerTable(block.next());
+    }
+
+    std::optional<TableCellPlace> cellOf(const QTextBlock& block) {
+        QTextTable* table = outerTable(block);
+        if (!table) {
+            return std::nullopt;
+        }
+        auto known = tables_.constFind(table);
+        if (known == tables_.constEnd()) {
+            BodyTable read;
+            const QTextTableFormat format = table->format();
+            const QList<QTextLength> widths = format.columnWidthConstraints();
+            const int columns = std::min(table->columns(), kMostTableColumns);
+            const double page = document_.textWidth() > 0 ? document_.textWidth() : 0;
+            for (int c = 0; c < columns; ++c) {
+                const QTextLength width = widths.value(c);
+                int pixels = 0;
+                if (width.type() == QTextLength::FixedLength) {
+                    pixels = qRound(width.rawValue());
+                } else if (width.type() == QTextLength::PercentageLength) {
+                    pixels = qRound(width.rawValue() * page / 100);
+                }
+                read.columnWidths.append(std::clamp(pixels, 0, 10000));
+            }
+            read.headerRows = std::clamp(format.headerRowCount(), 0, table->rows());
+            body_.tables.append(read);
+            known = tables_.insert(table, static_cast<int>(body_.tables.size() - 1));
+        }
+        const QTextTableCell cell = table->cellAt(block.position());
+        return TableCellPlace{known.value(), cell.row(), std::min(cell.column(), kMostTableColumns - 1)};
+    }
+
+    void readList(const QTextList& list, BodyParagraph& paragraph) {
+        const QTextListFormat listFormat = list.format();
+        int number = listFormat.hasProperty(BodyProperty::ListStyle)
+                         ? listFormat.intProperty(BodyProperty::ListStyle)
+                         : 0;
+        if (!body_.styles.hasListStyle(number)) {
+            number = 0;
+        }
+        // Lists pasted or imported carry no style number: their look says whether they count.
+        ListStyle shown = body_.styles.lists.at(number);
+        shown.numbered = isNumberedLook(listFormat.style());
+        paragraph.list = shown.sameFormat(body_.styles.lists.at(number))
+                             ? number
+                             : body_.styles.findOrAddList(shown, number);
+        paragraph.level = std::clamp(listFormat.indent() - 1, 0, kDeepestListLevel);
+    }
+
     void readBlock(const QTextBlock& block) {
         const QTextBlockFormat format = block.blockFormat();
         BodyParagraph paragraph;
         paragraph.style = paragraphStyle(format);
         paragraph.pageBreakBefore = format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
+        paragraph.cell = cellOf(block);
         if (const QTextList* list = block.textList()) {
-            const QTextListFormat listFormat = list->format();
-            const int number = listFormat.hasProperty(BodyProperty::ListStyle)
-                                   ? listFormat.intProperty(BodyProperty::ListStyle)
-                                   : 0;
-            paragraph.list = body_.styles.hasListStyle(number) ? number : -1;
+            readList(*list, paragraph);
         }
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             readFragment(it.fragment(), paragraph.items);
@@ -193,6 +271,7 @@ private:
     }
 
     const QTextDocument& document_;
+    QHash<const QTextTable*, int> tables_; // index into body_.tables
     PictureMap& pictures_;
     QStringList& problems_;
     Body body_;

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <climits>
 
 namespace zk {
@@ -58,6 +59,13 @@ QJsonObject paragraphToJson(const BodyParagraph& paragraph) {
     QJsonObject o{{QStringLiteral("style"), paragraph.style}};
     if (paragraph.list >= 0) {
         o.insert(QStringLiteral("list"), paragraph.list);
+        if (paragraph.level > 0) {
+            o.insert(QStringLiteral("level"), paragraph.level);
+        }
+    }
+    if (paragraph.cell) {
+        o.insert(QStringLiteral("cell"),
+                 QJsonArray{paragraph.cell->table, paragraph.cell->row, paragraph.cell->column});
     }
     if (paragraph.pageBreakBefore) {
         o.insert(QStringLiteral("pageBreak"), true);
@@ -97,9 +105,49 @@ QString cleanRunText(const QString& text) {
     return out;
 }
 
+QJsonArray tablesToJson(const QList<BodyTable>& tables) {
+    QJsonArray out;
+    for (const BodyTable& table : tables) {
+        QJsonArray widths;
+        for (const int width : table.columnWidths) {
+            widths.append(width);
+        }
+        QJsonObject o{{QStringLiteral("widths"), widths}};
+        if (table.headerRows > 0) {
+            o.insert(QStringLiteral("headerRows"), table.headerRows);
+        }
+        out.append(o);
+    }
+    return out;
+}
+
+QList<BodyTable> tablesOfJson(const QJsonArray& array, QStringList& problems) {
+    QList<BodyTable> tables;
+    for (const QJsonValue& value : array) {
+        const QJsonObject o = value.toObject();
+        BodyTable table;
+        const QJsonArray widths = o.value(QStringLiteral("widths")).toArray();
+        for (const QJsonValue& width : widths) {
+            if (table.columnWidths.size() == kMostTableColumns) {
+                note(problems, QStringLiteral("Tables with more than %1 columns lost the columns after that.")
+                                   .arg(kMostTableColumns));
+                break;
+            }
+            table.columnWidths.append(width.isDouble() ? std::clamp(width.toInt(), 0, kMaxExtent) : 0);
+        }
+        if (table.columnWidths.isEmpty()) {
+            table.columnWidths.append(0);
+        }
+        table.headerRows = intOf(o, QStringLiteral("headerRows"), 0, 0, kMaxExtent);
+        tables.append(table);
+    }
+    return tables;
+}
+
 class ParagraphReader {
 public:
-    ParagraphReader(const StyleSheet& sheet, QStringList& problems) : sheet_(sheet), problems_(problems) {}
+    ParagraphReader(const StyleSheet& sheet, const QList<BodyTable>& tables, QStringList& problems)
+        : sheet_(sheet), tables_(tables), problems_(problems) {}
 
     BodyParagraph read(const QJsonObject& o) const {
         BodyParagraph p;
@@ -117,6 +165,10 @@ public:
                                 "taken out of the list."));
             p.list = -1;
         }
+        if (p.list >= 0) {
+            p.level = intOf(o, QStringLiteral("level"), 0, 0, kDeepestListLevel);
+        }
+        p.cell = readCell(o.value(QStringLiteral("cell")));
         p.pageBreakBefore = boolOf(o, QStringLiteral("pageBreak"));
         if (o.value(QStringLiteral("line")).isObject()) {
             const QJsonObject line = o.value(QStringLiteral("line")).toObject();
@@ -144,6 +196,25 @@ public:
     }
 
 private:
+    std::optional<TableCellPlace> readCell(const QJsonValue& value) const {
+        if (value.isUndefined()) {
+            return std::nullopt;
+        }
+        const QJsonArray place = value.toArray();
+        const auto number = [&place](int i) {
+            return place.at(i).isDouble() ? place.at(i).toInt(-1) : -1;
+        };
+        const TableCellPlace cell{number(0), number(1), number(2)};
+        if (place.size() != 3 || cell.table < 0 || cell.table >= tables_.size() || cell.row < 0 ||
+            cell.row >= kMaxExtent || cell.column < 0 ||
+            cell.column >= tables_.at(cell.table).columnWidths.size()) {
+            note(problems_, QStringLiteral("Some paragraphs named a table cell the body does not have; they "
+                                           "were taken out of the table."));
+            return std::nullopt;
+        }
+        return cell;
+    }
+
     std::optional<BodyItem> readItem(const QJsonObject& o) const {
         const QString type = textOf(o, QStringLiteral("type"));
         BodyItem item;
@@ -193,6 +264,7 @@ private:
     }
 
     const StyleSheet& sheet_;
+    const QList<BodyTable>& tables_;
     QStringList& problems_;
 };
 
@@ -217,6 +289,7 @@ bool readHeader(const QJsonObject& o, Body& body, QStringList& problems) {
     body.margins.right = intOf(margins, QStringLiteral("right"), body.margins.right, 0, 1000);
     body.margins.top = intOf(margins, QStringLiteral("top"), body.margins.top, 0, 1000);
     body.margins.bottom = intOf(margins, QStringLiteral("bottom"), body.margins.bottom, 0, 1000);
+    body.tables = tablesOfJson(o.value(QStringLiteral("tables")).toArray(), problems);
     return true;
 }
 
@@ -243,7 +316,7 @@ void salvage(const QByteArray& bytes, const QJsonParseError& error, BodyReadResu
         return;
     }
     result.recognised = true;
-    const ParagraphReader reader(result.body.styles, result.problems);
+    const ParagraphReader reader(result.body.styles, result.body.tables, result.problems);
     int lost = 0;
     bool closed = false;
     bool lastFailed = false;
@@ -279,15 +352,27 @@ void salvage(const QByteArray& bytes, const QJsonParseError& error, BodyReadResu
 
 } // namespace
 
+int BodyFormat::versionFor(const Body& body) {
+    const bool numbered = std::any_of(body.styles.lists.begin(), body.styles.lists.end(),
+                                      [](const ListStyle& l) { return l.numbered; });
+    const bool levels = std::any_of(body.paragraphs.begin(), body.paragraphs.end(),
+                                    [](const BodyParagraph& p) { return p.level > 0 || p.cell; });
+    return numbered || levels || !body.tables.isEmpty() ? 2 : 1;
+}
+
 QByteArray BodyFormat::write(const Body& body) {
     const QJsonObject margins{{QStringLiteral("left"), body.margins.left},
                               {QStringLiteral("right"), body.margins.right},
                               {QStringLiteral("top"), body.margins.top},
                               {QStringLiteral("bottom"), body.margins.bottom}};
-    QByteArray out = compact(QJsonObject{{QStringLiteral("format"), formatName()},
-                                         {QStringLiteral("version"), kVersion},
-                                         {QStringLiteral("margins"), margins},
-                                         {QStringLiteral("styles"), styleSheetToJson(body.styles)}});
+    QJsonObject header{{QStringLiteral("format"), formatName()},
+                       {QStringLiteral("version"), versionFor(body)},
+                       {QStringLiteral("margins"), margins},
+                       {QStringLiteral("styles"), styleSheetToJson(body.styles)}};
+    if (!body.tables.isEmpty()) {
+        header.insert(QStringLiteral("tables"), tablesToJson(body.tables));
+    }
+    QByteArray out = compact(header);
     out.chop(1); // the closing brace: the paragraphs follow inside the same object
     out += kParagraphsOpen + '\n';
     for (qsizetype i = 0; i < body.paragraphs.size(); ++i) {
@@ -319,7 +404,7 @@ BodyReadResult BodyFormat::read(const QByteArray& bytes) {
         return result;
     }
     result.recognised = true;
-    const ParagraphReader reader(result.body.styles, result.problems);
+    const ParagraphReader reader(result.body.styles, result.body.tables, result.problems);
     for (const QJsonValue& value : o.value(QStringLiteral("paragraphs")).toArray()) {
         result.body.paragraphs.append(reader.read(value.toObject()));
     }

@@ -19,9 +19,15 @@ struct BodyReadResult {
 
 // The stored form of a note body: a versioned JSON document, written one paragraph per line so that a body
 // cut short or damaged in the middle still gives back every paragraph before and after the damage.
+//
+// The version written is the lowest that holds the body: 1 for bodies of plain paragraphs and one-level
+// bulleted lists, 2 once a body has tables, list levels or numbered lists. A reader of version 1 shows a
+// version 2 body's table cells as paragraphs and its lists as bullets, and says that it did.
 class BodyFormat {
 public:
-    static constexpr int kVersion = 1;
+    static constexpr int kVersion = 2;
+    // The version a reader must know to read `body` whole.
+    static int versionFor(const Body& body);
     static QString formatName() { return QStringLiteral("ZelkorNoteBody"); }
 
     static QByteArray write(const Body& body);

@@ -172,6 +172,14 @@ bool ParagraphStyle::sameFormat(const ParagraphStyle& other) const {
     return a == b;
 }
 
+bool ListStyle::sameFormat(const ListStyle& other) const {
+    ListStyle a = *this;
+    ListStyle b = other;
+    a.name = b.name;
+    a.standard = b.standard;
+    return a == b;
+}
+
 StyleSheet StyleSheet::standardSheet() {
     StyleSheet sheet;
     sheet.text = fixedTextStyles();
@@ -188,6 +196,10 @@ int StyleSheet::findOrAddText(const TextStyle& style, int first) {
 
 int StyleSheet::findOrAddParagraph(const ParagraphStyle& style, int first) {
     return findOrAdd(paragraph, style, first);
+}
+
+int StyleSheet::findOrAddList(const ListStyle& style, int first) {
+    return findOrAdd(lists, style, first);
 }
 
 } // namespace zk

@@ -76,9 +76,10 @@ struct ParagraphStyle {
     bool sameFormat(const ParagraphStyle& other) const;
 };
 
-// A list style with one level of bullets.
+// A list style: bullets, or numbers counted per level. Deeper levels indent by `leftIndent` each.
 struct ListStyle {
     QString name;
+    bool numbered = false;
     int leftIndent = 24;
     int firstIndent = 0;
     QString markerFont = QStringLiteral("Symbol");
@@ -86,6 +87,7 @@ struct ListStyle {
     bool standard = true;
 
     bool operator==(const ListStyle&) const = default;
+    bool sameFormat(const ListStyle& other) const;
 };
 
 // The style sheet that travels with every note body: the fixed styles (text 0-10, paragraph 0-7, list
@@ -120,6 +122,7 @@ public:
     // style is appended, marked as not standard, and its new number returned.
     int findOrAddText(const TextStyle& style, int first = 0);
     int findOrAddParagraph(const ParagraphStyle& style, int first = 0);
+    int findOrAddList(const ListStyle& style, int first = 0);
 };
 
 } // namespace zk

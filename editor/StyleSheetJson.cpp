@@ -172,7 +172,7 @@ ParagraphStyle paragraphOfJson(const QJsonObject& o) {
 }
 
 QJsonObject listToJson(const ListStyle& s) {
-    return QJsonObject{
+    QJsonObject o{
         {QStringLiteral("name"), s.name},
         {QStringLiteral("leftIndent"), s.leftIndent},
         {QStringLiteral("firstIndent"), s.firstIndent},
@@ -180,11 +180,17 @@ QJsonObject listToJson(const ListStyle& s) {
         {QStringLiteral("markerSize"), s.markerSize},
         {QStringLiteral("standard"), s.standard},
     };
+    // Written only when set: bodies without numbered lists stay readable by readers of format 1.
+    if (s.numbered) {
+        o.insert(QStringLiteral("numbered"), true);
+    }
+    return o;
 }
 
 ListStyle listOfJson(const QJsonObject& o) {
     ListStyle s;
     s.name = textOf(o, QStringLiteral("name"));
+    s.numbered = boolOf(o, QStringLiteral("numbered"));
     s.leftIndent = intOf(o, QStringLiteral("leftIndent"), s.leftIndent, 0, kMaxExtent);
     s.firstIndent = intOf(o, QStringLiteral("firstIndent"), s.firstIndent, -kMaxExtent, kMaxExtent);
     s.markerFont = textOf(o, QStringLiteral("markerFont"), s.markerFont);

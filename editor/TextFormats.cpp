@@ -2,6 +2,8 @@
 
 #include <QBrush>
 #include <QFont>
+#include <algorithm>
+#include <array>
 
 namespace zk {
 
@@ -156,6 +158,20 @@ ParagraphStyle paragraphStyleOf(const QTextBlockFormat& format, const ParagraphS
         format.lineHeightType() == QTextBlockFormat::ProportionalHeight ? qRound(format.lineHeight()) : 100;
     style.background = brushColor(format, QTextFormat::BackgroundBrush);
     return style;
+}
+
+QTextListFormat::Style listLookOf(const ListStyle& list, int level) {
+    static constexpr std::array kBullets{QTextListFormat::ListDisc, QTextListFormat::ListCircle,
+                                         QTextListFormat::ListSquare};
+    static constexpr std::array kNumbers{QTextListFormat::ListDecimal, QTextListFormat::ListLowerAlpha,
+                                         QTextListFormat::ListLowerRoman};
+    const auto at = static_cast<std::size_t>(std::max(level, 0)) % 3;
+    return list.numbered ? kNumbers.at(at) : kBullets.at(at);
+}
+
+bool isNumberedLook(QTextListFormat::Style style) {
+    return style != QTextListFormat::ListDisc && style != QTextListFormat::ListCircle &&
+           style != QTextListFormat::ListSquare && style != QTextListFormat::ListStyleUndefined;
 }
 
 } // namespace zk

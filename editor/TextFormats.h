@@ -5,6 +5,7 @@
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextFormat>
+#include <QTextListFormat>
 
 namespace zk {
 
@@ -22,6 +23,10 @@ enum : int {
     ObjectTag,
     // bool: set on check-points, so that text typed after one is not read as a second check-point.
     Checkpoint,
+    // bool: set on the empty blocks Qt keeps before a table that starts the document, between two tables and
+    // after a table that ends it (and web pages after any table); such a block, still empty beside a table,
+    // is no paragraph of the body.
+    TableSpacer,
 };
 }
 
@@ -29,6 +34,11 @@ enum : int {
 // so QTextEdit::scrollToAnchor finds it. Pictures and check-points carry the look and style number of the
 // text beside them, which text typed after them takes over.
 constexpr int kCheckpointObject = QTextFormat::UserObject + 1;
+
+// How a list of style `list` draws its items at `level`: bullets change shape and numbers change kind from
+// level to level, so nested items stand apart from their parents.
+QTextListFormat::Style listLookOf(const ListStyle& list, int level);
+bool isNumberedLook(QTextListFormat::Style style);
 
 // Sets what Qt draws of a style on `format`, leaving its other properties alone.
 void applyTextLook(QTextCharFormat& format, const TextStyle& style);

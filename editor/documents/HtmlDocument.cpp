@@ -1,12 +1,19 @@
 #include "editor/documents/HtmlDocument.h"
 
+#include "editor/PictureKeys.h"
+#include "editor/TextFormats.h"
+
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QPixmap>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <memory>
 #include <tuple>
 
 namespace zk {
@@ -164,6 +171,15 @@ void readHtml(const QString& html, const QUrl& base, QTextDocument& document) {
     document.setBaseUrl(base);
     document.setHtml(html);
     addPagePictures(document, base);
+    // Qt's reader leaves an empty block after a table where the page has no paragraph.
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block.length() <= 1 && block.previous().isValid() && !QTextCursor(block).currentTable() &&
+            QTextCursor(block.previous()).currentTable()) {
+            QTextBlockFormat format = block.blockFormat();
+            format.setProperty(BodyProperty::TableSpacer, true);
+            QTextCursor(block).setBlockFormat(format);
+        }
+    }
     // Headings and <font size> come as steps relative to the default size, which a note's styles do not
     // know: they become the point sizes they are shown at.
     QList<std::tuple<int, int, QTextCharFormat>> sized;
@@ -190,6 +206,46 @@ void readHtml(const QString& html, const QUrl& base, QTextDocument& document) {
         cursor.setCharFormat(format);
     }
     document.setModified(false);
+}
+
+QByteArray htmlFileOf(const QTextDocument& document, const PictureMap& pictures) {
+    std::unique_ptr<QTextDocument> copy(document.clone());
+    QTextCursor cursor(copy.get());
+    QList<std::tuple<int, int, QTextImageFormat>> pictured;
+    for (QTextBlock block = copy->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.charFormat().isImageFormat()) {
+                pictured.append(
+                    {fragment.position(), fragment.length(), fragment.charFormat().toImageFormat()});
+            }
+        }
+    }
+    for (auto [position, length, format] : std::as_const(pictured)) {
+        QByteArray bytes = pictures.value(pictureKeyOfResource(format.name()));
+        QByteArray kind = QByteArrayLiteral("png");
+        if (bytes.isEmpty()) {
+            const QVariant resource = document.resource(QTextDocument::ImageResource, QUrl(format.name()));
+            const QImage image = resource.userType() == QMetaType::QImage ? resource.value<QImage>()
+                                 : resource.userType() == QMetaType::QPixmap
+                                     ? resource.value<QPixmap>().toImage()
+                                     : QImage();
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+        } else {
+            kind = pictureKeyOfResource(format.name()).section(QLatin1Char('.'), -1).toLatin1();
+            if (kind == "jpg") {
+                kind = QByteArrayLiteral("jpeg");
+            }
+        }
+        format.setName(QStringLiteral("data:image/%1;base64,%2")
+                           .arg(QString::fromLatin1(kind), QString::fromLatin1(bytes.toBase64())));
+        cursor.setPosition(position);
+        cursor.setPosition(position + length, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(format);
+    }
+    return copy->toHtml().toUtf8();
 }
 
 } // namespace zk

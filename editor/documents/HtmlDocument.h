@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/Body.h"
 #include "editor/documents/TextEncoding.h"
 
 #include <QByteArray>
@@ -33,5 +34,9 @@ bool isHtmlDocument(const QString& path, const QByteArray& head);
 // Lays `html` out in `document`, replacing what it held. Pictures in data: addresses, and those in files
 // beside the page (relative to `base`), become image resources; addresses on the network are not fetched.
 void readHtml(const QString& html, const QUrl& base, QTextDocument& document);
+
+// A web page of `document` in UTF-8, as readHtml reads it back: Qt's HTML with every picture inside as a
+// data: address, its bytes from `pictures` when its resource names one of our picture keys.
+QByteArray htmlFileOf(const QTextDocument& document, const PictureMap& pictures);
 
 } // namespace zk

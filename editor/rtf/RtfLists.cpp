@@ -58,7 +58,7 @@ void RtfListTable::overrideWord(const QByteArray& word, bool hasParam, int param
     }
 }
 
-std::optional<QTextListFormat::Style> RtfListTable::bulletStyle(int ls, int level) const {
+std::optional<QTextListFormat::Style> RtfListTable::listStyle(int ls, int level) const {
     for (const Override& entry : overrides_) {
         if (entry.ls != ls) {
             continue;
@@ -72,10 +72,23 @@ std::optional<QTextListFormat::Style> RtfListTable::bulletStyle(int ls, int leve
                 return std::nullopt;
             }
             const Level& shown = list.levels.at(std::min<qsizetype>(level, list.levels.size() - 1));
-            if (shown.numbering != RtfNumbering::kBullet) {
+            switch (shown.numbering) {
+            case RtfNumbering::kBullet:
+                return styleOfBullet(shown.text);
+            case RtfNumbering::kDecimal:
+            case RtfNumbering::kDecimalZero:
+                return QTextListFormat::ListDecimal;
+            case RtfNumbering::kUpperRoman:
+                return QTextListFormat::ListUpperRoman;
+            case RtfNumbering::kLowerRoman:
+                return QTextListFormat::ListLowerRoman;
+            case RtfNumbering::kUpperLetter:
+                return QTextListFormat::ListUpperAlpha;
+            case RtfNumbering::kLowerLetter:
+                return QTextListFormat::ListLowerAlpha;
+            default:
                 return std::nullopt;
             }
-            return styleOfBullet(shown.text);
         }
         return std::nullopt;
     }

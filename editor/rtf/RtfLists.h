@@ -24,6 +24,7 @@ constexpr int kUpperRoman = 1;
 constexpr int kLowerRoman = 2;
 constexpr int kUpperLetter = 3;
 constexpr int kLowerLetter = 4;
+constexpr int kDecimalZero = 22;
 constexpr int kBullet = 23;
 } // namespace RtfNumbering
 
@@ -38,9 +39,10 @@ public:
     // A control word inside \listoverridetable.
     void overrideWord(const QByteArray& word, bool hasParam, int param);
 
-    // The bullet of items of override `ls` at `level`; nothing when the file defines no such list or that
-    // level is numbered (numbers are kept as the item's text, which a note can show).
-    std::optional<QTextListFormat::Style> bulletStyle(int ls, int level) const;
+    // How items of override `ls` at `level` are marked: a bullet, or numbers in decimal, letters or roman
+    // numerals. Nothing when the file defines no such list or numbers that level in another way (those
+    // numbers are kept as the item's text, which a note can show).
+    std::optional<QTextListFormat::Style> listStyle(int ls, int level) const;
 
     // The bullet style a marker character stands for (a disc for any character not known here).
     static QTextListFormat::Style styleOfBullet(const QString& marker);

@@ -15,6 +15,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
+#include <QTextTable>
 #include <QUrl>
 #include <vector>
 
@@ -28,6 +29,15 @@ constexpr qint64 kLargestRtfFile = 256 * 1024 * 1024;
 constexpr double kTwipsPerPixel = 15.0;
 constexpr int kFurthestIndent = 10000;   // pixels
 constexpr qsizetype kLongestName = 1024; // of a bookmark or check-point tag
+constexpr int kMostColumns = 64;
+
+// The cells of a table row as \trowd ... \cellx define them.
+struct RtfRowDefinition {
+    QList<int> rights; // each cell's right edge, twips
+    QList<int> widths; // pixels; 0: the cell fits its contents
+    bool fitNext = false;
+    bool header = false;
+};
 
 int pixels(int twips) {
     return std::clamp(qRound(twips / kTwipsPerPixel), -kFurthestIndent, kFurthestIndent);
@@ -294,7 +304,7 @@ private:
             break;
         }
         if (documentWord(w, token) || characterWord(w, token, group.chars) ||
-            paragraphWord(w, token, group.paragraph)) {
+            paragraphWord(w, token, group.paragraph) || rowWord(w, token)) {
             return;
         }
         textWord(w);
@@ -490,26 +500,68 @@ private:
         return true;
     }
 
+    // The row definition words: \trowd starts a row's definition, \cellx ends each cell's, \trhdr marks a
+    // header row, \clftsWidth1 a cell that fits its contents.
+    bool rowWord(const QByteArray& w, const RtfToken& token) {
+        if (w == "trowd") {
+            row_ = RtfRowDefinition{};
+            // Simpler writers mark no paragraph \intbl: a row definition starts the row's paragraphs.
+            state().paragraph.inTable = true;
+        } else if (w == "cellx" && token.hasParam) {
+            const int left = row_.rights.isEmpty() ? 0 : row_.rights.last();
+            row_.widths.append(row_.fitNext ? 0 : std::clamp(pixels(token.param - left), 0, 10000));
+            row_.rights.append(token.param);
+            row_.fitNext = false;
+        } else if (w == "clftsWidth") {
+            row_.fitNext = token.hasParam && token.param == 1;
+        } else if (w == "trhdr") {
+            row_.header = true;
+        } else {
+            return false;
+        }
+        return true;
+    }
+
     void textWord(const QByteArray& w) {
-        if (w == "par" && !groups_.empty() && state().paragraph.inTable) {
-            // A paragraph mark inside a cell: a line break if more of the cell follows, nothing at its end.
+        const bool inTable = !groups_.empty() && state().paragraph.inTable;
+        if ((w == "par" || w == "sect" || w == "column" || w == "page") && inTable && groups_.size() > 0 &&
+            state().destination == RtfDestination::Text) {
+            // A paragraph mark inside a cell ends a paragraph of the cell only when more of the cell
+            // follows; writers also put one before the cell mark.
+            placeForContent(true);
             cellBreakPending_ = true;
+            cellParagraph_ = state().paragraph;
+            pageBreakPending_ = pageBreakPending_ || w == "page";
         } else if (w == "cell" || w == "nestcell") {
-            cellBreakPending_ = false;
-            addCharacter(u'\t');
+            if (!groups_.empty() && state().destination == RtfDestination::Text) {
+                // A paragraph mark right before the cell mark ends the cell's last paragraph, no new one.
+                const bool marked = std::exchange(cellBreakPending_, false);
+                placeForContent(true);
+                const RtfParagraphState paragraph = marked ? cellParagraph_ : state().paragraph;
+                setParagraphFormat(paragraph, blockFormat(paragraph));
+                pageBreakPending_ = false;
+                cellEnded_ = true;
+            }
         } else if (w == "par" || w == "sect" || w == "column") {
+            placeForContent(inTable);
             endParagraph();
         } else if (w == "page") {
+            placeForContent(inTable);
             endParagraph();
             pageBreakPending_ = true;
         } else if (w == "row" || w == "nestrow") {
-            cellBreakPending_ = false;
-            state().paragraph.inTable = false;
-            // A row's last cell mark would leave a tab at the end of its line.
-            if (!cursor_.block().text().isEmpty() && cursor_.block().text().endsWith(QLatin1Char('\t'))) {
-                cursor_.deletePreviousChar();
+            if (table_) {
+                cellBreakPending_ = false;
+                cellEnded_ = false;
+                rowEnded_ = true;
+                if (row_.header && tableRow_ == headerRows_) {
+                    ++headerRows_;
+                    QTextTableFormat format = table_->format();
+                    format.setHeaderRowCount(headerRows_);
+                    table_->setFormat(format);
+                }
             }
-            endParagraph();
+            state().paragraph.inTable = false;
         } else if (const auto found = specialCharacters().constFind(w);
                    found != specialCharacters().constEnd()) {
             if (skip_ > 0) {
@@ -615,9 +667,7 @@ private:
         switch (group.destination) {
         case RtfDestination::Text:
             if (!group.chars.hidden) {
-                if (std::exchange(cellBreakPending_, false)) {
-                    cursor_.insertText(QString(QChar::LineSeparator), characterFormat(group));
-                }
+                placeForContent(group.paragraph.inTable);
                 cursor_.insertText(text, characterFormat(group));
                 paragraphState_ = group.paragraph;
                 anchorTag_.reset();
@@ -625,6 +675,9 @@ private:
             break;
         case RtfDestination::ListText:
             if (!group.chars.hidden) {
+                // The marker's group starts a paragraph format of its own: the paragraph it marks is
+                // the group around it.
+                placeForContent(groups_.size() >= 2 && groups_[groups_.size() - 2].paragraph.inTable);
                 if (listTextFrom_ < 0) {
                     listTextFrom_ = cursor_.position();
                 }
@@ -759,7 +812,7 @@ private:
         ++paragraphs_;
     }
 
-    // Where a paragraph sits in a bulleted list the file defines: the list's key and the level.
+    // Where a paragraph sits in a list the file defines: the list's key and the level.
     static constexpr int kOldList = -1;   // the older \pn form
     static constexpr int kTypedList = -2; // bullets typed as text
     struct ListPlace {
@@ -771,7 +824,7 @@ private:
     std::optional<ListPlace> listPlace(const RtfParagraphState& paragraph) const {
         if (paragraph.listOverride > 0) {
             const std::optional<QTextListFormat::Style> style =
-                lists_.bulletStyle(paragraph.listOverride, paragraph.listLevel);
+                lists_.listStyle(paragraph.listOverride, paragraph.listLevel);
             if (style) {
                 return ListPlace{paragraph.listOverride, paragraph.listLevel, *style};
             }
@@ -783,9 +836,8 @@ private:
         return std::nullopt;
     }
 
-    // Gives the paragraph at the cursor its format and, in a bulleted list, makes it an item of that list.
-    // Its marker text then goes, as the list draws the marker; numbered items keep their number as text,
-    // because a note's lists are bulleted only.
+    // Gives the paragraph at the cursor its format and, in a list, makes it an item of that list. Its marker
+    // text then goes, as the list draws the marker.
     void setParagraphFormat(const RtfParagraphState& paragraph, QTextBlockFormat format) {
         // A new block takes over the list of the block it was split from.
         if (QTextList* inherited = cursor_.currentList()) {
@@ -861,6 +913,7 @@ private:
         if (group.chars.hidden) {
             return;
         }
+        placeForContent(group.paragraph.inTable);
         QTextCharFormat format = characterFormat(group);
         format.clearProperty(QTextFormat::AnchorHref);
         format.setObjectType(kCheckpointObject);
@@ -914,15 +967,101 @@ private:
         }
         const RtfGroupState& group = state();
         if (group.destination == RtfDestination::Text) {
+            placeForContent(state().paragraph.inTable);
             cursor_.insertImage(format);
             paragraphState_ = group.paragraph;
         }
     }
 
     // The last paragraph of a document needs no paragraph mark; a mark at the very end ends the one before.
+    // Moves the cursor to where content of a paragraph in (or out of) a table goes: into the table being
+    // read, at its next cell or a new row, or out of it.
+    void placeForContent(bool inTable) {
+        if (!inTable) {
+            if (table_) {
+                leaveTable();
+            }
+            return;
+        }
+        if (!table_) {
+            startTable();
+        } else if (rowEnded_) {
+            table_->appendRows(1);
+            ++tableRow_;
+            tableColumn_ = 0;
+            rowEnded_ = false;
+            if (table_->columns() < row_.widths.size()) {
+                table_->appendColumns(
+                    static_cast<int>(std::min<qsizetype>(row_.widths.size(), kMostColumns)) -
+                    table_->columns());
+            }
+            cursor_ = table_->cellAt(tableRow_, 0).firstCursorPosition();
+        } else if (cellEnded_) {
+            cellEnded_ = false;
+            if (tableColumn_ + 1 < kMostColumns) {
+                ++tableColumn_;
+            }
+            if (tableColumn_ >= table_->columns()) {
+                table_->appendColumns(1);
+            }
+            cursor_ = table_->cellAt(tableRow_, tableColumn_).firstCursorPosition();
+        } else if (cellBreakPending_) {
+            cellBreakPending_ = false;
+            setParagraphFormat(cellParagraph_, blockFormat(cellParagraph_));
+            pageBreakPending_ = false;
+            cursor_.insertBlock();
+        }
+    }
+
+    void startTable() {
+        const QTextBlock block = cursor_.block();
+        const QTextBlock before = block.previous();
+        // The paragraph the table is read into is empty: the table takes its place instead of following it.
+        if (block.length() <= 1 && before.isValid() && !QTextCursor(before).currentTable()) {
+            cursor_.deletePreviousChar();
+        } else if (block.length() <= 1) {
+            markSpacer(block);
+        }
+        QTextTableFormat format;
+        format.setBorder(1);
+        format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+        format.setBorderCollapse(true);
+        format.setCellSpacing(0);
+        format.setCellPadding(4);
+        QList<QTextLength> widths;
+        for (const int width : row_.widths.mid(0, kMostColumns)) {
+            widths.append(width > 0 ? QTextLength(QTextLength::FixedLength, width) : QTextLength());
+        }
+        format.setColumnWidthConstraints(widths);
+        const int columns = std::max(1, static_cast<int>(widths.size()));
+        table_ = cursor_.insertTable(1, columns, format);
+        tableRow_ = tableColumn_ = headerRows_ = 0;
+        rowEnded_ = cellEnded_ = cellBreakPending_ = false;
+        openLists_.clear();
+    }
+
+    void leaveTable() {
+        cursor_.setPosition(table_->lastPosition() + 1);
+        table_ = nullptr;
+        rowEnded_ = cellEnded_ = cellBreakPending_ = false;
+        openLists_.clear();
+    }
+
+    static void markSpacer(const QTextBlock& block) {
+        QTextBlockFormat format = block.blockFormat();
+        format.setProperty(BodyProperty::TableSpacer, true);
+        QTextCursor(block).setBlockFormat(format);
+    }
+
     void finish() {
+        if (table_) {
+            leaveTable();
+        }
         cursor_.movePosition(QTextCursor::End);
-        if (paragraphs_ > 0 && cursor_.block().length() <= 1) {
+        const QTextBlock before = cursor_.block().previous();
+        if (before.isValid() && QTextCursor(before).currentTable() && cursor_.block().length() <= 1) {
+            markSpacer(cursor_.block());
+        } else if (paragraphs_ > 0 && cursor_.block().length() <= 1) {
             cursor_.deletePreviousChar();
         } else {
             setParagraphFormat(paragraphState_, blockFormat(paragraphState_));
@@ -954,7 +1093,15 @@ private:
     int pictures_ = 0;
     int paragraphs_ = 0;
     bool pageBreakPending_ = false;
-    bool cellBreakPending_ = false; // a paragraph mark inside a table cell, not yet known to end the cell
+    bool cellBreakPending_ = false;   // a paragraph mark inside a table cell, not yet known to end the cell
+    RtfParagraphState cellParagraph_; // the paragraph that mark ends
+    RtfRowDefinition row_;
+    QTextTable* table_ = nullptr; // the table being read
+    int tableRow_ = 0;
+    int tableColumn_ = 0;
+    int headerRows_ = 0;
+    bool cellEnded_ = false; // a cell mark: the next content goes to the next cell
+    bool rowEnded_ = false;  // a row mark: the next content of the table goes to a new row
     RtfParagraphState paragraphState_;
     RtfListTable lists_;
     QHash<QPair<int, int>, QTextList*> openLists_; // by \ls number and level

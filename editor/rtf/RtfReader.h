@@ -16,12 +16,12 @@ namespace zk {
 // character sets (\ansicpg, \fcharset; \uN with \ucN), colours, bold, italic, underline, strike-out, sizes,
 // the associated properties of high-ANSI and double-byte runs (\ab, \ai, \aul, \af, \afs after \hich or
 // \dbch), super- and subscript, hidden text (left out), paragraphs with alignment, indents, spacing and page
-// breaks, tabs and line breaks, tables (one paragraph per row, cells separated by tabs, paragraph marks
-// inside a cell as line breaks), PNG and JPEG pictures (image resources holding the picture's own bytes),
-// HYPERLINK fields (anchors), bulleted lists (\listtable with \ls and \ilvl, the older \pnlvlblt, or a bullet
-// and a tab typed before the text) as lists whose level is the list's indent less one, and bookmarks as
-// check-points. Numbered items keep their number as text, as a note's lists are bulleted only. Other
-// destinations are skipped.
+// breaks, tabs and line breaks, tables (\intbl paragraphs, \cell and \row, column widths from \cellx,
+// header rows from \trhdr) as QTextTables whose cells keep their paragraphs, PNG and JPEG pictures (image
+// resources holding the picture's own bytes), HYPERLINK fields (anchors), lists (\listtable with \ls and
+// \ilvl, the older \pnlvlblt, or a bullet and a tab typed before the text) as lists whose level is the
+// list's indent less one, bulleted or numbered in decimal, letters or roman numerals, and bookmarks as
+// check-points. Items numbered in other ways keep their number as text. Other destinations are skipped.
 //
 // Damaged input is read as far as it goes: braces that do not balance are forgiven. Errors: the bytes are not
 // RTF, or groups nest deeper than kDeepestGroup (refused rather than followed, so hostile nesting costs

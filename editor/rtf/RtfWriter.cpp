@@ -12,8 +12,10 @@
 #include <QImageReader>
 #include <QPixmap>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
+#include <QTextTable>
 #include <QUrl>
 #include <array>
 #include <optional>
@@ -23,6 +25,8 @@ namespace zk {
 namespace {
 
 constexpr int kTwipsPerPixel = 15;
+// The width a table's fitted columns share: a page's text width at the default margins.
+constexpr int kPageTextWidth = 640;
 constexpr qsizetype kHexLine = 128;
 // A level's text holds at most 255 characters; prefix and suffix of a number stay far below it.
 constexpr qsizetype kLongestAffix = 32;
@@ -72,7 +76,12 @@ public:
         writeListTables();
         out_.append("\\viewkind4\n");
         for (QTextBlock block = document_.begin(); block.isValid(); block = block.next()) {
-            writeBlock(block);
+            if (QTextTable* table = outerTable(block)) {
+                writeTable(*table);
+                block = document_.findBlock(table->lastPosition());
+            } else if (!isSpacer(block)) {
+                writeBlock(block, false, "\\par");
+            }
         }
         out_.append("}\n");
         return out_;
@@ -372,12 +381,84 @@ private:
         out_.append(' ');
     }
 
-    void writeBlock(const QTextBlock& block) {
+    // A table inside a cell is written as paragraphs of the outer cell: RTF readers differ too much on
+    // nested tables.
+    static QTextTable* outerTable(const QTextBlock& block) {
+        QTextTable* found = nullptr;
+        for (QTextFrame* frame = QTextCursor(block).currentFrame(); frame; frame = frame->parentFrame()) {
+            if (auto* table = qobject_cast<QTextTable*>(frame)) {
+                found = table;
+            }
+        }
+        return found;
+    }
+
+    // The empty block Qt keeps before a table that starts the document, between tables and after one that
+    // ends it: no paragraph of the note.
+    static bool isSpacer(const QTextBlock& block) {
+        return block.blockFormat().boolProperty(BodyProperty::TableSpacer) && block.length() <= 1;
+    }
+
+    // Each row is defined before its cells (\trowd ... \cellx), each cell's paragraphs are marked \intbl,
+    // the last one ended by \cell, and \row ends the row. Columns without a width of their own share the
+    // page's width and are marked as fitting their contents.
+    void writeTable(const QTextTable& table) {
+        const QTextTableFormat format = table.format();
+        const QList<QTextLength> widths = format.columnWidthConstraints();
+        const int columns = table.columns();
+        const int fitted = twips(kPageTextWidth) / std::max(1, columns);
+        for (int row = 0; row < table.rows(); ++row) {
+            out_.append("\\trowd\\trgaph60\\trleft0");
+            if (row < format.headerRowCount()) {
+                out_.append("\\trhdr");
+            }
+            int right = 0;
+            for (int column = 0; column < columns; ++column) {
+                const QTextLength width = widths.value(column);
+                const bool fixed = width.type() == QTextLength::FixedLength && width.rawValue() > 0;
+                const int cell = fixed ? twips(width.rawValue()) : fitted;
+                right += cell;
+                out_.append("\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10"
+                            "\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10");
+                if (fixed) {
+                    out_.append("\\clftsWidth3\\clwWidth").append(QByteArray::number(cell));
+                } else {
+                    out_.append("\\clftsWidth1");
+                }
+                out_.append("\\cellx").append(QByteArray::number(right));
+            }
+            out_.append('\n');
+            for (int column = 0; column < columns; ++column) {
+                const QTextTableCell cell = table.cellAt(row, column);
+                // A cell spanning several is written where it starts; the cells it covers stay empty.
+                if (cell.row() != row || cell.column() != column) {
+                    out_.append("\\pard\\intbl\\cell\n");
+                    continue;
+                }
+                const QTextBlock last = document_.findBlock(cell.lastPosition());
+                for (QTextBlock block = document_.findBlock(cell.firstPosition()); block.isValid();
+                     block = block.next()) {
+                    writeBlock(block, true, block == last ? "\\cell" : "\\par");
+                    if (block == last) {
+                        break;
+                    }
+                }
+            }
+            out_.append("\\row\n");
+        }
+    }
+
+    void writeBlock(const QTextBlock& block, bool inTable, const char* end) {
         const QTextBlockFormat format = block.blockFormat();
+        writeParagraphFormat(block);
+        if (inTable) {
+            out_.append("\\intbl");
+        }
+        // The marker comes after the paragraph's own format, as word processors write it, so that readers
+        // know the paragraph (and its table cell) it marks.
         if (const QTextList* list = block.textList()) {
             writeListText(block, *list);
         }
-        writeParagraphFormat(block);
         if (format.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth)) {
             const int width = qBound(1, format.intProperty(BodyProperty::LineWidth), 100);
             const QColor color = format.colorProperty(BodyProperty::LineColor);
@@ -395,10 +476,10 @@ private:
         if (!wroteText) {
             out_.append('{');
             writeCharacterFormat(block.charFormat());
-            out_.append("\\par}\n");
+            out_.append(end).append("}\n");
             return;
         }
-        out_.append("\\par\n");
+        out_.append(end).append('\n');
     }
 
     // Writes one fragment; false when it holds nothing RTF can carry.

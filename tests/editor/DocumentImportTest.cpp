@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
@@ -219,7 +220,13 @@ TEST(SaveDocumentAs, WritesUtf8TextAndRichTextThatReadsBack) {
         saveDocumentAs(document, pictures, text, {DocumentTarget::Kind::Text}, DocumentConverters()).ok());
     const QByteArray bytes = test::readBytes(text);
     EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
-    QString expected = document.toPlainText().remove(QChar::ObjectReplacementCharacter) + QLatin1Char('\n');
+    // List items start with their marker.
+    QString expected;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        expected +=
+            (block.textList() ? QStringLiteral("\u2022 ") : QString()) + block.text() + QLatin1Char('\n');
+    }
+    expected.remove(QChar::ObjectReplacementCharacter).replace(QChar::LineSeparator, QLatin1Char('\n'));
     EXPECT_EQ(QString::fromUtf8(bytes), expected.replace(QChar::Nbsp, QLatin1Char(' ')));
 
     const QString rich = dir.filePath(QStringLiteral("note.rtf"));

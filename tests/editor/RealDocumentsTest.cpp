@@ -266,7 +266,7 @@ TEST(RealDocuments, MetafilePicturesAreDrawnByTheOfficeSuite) {
 }
 
 // pandoc writes bullets as a bullet and a tab, and ends every cell with a paragraph mark: the bullets are
-// list items, and each table row stays one paragraph with its cells apart by tabs.
+// list items, and the table keeps its rows and cells, one paragraph each.
 TEST(RealDocuments, PandocListsAndTableRowsKeepTheirShape) {
     const QString pandoc = QStandardPaths::findExecutable(QStringLiteral("pandoc"));
     if (pandoc.isEmpty()) {
@@ -282,13 +282,16 @@ TEST(RealDocuments, PandocListsAndTableRowsKeepTheirShape) {
     const Result<ImportedDocument> imported = loadDocument(
         markdown, DocumentConverters({DocumentConverter(DocumentConverter::Kind::Pandoc, pandoc)}));
     ASSERT_TRUE(imported.ok()) << imported.error().text().toStdString();
-    EXPECT_EQ(
-        paragraphsOf(imported->body),
-        (QStringList{QStringLiteral("第一项"), QStringLiteral("second 粗体"), QStringLiteral("名称\t值"),
-                     QStringLiteral("台北\t2"), QStringLiteral("Beijing\t3"), QStringLiteral("after")}));
+    EXPECT_EQ(paragraphsOf(imported->body),
+              (QStringList{QStringLiteral("第一项"), QStringLiteral("second 粗体"), QStringLiteral("名称"),
+                           QStringLiteral("值"), QStringLiteral("台北"), QStringLiteral("2"),
+                           QStringLiteral("Beijing"), QStringLiteral("3"), QStringLiteral("after")}));
     EXPECT_GE(paragraphHolding(imported->body, QStringLiteral("第一项"))->list, 0);
     EXPECT_GE(paragraphHolding(imported->body, QStringLiteral("second"))->list, 0);
     EXPECT_LT(paragraphHolding(imported->body, QStringLiteral("台北"))->list, 0);
+    EXPECT_EQ(paragraphHolding(imported->body, QStringLiteral("台北"))->cell, (TableCellPlace{0, 1, 0}));
+    EXPECT_EQ(paragraphHolding(imported->body, QStringLiteral("3"))->cell, (TableCellPlace{0, 2, 1}));
+    EXPECT_FALSE(paragraphHolding(imported->body, QStringLiteral("after"))->cell);
     EXPECT_TRUE(styleOf(imported->body, QStringLiteral("粗体")).bold);
 }
 

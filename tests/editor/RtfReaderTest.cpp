@@ -9,6 +9,7 @@
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTextList>
+#include <QTextTable>
 #include <gtest/gtest.h>
 
 namespace zk {
@@ -78,7 +79,7 @@ TEST(RtfReader, ReadsEveryFileOfTheCorpusWithItsText) {
          {QStringLiteral("Include www link http://www.cnn.com/"), QStringLiteral("Hyperlink within doc")}},
         {"RtfPipe__Issue42.rtf", {QStringLiteral("Overview of Policy/Claims")}},
         {"RtfPipe__Issue53.rtf", {QStringLiteral("1)\tD")}},
-        {"RtfPipe__ListWord.rtf", {QStringLiteral("Bullet 2"), QStringLiteral("2.\tList 2")}},
+        {"RtfPipe__ListWord.rtf", {QStringLiteral("Bullet 2"), QStringLiteral("List 2")}},
         {"striprtf__Example_text.rtf", {}},
         {"striprtf__Speiseplan_KW_32-33_Eybl.rtf", {}},
         {"striprtf__ansicpg1250.rtf", {}},
@@ -157,9 +158,6 @@ TEST(RtfReader, DecodesCodePagesAndUnicodeEscapes) {
         {"hidden text and skipped destinations",
          "{\\rtf1{\\info{\\title T}}{\\*\\unknown junk}{\\v hidden}shown{\\footnote note}}",
          QStringLiteral("shown")},
-        {"table rows as tab-separated lines",
-         "{\\rtf1\\trowd\\cellx100\\cellx200 a\\cell b\\cell\\row\\trowd c\\cell d\\cell\\row}",
-         QStringLiteral("a\tb\nc\td")},
         {"old paragraph mark", "{\\rtf1 one\\\ntwo}", QStringLiteral("one\ntwo")},
         {"final paragraph mark ends the last paragraph", "{\\rtf1 one\\par two\\par}",
          QStringLiteral("one\ntwo")},
@@ -242,7 +240,43 @@ QTextBlock blockHolding(const QTextDocument& document, const QString& text) {
     return {};
 }
 
-TEST(RtfReader, ReadsBulletedListsAsListsAndKeepsNumbersAsText) {
+QString cellText(const QTextTable& table, int row, int column) {
+    QTextCursor cursor = table.cellAt(row, column).firstCursorPosition();
+    cursor.setPosition(table.cellAt(row, column).lastCursorPosition().position(), QTextCursor::KeepAnchor);
+    return cursor.selectedText();
+}
+
+// Rows and cells as word processors write them (\intbl paragraphs), and as simpler writers do (\trowd
+// without \intbl); a cell of two paragraphs, a header row, a fixed and a fitted column.
+TEST(RtfReader, ReadsTablesAsTables) {
+    const QList<QByteArray> sources = {
+        "{\\rtf1 before\\par\\trowd\\trhdr\\cellx1500\\clftsWidth1\\cellx3000\\pard\\intbl a\\cell "
+        "b1\\par b2\\cell\\row\\trowd\\cellx1500\\clftsWidth1\\cellx3000\\pard\\intbl c\\cell d\\cell\\row"
+        "\\pard after\\par}",
+        "{\\rtf1 before\\par\\trowd\\trhdr\\cellx1500\\clftsWidth1\\cellx3000 a\\cell b1\\par b2\\cell\\row"
+        "\\trowd\\cellx1500\\clftsWidth1\\cellx3000 c\\cell d\\cell\\row\\pard after\\par}"};
+    for (const QByteArray& rtf : sources) {
+        QTextDocument document;
+        ASSERT_TRUE(RtfReader::read(rtf, document).ok());
+        const QTextTable* table = QTextCursor(blockHolding(document, QStringLiteral("a"))).currentTable();
+        ASSERT_NE(table, nullptr) << rtf.constData();
+        EXPECT_EQ(table->rows(), 2);
+        EXPECT_EQ(table->columns(), 2);
+        EXPECT_EQ(table->format().headerRowCount(), 1);
+        const QList<QTextLength> widths = table->format().columnWidthConstraints();
+        ASSERT_EQ(widths.size(), 2);
+        EXPECT_EQ(widths.at(0), QTextLength(QTextLength::FixedLength, 100));
+        EXPECT_EQ(widths.at(1).type(), QTextLength::VariableLength);
+        EXPECT_EQ(cellText(*table, 0, 0), QStringLiteral("a"));
+        EXPECT_EQ(cellText(*table, 0, 1), QStringLiteral("b1\u2029b2"));
+        EXPECT_EQ(cellText(*table, 1, 1), QStringLiteral("d"));
+        EXPECT_EQ(document.begin().text(), QStringLiteral("before"));
+        EXPECT_EQ(document.lastBlock().text(), QStringLiteral("after"));
+        EXPECT_EQ(QTextCursor(document.lastBlock().previous()).currentTable(), table);
+    }
+}
+
+TEST(RtfReader, ReadsBulletedAndNumberedListsAsLists) {
     // Word's \ls lists and the older \pn form of simpler writers.
     QTextDocument word;
     ASSERT_TRUE(RtfReader::readFile(corpusDir() + QStringLiteral("/RtfPipe__ListWord.rtf"), word).ok());
@@ -251,8 +285,9 @@ TEST(RtfReader, ReadsBulletedListsAsListsAndKeepsNumbersAsText) {
     EXPECT_EQ(bullet.textList()->format().style(), QTextListFormat::ListDisc);
     EXPECT_EQ(bullet.text(), QStringLiteral("Bullet 2")); // the list draws the marker
     const QTextBlock numbered = blockHolding(word, QStringLiteral("List 2"));
-    EXPECT_EQ(numbered.textList(), nullptr);
-    EXPECT_EQ(numbered.text(), QStringLiteral("2.\tList 2"));
+    ASSERT_NE(numbered.textList(), nullptr);
+    EXPECT_EQ(numbered.textList()->format().style(), QTextListFormat::ListDecimal);
+    EXPECT_EQ(numbered.text(), QStringLiteral("List 2"));
 
     QTextDocument old;
     ASSERT_TRUE(RtfReader::readFile(corpusDir() + QStringLiteral("/RtfPipe__Issue53.rtf"), old).ok());
@@ -282,9 +317,14 @@ TEST(RtfReader, ReadsBulletedListsAsListsAndKeepsNumbersAsText) {
         {"a bulleted level", circles + "{\\listtext o\\tab}\\pard\\ls3\\ilvl0 item\\par}",
          QStringLiteral("item"), true},
         {"a numbered level of the same list", circles + "{\\listtext 1.\\tab}\\pard\\ls3\\ilvl1 item\\par}",
-         QStringLiteral("1.\titem"), false},
+         QStringLiteral("item"), true},
         {"a level deeper than the list has shows its deepest",
-         circles + "{\\listtext 1.\\tab}\\pard\\ls3\\ilvl8 item\\par}", QStringLiteral("1.\titem"), false},
+         circles + "{\\listtext 1.\\tab}\\pard\\ls3\\ilvl8 item\\par}", QStringLiteral("item"), true},
+        {"a level numbered in a way lists cannot draw keeps its number as text",
+         "{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc35{\\leveltext\\'02\\'00\\u12289?;}}\\listid7}}"
+         "{\\*\\listoverridetable{\\listoverride\\listid7\\ls3}}{\\listtext \\u19968?\\u12289?\\tab}"
+         "\\pard\\ls3 item\\par}",
+         QStringLiteral("\u4E00\u3001\titem"), false},
         {"a paragraph after \\pard leaves the list", circles + "\\pard\\ls3 one\\par\\pard item\\par}",
          QStringLiteral("item"), false},
         {"the last paragraph needs no mark", circles + "\\pard\\ls3 item}", QStringLiteral("item"), true},
@@ -324,13 +364,22 @@ TEST(RtfReader, AppliesAssociatedPropertiesToTheRunsTheyGovern) {
               QStringList{QStringLiteral("SimSun")});
 }
 
-// Rows stay one paragraph with tab-separated cells, also where each cell ends in a paragraph mark.
-TEST(RtfReader, KeepsTableRowsAsOneParagraphEach) {
+// pandoc ends each cell with a paragraph mark: it ends the cell's last paragraph and makes no empty one.
+TEST(RtfReader, KeepsCellsWhoseParagraphsAllEndInAMark) {
     const QByteArray rtf =
         "{\\rtf1 before\\par{\\trowd\\cellx100\\cellx200\\intbl{{\\pard\\intbl a\\par}\\cell}"
         "{{\\pard\\intbl b\\par c\\par}\\cell}\\intbl\\row}"
         "{\\trowd\\cellx100\\cellx200\\pard\\intbl d\\cell e\\cell\\row}\\pard after\\par}";
-    EXPECT_EQ(read(rtf), QStringLiteral("before\na\tb\u2028c\nd\te\nafter"));
+    QTextDocument document;
+    ASSERT_TRUE(RtfReader::read(rtf, document).ok());
+    const QTextTable* table = QTextCursor(blockHolding(document, QStringLiteral("a"))).currentTable();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->rows(), 2);
+    EXPECT_EQ(table->columns(), 2);
+    EXPECT_EQ(cellText(*table, 0, 0), QStringLiteral("a"));
+    EXPECT_EQ(cellText(*table, 0, 1), QStringLiteral("b\u2029c"));
+    EXPECT_EQ(cellText(*table, 1, 0), QStringLiteral("d"));
+    EXPECT_EQ(read(rtf), QStringLiteral("before\na\nb\nc\nd\ne\nafter"));
 }
 
 TEST(RtfReader, ReadsBookmarksAsCheckpoints) {

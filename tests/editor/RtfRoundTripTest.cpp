@@ -252,7 +252,7 @@ TEST(RtfRoundTrip, NestedAndNumberedListsAreListsToOtherReaders) {
         "<li>Sub b</li></ol></li><li>Third</li></ol><p>End</p>"));
     const QByteArray rtf = RtfWriter::write(document);
 
-    // Ours: bulleted levels are lists again; numbered items keep their numbers as text.
+    // Ours: bulleted and numbered levels are lists again.
     QTextDocument back;
     ASSERT_TRUE(RtfReader::read(rtf, back).ok());
     QStringList shown;
@@ -264,9 +264,9 @@ TEST(RtfRoundTrip, NestedAndNumberedListsAreListsToOtherReaders) {
     EXPECT_EQ(shown,
               (QStringList{QStringLiteral("Intro"), QStringLiteral("1:Apple"), QStringLiteral("1:Pear"),
                            QStringLiteral("2:Inner one"), QStringLiteral("2:Inner two"),
-                           QStringLiteral("1:Plum"), QStringLiteral("Between"), QStringLiteral("1.\tFirst"),
-                           QStringLiteral("2.\tSecond"), QStringLiteral("a.\tSub a"),
-                           QStringLiteral("b.\tSub b"), QStringLiteral("3.\tThird"), QStringLiteral("End")}))
+                           QStringLiteral("1:Plum"), QStringLiteral("Between"), QStringLiteral("1:First"),
+                           QStringLiteral("1:Second"), QStringLiteral("2:Sub a"), QStringLiteral("2:Sub b"),
+                           QStringLiteral("1:Third"), QStringLiteral("End")}))
         << rtf.toStdString();
     EXPECT_EQ(back.begin().next().next().next().textList()->format().style(), QTextListFormat::ListCircle);
 

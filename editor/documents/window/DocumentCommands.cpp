@@ -16,6 +16,7 @@ namespace {
 // The filters every save offers before the converters' formats.
 const DocumentFormat kTextFormat{QStringLiteral("TXT"), {QStringLiteral("txt")}};
 const DocumentFormat kRichTextFormat{QStringLiteral("RTF"), {QStringLiteral("rtf")}};
+const DocumentFormat kWebPageFormat{QStringLiteral("HTML"), {QStringLiteral("html"), QStringLiteral("htm")}};
 
 } // namespace
 
@@ -65,7 +66,7 @@ QList<ImportedFile> DocumentCommands::takeIn(const QStringList& paths, ImportSte
 bool DocumentCommands::saveNoteAsDocument(const QString& title, const QString& noteTitle,
                                           const QTextDocument& document, const PictureMap& pictures) {
     const DocumentConverters converters = setup_.converters();
-    QList<DocumentFormat> formats = {kTextFormat, kRichTextFormat};
+    QList<DocumentFormat> formats = {kTextFormat, kRichTextFormat, kWebPageFormat};
     for (const DocumentConverters::Export& e : converters.exports()) {
         formats.append(e.format);
     }
@@ -85,9 +86,11 @@ bool DocumentCommands::saveNoteAsDocument(const QString& title, const QString& n
     DocumentTarget target;
     if (filter == 1) {
         target.kind = DocumentTarget::Kind::RichText;
-    } else if (filter >= 2) {
+    } else if (filter == 2) {
+        target.kind = DocumentTarget::Kind::WebPage;
+    } else if (filter >= 3) {
         target.kind = DocumentTarget::Kind::Converted;
-        target.exportIndex = filter - 2;
+        target.exportIndex = filter - 3;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const Status saved = saveDocumentAs(document, pictures, path, target, converters);
