@@ -678,6 +678,7 @@ Result<SyncEngine::Round> SyncEngine::syncRound(SyncSummary& summary) {
         }
         copies.push_back(Copy{idOf(name), copyId, theirs.value()});
         names.insert(copyId + QStringLiteral(".SKK"));
+        finals[copyId + QStringLiteral(".SKK")].source = Source::Local;
     }
     for (const QString& storeName : changedStores) {
         Result<QByteArray> bytes = storeContainers.at(storeName).toBytes(paths_.dataDir() + storeName);

@@ -27,6 +27,7 @@ bool answers(int port) {
 } // namespace
 
 DavServer::DavServer(Kind kind) : kind_(kind) {
+    process_.setProcessChannelMode(QProcess::MergedChannels);
     port_ = freePort();
     const QString root = dir_.filePath(QStringLiteral("root"));
     QDir().mkpath(root);
@@ -46,7 +47,7 @@ DavServer::DavServer(Kind kind) : kind_(kind) {
         const QString modules = QStringLiteral("/usr/lib/apache2/modules/");
         QString conf;
         for (const char* module : {"mpm_event", "authz_core", "authn_core", "authn_file", "auth_basic",
-                                   "authz_user", "dav", "dav_fs", "unixd"}) {
+                                   "authz_user", "dav", "dav_fs"}) {
             conf += QStringLiteral("LoadModule %1_module %2mod_%1.so\n")
                         .arg(QString::fromLatin1(module), modules);
         }

@@ -64,10 +64,14 @@ public:
                         .ok());
     }
 
-    // Hashes of the library's files, the sync state left out.
+    // Hashes of the library's files; the library archive holds each machine's own password wrap, so its
+    // notebooks are compared through `notebooks` instead.
     std::map<QString, QByteArray> files() const {
         std::map<QString, QByteArray> out;
         for (const QString& name : QDir(home.dataDir()).entryList({QStringLiteral("*.SKK")}, QDir::Files)) {
+            if (name == QLatin1String("526914691112923008.SKK")) {
+                continue;
+            }
             out[name] =
                 QCryptographicHash::hash(readBytes(home.dataDir() + name), QCryptographicHash::Sha256);
         }
@@ -132,6 +136,7 @@ TEST_P(SyncServerTest, TwoMachinesConvergeWithoutLosingAnEdit) {
     const QString tree = a->tree();
     EXPECT_EQ(tree, b->tree());
     EXPECT_EQ(a->files(), b->files());
+    EXPECT_EQ(a->run({QStringLiteral("notebooks")}).out, b->run({QStringLiteral("notebooks")}).out);
     EXPECT_TRUE(tree.contains(QStringLiteral("alpha renamed (conflict, desk,"))) << tree.toStdString();
     EXPECT_TRUE(tree.contains(second)) << "a note deleted on one side and changed on the other is kept";
     EXPECT_TRUE(tree.contains(QStringLiteral("gamma caption")));
