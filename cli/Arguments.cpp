@@ -58,6 +58,14 @@ bool parseArguments(const QStringList& args, Arguments& parsed, QString& problem
             if (!valueOf(parsed.format)) {
                 return false;
             }
+        } else if (arg == QLatin1String("--server")) {
+            if (!valueOf(parsed.server)) {
+                return false;
+            }
+        } else if (arg == QLatin1String("--user")) {
+            if (!valueOf(parsed.user)) {
+                return false;
+            }
         } else {
             problem = QStringLiteral("unknown option %1.").arg(arg);
             return false;
@@ -104,6 +112,14 @@ QString usageText() {
         "  import FILE... [--under NOTE_ID] [--password-stdin]\n"
         "                                         take in export bundles (.bbg) and documents as new notes\n"
         "  cat NOTE_ID [--format txt|rtf]         print a note's body as text (default) or rich text\n"
+        "  sync [--server URL --user NAME]        sync the library with a WebDAV folder, end-to-end "
+        "encrypted\n"
+        "                                         (needs a library password); on a program folder without a\n"
+        "                                         library, join the one there. Server and user are "
+        "remembered;\n"
+        "                                         the server password comes from ZELKOR_SYNC_PASSWORD or "
+        "the\n"
+        "                                         next line of standard input\n"
         "\n"
         "With a library password set, every command reads it from ZELKOR_PASSWORD or, when that is not set,\n"
         "from the first line of standard input. Passwords typed at a terminal are not shown.\n"

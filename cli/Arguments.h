@@ -22,6 +22,8 @@ struct Arguments {
     bool noPassword = false;    // --no-password
     bool rekey = false;         // --rekey
     QString format;             // --format txt|rtf
+    QString server;             // --server URL (sync)
+    QString user;               // --user NAME (sync)
 };
 
 // Parses `args` (without the program name). On a malformed command line returns false with `problem` set.

@@ -23,5 +23,7 @@ int runSearch(Session& session, const Arguments& args);
 int runExport(Session& session, const Arguments& args);
 int runImport(Session& session, const Arguments& args);
 int runCat(Session& session, const Arguments& args);
+// Unlocks the library itself: on a program folder without one it joins.
+int runSync(Session& session, const Arguments& args);
 
 } // namespace zk::cli

@@ -42,7 +42,7 @@ int main(int argc, char* argv[]) {
         {QStringLiteral("rm"), {runRemove, true}},      {QStringLiteral("passwd"), {runPasswd, true}},
         {QStringLiteral("check"), {runCheck, false}},   {QStringLiteral("search"), {runSearch, false}},
         {QStringLiteral("export"), {runExport, false}}, {QStringLiteral("import"), {runImport, true}},
-        {QStringLiteral("cat"), {runCat, false}},
+        {QStringLiteral("cat"), {runCat, false}},       {QStringLiteral("sync"), {runSync, true}},
     };
     const auto command = commands.find(args.command);
     if (command == commands.end()) {
@@ -56,8 +56,10 @@ int main(int argc, char* argv[]) {
                          (args.command == QLatin1String("notebooks") && !args.operands.isEmpty());
     WriterLock writerLock(paths.dataDir());
     if (changes) {
-        // The lock lies in the data folder, which only init makes.
-        if (args.command == QLatin1String("init") && !QDir().mkpath(paths.dataDir())) {
+        // The lock lies in the data folder, which only init and sync (joining) make.
+        const bool makesLibrary =
+            args.command == QLatin1String("init") || args.command == QLatin1String("sync");
+        if (makesLibrary && !QDir().mkpath(paths.dataDir())) {
             return reportFailure(
                 console, zk::Error{QStringLiteral("The data folder cannot be created."), paths.dataDir()});
         }
@@ -67,7 +69,7 @@ int main(int argc, char* argv[]) {
     }
 
     Session session(home, console);
-    if (args.command != QLatin1String("init") &&
+    if (args.command != QLatin1String("init") && args.command != QLatin1String("sync") &&
         !session.unlock(changes ? zk::LibraryPassword::Pending::Finish
                                 : zk::LibraryPassword::Pending::Leave)) {
         return kExitFailed;

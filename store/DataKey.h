@@ -21,6 +21,9 @@ public:
     enum class Purpose : std::uint64_t {
         NotePasswords = 1,
         SearchCache = 2,
+        SyncFiles = 3,       // every file sync uploads, and its manifest
+        SyncNames = 4,       // names of uploaded files and the key id
+        SyncCredentials = 5, // the server password in the local sync state
     };
 
     // A fresh random key. Errors: the cryptography library cannot start or no memory can be locked.

@@ -89,6 +89,10 @@ Result<ListContainer> ListContainer::load(const QString& path) {
         return Result<ListContainer>::fail(
             QStringLiteral("The list file could not be read: %1.").arg(file.errorString()), path);
     }
+    return parse(bytes, path);
+}
+
+Result<ListContainer> ListContainer::parse(const QByteArray& bytes, const QString& path) {
     const auto damaged = [&path](const QString& why) {
         return Result<ListContainer>::fail(QStringLiteral("The list file is damaged: %1.").arg(why), path);
     };
@@ -149,6 +153,11 @@ Result<ListContainer> ListContainer::load(const QString& path) {
 }
 
 Status ListContainer::save(const QString& path) const {
+    const Result<QByteArray> bytes = toBytes(path);
+    return bytes ? DurableFile::write(path, bytes.value()) : bytes.status();
+}
+
+Result<QByteArray> ListContainer::toBytes(const QString& path) const {
     QByteArray out(kMagic, 4);
     appendU32(out, static_cast<quint32>(lists_.size()));
     for (const QStringList& lines : lists_) {
@@ -158,7 +167,7 @@ Status ListContainer::save(const QString& path) const {
         if (compress2(reinterpret_cast<Bytef*>(stored.data()), &bound,
                       reinterpret_cast<const Bytef*>(raw.constData()), static_cast<uLong>(raw.size()),
                       Z_DEFAULT_COMPRESSION) != Z_OK) {
-            return Status::fail(QStringLiteral("A list could not be compressed."), path);
+            return Result<QByteArray>::fail(QStringLiteral("A list could not be compressed."), path);
         }
         stored.truncate(static_cast<qsizetype>(bound));
         out.append(static_cast<char>(kCompressed));
@@ -167,7 +176,7 @@ Status ListContainer::save(const QString& path) const {
         appendU32(out, crcOf(raw));
         out += stored;
     }
-    return DurableFile::write(path, out);
+    return out;
 }
 
 } // namespace zk

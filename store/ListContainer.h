@@ -23,6 +23,10 @@ public:
     // Reads a whole file. Bad magic, lengths or CRC give an error naming the file; nothing is changed on
     // disk.
     static Result<ListContainer> load(const QString& path);
+    // The same from bytes at hand (a synced copy); `name` is the file errors name.
+    static Result<ListContainer> parse(const QByteArray& bytes, const QString& name);
+    // The bytes save() writes.
+    Result<QByteArray> toBytes(const QString& name) const;
     // Writes the whole container to a temporary file, flushes it and renames it over `path`.
     Status save(const QString& path) const;
 

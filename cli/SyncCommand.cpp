@@ -1,0 +1,160 @@
+#include "cli/Commands.h"
+#include "cli/RefusingDialogs.h"
+#include "store/LibraryPassword.h"
+#include "sync/SyncEngine.h"
+
+#include <QHostAddress>
+#include <QSysInfo>
+
+namespace zk::cli {
+
+namespace {
+
+// Basic credentials cross the network as they are: only HTTPS, or plain HTTP to this machine.
+bool acceptableServer(const QUrl& url) {
+    if (url.scheme() == QLatin1String("https")) {
+        return true;
+    }
+    const QHostAddress host(url.host());
+    return url.scheme() == QLatin1String("http") &&
+           (host.isLoopback() || url.host() == QLatin1String("localhost"));
+}
+
+std::optional<QString> fromEnvironmentOr(Console& console, const char* variable, const QString& prompt) {
+    if (qEnvironmentVariableIsSet(variable)) {
+        return qEnvironmentVariable(variable);
+    }
+    return console.readLine(prompt);
+}
+
+std::shared_ptr<const sync::SyncKeys> syncKeysOf(const LibraryArchive& library) {
+    const Result<std::shared_ptr<const DataKey>> key = library.dataKeys()->key(false);
+    if (!key || !key.value()) {
+        return nullptr;
+    }
+    const Result<std::shared_ptr<const sync::SyncKeys>> keys = sync::SyncKeys::fromDataKey(*key.value());
+    return keys ? keys.value() : nullptr;
+}
+
+} // namespace
+
+int runSync(Session& session, const Arguments& args) {
+    Console& console = session.console();
+    if (!args.operands.isEmpty() || args.top || args.diary || args.raw || !args.under.isEmpty()) {
+        return reportUsageFailure(console, QStringLiteral("sync takes only --server URL and --user NAME."));
+    }
+    const LibraryArchive& library = session.library();
+    sync::SyncState state(session.paths().dataDir());
+    if (Status loaded = state.load(); !loaded) {
+        return reportFailure(console, loaded.error());
+    }
+    const QString server = args.server.isEmpty() ? state.value(QStringLiteral("server")) : args.server;
+    const QString user = args.user.isEmpty() ? state.value(QStringLiteral("user")) : args.user;
+    if (server.isEmpty()) {
+        return reportUsageFailure(
+            console, QStringLiteral("sync needs --server URL (and --user NAME) the first time."));
+    }
+    const QUrl url(server, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty() || !acceptableServer(url) || !url.userInfo().isEmpty()) {
+        return reportUsageFailure(console,
+                                  QStringLiteral("the server must be an https:// address (http:// only to "
+                                                 "this machine), without a user or password in it."));
+    }
+
+    const bool joining = !library.exists();
+    const std::optional<QString> libraryPassword =
+        fromEnvironmentOr(console, "ZELKOR_PASSWORD", QStringLiteral("Library password: "));
+    if (!libraryPassword || libraryPassword->isEmpty()) {
+        return reportFailure(console,
+                             Error{QStringLiteral("Syncing needs the library password: give it in "
+                                                  "ZELKOR_PASSWORD or on the first line of standard input."),
+                                   library.path()});
+    }
+    if (!joining) {
+        RefusingDialogs dialogs;
+        const LibraryPassword password(library, session.language(), dialogs, session.rekeyProgress());
+        const Result<bool> isSet = password.isSet();
+        if (!isSet) {
+            return reportFailure(console, isSet.error());
+        }
+        if (!isSet.value()) {
+            return reportFailure(console,
+                                 Error{QStringLiteral("Syncing needs a library password: without one the "
+                                                      "server could read every note. Set one first "
+                                                      "(zelkor passwd)."),
+                                       library.path()});
+        }
+        const Result<bool> verified = password.verify(*libraryPassword, LibraryPassword::Pending::Finish);
+        if (!verified) {
+            return reportFailure(console, verified.error());
+        }
+        if (!verified.value()) {
+            return reportFailure(console,
+                                 Error{QStringLiteral("The library password is wrong."), library.path()});
+        }
+        session.warnUnsealed(password.notesLeftUnsealed());
+    }
+
+    std::optional<QString> serverPassword;
+    if (qEnvironmentVariableIsSet("ZELKOR_SYNC_PASSWORD")) {
+        serverPassword = qEnvironmentVariable("ZELKOR_SYNC_PASSWORD");
+    } else if (const auto keys = joining ? nullptr : syncKeysOf(library);
+               keys && !state.value(QStringLiteral("password")).isEmpty() &&
+               user == state.value(QStringLiteral("user"))) {
+        const Result<QString> kept = keys->openCredential(state.value(QStringLiteral("password")));
+        if (kept) {
+            serverPassword = kept.value();
+        }
+    }
+    if (!serverPassword) {
+        serverPassword = console.readLine(QStringLiteral("Server password: "));
+    }
+    if (!serverPassword) {
+        serverPassword = QString();
+    }
+    QString machine = state.value(QStringLiteral("machine"));
+    if (machine.isEmpty()) {
+        machine = qEnvironmentVariableIsSet("ZELKOR_SYNC_MACHINE")
+                      ? qEnvironmentVariable("ZELKOR_SYNC_MACHINE")
+                      : QSysInfo::machineHostName();
+    }
+
+    sync::SyncEngine engine(session.paths(), library,
+                            sync::SyncSettings{url, user, *serverPassword, machine, *libraryPassword});
+    engine.setProgress([&console](const QString& line) { console.progress(line); });
+    const Result<sync::SyncSummary> done = engine.run();
+    if (!done) {
+        return reportFailure(console, done.error());
+    }
+
+    // Remembered once the server accepted them; the password only sealed with the library's key.
+    if (Status reloaded = state.load(); !reloaded) {
+        return reportFailure(console, reloaded.error());
+    }
+    state.setValue(QStringLiteral("server"), server);
+    state.setValue(QStringLiteral("user"), user);
+    state.setValue(QStringLiteral("machine"), machine);
+    if (const auto keys = syncKeysOf(library); keys && !serverPassword->isEmpty()) {
+        state.setValue(QStringLiteral("password"), keys->sealCredential(*serverPassword));
+    }
+    if (Status saved = state.saveSettings(); !saved) {
+        return reportFailure(console, saved.error());
+    }
+
+    const sync::SyncSummary& summary = done.value();
+    console.out(QStringLiteral("%1: %2 downloaded, %3 uploaded, %4 merged, %5 removed here%6")
+                    .arg(summary.joined ? QStringLiteral("joined") : QStringLiteral("synced"))
+                    .arg(summary.downloaded)
+                    .arg(summary.uploaded)
+                    .arg(summary.merged)
+                    .arg(summary.removedHere)
+                    .arg(summary.commitMethod.isEmpty()
+                             ? QString()
+                             : QStringLiteral(" (manifest by %1)").arg(summary.commitMethod)));
+    for (const QString& conflict : summary.conflicts) {
+        console.out(QStringLiteral("conflict copy: ") + conflict);
+    }
+    return kExitOk;
+}
+
+} // namespace zk::cli

@@ -1,0 +1,992 @@
+#include "sync/SyncEngine.h"
+
+#include "common/IniDocument.h"
+#include "platform/DurableFile.h"
+#include "store/DataKeyWrap.h"
+#include "store/LibraryPassword.h"
+#include "store/ListContainer.h"
+#include "store/NoteIds.h"
+#include "store/NoteLine.h"
+#include "sync/ConflictCopy.h"
+#include "sync/StoreMerge.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QThread>
+#include <algorithm>
+#include <optional>
+#include <set>
+
+namespace zk::sync {
+
+namespace {
+
+const QString kKeyFile = QStringLiteral("zelkor-sync.key");
+const QString kManifestFile = QStringLiteral("zelkor-sync.manifest");
+const QString kProbeFile = QStringLiteral("zelkor-sync.probe");
+const QString kBlobFolder = QStringLiteral("blobs/");
+constexpr int kMaxRounds = 5;
+constexpr int kTreeList = 11;
+
+using Hash = std::optional<QString>;
+
+bool isSyncedName(const QString& name) {
+    static const QRegularExpression pattern(QStringLiteral("^[0-9]{18}\\.SKK$"));
+    return pattern.match(name).hasMatch();
+}
+
+QString idOf(const QString& name) {
+    return name.left(name.size() - 4);
+}
+
+QByteArray withoutSettings(const IniDocument& index) {
+    IniDocument copy = index;
+    copy.removeSection(LibraryArchive::setSection());
+    return copy.toText();
+}
+
+QSet<QString> notebookIdsOf(const QByteArray& indexText) {
+    QSet<QString> ids;
+    const IniDocument index = IniDocument::fromText(indexText);
+    for (const QString& section : index.sections()) {
+        if (LibraryArchive::isValidId(section)) {
+            ids.insert(section);
+        }
+    }
+    return ids;
+}
+
+Error serverError(const DavReply& reply, const QString& what, const QUrl& folder) {
+    return Error{reply.describe(what), folder.toDisplayString(QUrl::RemoveUserInfo)};
+}
+
+} // namespace
+
+struct SyncEngine::Remote {
+    QString library;
+    QString keyId;
+    QString wrappedKey;
+    bool manifestExists = false;
+    QByteArray manifestEtag;
+    QByteArray manifestBytes;
+    SyncManifest manifest;
+};
+
+SyncEngine::SyncEngine(const AppPaths& paths, const LibraryArchive& library, SyncSettings settings)
+    : paths_(paths), library_(library), settings_(std::move(settings)),
+      client_(settings_.server, settings_.user, settings_.serverPassword), state_(paths.dataDir()) {}
+
+void SyncEngine::say(const QString& line) const {
+    if (progress_) {
+        progress_(line);
+    }
+}
+
+Result<SyncSummary> SyncEngine::run() {
+    if (Status loaded = state_.load(); !loaded) {
+        return loaded.error();
+    }
+    if (!library_.exists()) {
+        return join();
+    }
+    SyncSummary summary;
+    for (int round = 1; round <= kMaxRounds; ++round) {
+        summary.rounds = round;
+        blobVanished_ = false;
+        const Result<Round> done = syncRound(summary);
+        if (!done && !blobVanished_) {
+            return done.error();
+        }
+        if (done && done.value() == Round::Done) {
+            return summary;
+        }
+        say(QStringLiteral("another machine synced meanwhile; merging again"));
+        QThread::msleep(100 * round);
+    }
+    return Result<SyncSummary>::fail(
+        QStringLiteral("Other machines kept changing the server's copy; nothing was lost, sync again."),
+        settings_.server.toDisplayString(QUrl::RemoveUserInfo));
+}
+
+Result<QString> SyncEngine::wrappedDataKey() const {
+    const Result<IniDocument> index = library_.readIndex();
+    if (!index) {
+        return index.error();
+    }
+    const QString wrapped = index->value(LibraryArchive::setSection(), LibraryArchive::dataKeyKey());
+    if (DataKeyWrap::kindOf(wrapped) != DataKeyWrap::Kind::Password) {
+        return Result<QString>::fail(
+            QStringLiteral("Syncing needs a library password: without one the server could read every note. "
+                           "Set one first (zelkor passwd)."),
+            library_.path());
+    }
+    return wrapped;
+}
+
+Result<QByteArray> SyncEngine::localContent(const QString& name) const {
+    if (name == indexName()) {
+        const Result<IniDocument> index = library_.readIndex();
+        if (!index) {
+            return index.error();
+        }
+        return withoutSettings(index.value());
+    }
+    QFile file(paths_.dataDir() + name);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return Result<QByteArray>::fail(
+            QStringLiteral("The file cannot be read for syncing: %1.").arg(file.errorString()),
+            file.fileName());
+    }
+    return file.readAll();
+}
+
+Status SyncEngine::writeLocal(const QString& name, const QByteArray& bytes) const {
+    return DurableFile::write(paths_.dataDir() + name, bytes);
+}
+
+Status SyncEngine::writeIndex(const QByteArray& notebooksText) const {
+    const Result<IniDocument> local = library_.readIndex();
+    if (!local) {
+        return local.status();
+    }
+    IniDocument merged = IniDocument::fromText(notebooksText);
+    merged.removeSection(LibraryArchive::setSection());
+    for (const QString& key : local->keys(LibraryArchive::setSection())) {
+        if (!key.isEmpty()) {
+            merged.setValue(LibraryArchive::setSection(), key,
+                            local->value(LibraryArchive::setSection(), key));
+        }
+    }
+    return library_.writeIndex(merged);
+}
+
+Status SyncEngine::ensureKeyFile(const QString& library, const QString& keyId) {
+    const Result<QString> wrapped = wrappedDataKey();
+    if (!wrapped) {
+        return wrapped.status();
+    }
+    for (const QString& folder : {QString(), kBlobFolder}) {
+        const DavReply made = client_.makeCollection(folder);
+        // 405: the folder is there already.
+        if (!made.ok() && made.status != 405) {
+            return serverError(made, QStringLiteral("Making the sync folder"), client_.folder());
+        }
+    }
+    IniDocument key;
+    key.setValue(QStringLiteral("Sync"), QStringLiteral("format"), QStringLiteral("1"));
+    key.setValue(QStringLiteral("Sync"), QStringLiteral("library"), library);
+    key.setValue(QStringLiteral("Sync"), QStringLiteral("keyid"), keyId);
+    key.setValue(QStringLiteral("Sync"), QStringLiteral("dk"), wrapped.value());
+    const DavReply put = client_.put(kKeyFile, key.toText());
+    if (!put.ok()) {
+        return serverError(put, QStringLiteral("Writing the sync key file"), client_.folder());
+    }
+    return {};
+}
+
+Result<SyncEngine::Remote> SyncEngine::readRemote(const SyncKeys& keys, const QString& library) {
+    Remote remote;
+    const DavReply got = client_.get(kManifestFile);
+    // An empty manifest is one a lock made before its first write.
+    if (got.status == 404 || (got.ok() && got.body.isEmpty())) {
+        remote.manifest.library = library;
+        remote.manifest.keyId = keys.keyId();
+        return remote;
+    }
+    if (!got.ok()) {
+        return serverError(got, QStringLiteral("Reading the sync manifest"), client_.folder());
+    }
+    Result<SyncManifest> manifest = SyncManifest::open(got.body, keys, library, kManifestFile);
+    if (!manifest) {
+        return manifest.error();
+    }
+    remote.manifestExists = true;
+    remote.manifestEtag = got.etag;
+    remote.manifestBytes = got.body;
+    remote.manifest = std::move(manifest.value());
+    return remote;
+}
+
+Result<QByteArray> SyncEngine::download(const QString& name, const QString& hash, const SyncKeys& keys) {
+    const DavReply got = client_.get(kBlobFolder + hash);
+    // Another machine's cleanup may have taken it after a newer manifest: the round starts again.
+    blobVanished_ = blobVanished_ || got.status == 404;
+    if (!got.ok()) {
+        return serverError(got, QStringLiteral("Downloading %1").arg(name), client_.folder());
+    }
+    Result<QByteArray> plain = keys.open(got.body, hash.toLatin1(), name);
+    if (plain && keys.nameOf(plain.value()) != hash) {
+        return Result<QByteArray>::fail(
+            QStringLiteral("The file on the server does not match its manifest; nothing was taken from it."),
+            name);
+    }
+    return plain;
+}
+
+Status SyncEngine::upload(const QByteArray& plain, const QString& hash, const SyncKeys& keys) {
+    const DavReply put = client_.put(kBlobFolder + hash, keys.seal(plain, hash.toLatin1()));
+    if (!put.ok()) {
+        return serverError(put, QStringLiteral("Uploading a file"), client_.folder());
+    }
+    return {};
+}
+
+Result<bool> SyncEngine::ifMatchHonoured() {
+    const QString known = state_.value(QStringLiteral("ifmatch"));
+    if (!known.isEmpty()) {
+        return known == QLatin1String("1");
+    }
+    const DavReply created = client_.put(kProbeFile, QByteArrayLiteral("probe"));
+    if (!created.ok()) {
+        return serverError(created, QStringLiteral("Probing the server"), client_.folder());
+    }
+    const DavReply probe =
+        client_.put(kProbeFile, QByteArrayLiteral("probe"), QByteArrayLiteral("\"zk-no-such-etag\""));
+    if (probe.status == 0 || probe.status >= 500) {
+        return serverError(probe, QStringLiteral("Probing the server"), client_.folder());
+    }
+    const bool honoured = probe.status == 412;
+    state_.setValue(QStringLiteral("ifmatch"), honoured ? QStringLiteral("1") : QStringLiteral("0"));
+    return honoured;
+}
+
+// Replaces the manifest only if it is still the one this round read; false when it changed meanwhile.
+Result<bool> SyncEngine::commit(const SyncManifest& manifest, const Remote& remote, const SyncKeys& keys,
+                                QString& method) {
+    const QByteArray sealed = manifest.seal(keys);
+    const auto stillSame = [&]() -> Result<bool> {
+        const DavReply now = client_.get(kManifestFile);
+        if (now.status == 404 || (now.ok() && now.body.isEmpty())) {
+            return !remote.manifestExists;
+        }
+        if (!now.ok()) {
+            return serverError(now, QStringLiteral("Reading the sync manifest"), client_.folder());
+        }
+        return remote.manifestExists && now.body == remote.manifestBytes;
+    };
+    const auto readBack = [&]() -> Result<bool> {
+        const DavReply now = client_.get(kManifestFile);
+        if (!now.ok()) {
+            return serverError(now, QStringLiteral("Reading the sync manifest back"), client_.folder());
+        }
+        return now.body == sealed;
+    };
+    const Result<bool> honoured = ifMatchHonoured();
+    if (!honoured) {
+        return honoured.error();
+    }
+    if (honoured.value() && (!remote.manifestExists || !remote.manifestEtag.isEmpty())) {
+        method = QStringLiteral("if-match");
+        const DavReply put = client_.put(kManifestFile, sealed, remote.manifestEtag, !remote.manifestExists);
+        if (put.status == 412) {
+            return false;
+        }
+        if (!put.ok()) {
+            return serverError(put, QStringLiteral("Writing the sync manifest"), client_.folder());
+        }
+        return true;
+    }
+    const DavReply options = client_.options();
+    if (options.davClasses.contains('2')) {
+        method = QStringLiteral("lock");
+        const DavReply locked = client_.lock(kManifestFile, 120);
+        if (locked.status == 423) {
+            return false;
+        }
+        if (locked.ok() && !locked.lockToken.isEmpty()) {
+            Result<bool> same = stillSame();
+            DavReply put;
+            if (same && same.value()) {
+                put = client_.put(kManifestFile, sealed, {}, false, locked.lockToken);
+            }
+            const DavReply unlocked = client_.unlock(kManifestFile, locked.lockToken);
+            Q_UNUSED(unlocked)
+            if (!same) {
+                return same;
+            }
+            if (!same.value()) {
+                return false;
+            }
+            if (!put.ok()) {
+                return serverError(put, QStringLiteral("Writing the sync manifest"), client_.folder());
+            }
+            return readBack();
+        }
+    }
+    method = QStringLiteral("verify");
+    const Result<bool> same = stillSame();
+    if (!same || !same.value()) {
+        return same;
+    }
+    const DavReply put = client_.put(kManifestFile, sealed);
+    if (!put.ok()) {
+        return serverError(put, QStringLiteral("Writing the sync manifest"), client_.folder());
+    }
+    return readBack();
+}
+
+Result<SyncEngine::Round> SyncEngine::syncRound(SyncSummary& summary) {
+    using R = Result<Round>;
+    const Result<QString> wrapped = wrappedDataKey();
+    if (!wrapped) {
+        return wrapped.error();
+    }
+    const Result<std::shared_ptr<const DataKey>> dataKey = library_.dataKeys()->key(false);
+    if (!dataKey || !dataKey.value()) {
+        return R::fail(QStringLiteral("The library is locked: its password must be given to sync."),
+                       library_.path());
+    }
+    const Result<std::shared_ptr<const SyncKeys>> ourKeys = SyncKeys::fromDataKey(*dataKey.value());
+    if (!ourKeys) {
+        return ourKeys.error();
+    }
+    const SyncKeys& writeKeys = *ourKeys.value();
+    std::shared_ptr<const SyncKeys> readKeys = ourKeys.value();
+
+    // The key file: made by the first machine, checked by every later one.
+    QString library = state_.value(QStringLiteral("library"));
+    bool rewriteKeyFile = false;
+    const DavReply keyReply = client_.get(kKeyFile);
+    if (keyReply.status == 404 || keyReply.status == 409) {
+        if (library.isEmpty()) {
+            library = randomHexId();
+        }
+        if (Status made = ensureKeyFile(library, writeKeys.keyId()); !made) {
+            return made.error();
+        }
+    } else if (!keyReply.ok()) {
+        return serverError(keyReply, QStringLiteral("Reading the sync key file"), client_.folder());
+    } else {
+        const IniDocument key = IniDocument::fromText(keyReply.body);
+        const QString remoteLibrary = key.value(QStringLiteral("Sync"), QStringLiteral("library"));
+        const QString remoteKeyId = key.value(QStringLiteral("Sync"), QStringLiteral("keyid"));
+        if (remoteLibrary.isEmpty() || remoteKeyId.isEmpty()) {
+            return R::fail(QStringLiteral("The server folder holds no sync key file of this program."),
+                           settings_.server.toDisplayString(QUrl::RemoveUserInfo));
+        }
+        if (remoteLibrary != library) {
+            return R::fail(
+                library.isEmpty()
+                    ? QStringLiteral("The server folder holds another library. Sync this one into an "
+                                     "empty folder, or join that one from an empty program folder.")
+                    : QStringLiteral("The server folder now holds another library; nothing was "
+                                     "changed."),
+                settings_.server.toDisplayString(QUrl::RemoveUserInfo));
+        }
+        if (remoteKeyId != writeKeys.keyId()) {
+            if (state_.value(QStringLiteral("keyid")) != remoteKeyId) {
+                return R::fail(
+                    QStringLiteral("The library was re-keyed on another machine: join it again with "
+                                   "zelkor sync --join (this library is kept aside)."),
+                    settings_.server.toDisplayString(QUrl::RemoveUserInfo));
+            }
+            // This machine re-keyed since it last synced: read what the server holds under the previous key,
+            // then upload everything under the new one.
+            const Result<std::shared_ptr<const DataKey>> previous = DataKeyWrap::unwrapWithPassword(
+                key.value(QStringLiteral("Sync"), QStringLiteral("dk")), settings_.libraryPassword);
+            if (!previous) {
+                return R::fail(
+                    QStringLiteral("The library was re-keyed with a new password; the server still "
+                                   "holds it under the previous one, which does not open it."),
+                    settings_.server.toDisplayString(QUrl::RemoveUserInfo));
+            }
+            Result<std::shared_ptr<const SyncKeys>> previousKeys = SyncKeys::fromDataKey(*previous.value());
+            if (!previousKeys) {
+                return previousKeys.error();
+            }
+            readKeys = previousKeys.value();
+            rewriteKeyFile = true;
+        }
+    }
+
+    Result<Remote> remoteRead = readRemote(*readKeys, library);
+    if (!remoteRead && rewriteKeyFile) {
+        // A re-keying sync cut between its manifest and its key file.
+        remoteRead = readRemote(writeKeys, library);
+        readKeys = ourKeys.value();
+    }
+    if (!remoteRead) {
+        return remoteRead.error();
+    }
+    const Remote& remote = remoteRead.value();
+    const Result<Snapshot> baseRead = state_.baseFor(remote.manifest);
+    if (!baseRead) {
+        return baseRead.error();
+    }
+    const Snapshot& base = baseRead.value();
+    const bool sameKeys = readKeys.get() == ourKeys.value().get();
+
+    // Local files and their hashes, under the key the server's names are made with.
+    say(QStringLiteral("looking for changes"));
+    std::map<QString, SyncState::Hashed> cache = state_.loadHashes(readKeys->keyId());
+    std::map<QString, SyncState::Hashed> hashes;
+    std::map<QString, QString> local;
+    std::map<QString, QByteArray> known; // plain bytes at hand, by name, for the final content
+    const QFileInfoList entries = QDir(paths_.dataDir()).entryInfoList(QDir::Files);
+    for (const QFileInfo& info : entries) {
+        const QString name = info.fileName();
+        if (!isSyncedName(name)) {
+            continue;
+        }
+        const auto cached = cache.find(name);
+        if (name != indexName() && cached != cache.end() && cached->second.size == info.size() &&
+            cached->second.modified == info.lastModified().toMSecsSinceEpoch()) {
+            local[name] = cached->second.hash;
+            hashes[name] = cached->second;
+            continue;
+        }
+        const Result<QByteArray> bytes = localContent(name);
+        if (!bytes) {
+            return bytes.error();
+        }
+        const QString hash = readKeys->nameOf(bytes.value());
+        local[name] = hash;
+        hashes[name] = SyncState::Hashed{info.size(), info.lastModified().toMSecsSinceEpoch(), hash};
+        if (name == indexName()) {
+            known[name] = bytes.value();
+        }
+    }
+
+    const auto hashIn = [](const std::map<QString, ManifestFile>& files, const QString& name) -> Hash {
+        const auto it = files.find(name);
+        return it == files.end() ? Hash() : Hash(it->second.hash);
+    };
+    const auto localHash = [&local](const QString& name) -> Hash {
+        const auto it = local.find(name);
+        return it == local.end() ? Hash() : Hash(it->second);
+    };
+    QSet<QString> names;
+    for (const auto& [name, hash] : local) {
+        names.insert(name);
+    }
+    for (const auto& [name, file] : remote.manifest.files) {
+        names.insert(name);
+    }
+    for (const auto& [name, file] : base.manifest.files) {
+        names.insert(name);
+    }
+
+    // Everything the merge needs from the server is downloaded and authenticated before anything local
+    // changes.
+    std::map<QString, QByteArray> fetched;
+    const auto remoteBytes = [&](const QString& name) -> Result<QByteArray> {
+        const auto it = fetched.find(name);
+        if (it != fetched.end()) {
+            return it->second;
+        }
+        Result<QByteArray> bytes = download(name, *hashIn(remote.manifest.files, name), *readKeys);
+        if (bytes) {
+            fetched[name] = bytes.value();
+        }
+        return bytes;
+    };
+    const auto localBytes = [&](const QString& name) -> Result<QByteArray> {
+        const auto it = known.find(name);
+        if (it != known.end()) {
+            return it->second;
+        }
+        Result<QByteArray> bytes = localContent(name);
+        if (bytes) {
+            known[name] = bytes.value();
+        }
+        return bytes;
+    };
+    const auto baseBytes = [&](const QString& name) -> QByteArray {
+        const Hash hash = hashIn(base.manifest.files, name);
+        const auto it = hash ? base.contents.find(*hash) : base.contents.end();
+        return it == base.contents.end() ? QByteArray() : it->second;
+    };
+
+    // The final content of each file: absent, the local one, the server's, or merged bytes.
+    enum class Source { Absent, Local, Remote, Merged };
+    struct Final {
+        Source source = Source::Absent;
+        QByteArray merged;
+    };
+    std::map<QString, Final> finals;
+    QSet<QString> localChanged;
+    QSet<QString> remoteChanged;
+    QList<QString> conflicts;
+    const auto decide = [&](const QString& name) {
+        const Hash b = hashIn(base.manifest.files, name);
+        const Hash l = localHash(name);
+        const Hash r = hashIn(remote.manifest.files, name);
+        if (l != b) {
+            localChanged.insert(idOf(name));
+        }
+        if (r != b) {
+            remoteChanged.insert(idOf(name));
+        }
+        Final final;
+        if (l == r || r == b) {
+            final.source = l ? Source::Local : Source::Absent;
+        } else if (l == b) {
+            final.source = r ? Source::Remote : Source::Absent;
+        } else if (!l || !r) {
+            // Deleted on one side, changed on the other: kept.
+            final.source = l ? Source::Local : Source::Remote;
+        } else {
+            final.source = Source::Merged;
+        }
+        finals[name] = final;
+    };
+    for (const QString& name : names) {
+        decide(name);
+    }
+    const auto finalBytes = [&](const QString& name) -> Result<QByteArray> {
+        const Final& final = finals[name];
+        switch (final.source) {
+        case Source::Local:
+            return localBytes(name);
+        case Source::Remote:
+            return remoteBytes(name);
+        case Source::Merged:
+            return final.merged;
+        case Source::Absent:
+            break;
+        }
+        return QByteArray();
+    };
+    // A file deleted on one side stays while the merged library still names it.
+    const auto keepNamed = [&](const QString& name) {
+        Final& final = finals[name];
+        if (final.source == Source::Absent) {
+            if (localHash(name)) {
+                final.source = Source::Local;
+            } else if (hashIn(remote.manifest.files, name)) {
+                final.source = Source::Remote;
+            }
+        }
+    };
+
+    // The index first: it tells which files are notebooks.
+    if (finals[indexName()].source == Source::Merged) {
+        const Result<QByteArray> l = localBytes(indexName());
+        const Result<QByteArray> r = remoteBytes(indexName());
+        if (!l || !r) {
+            return !l ? l.error() : r.error();
+        }
+        finals[indexName()].merged = mergeIni(baseBytes(indexName()), l.value(), r.value());
+        ++summary.merged;
+    }
+    const Result<QByteArray> finalIndex = finalBytes(indexName());
+    if (!finalIndex) {
+        return finalIndex.error();
+    }
+    QSet<QString> stores{diaryName(), bookmarksName()};
+    for (const QString& id : notebookIdsOf(finalIndex.value())) {
+        const QString name = id + QStringLiteral(".SKK");
+        stores.insert(name);
+        keepNamed(name);
+    }
+    QSet<QString> noteChangedHere;
+    QSet<QString> noteChangedThere;
+    for (const QString& id : localChanged) {
+        if (!stores.contains(id + QStringLiteral(".SKK"))) {
+            noteChangedHere.insert(id);
+        }
+    }
+    for (const QString& id : remoteChanged) {
+        if (!stores.contains(id + QStringLiteral(".SKK"))) {
+            noteChangedThere.insert(id);
+        }
+    }
+    // Then the stores, whose trees tell which notes are kept.
+    std::map<QString, ListContainer> storeContainers;
+    QSet<QString> namedNotes;
+    for (const QString& name : stores) {
+        Final& final = finals[name];
+        if (final.source == Source::Merged) {
+            const Result<QByteArray> l = localBytes(name);
+            const Result<QByteArray> r = remoteBytes(name);
+            if (!l || !r) {
+                return !l ? l.error() : r.error();
+            }
+            Result<QByteArray> merged =
+                mergeStores(baseBytes(name), l.value(), r.value(), noteChangedHere, noteChangedThere,
+                            name == bookmarksName(), paths_.dataDir() + name);
+            if (!merged) {
+                return merged.error();
+            }
+            final.merged = merged.value();
+            ++summary.merged;
+        }
+        if (final.source == Source::Absent || name == bookmarksName()) {
+            continue;
+        }
+        const Result<QByteArray> bytes = finalBytes(name);
+        if (!bytes) {
+            return bytes.error();
+        }
+        Result<ListContainer> container = ListContainer::parse(bytes.value(), paths_.dataDir() + name);
+        if (!container) {
+            return container.error();
+        }
+        namedNotes.unite(idsOfTree(container->list(kTreeList)));
+        storeContainers.emplace(name, std::move(container.value()));
+    }
+    for (const QString& id : namedNotes) {
+        keepNamed(id + QStringLiteral(".SKK"));
+    }
+    // Notes changed on both sides: the local body stays, the server's becomes a conflict copy beside it.
+    IdIssuer ids(paths_.dataDir());
+    struct Copy {
+        QString noteId;
+        QString copyId;
+        QByteArray bytes;
+    };
+    std::vector<Copy> copies;
+    std::set<QString> changedStores;
+    for (const QString& name : names) {
+        Final& final = finals[name];
+        if (final.source != Source::Merged || stores.contains(name) || name == indexName()) {
+            continue;
+        }
+        final.source = Source::Local;
+        const Result<QByteArray> theirs = remoteBytes(name);
+        if (!theirs) {
+            return theirs.error();
+        }
+        QString copyId;
+        while (copyId.isEmpty() || names.contains(copyId + QStringLiteral(".SKK"))) {
+            const Result<QString> issued = ids.issue(true);
+            if (!issued) {
+                return issued.error();
+            }
+            copyId = issued.value();
+        }
+        const ManifestFile& remoteFile = remote.manifest.files.at(name);
+        for (auto& [storeName, container] : storeContainers) {
+            const QStringList tree = container.list(kTreeList);
+            for (const QString& line : tree) {
+                NodeRecord record;
+                int level = 0;
+                if (parseNoteLine(line, record, level) != NoteLineStatus::Ok || record.id != idOf(name)) {
+                    continue;
+                }
+                record.id = copyId;
+                record.caption = conflictCaption(record.caption, remoteFile.machine,
+                                                 QDateTime::fromMSecsSinceEpoch(remoteFile.changed));
+                summary.conflicts.append(record.caption);
+                container.setList(kTreeList, insertSibling(tree, idOf(name), noteLine(record, 0)));
+                changedStores.insert(storeName);
+                break;
+            }
+        }
+        copies.push_back(Copy{idOf(name), copyId, theirs.value()});
+        names.insert(copyId + QStringLiteral(".SKK"));
+        finals[copyId + QStringLiteral(".SKK")].source = Source::Local;
+    }
+    for (const QString& storeName : changedStores) {
+        Result<QByteArray> bytes = storeContainers.at(storeName).toBytes(paths_.dataDir() + storeName);
+        if (!bytes) {
+            return bytes.error();
+        }
+        finals[storeName].source = Source::Merged;
+        finals[storeName].merged = bytes.value();
+    }
+    // Every download the plan needs, before a single local file changes.
+    for (const QString& name : names) {
+        if (finals[name].source == Source::Remote && localHash(name) != hashIn(remote.manifest.files, name)) {
+            const Result<QByteArray> bytes = remoteBytes(name);
+            if (!bytes) {
+                return bytes.error();
+            }
+        }
+    }
+
+    // Local changes: note files and copies first, then the stores, the index last.
+    say(QStringLiteral("applying changes here"));
+    QStringList order(names.begin(), names.end());
+    std::sort(order.begin(), order.end(), [&](const QString& a, const QString& b) {
+        const auto rank = [&](const QString& name) {
+            return name == indexName() ? 2 : stores.contains(name) ? 1 : 0;
+        };
+        return std::pair(rank(a), a) < std::pair(rank(b), b);
+    });
+    const KeyRing keyRing = library_.keyRing();
+    for (const Copy& copy : copies) {
+        if (Status kept =
+                keepConflictVersion(paths_.dataDir(), copy.noteId, copy.copyId, copy.bytes, keyRing);
+            !kept) {
+            return kept.error();
+        }
+    }
+    for (const QString& name : order) {
+        const Final& final = finals[name];
+        const bool isCopy = std::any_of(copies.begin(), copies.end(), [&](const Copy& c) {
+            return c.copyId + QStringLiteral(".SKK") == name;
+        });
+        if (isCopy) {
+            continue;
+        }
+        if (final.source == Source::Absent && localHash(name)) {
+            QFile::remove(paths_.dataDir() + name);
+            hashes.erase(name);
+            ++summary.removedHere;
+        } else if (final.source == Source::Remote && localHash(name) != hashIn(remote.manifest.files, name)) {
+            const QByteArray& bytes = fetched.at(name);
+            if (Status written = name == indexName() ? writeIndex(bytes) : writeLocal(name, bytes);
+                !written) {
+                return written.error();
+            }
+            hashes.erase(name);
+            ++summary.downloaded;
+        } else if (final.source == Source::Merged) {
+            if (Status written =
+                    name == indexName() ? writeIndex(final.merged) : writeLocal(name, final.merged);
+                !written) {
+                return written.error();
+            }
+            hashes.erase(name);
+        }
+    }
+
+    // The new manifest: every file as it now lies here, named under the key it is uploaded with.
+    SyncManifest next = remote.manifest.successor();
+    next.keyId = writeKeys.keyId();
+    next.library = library;
+    next.files.clear();
+    Snapshot pending;
+    std::map<QString, QString> toUpload; // hash -> name
+    QSet<QString> remoteHashes;
+    for (const auto& [name, file] : remote.manifest.files) {
+        remoteHashes.insert(file.hash);
+    }
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    for (const QString& name : order) {
+        const Final& final = finals[name];
+        if (final.source == Source::Absent) {
+            continue;
+        }
+        const bool isCopy = std::any_of(copies.begin(), copies.end(), [&](const Copy& c) {
+            return c.copyId + QStringLiteral(".SKK") == name;
+        });
+        QString hash;
+        QByteArray bytes;
+        const bool needBytes = !sameKeys || isCopy || final.source == Source::Merged || name == indexName() ||
+                               stores.contains(name);
+        if (needBytes) {
+            const Result<QByteArray> content = localContent(name);
+            if (!content) {
+                return content.error();
+            }
+            bytes = content.value();
+            hash = writeKeys.nameOf(bytes);
+        } else {
+            hash = final.source == Source::Remote ? *hashIn(remote.manifest.files, name) : *localHash(name);
+        }
+        const auto remoteEntry = remote.manifest.files.find(name);
+        ManifestFile entry;
+        if (sameKeys && remoteEntry != remote.manifest.files.end() && remoteEntry->second.hash == hash) {
+            entry = remoteEntry->second;
+        } else {
+            const QFileInfo info(paths_.dataDir() + name);
+            entry = ManifestFile{hash, info.size(), settings_.machine, now};
+        }
+        next.files[name] = entry;
+        if (name == indexName() || stores.contains(name)) {
+            pending.contents[hash] = bytes;
+        }
+        if (!remoteHashes.contains(hash)) {
+            toUpload[hash] = name;
+        }
+        if (!isCopy && hashes.count(name) == 0 && name != indexName()) {
+            const QFileInfo info(paths_.dataDir() + name);
+            hashes[name] = SyncState::Hashed{info.size(), info.lastModified().toMSecsSinceEpoch(), hash};
+        }
+    }
+    std::map<QString, QString> previous;
+    for (const auto& [name, file] : remote.manifest.files) {
+        previous[name] = file.hash;
+    }
+    std::map<QString, QString> nextHashes;
+    for (const auto& [name, file] : next.files) {
+        nextHashes[name] = file.hash;
+    }
+    if (sameKeys && previous == nextHashes && remote.manifestExists) {
+        Snapshot confirmed{remote.manifest, pending.contents};
+        if (Status saved = state_.saveConfirmed(confirmed); !saved) {
+            return saved.error();
+        }
+        if (Status saved = state_.saveHashes(writeKeys.keyId(), hashes); !saved) {
+            return saved.error();
+        }
+        state_.setValue(QStringLiteral("library"), library);
+        state_.setValue(QStringLiteral("keyid"), writeKeys.keyId());
+        if (Status saved = state_.saveSettings(); !saved) {
+            return saved.error();
+        }
+        return Round::Done;
+    }
+
+    pending.manifest = next;
+    state_.setValue(QStringLiteral("library"), library);
+    if (Status saved = state_.saveSettings(); !saved) {
+        return saved.error();
+    }
+    if (Status saved = state_.savePending(pending); !saved) {
+        return saved.error();
+    }
+    int sent = 0;
+    for (const auto& [hash, name] : toUpload) {
+        const Result<QByteArray> bytes = localContent(name);
+        if (!bytes) {
+            return bytes.error();
+        }
+        if (Status sentOk = upload(bytes.value(), hash, writeKeys); !sentOk) {
+            return sentOk.error();
+        }
+        ++sent;
+        if (sent % 100 == 0) {
+            say(QStringLiteral("uploaded %1 of %2 files").arg(sent).arg(toUpload.size()));
+        }
+    }
+    summary.uploaded += sent;
+    QString method;
+    const Result<bool> committed = commit(next, remote, writeKeys, method);
+    if (!committed) {
+        return committed.error();
+    }
+    if (!committed.value()) {
+        return Round::Again;
+    }
+    summary.commitMethod = method;
+    if (rewriteKeyFile) {
+        if (Status made = ensureKeyFile(library, writeKeys.keyId()); !made) {
+            return made.error();
+        }
+    }
+    if (Status confirmed = state_.confirmPending(); !confirmed) {
+        return confirmed.error();
+    }
+    state_.setValue(QStringLiteral("keyid"), writeKeys.keyId());
+    if (Status saved = state_.saveSettings(); !saved) {
+        return saved.error();
+    }
+    if (Status saved = state_.saveHashes(writeKeys.keyId(), hashes); !saved) {
+        return saved.error();
+    }
+    // Blobs only the replaced manifest named; never after a write that a racing machine could have undone.
+    if (method != QLatin1String("verify")) {
+        QSet<QString> kept;
+        for (const auto& [name, file] : next.files) {
+            kept.insert(file.hash);
+        }
+        for (const QString& hash : remoteHashes) {
+            if (!kept.contains(hash)) {
+                const DavReply removed = client_.remove(kBlobFolder + hash);
+                Q_UNUSED(removed)
+            }
+        }
+    }
+    return Round::Done;
+}
+
+Result<SyncSummary> SyncEngine::join() {
+    const QString where = settings_.server.toDisplayString(QUrl::RemoveUserInfo);
+    if (settings_.libraryPassword.isEmpty()) {
+        return Result<SyncSummary>::fail(QStringLiteral("Joining needs the library password."), where);
+    }
+    const DavReply keyReply = client_.get(kKeyFile);
+    if (keyReply.status == 404) {
+        return Result<SyncSummary>::fail(QStringLiteral("The server folder holds no library to join."),
+                                         where);
+    }
+    if (!keyReply.ok()) {
+        return serverError(keyReply, QStringLiteral("Reading the sync key file"), client_.folder());
+    }
+    const IniDocument key = IniDocument::fromText(keyReply.body);
+    const QString library = key.value(QStringLiteral("Sync"), QStringLiteral("library"));
+    const QString wrapped = key.value(QStringLiteral("Sync"), QStringLiteral("dk"));
+    const Result<std::shared_ptr<const DataKey>> dataKey =
+        DataKeyWrap::unwrapWithPassword(wrapped, LibraryPassword::cleanPassword(settings_.libraryPassword));
+    if (!dataKey) {
+        return Result<SyncSummary>::fail(
+            QStringLiteral("The library password does not open the library on the server."), where);
+    }
+    const Result<std::shared_ptr<const SyncKeys>> keys = SyncKeys::fromDataKey(*dataKey.value());
+    if (!keys) {
+        return keys.error();
+    }
+    if (keys.value()->keyId() != key.value(QStringLiteral("Sync"), QStringLiteral("keyid"))) {
+        return Result<SyncSummary>::fail(QStringLiteral("The server's key file is inconsistent."), where);
+    }
+    const Result<Remote> remote = readRemote(*keys.value(), library);
+    if (!remote) {
+        return remote.error();
+    }
+    if (remote->manifest.files.count(indexName()) == 0) {
+        return Result<SyncSummary>::fail(QStringLiteral("The server folder holds no library yet."), where);
+    }
+    if (!QDir().mkpath(paths_.dataDir())) {
+        return Result<SyncSummary>::fail(QStringLiteral("The data folder cannot be made."), paths_.dataDir());
+    }
+    // Note files and stores first; the library exists only once its archive is written, last.
+    SyncSummary summary;
+    summary.joined = true;
+    Snapshot base{remote->manifest, {}};
+    QByteArray indexText;
+    for (const auto& [name, file] : remote->manifest.files) {
+        if (!isSyncedName(name)) {
+            continue;
+        }
+        const Result<QByteArray> bytes = download(name, file.hash, *keys.value());
+        if (!bytes) {
+            return bytes.error();
+        }
+        ++summary.downloaded;
+        if (summary.downloaded % 100 == 0) {
+            say(QStringLiteral("downloaded %1 of %2 files")
+                    .arg(summary.downloaded)
+                    .arg(remote->manifest.files.size()));
+        }
+        if (name == indexName()) {
+            indexText = bytes.value();
+            base.contents[file.hash] = bytes.value();
+            continue;
+        }
+        if (bytes->startsWith("ZLC1")) {
+            base.contents[file.hash] = bytes.value();
+        }
+        if (Status written = writeLocal(name, bytes.value()); !written) {
+            return written.error();
+        }
+    }
+    IdIssuer ids(paths_.dataDir());
+    const Result<QString> made = library_.create(QStringLiteral("Notebook"), ids);
+    if (!made) {
+        return made.error();
+    }
+    if (remote->manifest.files.count(made.value() + QStringLiteral(".SKK")) == 0) {
+        QFile::remove(paths_.dataDir() + made.value() + QStringLiteral(".SKK"));
+    }
+    IniDocument index = IniDocument::fromText(indexText);
+    index.removeSection(LibraryArchive::setSection());
+    const Result<QString> check =
+        LibraryPassword::checkValue(LibraryPassword::cleanPassword(settings_.libraryPassword));
+    if (!check) {
+        return check.error();
+    }
+    index.setValue(LibraryArchive::setSection(), LibraryArchive::checkValueKey(), check.value());
+    index.setValue(LibraryArchive::setSection(), LibraryArchive::dataKeyKey(), wrapped);
+    index.setValue(LibraryArchive::setSection(), LibraryArchive::allSealedKey(), QStringLiteral("1"));
+    if (Status written = library_.writeIndex(index); !written) {
+        return written.error();
+    }
+    library_.dataKeys()->set(dataKey.value());
+    state_.setValue(QStringLiteral("library"), library);
+    state_.setValue(QStringLiteral("keyid"), keys.value()->keyId());
+    if (Status saved = state_.saveSettings(); !saved) {
+        return saved.error();
+    }
+    if (Status saved = state_.saveConfirmed(base); !saved) {
+        return saved.error();
+    }
+    return summary;
+}
+
+} // namespace zk::sync

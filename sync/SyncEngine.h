@@ -1,0 +1,84 @@
+#pragma once
+
+#include "base/Result.h"
+#include "common/AppPaths.h"
+#include "store/LibraryArchive.h"
+#include "sync/SyncCrypto.h"
+#include "sync/SyncManifest.h"
+#include "sync/SyncState.h"
+#include "sync/WebDavClient.h"
+
+#include <QSet>
+#include <QStringList>
+#include <QUrl>
+#include <functional>
+#include <memory>
+
+namespace zk::sync {
+
+struct SyncSettings {
+    QUrl server;
+    QString user;
+    QString serverPassword;
+    QString machine;         // named in conflict captions
+    QString libraryPassword; // opens the server's key when joining
+};
+
+// What a sync did, for its summary.
+struct SyncSummary {
+    bool joined = false;
+    int uploaded = 0;
+    int downloaded = 0;
+    int removedHere = 0;
+    int merged = 0;
+    int rounds = 0;
+    QString commitMethod;  // how the manifest was replaced: "if-match", "lock", "verify", or empty
+    QStringList conflicts; // the captions of the conflict copies made
+};
+
+// One sync of a program folder's library with a WebDAV folder (docs/sync.md). The caller holds the library's
+// writer lock and has unlocked the library (when there is one). Nothing local changes before every file it
+// takes from the server is authenticated; every local file is replaced atomically.
+class SyncEngine {
+public:
+    SyncEngine(const AppPaths& paths, const LibraryArchive& library, SyncSettings settings);
+
+    void setProgress(std::function<void(const QString&)> progress) { progress_ = std::move(progress); }
+
+    Result<SyncSummary> run();
+
+    // The fixed files of a data folder.
+    static QString indexName() { return QStringLiteral("526914691112923008.SKK"); }
+    static QString diaryName() { return QStringLiteral("422334121157808002.SKK"); }
+    static QString bookmarksName() { return QStringLiteral("516515621112912001.SKK"); }
+
+private:
+    enum class Round { Done, Again };
+    struct Remote;
+
+    Result<Round> syncRound(SyncSummary& summary);
+    Result<SyncSummary> join();
+    Result<Remote> readRemote(const SyncKeys& keys, const QString& library);
+    Status ensureKeyFile(const QString& library, const QString& keyId);
+    Result<QByteArray> download(const QString& name, const QString& hash, const SyncKeys& keys);
+    Status upload(const QByteArray& plain, const QString& hash, const SyncKeys& keys);
+    Result<bool> commit(const SyncManifest& manifest, const Remote& remote, const SyncKeys& keys,
+                        QString& method);
+    Result<bool> ifMatchHonoured();
+
+    Result<QByteArray> localContent(const QString& name) const;
+    Result<QString> wrappedDataKey() const;
+    Status writeLocal(const QString& name, const QByteArray& bytes) const;
+    Status writeIndex(const QByteArray& notebooksText) const;
+    void say(const QString& line) const;
+
+    AppPaths paths_;
+    const LibraryArchive& library_;
+    SyncSettings settings_;
+    WebDavClient client_;
+    SyncState state_;
+    std::function<void(const QString&)> progress_;
+    bool blobVanished_ = false;
+};
+
+} // namespace zk::sync

@@ -1,0 +1,254 @@
+#include "DavServer.h"
+#include "common/AppPaths.h"
+#include "editor/Body.h"
+#include "editor/BodyFormat.h"
+#include "editor/NoteFile.h"
+#include "store/DataKeyWrap.h"
+#include "store/LibraryArchive.h"
+#include "tests/cli/ZelkorRunner.h"
+#include "tests/support/TestFiles.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using namespace zk;
+using namespace zk::test;
+
+namespace {
+
+// One machine: a program folder of its own with the library password "pw".
+class Machine {
+public:
+    Machine(QString name, QString server) : name_(std::move(name)), server_(std::move(server)) {}
+
+    ZelkorHome home;
+
+    QProcessEnvironment env(const QString& serverPassword = QString::fromLatin1(DavServer::kPassword)) const {
+        QProcessEnvironment env = home.environment();
+        env.insert(QStringLiteral("ZELKOR_PASSWORD"), QStringLiteral("pw"));
+        env.insert(QStringLiteral("ZELKOR_SYNC_PASSWORD"), serverPassword);
+        env.insert(QStringLiteral("ZELKOR_SYNC_MACHINE"), name_);
+        return env;
+    }
+    QStringList syncArgs() const {
+        return {QStringLiteral("sync"), QStringLiteral("--server"), server_, QStringLiteral("--user"),
+                QString::fromLatin1(DavServer::kUser)};
+    }
+    ToolRun sync() const { return home.run(syncArgs(), {}, env()); }
+    ToolRun run(const QStringList& args) const { return home.run(args, {}, env()); }
+    QString add(const QString& caption) const { return run({QStringLiteral("add"), caption}).out.trimmed(); }
+    QString tree() const { return run({QStringLiteral("tree")}).out; }
+    QString body(const QString& id) const { return run({QStringLiteral("cat"), id}).out; }
+
+    void writeBody(const QString& id, const QString& text) const {
+        const LibraryArchive library = LibraryArchive::forProgram(AppPaths(home.dir()));
+        const Result<IniDocument> index = library.readIndex();
+        ASSERT_TRUE(index.ok());
+        const QString wrapped = index->value(QStringLiteral("SET"), QStringLiteral("DK"));
+        if (DataKeyWrap::kindOf(wrapped) == DataKeyWrap::Kind::Password) {
+            const auto key = DataKeyWrap::unwrapWithPassword(wrapped, QStringLiteral("pw"));
+            ASSERT_TRUE(key.ok());
+            library.dataKeys()->set(key.value());
+        }
+        Body body;
+        BodyParagraph paragraph;
+        BodyItem item;
+        item.text = text;
+        paragraph.items.append(item);
+        body.paragraphs.append(paragraph);
+        ASSERT_TRUE(NoteFile(home.dataDir() + id + QStringLiteral(".SKK"), id, library.keyRing())
+                        .write(BodyFormat::write(body), {})
+                        .ok());
+    }
+
+    // Hashes of the library's files; the library archive holds each machine's own password wrap, so its
+    // notebooks are compared through `notebooks` instead.
+    std::map<QString, QByteArray> files() const {
+        std::map<QString, QByteArray> out;
+        for (const QString& name : QDir(home.dataDir()).entryList({QStringLiteral("*.SKK")}, QDir::Files)) {
+            if (name == QLatin1String("526914691112923008.SKK")) {
+                continue;
+            }
+            out[name] =
+                QCryptographicHash::hash(readBytes(home.dataDir() + name), QCryptographicHash::Sha256);
+        }
+        return out;
+    }
+
+private:
+    QString name_;
+    QString server_;
+};
+
+void expectOk(const ToolRun& run) {
+    EXPECT_EQ(run.code, 0) << run.err.toStdString();
+}
+
+class SyncServerTest : public ::testing::TestWithParam<DavServer::Kind> {
+protected:
+    void SetUp() override {
+        server = std::make_unique<DavServer>(GetParam());
+        ASSERT_TRUE(server->problem().isEmpty()) << server->problem().toStdString();
+        a = std::make_unique<Machine>(QStringLiteral("desk"), server->url());
+        b = std::make_unique<Machine>(QStringLiteral("laptop"), server->url());
+        expectOk(a->run({QStringLiteral("init")}));
+        first = a->add(QStringLiteral("alpha caption"));
+        second = a->add(QStringLiteral("beta caption"));
+        a->writeBody(first, QStringLiteral("alphaword first"));
+        a->writeBody(second, QStringLiteral("betaword second"));
+        ASSERT_EQ(a->home.run({QStringLiteral("passwd")}, "pw\npw\n").code, 0);
+        expectOk(a->sync());
+        expectOk(b->sync());
+    }
+
+    std::unique_ptr<DavServer> server;
+    std::unique_ptr<Machine> a;
+    std::unique_ptr<Machine> b;
+    QString first;
+    QString second;
+};
+
+// Edits, moves, deletions and bodies changed on both sides converge; nothing of them reaches the server in
+// clear.
+TEST_P(SyncServerTest, TwoMachinesConvergeWithoutLosingAnEdit) {
+    EXPECT_EQ(a->tree(), b->tree());
+    EXPECT_EQ(b->body(first), a->body(first));
+
+    expectOk(a->run({QStringLiteral("rename"), first, QStringLiteral("alpha renamed")}));
+    const QString third = b->add(QStringLiteral("gamma caption"));
+    b->writeBody(third, QStringLiteral("gammaword third"));
+    expectOk(b->run({QStringLiteral("rm"), second}));
+    a->writeBody(second, QStringLiteral("betaword changed while deleted"));
+    a->writeBody(first, QStringLiteral("alphaword desk side"));
+    b->writeBody(first, QStringLiteral("alphaword laptop side"));
+    expectOk(b->run({QStringLiteral("mv"), third, QStringLiteral("--under"), first}));
+
+    expectOk(a->sync());
+    const ToolRun merged = b->sync();
+    expectOk(merged);
+    EXPECT_TRUE(merged.out.contains(QStringLiteral("conflict copy: alpha renamed (conflict, desk,")))
+        << merged.out.toStdString();
+    expectOk(a->sync());
+
+    const QString tree = a->tree();
+    EXPECT_EQ(tree, b->tree());
+    EXPECT_EQ(a->files(), b->files());
+    EXPECT_EQ(a->run({QStringLiteral("notebooks")}).out, b->run({QStringLiteral("notebooks")}).out);
+    EXPECT_TRUE(tree.contains(QStringLiteral("alpha renamed (conflict, desk,"))) << tree.toStdString();
+    EXPECT_TRUE(tree.contains(second)) << "a note deleted on one side and changed on the other is kept";
+    EXPECT_TRUE(tree.contains(QStringLiteral("gamma caption")));
+    EXPECT_TRUE(b->body(first).contains(QStringLiteral("alphaword laptop side")));
+    QString allBodies;
+    for (const QString& line : tree.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        allBodies += a->body(line.trimmed().section(QLatin1Char('\t'), 0, 0));
+    }
+    for (const QString& word :
+         {QStringLiteral("alphaword desk side"), QStringLiteral("alphaword laptop side"),
+          QStringLiteral("betaword changed"), QStringLiteral("gammaword third")}) {
+        EXPECT_TRUE(allBodies.contains(word)) << word.toStdString();
+    }
+    expectOk(a->run({QStringLiteral("check")}));
+    expectOk(b->run({QStringLiteral("check")}));
+
+    QDirIterator files(server->storage(), QDir::Files, QDirIterator::Subdirectories);
+    int seen = 0;
+    while (files.hasNext()) {
+        const QByteArray bytes = readBytes(files.next());
+        ++seen;
+        for (const char* word :
+             {"alpha", "beta", "gamma", "caption", "renamed", "conflict", "desk", "laptop"}) {
+            EXPECT_FALSE(bytes.contains(word)) << word << " in " << files.filePath().toStdString();
+        }
+        EXPECT_FALSE(bytes.contains(first.toLatin1())) << "a note id in " << files.filePath().toStdString();
+    }
+    EXPECT_GT(seen, 5);
+}
+
+// Two machines syncing at the same moment: the later one merges and tries again, nothing is lost.
+TEST_P(SyncServerTest, SimultaneousSyncsLoseNothing) {
+    QStringList added;
+    for (int i = 0; i < 4; ++i) {
+        added << a->add(QStringLiteral("desk note %1").arg(i))
+              << b->add(QStringLiteral("laptop note %1").arg(i));
+    }
+    QProcess one;
+    QProcess two;
+    one.setProcessEnvironment(a->env());
+    two.setProcessEnvironment(b->env());
+    one.start(ZelkorHome::program(), QStringList{QStringLiteral("--home"), a->home.dir()} + a->syncArgs());
+    two.start(ZelkorHome::program(), QStringList{QStringLiteral("--home"), b->home.dir()} + b->syncArgs());
+    ASSERT_TRUE(one.waitForFinished(60000));
+    ASSERT_TRUE(two.waitForFinished(60000));
+    EXPECT_EQ(one.exitCode(), 0) << one.readAllStandardError().toStdString();
+    EXPECT_EQ(two.exitCode(), 0) << two.readAllStandardError().toStdString();
+    expectOk(a->sync());
+    expectOk(b->sync());
+    expectOk(a->sync());
+    const QString tree = a->tree();
+    EXPECT_EQ(tree, b->tree());
+    for (const QString& id : added) {
+        EXPECT_TRUE(tree.contains(id)) << id.toStdString();
+    }
+}
+
+// A blob changed on the server by someone without the key is refused before anything local changes; the
+// next sync after a good upload completes.
+TEST_P(SyncServerTest, DamagedFileOnServerChangesNothingHere) {
+    const QSet<QString> before = [&] {
+        const QStringList names = QDir(server->storage() + QStringLiteral("/blobs")).entryList(QDir::Files);
+        return QSet<QString>(names.begin(), names.end());
+    }();
+    a->writeBody(first, QStringLiteral("alphaword tampered soon"));
+    expectOk(a->sync());
+    for (const QString& name : QDir(server->storage() + QStringLiteral("/blobs")).entryList(QDir::Files)) {
+        if (!before.contains(name)) {
+            const QString path = server->storage() + QStringLiteral("/blobs/") + name;
+            QByteArray bytes = readBytes(path);
+            bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x40);
+            writeBytes(path, bytes);
+        }
+    }
+    const auto untouched = b->files();
+    const ToolRun refused = b->sync();
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("authentication"))) << refused.err.toStdString();
+    EXPECT_EQ(b->files(), untouched);
+
+    a->writeBody(first, QStringLiteral("alphaword mended"));
+    expectOk(a->sync());
+    expectOk(b->sync());
+    EXPECT_TRUE(b->body(first).contains(QStringLiteral("alphaword mended")));
+}
+
+TEST_P(SyncServerTest, WrongServerPasswordIsNamed) {
+    const ToolRun refused = a->home.run(a->syncArgs(), {}, a->env(QStringLiteral("wrong")));
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("user name or password"))) << refused.err.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, SyncServerTest,
+                         ::testing::Values(DavServer::Kind::Apache, DavServer::Kind::Rclone),
+                         [](const auto& info) {
+                             return info.param == DavServer::Kind::Apache ? std::string("Apache")
+                                                                          : std::string("Rclone");
+                         });
+
+// Without a library password the data key is wrapped by a key the program ships: sync refuses.
+TEST(SyncRefusal, LibraryWithoutPasswordIsRefused) {
+    ZelkorHome home;
+    ASSERT_EQ(home.run({QStringLiteral("init")}).code, 0);
+    QProcessEnvironment env = home.environment();
+    env.insert(QStringLiteral("ZELKOR_PASSWORD"), QStringLiteral("anything"));
+    env.insert(QStringLiteral("ZELKOR_SYNC_PASSWORD"), QStringLiteral("x"));
+    const ToolRun refused = home.run(
+        {QStringLiteral("sync"), QStringLiteral("--server"), QStringLiteral("http://127.0.0.1:9/lib")}, {},
+        env);
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("needs a library password")))
+        << refused.err.toStdString();
+}
+
+} // namespace
