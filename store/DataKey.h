@@ -21,6 +21,7 @@ public:
     enum class Purpose : std::uint64_t {
         NotePasswords = 1,
         SearchCache = 2,
+        SearchIndex = 3,
     };
 
     // A fresh random key. Errors: the cryptography library cannot start or no memory can be locked.
