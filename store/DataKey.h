@@ -20,7 +20,7 @@ public:
     // or two uses would share a key.
     enum class Purpose : std::uint64_t {
         NotePasswords = 1,
-        SearchCache = 2,
+        SearchCache = 2, // the search cache file, replaced by the search index; kept so it is never reused
         SearchIndex = 3,
     };
 
