@@ -27,7 +27,15 @@ constexpr qsizetype kManifestHeader = 4 + 1 + qsizetype(crypto_secretbox_NONCEBY
 constexpr qint64 kMaxManifestSize = qint64(64) << 20;
 // A file changed this close to a check may change again within the same tick of the file system's clock
 // without its time moving: such a stamp is not trusted, and the file is checked again at the next search.
-constexpr qint64 kRacyNs = qint64(2) * 1000 * 1000 * 1000;
+// File systems that keep nanoseconds tick every few milliseconds; those that keep whole seconds (a time
+// without nanoseconds) may tick every two seconds.
+constexpr qint64 kSecondNs = qint64(1000) * 1000 * 1000;
+constexpr qint64 kFineRacyNs = qint64(100) * 1000 * 1000;
+constexpr qint64 kCoarseRacyNs = 2 * kSecondNs;
+
+bool racy(qint64 modified, qint64 now) {
+    return now - modified < (modified % kSecondNs == 0 ? kCoarseRacyNs : kFineRacyNs);
+}
 // Notes read between two looks at the stop flag and two progress reports.
 constexpr int kReadBatch = 64;
 // Segments with fewer current entries than this are merged once a run of kMergeRun of them has formed.
@@ -373,7 +381,7 @@ Result<SearchIndex::Readiness> SearchIndex::bringInStep(const QStringList& noteI
     }
 
     const qint64 started = nowNs();
-    bool racy = started - folderTime < kRacyNs;
+    bool anyRacy = racy(folderTime, started);
     std::vector<Change> changes;
     std::vector<std::pair<QString, NoteStamp>> toRead;
     const QSet<QString> asked(noteIds.cbegin(), noteIds.cend());
@@ -421,7 +429,7 @@ Result<SearchIndex::Readiness> SearchIndex::bringInStep(const QStringList& noteI
                 } else {
                     change.note.state = IndexedNote::State::Unreadable;
                 }
-                if (started - stamp.modified < kRacyNs) {
+                if (racy(stamp.modified, started)) {
                     // Read again at the next search, once the file's time can be trusted.
                     change.note.stamp.modified = -1;
                 }
@@ -436,7 +444,7 @@ Result<SearchIndex::Readiness> SearchIndex::bringInStep(const QStringList& noteI
             worker.join();
         }
         for (Change& change : batch) {
-            racy = racy || change.note.stamp.modified == -1;
+            anyRacy = anyRacy || change.note.stamp.modified == -1;
             changes.push_back(std::move(change));
         }
         if (Status written = append(changes, false); !written) {
@@ -452,7 +460,7 @@ Result<SearchIndex::Readiness> SearchIndex::bringInStep(const QStringList& noteI
     if (Status compacted = compact(); !compacted) {
         return compacted.error();
     }
-    cleanFolderTime_ = readiness == Readiness::Ready && !racy ? folderTime : 0;
+    cleanFolderTime_ = readiness == Readiness::Ready && !anyRacy ? folderTime : 0;
     if (Status written = writeManifest(); !written) {
         return written.error();
     }

@@ -158,3 +158,22 @@ TEST_F(SearchPanelTest, ColumnsOfAHitAskToOpenHighlightOrFind) {
                                   QStringLiteral("mark ") + id + QStringLiteral("apple pie"),
                                   QStringLiteral("find ") + id + QStringLiteral("apple")}));
 }
+
+// Typing searches once typing pauses, without touching the history; a body search that would open every
+// note file waits for Enter.
+TEST_F(SearchPanelTest, SearchesAsTypedWhenItAnswersAtOnce) {
+    QLineEdit* box = panel->searchBox()->lineEdit();
+    box->setFocus();
+    QTest::keyClicks(box, QStringLiteral("appl"));
+    QTest::keyClicks(box, QStringLiteral("e"));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return rows() == multiplesOfEither(kCount, 10, 10); }, 3000));
+    EXPECT_EQ(box->text(), QStringLiteral("apple"));
+    EXPECT_TRUE(readHistory(SettingsFile(settingsPath), QStringLiteral("ComboBoxSS")).isEmpty());
+
+    panel->bodyCheck()->setChecked(true);
+    QTest::keyClicks(box, QStringLiteral("|zebra"));
+    QTest::qWait(600);
+    EXPECT_EQ(rows(), multiplesOfEither(kCount, 10, 10)) << "no index: the body search waits for Enter";
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(rows(), multiplesOfEither(kCount, 10, 13));
+}
