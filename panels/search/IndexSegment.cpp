@@ -23,8 +23,8 @@ constexpr int kMaxNotes = 4096;
 constexpr std::size_t kMaxPairs = std::size_t(4) << 20;
 // Texts are searched often and written once: zstd's fastest level already shrinks them about threefold.
 constexpr int kCompressionLevel = 1;
-// Pages of a segment kept open: the directory probes and posting lists of a query touch only a few.
-constexpr int kCachePages = 16;
+// Pages of a segment kept open (1 MiB): the directory probes and posting lists of a query touch only a few.
+constexpr int kCachePages = 128;
 
 template <typename T> void putLe(QByteArray& out, qsizetype at, T value) {
     qToLittleEndian(value, out.data() + at);
@@ -129,6 +129,12 @@ QByteArray IndexSegmentBuilder::finish() {
 }
 
 IndexSegment::IndexSegment(const QString& path, const unsigned char* key) : reader_(path, key, kCachePages) {}
+
+IndexSegment::~IndexSegment() = default;
+
+void IndexSegment::FreeInflater::operator()(ZSTD_DCtx* context) const {
+    ZSTD_freeDCtx(context);
+}
 
 Result<std::unique_ptr<IndexSegment>> IndexSegment::open(const QString& path, const unsigned char* key,
                                                          const QByteArray& salt) {
@@ -256,9 +262,16 @@ Result<QByteArray> IndexSegment::text(std::uint32_t index) {
     if (!packed) {
         return packed.error();
     }
+    if (!inflater_) {
+        inflater_.reset(ZSTD_createDCtx());
+        if (!inflater_) {
+            return Result<QByteArray>::fail(QStringLiteral("No memory is left to read the search index."),
+                                            reader_.path());
+        }
+    }
     QByteArray text(qsizetype(note.textLength), Qt::Uninitialized);
-    const std::size_t inflated = ZSTD_decompress(text.data(), std::size_t(text.size()), packed->constData(),
-                                                 std::size_t(packed->size()));
+    const std::size_t inflated = ZSTD_decompressDCtx(inflater_.get(), text.data(), std::size_t(text.size()),
+                                                     packed->constData(), std::size_t(packed->size()));
     if (ZSTD_isError(inflated) || inflated != note.textLength) {
         return Result<QByteArray>::fail(QStringLiteral("The search index file is damaged."), reader_.path());
     }

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+struct ZSTD_DCtx_s;
+
 namespace zk {
 
 // What a note file was when the index read it: its size and modification time in nanoseconds. A note
@@ -69,6 +71,7 @@ public:
     // Opens the segment and reads its note table. Errors name the file: missing, damaged, another key.
     static Result<std::unique_ptr<IndexSegment>> open(const QString& path, const unsigned char* key,
                                                       const QByteArray& salt);
+    ~IndexSegment();
 
     const std::vector<Note>& notes() const { return notes_; }
     // The note numbers whose text holds `gram`, ascending; none when no text does.
@@ -80,7 +83,13 @@ private:
     explicit IndexSegment(const QString& path, const unsigned char* key);
     Result<std::vector<std::uint32_t>> postings(quint32 entry);
 
+    struct FreeInflater {
+        void operator()(ZSTD_DCtx_s* context) const;
+    };
+
     SealedPageReader reader_;
+    // Made once: a context per text would cost more than inflating the text.
+    std::unique_ptr<ZSTD_DCtx_s, FreeInflater> inflater_;
     quint32 gramCount_ = 0;
     quint64 directoryOffset_ = 0;
     quint64 postingsEnd_ = 0;

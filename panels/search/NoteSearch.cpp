@@ -247,7 +247,7 @@ std::optional<SearchOutcome> indexedSearch(const QList<SearchCandidate>& candida
         }
         const SearchCandidate& candidate = candidates.at(i);
         bool hit = titleHits[static_cast<size_t>(i)] || holding->contains(candidate.noteId);
-        if (!hit && !index.holdsText(candidate.noteId)) {
+        if (!hit && !index.unheld().isEmpty() && index.unheld().contains(candidate.noteId)) {
             Error unreadable;
             hit = bodies.noteBodyHasWords(words.mode, candidate.noteId, words.folded, &unreadable);
             if (!hit && !unreadable.message.isEmpty()) {

@@ -95,10 +95,10 @@ Status SealedPageReader::open(const QByteArray& salt) {
 }
 
 Result<QByteArray> SealedPageReader::page(qint64 number) {
-    if (const auto found = pages_.constFind(number); found != pages_.constEnd()) {
-        order_.remove(number);
-        order_.push_front(number);
-        return *found;
+    ++reads_;
+    if (const auto found = pages_.find(number); found != pages_.end()) {
+        found->used = reads_;
+        return found->plain;
     }
     const qint64 start = number * sealedpages::kPageSize;
     const qint64 length = std::min(sealedpages::kPageSize, plainSize_ - start);
@@ -117,13 +117,17 @@ Result<QByteArray> SealedPageReader::page(qint64 number) {
                                    std::size_t(sealed.size()), nonce, key_.data()) != 0) {
         return Result<QByteArray>::fail(QStringLiteral("A page of the search index file is damaged."), path_);
     }
-    while (pages_.size() >= cachePages_ && !order_.empty()) {
-        QByteArray dropped = pages_.take(order_.back());
-        order_.pop_back();
-        wipe(dropped);
+    if (pages_.size() >= cachePages_) {
+        auto oldest = pages_.begin();
+        for (auto it = pages_.begin(); it != pages_.end(); ++it) {
+            if (it->used < oldest->used) {
+                oldest = it;
+            }
+        }
+        wipe(oldest->plain);
+        pages_.erase(oldest);
     }
-    pages_.insert(number, plain);
-    order_.push_front(number);
+    pages_.insert(number, CachedPage{plain, reads_});
     return plain;
 }
 

@@ -8,7 +8,6 @@
 #include <QHash>
 #include <QMutex>
 #include <QString>
-#include <list>
 #include <memory>
 
 namespace zk {
@@ -24,10 +23,11 @@ namespace zk {
 // | 1 | version 1 |
 // | 16 | salt |
 // | 8 | length of the plain bytes, unsigned little-endian |
-// | rest | the sealed pages in order, each its 16-byte tag and its bytes |
+// | rest | the sealed pages in order (8 KiB of plain bytes each), each its 16-byte tag and its bytes |
 namespace sealedpages {
 
-constexpr qsizetype kPageSize = 64 * 1024;
+// Small pages: a search opens one for each stored text it checks, scattered over the file.
+constexpr qsizetype kPageSize = 8 * 1024;
 constexpr qsizetype kSaltSize = 16;
 
 // The file bytes for `plain`, sealed under `key` (DataKey::kSize bytes) with a fresh salt; `salt` receives
@@ -60,9 +60,14 @@ private:
     QFile file_;
     qint64 plainSize_ = 0;
     QByteArray salt_;
+    struct CachedPage {
+        QByteArray plain;
+        quint64 used = 0; // the read count when it was last used
+    };
+
     QMutex mutex_;
-    std::list<qint64> order_; // most recently used first
-    QHash<qint64, QByteArray> pages_;
+    quint64 reads_ = 0;
+    QHash<qint64, CachedPage> pages_;
 };
 
 } // namespace zk

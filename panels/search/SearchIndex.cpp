@@ -105,6 +105,8 @@ void SearchIndex::reset(bool removeFiles) {
     segments_.clear();
     current_.clear();
     cleanFolderTime_ = 0;
+    verifiedIds_.clear();
+    unheld_.clear();
     if (removeFiles) {
         QDir(folder_).removeRecursively();
     }
@@ -374,10 +376,20 @@ Result<SearchIndex::Readiness> SearchIndex::bringInStep(const QStringList& noteI
 
     const std::optional<NoteStamp> folderStamp = stampOf(dataDir_);
     const qint64 folderTime = folderStamp ? folderStamp->modified : 0;
-    if (folderTime != 0 && folderTime == cleanFolderTime_ &&
-        std::all_of(noteIds.cbegin(), noteIds.cend(),
-                    [this](const QString& id) { return current_.contains(id); })) {
-        return Readiness::Ready;
+    if (folderTime != 0 && folderTime == cleanFolderTime_) {
+        // The same notes as at the last search (the tree shares its ids, so most compare by address), and
+        // nothing in the folder changed since: nothing to look up.
+        const auto same = [](const QString& a, const QString& b) {
+            return a.constData() == b.constData() || a == b;
+        };
+        if (std::equal(noteIds.cbegin(), noteIds.cend(), verifiedIds_.cbegin(), verifiedIds_.cend(), same)) {
+            return Readiness::Ready;
+        }
+        if (std::all_of(noteIds.cbegin(), noteIds.cend(),
+                        [this](const QString& id) { return current_.contains(id); })) {
+            noteUnheld(noteIds);
+            return Readiness::Ready;
+        }
     }
 
     const qint64 started = nowNs();
@@ -461,6 +473,7 @@ Result<SearchIndex::Readiness> SearchIndex::bringInStep(const QStringList& noteI
         return compacted.error();
     }
     cleanFolderTime_ = readiness == Readiness::Ready && !anyRacy ? folderTime : 0;
+    noteUnheld(noteIds);
     if (Status written = writeManifest(); !written) {
         return written.error();
     }
@@ -473,11 +486,17 @@ Result<SearchIndex::Readiness> SearchIndex::bringInStep(const QStringList& noteI
     return readiness;
 }
 
-bool SearchIndex::holdsText(const QString& noteId) const {
-    const auto found = current_.constFind(noteId);
-    return found != current_.constEnd() &&
-           segments_[std::size_t(found->segment)]->segment->notes()[found->index].note.state ==
-               IndexedNote::State::Text;
+void SearchIndex::noteUnheld(const QStringList& noteIds) {
+    unheld_.clear();
+    for (const QString& id : noteIds) {
+        const auto found = current_.constFind(id);
+        if (found == current_.constEnd() ||
+            segments_[std::size_t(found->segment)]->segment->notes()[found->index].note.state !=
+                IndexedNote::State::Text) {
+            unheld_.insert(id);
+        }
+    }
+    verifiedIds_ = cleanFolderTime_ != 0 ? noteIds : QStringList();
 }
 
 Result<QSet<QString>> SearchIndex::notesWithWords(SearchMode mode, const QStringList& foldedWords) {

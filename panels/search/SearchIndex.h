@@ -57,9 +57,9 @@ public:
     // found by posting lists and checked against their stored text. Errors: the index files are damaged;
     // the index is then dropped and built again at the next refresh.
     Result<QSet<QString>> notesWithWords(SearchMode mode, const QStringList& foldedWords);
-    // Whether the index holds the text of the note's body; a note it does not hold (not yet read, or
-    // unreadable) must be read from its file.
-    bool holdsText(const QString& noteId) const;
+    // The notes of the last refresh whose body text the index does not hold (their files could not be read):
+    // they must be read from their files.
+    const QSet<QString>& unheld() const { return unheld_; }
 
     // Number of segment files, and their total size in bytes.
     int segmentCount() const { return int(segments_.size()); }
@@ -88,6 +88,8 @@ private:
     // Rewrites segments [first, last) into new ones holding only their current entries.
     Status rewrite(int first, int last);
     void rebuildCurrent();
+    // Finds the unheld notes among `noteIds`; with a clean folder, remembers them as checked.
+    void noteUnheld(const QStringList& noteIds);
     void removeUnlisted() const;
 
     QString dataDir_;
@@ -97,7 +99,9 @@ private:
     std::vector<std::unique_ptr<Slot>> segments_;
     QHash<QString, Ref> current_;
     qint64 cleanFolderTime_ = 0; // the data folder's time when every indexed note was last found current
-    QStringList obsolete_;       // segment files merged away, removed once the manifest is written
+    QStringList verifiedIds_;    // the notes last found all indexed, while the folder is clean
+    QSet<QString> unheld_;
+    QStringList obsolete_; // segment files merged away, removed once the manifest is written
     std::unique_ptr<IndexSegmentBuilder> builder_;
 };
 
