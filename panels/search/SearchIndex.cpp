@@ -36,6 +36,10 @@ constexpr qint64 kCoarseRacyNs = 2 * kSecondNs;
 bool racy(qint64 modified, qint64 now) {
     return now - modified < (modified % kSecondNs == 0 ? kCoarseRacyNs : kFineRacyNs);
 }
+// How long the data folder's time alone vouches for the notes. Every note file the program writes is
+// replaced whole, which changes the folder's time; a file rewritten in place by some other tool does not, and
+// is noticed at the first search after this long, when every note's stamp is checked again.
+constexpr qint64 kTrustFolderMs = 30 * 1000;
 // Notes read between two looks at the stop flag and two progress reports.
 constexpr int kReadBatch = 64;
 // Segments with fewer current entries than this are merged once a run of kMergeRun of them has formed.
@@ -105,6 +109,7 @@ void SearchIndex::reset(bool removeFiles) {
     segments_.clear();
     current_.clear();
     cleanFolderTime_ = 0;
+    checked_.invalidate();
     verifiedIds_.clear();
     unheld_.clear();
     if (removeFiles) {
@@ -148,9 +153,8 @@ Status SearchIndex::load() {
     }
     QDataStream in(plain);
     in.setVersion(QDataStream::Qt_6_4);
-    qint64 cleanTime = 0;
     quint32 count = 0;
-    in >> cleanTime >> count;
+    in >> count;
     for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
         auto slot = std::make_unique<Slot>();
         in >> slot->name >> slot->salt >> slot->fileSize;
@@ -169,7 +173,6 @@ Status SearchIndex::load() {
     if (in.status() != QDataStream::Ok) {
         return damaged();
     }
-    cleanFolderTime_ = cleanTime;
     rebuildCurrent();
     return {};
 }
@@ -198,7 +201,7 @@ Status SearchIndex::writeManifest() const {
     {
         QDataStream out(&plain, QIODevice::WriteOnly);
         out.setVersion(QDataStream::Qt_6_4);
-        out << cleanFolderTime_ << quint32(segments_.size());
+        out << quint32(segments_.size());
         for (const auto& slot : segments_) {
             out << slot->name << slot->salt << slot->fileSize;
         }
@@ -376,7 +379,8 @@ Result<SearchIndex::Readiness> SearchIndex::bringInStep(const QStringList& noteI
 
     const std::optional<NoteStamp> folderStamp = stampOf(dataDir_);
     const qint64 folderTime = folderStamp ? folderStamp->modified : 0;
-    if (folderTime != 0 && folderTime == cleanFolderTime_) {
+    if (folderTime != 0 && folderTime == cleanFolderTime_ && checked_.isValid() &&
+        checked_.elapsed() < kTrustFolderMs) {
         // The same notes as at the last search (the tree shares its ids, so most compare by address), and
         // nothing in the folder changed since: nothing to look up.
         const auto same = [](const QString& a, const QString& b) {
@@ -473,6 +477,7 @@ Result<SearchIndex::Readiness> SearchIndex::bringInStep(const QStringList& noteI
         return compacted.error();
     }
     cleanFolderTime_ = readiness == Readiness::Ready && !anyRacy ? folderTime : 0;
+    checked_.start();
     noteUnheld(noteIds);
     if (Status written = writeManifest(); !written) {
         return written.error();

@@ -5,6 +5,7 @@
 #include "panels/search/SearchWords.h"
 #include "store/DataKeySlot.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -22,8 +23,9 @@ class NoteBodies;
 // search answers from posting lists and the stored texts of the few notes they leave, without opening note
 // files. It is a list of immutable segment files (IndexSegment, each in sealed pages under a key derived from
 // the data key) named by a sealed manifest; a note's newest entry wins. The index is brought in step with
-// the note files before each search: a stamp (size and time) per note says which files changed, and the data
-// folder's own time spares even those checks while nothing in the folder was added, replaced or removed. What
+// the note files before each search: a stamp (size and time) per note says which files changed, and for a
+// while after such a check the data folder's own time spares the next ones as long as nothing in the folder
+// was added, replaced or removed. What
 // changed is read and written as a new segment, small segments are merged, and the manifest is replaced last,
 // so a kill at any moment leaves the old index or the new one. A missing, damaged or foreign index (another
 // library, or this library after a re-key) is deleted and built again; the index is never trusted over the
@@ -99,6 +101,7 @@ private:
     std::vector<std::unique_ptr<Slot>> segments_;
     QHash<QString, Ref> current_;
     qint64 cleanFolderTime_ = 0; // the data folder's time when every indexed note was last found current
+    QElapsedTimer checked_;      // since every note's stamp was last checked
     QStringList verifiedIds_;    // the notes last found all indexed, while the folder is clean
     QSet<QString> unheld_;
     QStringList obsolete_; // segment files merged away, removed once the manifest is written
