@@ -8,7 +8,6 @@
 #include "editor/window/EditorArea.h"
 #include "editor/window/NoteEditorWindow.h"
 #include "editor/window/NoteTextEdit.h"
-#include "panels/search/BodyTextCacheFile.h"
 #include "panels/search/NoteBodies.h"
 #include "panels/search/window/HighlightWords.h"
 #include "panels/search/window/SearchPanel.h"
@@ -57,7 +56,9 @@ SearchSide::SearchSide(SearchSideSetup setup, QObject* parent) : QObject(parent)
             setup_.dialogs->showInfo(stored.error().text());
     });
     const AppPaths& paths = *setup_.paths;
-    panel_->setBodies(std::make_shared<NoteBodies>(paths.dataDir(), library->archive().keyRing(), &cache_));
+    index_ = std::make_unique<SearchIndex>(paths.dataDir(), library->archive().dataKeys());
+    panel_->setBodies(
+        std::make_shared<NoteBodies>(paths.dataDir(), library->archive().keyRing(), nullptr, index_.get()));
 
     connect(
         panel_, &SearchPanel::openNoteRequested, this,
@@ -67,9 +68,6 @@ SearchSide::SearchSide(SearchSideSetup setup, QObject* parent) : QObject(parent)
             [this](const QString& notebookId, const QString& noteId, const QString&) -> void {
                 showInActiveEditor(notebookId, noteId);
             });
-    cacheFile_ = std::make_unique<BodyTextCacheFile>(paths.dataDir() + BodyTextCacheFile::fileName(),
-                                                     library->archive().dataKeys());
-    connect(panel_, &SearchPanel::statusTextChanged, this, &SearchSide::keepCache);
     connect(panel_, &SearchPanel::statusTextChanged, this, &SearchSide::showStatusText);
     QProgressBar* gauge = setup_.status->gauge1;
     connect(panel_, &SearchPanel::progressChanged, gauge, [gauge](int value, int maximum) -> void {
@@ -118,18 +116,6 @@ void SearchSide::showStatusText(const QString& text) {
     QLabel* panel = setup_.status->hints;
     panel->setAlignment(text.isEmpty() ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
     panel->setText(text);
-}
-
-void SearchSide::keepCache(const QString& statusText) {
-    if (!statusText.isEmpty() && !cacheLoaded_) {
-        cacheLoaded_ = true;
-        cacheFile_->load(cache_);
-        savedRevision_ = cache_.revision();
-    } else if (statusText.isEmpty() && cache_.revision() != savedRevision_) {
-        savedRevision_ = cache_.revision();
-        if (Status saved = cacheFile_->save(cache_); !saved)
-            setup_.dialogs->showInfo(saved.error().text());
-    }
 }
 
 void SearchSide::reportUnreadable(const QList<Error>& problems) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/Result.h"
-#include "panels/search/BodyTextCache.h"
+#include "panels/search/SearchIndex.h"
 
 #include <QList>
 #include <QObject>
@@ -12,7 +12,6 @@ class QWidget;
 namespace zk {
 
 class AppPaths;
-class BodyTextCacheFile;
 class Dialogs;
 class EditorArea;
 class LanguageText;
@@ -63,15 +62,10 @@ private:
     void highlightHit(const QString& notebookId, const QString& noteId, const QString& searchText);
     void showStatusText(const QString& text);
     void reportUnreadable(const QList<Error>& problems);
-    // Reads the encrypted cache file when the first search starts (the library is unlocked by then) and
-    // writes it when a search that read new bodies ends.
-    void keepCache(const QString& statusText);
 
     SearchSideSetup setup_;
-    BodyTextCache cache_;
-    std::unique_ptr<BodyTextCacheFile> cacheFile_;
-    bool cacheLoaded_ = false;
-    quint64 savedRevision_ = 0;
+    // Opened at the first body search (the library is unlocked by then) and kept in step from then on.
+    std::unique_ptr<SearchIndex> index_;
     SearchPanel* panel_ = nullptr;
     bool openingHit_ = false;
 };

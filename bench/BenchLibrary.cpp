@@ -202,20 +202,31 @@ Result<PasswordTimes> TimePasswordChange(const QString& home) {
     return times;
 }
 
-Result<int> searchBodies(const QString& home, const QString& word, BodyTextCache& cache) {
+Result<std::unique_ptr<OpenLibrary>> OpenLibrary::open(const QString& home) {
     const AppPaths paths(home);
     const Result<QString> notebookId = firstNotebookId(home);
     if (!notebookId) {
         return notebookId.error();
     }
-    Notebook notebook;
-    if (Status opened = notebook.open(paths.storeFile(notebookId.value()), notebookId.value()); !opened) {
+    std::unique_ptr<OpenLibrary> library(new OpenLibrary);
+    library->notebook_ = std::make_unique<Notebook>();
+    if (Status opened = library->notebook_->open(paths.storeFile(notebookId.value()), notebookId.value());
+        !opened) {
         return opened.error();
     }
-    const NoteBodies bodies(paths.dataDir(), KeysOf(paths), &cache);
+    const LibraryArchive archive = LibraryArchive::forProgram(paths);
+    library->index_ = std::make_unique<SearchIndex>(paths.dataDir(), archive.dataKeys());
+    library->bodies_ =
+        std::make_unique<NoteBodies>(paths.dataDir(), archive.keyRing(), nullptr, library->index_.get());
+    return library;
+}
+
+OpenLibrary::~OpenLibrary() = default;
+
+Result<int> OpenLibrary::search(const QString& text) {
     const std::atomic<bool> never{false};
     const SearchOutcome outcome =
-        runSearch(notebookCandidates(notebook.tree()), parseSearchWords(word), &bodies, never);
+        runSearch(notebookCandidates(notebook_->tree()), parseSearchWords(text), bodies_.get(), never);
     if (!outcome.problems.isEmpty()) {
         return outcome.problems.first();
     }

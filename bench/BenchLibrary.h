@@ -2,9 +2,15 @@
 
 #include "Corpus.h"
 #include "base/Result.h"
-#include "panels/search/BodyTextCache.h"
+#include "panels/search/SearchIndex.h"
 
 #include <QString>
+#include <memory>
+
+namespace zk {
+class Notebook;
+class NoteBodies;
+} // namespace zk
 
 namespace zk::bench {
 
@@ -37,9 +43,23 @@ struct PasswordTimes {
 // Sets the first password (a re-key), changes it, and removes it again.
 Result<PasswordTimes> TimePasswordChange(const QString& home);
 
-// Searches captions and bodies of the first notebook for `word` as the search page does, and counts the
-// hits. `cache` keeps body texts between searches of one process.
-Result<int> searchBodies(const QString& home, const QString& word, BodyTextCache& cache);
+// The first notebook of a library held open with its search index, as the note program holds them.
+class OpenLibrary {
+public:
+    static Result<std::unique_ptr<OpenLibrary>> open(const QString& home);
+    ~OpenLibrary();
+
+    // Searches captions and bodies for `text` as the search page does; the number of hits.
+    Result<int> search(const QString& text);
+    const SearchIndex& index() const { return *index_; }
+
+private:
+    OpenLibrary() = default;
+
+    std::unique_ptr<Notebook> notebook_;
+    std::unique_ptr<SearchIndex> index_;
+    std::unique_ptr<NoteBodies> bodies_;
+};
 
 // Saves a note of about `megabytes` MB with `pictures` pictures into `home`; returns its id.
 Result<QString> makeLargeNote(const QString& home, int megabytes, int pictures);

@@ -1,6 +1,7 @@
 // Measures the suite against plain-file baselines in one run and prints the table:
 //   zk_bench run DIST_DIR WORK_DIR [NOTES]   the whole run (the corpus is generated under WORK_DIR)
 //   zk_bench memory HOME                     peak memory of a process holding the first notebook's tree
+//   zk_bench search-memory HOME              the same, searched through the index
 //   zk_bench open-note HOME NOTE_ID          opens one note as the editor does
 //   zk_bench import HOME CORPUS_DIR NOTES    imports a written corpus into HOME (for profiling one step)
 //   zk_bench text-note DIST_DIR WORK_DIR     only the long text note row
@@ -9,7 +10,6 @@
 #include "Table.h"
 #include "TextNoteOpening.h"
 #include "common/AppPaths.h"
-#include "panels/search/BodyTextCache.h"
 #include "platform/AllocatorTuning.h"
 #include "platform/DurableFile.h"
 #include "store/Notebook.h"
@@ -274,49 +274,108 @@ int RunAll(const QString& dist, const QString& work, int count) {
             .arg(QThread::idealThreadCount()),
         cold.ms,
         floor.value(),
-        QStringLiteral("bounded by the key derivations"),
+        QStringLiteral("≤ 1.2×"),
         QStringLiteral("%1 hits of %2 planted; %3; %4× grep -rl")
             .arg(hitCount(cold.out))
             .arg(planted.bodyCount)
             .arg(grepNote)
             .arg(cold.ms / grep.ms, 0, 'f', 1)};
-    // The first fresh process left the encrypted search cache behind; the next one reads it instead of every
-    // note file.
+    // The first fresh process left the search index behind; the next one answers from it without opening
+    // a note file.
     const Timed later = RunTimed(zelkor,
                                  {QStringLiteral("--home"), home, QStringLiteral("search"),
                                   PlantedWords::bodyWord(), QStringLiteral("--body")},
                                  work);
-    Row laterRow{
-        QStringLiteral("body search of %1 notes, later fresh process (encrypted search cache)").arg(count),
-        QStringLiteral("grep -rl"),
-        later.ms,
-        grep.ms,
-        QStringLiteral("≤ 3×"),
-        QStringLiteral("%1 hits of %2 planted").arg(hitCount(later.out)).arg(planted.bodyCount)};
-    BodyTextCache cache;
+    Row laterRow{QStringLiteral("body search of %1 notes, later fresh process (search index)").arg(count),
+                 QStringLiteral("grep -rl"),
+                 later.ms,
+                 grep.ms,
+                 QStringLiteral("≤ 1×"),
+                 QStringLiteral("%1 hits of %2 planted").arg(hitCount(later.out)).arg(planted.bodyCount)};
+    // The running program: the notebook and its index open, the index brought in step by an earlier search.
+    Result<std::unique_ptr<OpenLibrary>> opened = OpenLibrary::open(home);
+    if (!opened) {
+        Fail(opened.error().text());
+    }
+    OpenLibrary& library = *opened.value();
     int found = -1;
-    const auto search = [&](const QString& word) {
-        const Result<int> hits = searchBodies(home, word, cache);
+    const auto search = [&](const QString& text) {
+        const Result<int> hits = library.search(text);
         if (!hits) {
             Fail(hits.error().text());
         }
         found = hits.value();
     };
     const double firstMs = TimeMs([&]() { search(PlantedWords::bodyWord()); });
-    Row warmRow{QStringLiteral("body search of %1 notes, warm (same process, searched before)").arg(count),
-                QStringLiteral("grep -rl"),
-                TimeMs([&]() { search(PlantedWords::bodyWord()); }),
-                grep.ms,
-                QStringLiteral("≤ 1×"),
-                QStringLiteral("%1 hits of %2 planted; first search in the process took %3 ms")
-                    .arg(found)
-                    .arg(planted.bodyCount)
-                    .arg(firstMs, 0, 'f', 0)};
-    search(PlantedWords::chineseWord());
-    if (found != planted.chineseCount) {
-        warmRow.note +=
-            QStringLiteral("; Chinese word: %1 hits of %2 planted").arg(found).arg(planted.chineseCount);
-    }
+    const auto medianMs = [&](const QString& text) {
+        std::vector<double> times;
+        for (int run = 0; run < 5; ++run) {
+            times.push_back(TimeMs([&]() { search(text); }));
+        }
+        std::sort(times.begin(), times.end());
+        return times[times.size() / 2];
+    };
+    const QString target = count > 20000 ? QStringLiteral("≤ 50 ms") : QStringLiteral("≤ 10 ms");
+    const auto grepCount = [&](const QString& word) {
+        return QString::fromUtf8(
+                   Shell(QStringLiteral("grep -rlF %1 %2 | wc -l").arg(Quoted(word), notes), work).out)
+            .trimmed();
+    };
+    Row warmRow{
+        QStringLiteral("body search of %1 notes in the running program, English word").arg(count),
+        QStringLiteral("grep -rl"),
+        medianMs(PlantedWords::bodyWord()),
+        grep.ms,
+        target,
+        QStringLiteral("median of 5; %1 hits of %2 planted; the first search in the process took %3 ms")
+            .arg(found)
+            .arg(planted.bodyCount)
+            .arg(firstMs, 0, 'f', 0)};
+    const QString chinesePair = PlantedWords::chineseWord().left(2);
+    Row chinesePairRow{
+        QStringLiteral("body search of %1 notes in the running program, Chinese 2-character word").arg(count),
+        QStringLiteral("grep -rl"),
+        medianMs(chinesePair),
+        grep.ms,
+        target,
+        QStringLiteral("median of 5; %1 hits, grep -rl finds %2").arg(found).arg(grepCount(chinesePair))};
+    Row chinesePhraseRow{
+        QStringLiteral("body search of %1 notes in the running program, Chinese phrase").arg(count),
+        QStringLiteral("grep -rl"),
+        medianMs(PlantedWords::chineseWord()),
+        grep.ms,
+        target,
+        QStringLiteral("median of 5; %1 hits of %2 planted").arg(found).arg(planted.chineseCount)};
+    const QString allWords = PlantedWords::bodyWord() + QLatin1Char(' ') + PlantedWords::chineseWord();
+    Row allWordsRow{
+        QStringLiteral("body search of %1 notes in the running program, English and Chinese words")
+            .arg(count),
+        QStringLiteral("grep -rl"),
+        medianMs(allWords),
+        grep.ms,
+        target,
+        QStringLiteral("median of 5; %1 hits, grep finds %2")
+            .arg(found)
+            .arg(QString::fromUtf8(
+                     Shell(QStringLiteral("grep -rlF %1 %2 | xargs -r grep -lF %3 | wc -l")
+                               .arg(PlantedWords::bodyWord(), notes, Quoted(PlantedWords::chineseWord())),
+                           work)
+                         .out)
+                     .trimmed())};
+    const Timed textSize = Shell(QStringLiteral("du -sb %1").arg(notes), work);
+    const double textMb = QString::fromUtf8(textSize.out).section(QLatin1Char('\t'), 0, 0).toDouble() / 1e6;
+    const double indexMb = double(library.index().sizeOnDisk()) / 1e6;
+    Row indexSizeRow{QStringLiteral("search index of %1 notes on disk").arg(count),
+                     QStringLiteral("the notes' text files"),
+                     -1,
+                     -1,
+                     {},
+                     QStringLiteral("%1 MB in %2 segments for %3 MB of text (%4×)")
+                         .arg(indexMb, 0, 'f', 1)
+                         .arg(library.index().segmentCount())
+                         .arg(textMb, 0, 'f', 1)
+                         .arg(textMb > 0 ? indexMb / textMb : 0, 0, 'f', 2)};
+    opened.value().reset();
 
     Progress(QStringLiteral("searching titles"));
     Row titles;
@@ -463,6 +522,17 @@ int RunAll(const QString& dist, const QString& work, int count) {
             .arg(fullMb, 0, 'f', 1)
             .arg(emptyMb, 0, 'f', 1)
             .arg(emptyMb > 0 ? fullMb / emptyMb : 0, 0, 'f', 2)};
+    const Timed searchedMemory = RunTimed(self, {QStringLiteral("search-memory"), home}, work);
+    Row searchedMemoryRow{
+        QStringLiteral("peak memory, tree of %1 notes open and searched through the index (model process)")
+            .arg(count),
+        QStringLiteral("tree open only"),
+        -1,
+        -1,
+        QStringLiteral("< 300 MB"),
+        QStringLiteral("%1 MB against %2 MB")
+            .arg(QString::fromUtf8(searchedMemory.out).trimmed().toDouble() / 1024, 0, 'f', 1)
+            .arg(fullMb, 0, 'f', 1)};
 
     Progress(QStringLiteral("exporting and importing a bundle"));
     const QString bundle = work + QStringLiteral("/bench.bbg");
@@ -503,8 +573,12 @@ int RunAll(const QString& dist, const QString& work, int count) {
                         QStringLiteral("note files flushed once, then the tree")};
 
     rows.push_back(warmRow);
+    rows.push_back(chinesePairRow);
+    rows.push_back(chinesePhraseRow);
+    rows.push_back(allWordsRow);
     rows.push_back(coldRow);
     rows.push_back(laterRow);
+    rows.push_back(indexSizeRow);
     rows.push_back(titles);
     rows.push_back(importSmall);
     rows.push_back(importLarge);
@@ -518,6 +592,7 @@ int RunAll(const QString& dist, const QString& work, int count) {
     rows.push_back(exportRow);
     rows.push_back(importBundleRow);
     rows.push_back(memoryRow);
+    rows.push_back(searchedMemoryRow);
     Progress(QStringLiteral("measuring the note program's memory"));
     const QString emptyHome = MakeHome(dist, work, QStringLiteral("home-empty"));
     const double programMb = NoteProgramPeakMb(dist, home, work);
@@ -559,6 +634,16 @@ int main(int argc, char* argv[]) {
         std::printf("%lld\n", static_cast<long long>(peakMemoryKb()));
         return 0;
     }
+    if (command == QLatin1String("search-memory") && args.size() == 3) {
+        Result<std::unique_ptr<OpenLibrary>> library = OpenLibrary::open(args.at(2));
+        if (!library || !library.value()->search(PlantedWords::bodyWord()) ||
+            !library.value()->search(PlantedWords::chineseWord()) ||
+            !library.value()->search(QStringLiteral("e"))) {
+            return 1;
+        }
+        std::printf("%lld\n", static_cast<long long>(peakMemoryKb()));
+        return 0;
+    }
     if (command == QLatin1String("open-note") && args.size() == 4) {
         const Result<int> opened = OpenNote(args.at(2), args.at(3));
         if (!opened) {
@@ -590,9 +675,8 @@ int main(int argc, char* argv[]) {
         }
         return 0;
     }
-    std::fputs(
-        "usage: zk_bench run DIST_DIR WORK_DIR [NOTES] | memory HOME | open-note HOME NOTE_ID | import HOME "
-        "CORPUS_DIR NOTES | text-note DIST_DIR WORK_DIR\n",
-        stderr);
+    std::fputs("usage: zk_bench run DIST_DIR WORK_DIR [NOTES] | memory HOME | search-memory HOME | open-note "
+               "HOME NOTE_ID | import HOME CORPUS_DIR NOTES | text-note DIST_DIR WORK_DIR\n",
+               stderr);
     return 2;
 }

@@ -1,8 +1,8 @@
 #include "cli/CommandStore.h"
 #include "cli/Commands.h"
-#include "panels/search/BodyTextCacheFile.h"
 #include "panels/search/NoteBodies.h"
 #include "panels/search/NoteSearch.h"
+#include "panels/search/SearchIndex.h"
 #include "panels/search/SearchWords.h"
 
 namespace zk::cli {
@@ -34,22 +34,12 @@ int runSearch(Session& session, const Arguments& args) {
         candidates = selectionCandidates(workspace.store(which).tree(), {found.value()});
     }
 
-    // The cache file spares a fresh process from decrypting every note file again.
-    BodyTextCache cache;
-    const BodyTextCacheFile cacheFile(session.paths().dataDir() + BodyTextCacheFile::fileName(),
-                                      session.library().dataKeys());
-    if (args.body) {
-        cacheFile.load(cache);
-    }
-    const quint64 loaded = cache.revision();
-    const NoteBodies bodies(session.paths().dataDir(), session.library().keyRing(), &cache);
+    // The index spares a fresh process from decrypting every note file again; it reads only the notes
+    // changed since the last search.
+    SearchIndex index(session.paths().dataDir(), session.library().dataKeys());
+    const NoteBodies bodies(session.paths().dataDir(), session.library().keyRing(), nullptr, &index);
     const std::atomic<bool> never{false};
     const SearchOutcome outcome = zk::runSearch(candidates, words, args.body ? &bodies : nullptr, never);
-    if (cache.revision() != loaded) {
-        if (Status saved = cacheFile.save(cache); !saved) {
-            session.console().warning(saved.error());
-        }
-    }
     // A note whose body cannot be read counts as not matching; the reason is shown and the search goes on.
     for (const Error& problem : outcome.problems) {
         session.console().warning(problem);

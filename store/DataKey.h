@@ -20,10 +20,11 @@ public:
     // or two uses would share a key.
     enum class Purpose : std::uint64_t {
         NotePasswords = 1,
-        SearchCache = 2,
-        SyncFiles = 3,       // every file sync uploads, and its manifest
-        SyncNames = 4,       // names of uploaded files and the key id
+        SearchCache = 2, // the search cache file, replaced by the search index; kept so it is never reused
+        SyncFiles = 3,   // every file sync uploads, and its manifest
+        SyncNames = 4,   // names of uploaded files and the key id
         SyncCredentials = 5, // the server password in the local sync state
+        SearchIndex = 6,
     };
 
     // A fresh random key. Errors: the cryptography library cannot start or no memory can be locked.

@@ -32,7 +32,6 @@ void BodyTextCache::insert(const QString& noteId, const Stamp& stamp, const QByt
     entries_.insert(noteId, Entry{stamp, foldedText});
     order_.push_back(noteId);
     bytes_ += foldedText.size();
-    ++revision_;
 }
 
 void BodyTextCache::clear() {
@@ -40,28 +39,11 @@ void BodyTextCache::clear() {
     entries_.clear();
     order_.clear();
     bytes_ = 0;
-    ++revision_;
 }
 
 qsizetype BodyTextCache::size() const {
     const QMutexLocker lock(&mutex_);
     return entries_.size();
-}
-
-QList<BodyTextCache::Item> BodyTextCache::items() const {
-    const QMutexLocker lock(&mutex_);
-    QList<Item> list;
-    list.reserve(qsizetype(order_.size()));
-    for (const QString& noteId : order_) {
-        const Entry& entry = *entries_.constFind(noteId);
-        list.append(Item{noteId, entry.stamp, entry.text});
-    }
-    return list;
-}
-
-quint64 BodyTextCache::revision() const {
-    const QMutexLocker lock(&mutex_);
-    return revision_;
 }
 
 } // namespace zk

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QHash>
-#include <QList>
 #include <QMutex>
 #include <QString>
 #include <deque>
@@ -10,11 +9,11 @@
 
 namespace zk {
 
-// Case-folded plain text of note bodies as UTF-8, kept in memory (and, encrypted, in BodyTextCacheFile), each
-// entry valid for the note file size and modification time it was read at: a saved note has another time or
-// size and is read again. UTF-8 halves the memory of Latin text and is searched as it is (a UTF-8 word found
-// in UTF-8 text always starts on a character). Safe to use from several threads. Bounded: beyond `capacity`
-// bytes the oldest entries are dropped.
+// Case-folded plain text of note bodies as UTF-8, kept in memory, each entry valid for the note file size and
+// modification time it was read at: a saved note has another time or size and is read again. UTF-8 halves the
+// memory of Latin text and is searched as it is (a UTF-8 word found in UTF-8 text always starts on a
+// character). Safe to use from several threads. Bounded: beyond `capacity` bytes the oldest entries are
+// dropped.
 class BodyTextCache {
 public:
     struct Stamp {
@@ -23,22 +22,12 @@ public:
         bool operator==(const Stamp&) const = default;
     };
 
-    struct Item {
-        QString noteId;
-        Stamp stamp;
-        QByteArray text;
-    };
-
     explicit BodyTextCache(qsizetype capacity = 64 * 1024 * 1024);
 
     std::optional<QByteArray> find(const QString& noteId, const Stamp& stamp) const;
     void insert(const QString& noteId, const Stamp& stamp, const QByteArray& foldedText);
     void clear();
     qsizetype size() const;
-    // Every entry, oldest first.
-    QList<Item> items() const;
-    // Grows with every change, so a keeper of the cache can tell whether it has anything new to write.
-    quint64 revision() const;
 
 private:
     struct Entry {
@@ -51,7 +40,6 @@ private:
     std::deque<QString> order_; // note ids, oldest first
     qsizetype bytes_ = 0;
     qsizetype capacity_;
-    quint64 revision_ = 0;
 };
 
 } // namespace zk

@@ -20,8 +20,8 @@ QString plainText(const Body& body) {
     return text;
 }
 
-NoteBodies::NoteBodies(QString dataDir, KeyRing keys, BodyTextCache* cache)
-    : dataDir_(std::move(dataDir)), keys_(std::move(keys)), cache_(cache) {}
+NoteBodies::NoteBodies(QString dataDir, KeyRing keys, BodyTextCache* cache, SearchIndex* index)
+    : dataDir_(std::move(dataDir)), keys_(std::move(keys)), cache_(cache), index_(index) {}
 
 Result<QByteArray> NoteBodies::foldedText(const QString& noteId) const {
     const QString path = noteFile(noteId);

@@ -10,15 +10,22 @@
 
 namespace zk {
 
+class SearchIndex;
+
 // The plain text of a body: the text of its runs, one line per paragraph. Pictures, lines and check-points
 // contribute nothing.
 QString plainText(const Body& body);
 
 // Reads note bodies straight from their note files in a data folder, without building a document, for the
 // search. Safe to use from several threads at once; the cache (optional) keeps the text between searches.
+// With a search index (optional) a search answers from the index and reads only the notes it lacks.
 class NoteBodies {
 public:
-    NoteBodies(QString dataDir, KeyRing keys, BodyTextCache* cache = nullptr);
+    NoteBodies(QString dataDir, KeyRing keys, BodyTextCache* cache = nullptr, SearchIndex* index = nullptr);
+
+    SearchIndex* index() const { return index_; }
+    // The same notes read straight from their files, with neither cache nor index: what an index reads.
+    NoteBodies direct() const { return NoteBodies(dataDir_, keys_); }
 
     // The case-folded plain text of the note's body; empty for a note that has no body yet. Errors, each
     // naming the note file: it cannot be opened or decrypted, or its body is not of this program's format.
@@ -36,6 +43,7 @@ private:
     QString dataDir_;
     KeyRing keys_;
     BodyTextCache* cache_;
+    SearchIndex* index_;
 };
 
 } // namespace zk

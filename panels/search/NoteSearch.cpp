@@ -1,6 +1,7 @@
 #include "panels/search/NoteSearch.h"
 
 #include "panels/search/NoteBodies.h"
+#include "panels/search/SearchIndex.h"
 #include "store/NoteTreeModel.h"
 
 #include <QMutex>
@@ -130,15 +131,26 @@ QString countsText(const QString& prefix, const SearchProgress& progress, bool w
     return text;
 }
 
-SearchOutcome runSearch(const QList<SearchCandidate>& candidates, const SearchWords& words,
-                        const NoteBodies* bodies, const std::atomic<bool>& stop, const SearchStep& step) {
+namespace {
+
+void count(SearchOutcome& outcome, const SearchCandidate& candidate, bool hit) {
+    ++outcome.progress.visited;
+    if (candidate.subNote) {
+        ++outcome.progress.subNotes;
+    }
+    outcome.progress.caption = candidate.caption;
+    if (hit) {
+        ++outcome.progress.hits;
+        outcome.hits.append(candidate);
+    }
+}
+
+// Tests every body by reading it, on worker threads ahead of the walk.
+SearchOutcome scanSearch(const QList<SearchCandidate>& candidates, const std::vector<bool>& titleHits,
+                         const SearchWords& words, const NoteBodies* bodies, const std::atomic<bool>& stop,
+                         const SearchStep& step) {
     SearchOutcome outcome;
     outcome.progress.total = static_cast<int>(candidates.size());
-    std::vector<bool> titleHits(static_cast<size_t>(candidates.size()));
-    for (qsizetype i = 0; i < candidates.size(); ++i) {
-        titleHits[static_cast<size_t>(i)] = matchWords(words.mode, candidates.at(i).caption, words.folded);
-    }
-
     std::optional<BodyScan> scan;
     std::vector<std::thread> workers;
     if (bodies != nullptr) {
@@ -171,15 +183,7 @@ SearchOutcome runSearch(const QList<SearchCandidate>& candidates, const SearchWo
                 outcome.problems.append(*problem);
             }
         }
-        ++outcome.progress.visited;
-        if (candidate.subNote) {
-            ++outcome.progress.subNotes;
-        }
-        outcome.progress.caption = candidate.caption;
-        if (hit) {
-            ++outcome.progress.hits;
-            outcome.hits.append(candidate);
-        }
+        count(outcome, candidate, hit);
         if (step) {
             step(outcome.progress, hit ? &candidate : nullptr);
         }
@@ -190,6 +194,96 @@ SearchOutcome runSearch(const QList<SearchCandidate>& candidates, const SearchWo
         for (std::thread& worker : workers) {
             worker.join();
         }
+    }
+    return outcome;
+}
+
+// Tests the bodies through the index: brought in step first (its reading reported through `step` as notes
+// visited of those to read), then asked once; only notes it cannot answer for are read. `step` is called
+// for each hit and once at the end. Nothing when the index cannot be used; `problem` then says why when it
+// could not be written.
+std::optional<SearchOutcome> indexedSearch(const QList<SearchCandidate>& candidates,
+                                           const std::vector<bool>& titleHits, const SearchWords& words,
+                                           const NoteBodies& bodies, const std::atomic<bool>& stop,
+                                           const SearchStep& step, std::optional<Error>& problem) {
+    SearchIndex& index = *bodies.index();
+    QStringList ids;
+    ids.reserve(candidates.size());
+    for (const SearchCandidate& candidate : candidates) {
+        ids.append(candidate.noteId);
+    }
+    const Result<SearchIndex::Readiness> ready =
+        index.refresh(ids, bodies.direct(), stop, [&step](int done, int total) {
+            if (step) {
+                SearchProgress reading;
+                reading.visited = done;
+                reading.total = total;
+                step(reading, nullptr);
+            }
+        });
+    if (!ready) {
+        problem = ready.error();
+        return std::nullopt;
+    }
+    SearchOutcome outcome;
+    outcome.progress.total = static_cast<int>(candidates.size());
+    if (ready.value() == SearchIndex::Readiness::Unavailable) {
+        return std::nullopt;
+    }
+    if (ready.value() == SearchIndex::Readiness::Stopped) {
+        outcome.stopped = true;
+        return outcome;
+    }
+    // A damaged index is dropped by the index itself and built again; this search reads the notes instead.
+    const Result<QSet<QString>> holding = index.notesWithWords(words.mode, words.folded);
+    if (!holding) {
+        return std::nullopt;
+    }
+    bool reported = false;
+    for (qsizetype i = 0; i < candidates.size(); ++i) {
+        if (stop.load()) {
+            outcome.stopped = true;
+            break;
+        }
+        const SearchCandidate& candidate = candidates.at(i);
+        bool hit = titleHits[static_cast<size_t>(i)] || holding->contains(candidate.noteId);
+        if (!hit && !index.unheld().isEmpty() && index.unheld().contains(candidate.noteId)) {
+            Error unreadable;
+            hit = bodies.noteBodyHasWords(words.mode, candidate.noteId, words.folded, &unreadable);
+            if (!hit && !unreadable.message.isEmpty()) {
+                outcome.problems.append(unreadable);
+            }
+        }
+        count(outcome, candidate, hit);
+        reported = hit;
+        if (hit && step) {
+            step(outcome.progress, &candidate);
+        }
+    }
+    if (!reported && step) {
+        step(outcome.progress, nullptr);
+    }
+    return outcome;
+}
+
+} // namespace
+
+SearchOutcome runSearch(const QList<SearchCandidate>& candidates, const SearchWords& words,
+                        const NoteBodies* bodies, const std::atomic<bool>& stop, const SearchStep& step) {
+    std::vector<bool> titleHits(static_cast<size_t>(candidates.size()));
+    for (qsizetype i = 0; i < candidates.size(); ++i) {
+        titleHits[static_cast<size_t>(i)] = matchWords(words.mode, candidates.at(i).caption, words.folded);
+    }
+    std::optional<Error> indexProblem;
+    if (bodies != nullptr && bodies->index() != nullptr) {
+        if (std::optional<SearchOutcome> indexed =
+                indexedSearch(candidates, titleHits, words, *bodies, stop, step, indexProblem)) {
+            return std::move(*indexed);
+        }
+    }
+    SearchOutcome outcome = scanSearch(candidates, titleHits, words, bodies, stop, step);
+    if (indexProblem) {
+        outcome.problems.prepend(*indexProblem);
     }
     return outcome;
 }

@@ -5,8 +5,13 @@
 #include "store/Scrambler.h"
 #include "store/WordList.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QSet>
+#include <QThread>
 #include <gtest/gtest.h>
+#include <random>
 
 using namespace zk;
 using namespace zk::test;
@@ -117,4 +122,39 @@ TEST_F(SearchCliTest, UnreadableNoteFileIsNamedAndTheSearchGoesOn) {
 
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(kept);
+}
+
+// Searches killed at random moments while they bring the index in step with edited notes: the next search
+// answers exactly (the planted notes and every edited one), and as one that builds the index anew does.
+TEST_F(SearchCliTest, KilledIndexUpdatesLeaveExactAnswers) {
+    const AppPaths paths(home_->dir());
+    const KeyRing keys(Scrambler(WordList(paths.wordListPath())));
+    const QString indexFolder = paths.dataDir() + QStringLiteral("ZelkorSearch.index");
+    const QStringList args = {QStringLiteral("--home"), home_->dir(), QStringLiteral("search"),
+                              QStringLiteral("round|苹果派"), QStringLiteral("--body")};
+    QSet<int> holding;
+    for (int i = 0; i < kCount; i += 7) {
+        holding.insert(i);
+    }
+    std::mt19937 random(24);
+    for (int round = 0; round < 16; ++round) {
+        // Each round edits some notes, keeping their planted words, so each search has updates to write.
+        for (int i = round % 3; i < kCount; i += 7 + round % 5) {
+            PlantedNote note = notes_.at(i);
+            note.body += QStringLiteral("\nround %1").arg(round);
+            writeNoteFile(paths.dataDir(), keys, note);
+            holding.insert(i);
+        }
+        QProcess process;
+        startInGroup(process, ZelkorHome::program(), args, home_->environment());
+        QThread::msleep(std::uniform_int_distribution<unsigned>(0, 700)(random));
+        killGroup(process);
+
+        const ToolRun indexed = runProgram(ZelkorHome::program(), args, {}, home_->environment());
+        ASSERT_EQ(indexed.code, 0) << indexed.err.toStdString();
+        EXPECT_EQ(lines(indexed).last(), QStringLiteral("%1 hits.").arg(holding.size())) << "round " << round;
+        ASSERT_TRUE(QDir(indexFolder).removeRecursively());
+        const ToolRun rebuilt = runProgram(ZelkorHome::program(), args, {}, home_->environment());
+        EXPECT_EQ(indexed.out, rebuilt.out) << "round " << round;
+    }
 }

@@ -3,6 +3,7 @@
 #include "SearchFixture.h"
 #include "common/SettingsHistory.h"
 #include "panels/search/NoteBodies.h"
+#include "panels/search/SearchIndex.h"
 #include "store/NoteTreeModel.h"
 
 #include <QCheckBox>
@@ -157,4 +158,37 @@ TEST_F(SearchPanelTest, ColumnsOfAHitAskToOpenHighlightOrFind) {
     EXPECT_EQ(asked, (QStringList{QStringLiteral("open ") + kNotebook + id,
                                   QStringLiteral("mark ") + id + QStringLiteral("apple pie"),
                                   QStringLiteral("find ") + id + QStringLiteral("apple")}));
+}
+
+// Typing searches once typing pauses, without touching the history; a body search that would open every
+// note file waits for Enter.
+TEST_F(SearchPanelTest, SearchesAsTypedWhenItAnswersAtOnce) {
+    QLineEdit* box = panel->searchBox()->lineEdit();
+    box->setFocus();
+    QTest::keyClicks(box, QStringLiteral("appl"));
+    QTest::keyClicks(box, QStringLiteral("e"));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return rows() == multiplesOfEither(kCount, 10, 10); }, 3000));
+    EXPECT_EQ(box->text(), QStringLiteral("apple"));
+    EXPECT_TRUE(readHistory(SettingsFile(settingsPath), QStringLiteral("ComboBoxSS")).isEmpty());
+
+    panel->bodyCheck()->setChecked(true);
+    QTest::keyClicks(box, QStringLiteral("|zebra"));
+    QTest::qWait(600);
+    EXPECT_EQ(rows(), multiplesOfEither(kCount, 10, 10)) << "no index: the body search waits for Enter";
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(rows(), multiplesOfEither(kCount, 10, 13));
+}
+
+// With a search index, bodies are searched as typed too.
+TEST_F(SearchPanelTest, SearchesBodiesAsTypedThroughAnIndex) {
+    auto slot = std::make_shared<DataKeySlot>(DataKeySlot::Loader{});
+    slot->set(DataKey::generate().value());
+    SearchIndex index(dataDir, slot);
+    panel->setBodies(std::make_shared<NoteBodies>(dataDir, keys, nullptr, &index));
+    panel->bodyCheck()->setChecked(true);
+    QLineEdit* box = panel->searchBox()->lineEdit();
+    box->setFocus();
+    QTest::keyClicks(box, QStringLiteral("zebra"));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return rows() == multiplesOfEither(kCount, 13, 13); }, 5000));
+    EXPECT_EQ(panel->countsLabel()->text(), QStringLiteral("[Found:5]60/60"));
 }

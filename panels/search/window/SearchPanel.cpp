@@ -2,6 +2,7 @@
 
 #include "common/SettingsHistory.h"
 #include "panels/search/NoteBodies.h"
+#include "panels/search/SearchIndex.h"
 #include "panels/search/SearchWords.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -21,6 +23,8 @@ namespace zk {
 namespace {
 
 const QString kHistorySection = QStringLiteral("ComboBoxSS");
+// Long enough that a word typed at an even pace is searched once, short enough to feel immediate.
+constexpr int kTypingPauseMs = 300;
 
 enum HitRole { NoteIdRole = Qt::UserRole + 1, NotebookIdRole };
 
@@ -39,7 +43,8 @@ SearchPanel::SearchPanel(TypedHistories& histories, QWidget* parent)
       bodyCheck_(named(new QCheckBox(QStringLiteral("txt")), "CheckBoxStxt")),
       searchButton_(named(new QPushButton(QStringLiteral("搜索")), "ButtonSS")),
       stopButton_(named(new QPushButton(QStringLiteral("停止")), "ButtonSEnd")),
-      countsLabel_(named(new QLabel, "LabelSno")), hitTree_(named(new QTreeWidget, "TreeSS")) {
+      countsLabel_(named(new QLabel, "LabelSno")), hitTree_(named(new QTreeWidget, "TreeSS")),
+      typingPause_(new QTimer(this)) {
     auto* panel = named(new QWidget, "PanelSS");
     auto* grid = new QGridLayout(panel);
     grid->setContentsMargins(2, 2, 2, 2);
@@ -85,6 +90,10 @@ SearchPanel::SearchPanel(TypedHistories& histories, QWidget* parent)
     // Enter in the search box starts a search; while one runs the button is disabled and Enter does nothing.
     connect(searchBox_->lineEdit(), &QLineEdit::returnPressed, searchButton_, &QPushButton::click);
     connect(hitTree_, &QTreeWidget::itemClicked, this, &SearchPanel::openHit);
+    typingPause_->setSingleShot(true);
+    typingPause_->setInterval(kTypingPauseMs);
+    connect(searchBox_->lineEdit(), &QLineEdit::textEdited, typingPause_, qOverload<>(&QTimer::start));
+    connect(typingPause_, &QTimer::timeout, this, &SearchPanel::searchAsTyped);
 }
 
 void SearchPanel::setTexts(const QString& hitsPrefix, const QString& wholeNotebook,
@@ -101,12 +110,33 @@ void SearchPanel::startSearch() {
     if (text.isEmpty() || searching_) {
         return;
     }
-    // The history keeps what the file could store; the box shows the text as typed until the next start.
-    // A history that cannot be stored costs only the suggestion next time; the search goes on.
-    (void)histories_.add(kHistorySection, history_, text);
-    searchBox_->clear();
-    searchBox_->addItems(history_);
-    searchBox_->setEditText(text);
+    typingPause_->stop();
+    runSearchOf(text, true);
+}
+
+void SearchPanel::searchAsTyped() {
+    if (searching_) {
+        stop_ = true;
+        typingPause_->start();
+        return;
+    }
+    const QString text = searchBox_->currentText().trimmed();
+    const bool answersAtOnce =
+        !bodyCheck_->isChecked() || (bodies_ != nullptr && bodies_->index() != nullptr);
+    if (!text.isEmpty() && answersAtOnce) {
+        runSearchOf(text, false);
+    }
+}
+
+void SearchPanel::runSearchOf(const QString& text, bool remember) {
+    if (remember) {
+        // The history keeps what the file could store; the box shows the text as typed until the next start.
+        // A history that cannot be stored costs only the suggestion next time; the search goes on.
+        (void)histories_.add(kHistorySection, history_, text);
+        searchBox_->clear();
+        searchBox_->addItems(history_);
+        searchBox_->setEditText(text);
+    }
 
     searching_ = true;
     stop_ = false;

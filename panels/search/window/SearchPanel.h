@@ -16,6 +16,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -60,6 +61,10 @@ public:
 
     void startSearch();
     void stopSearch();
+    // Searches the text as typed, once typing has paused, without adding it to the history. Only searches
+    // that answer at once run so: titles alone, or bodies through a search index. Typing on while one runs
+    // stops it, and the text typed then is searched when it ends.
+    void searchAsTyped();
     // Column 0 opens the hit, column 1 opens it with the search words marked, column 2 with the find dialog.
     void openHit(QTreeWidgetItem* item, int column);
 
@@ -74,6 +79,7 @@ Q_SIGNALS:
     void unreadableNotes(const QList<zk::Error>& problems);
 
 private:
+    void runSearchOf(const QString& text, bool remember);
     void addHit(const SearchCandidate& hit);
     void finish();
 
@@ -95,6 +101,7 @@ private:
     QPushButton* stopButton_;
     QLabel* countsLabel_;
     QTreeWidget* hitTree_;
+    QTimer* typingPause_;
 };
 
 } // namespace zk
