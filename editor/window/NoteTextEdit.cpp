@@ -6,6 +6,7 @@
 #include "editor/rtf/RtfWriter.h"
 #include "editor/window/DroppedFiles.h"
 #include "editor/window/EditorMarks.h"
+#include "editor/window/ListEdits.h"
 #include "editor/window/PasteLimits.h"
 #include "editor/window/StyleConversion.h"
 
@@ -75,6 +76,9 @@ void NoteTextEdit::mouseMoveEvent(QMouseEvent* event) {
 // Ctrl pressed or released over a link changes what a click would do, so the cursor follows at once, without
 // waiting for the mouse to move.
 void NoteTextEdit::keyPressEvent(QKeyEvent* event) {
+    if (!isReadOnly() && shiftsListLevel(*event)) {
+        return;
+    }
     QTextEdit::keyPressEvent(event);
     if (event->key() == Qt::Key_Control) {
         showLinkCursor(true);
@@ -86,6 +90,20 @@ void NoteTextEdit::keyReleaseEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Control) {
         showLinkCursor(false);
     }
+}
+
+// Tab at the start of a list item (or over a selection) makes it deeper, Shift+Tab anywhere in one makes it
+// shallower; elsewhere, and in the middle of an item's text, Tab types a tab as in any editor.
+bool NoteTextEdit::shiftsListLevel(const QKeyEvent& key) {
+    const QTextCursor cursor = textCursor();
+    if (key.key() == Qt::Key_Backtab) {
+        return shiftListLevel(cursor, styles_, -1);
+    }
+    if (key.key() == Qt::Key_Tab && key.modifiers() == Qt::NoModifier &&
+        (cursor.hasSelection() || cursor.atBlockStart())) {
+        return shiftListLevel(cursor, styles_, 1);
+    }
+    return false;
 }
 
 bool NoteTextEdit::event(QEvent* event) {
