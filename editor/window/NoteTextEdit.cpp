@@ -8,6 +8,7 @@
 #include "editor/window/EditorMarks.h"
 #include "editor/window/ListEdits.h"
 #include "editor/window/PasteLimits.h"
+#include "editor/window/PastedHtml.h"
 #include "editor/window/StyleConversion.h"
 
 #include <QApplication>
@@ -191,7 +192,7 @@ bool NoteTextEdit::insertPastedImage(const QImage& image) {
 
 bool NoteTextEdit::canInsertFromMimeData(const QMimeData* source) const {
     return !filesTakenFrom(*source).isEmpty() || source->hasImage() ||
-           QTextEdit::canInsertFromMimeData(source);
+           QTextEdit::canInsertFromMimeData(source) || pastedHtml(*source).has_value();
 }
 
 void NoteTextEdit::insertFromMimeData(const QMimeData* source) {
@@ -206,11 +207,17 @@ void NoteTextEdit::insertFromMimeData(const QMimeData* source) {
         insertPastedImage(qvariant_cast<QImage>(source->imageData()));
         return;
     }
-    if ((source->hasHtml() && !textFits(source->html())) ||
-        (source->hasText() && !textFits(source->text()))) {
+    const std::optional<QString> html = pastedHtml(*source);
+    if ((html && !textFits(*html)) || (source->hasText() && !textFits(source->text()))) {
         return;
     }
     takeCarriedPictures(*source);
+    if (html && *html != source->html()) {
+        QMimeData fragment;
+        fragment.setHtml(*html);
+        QTextEdit::insertFromMimeData(&fragment);
+        return;
+    }
     QTextEdit::insertFromMimeData(source);
 }
 
@@ -291,12 +298,13 @@ void NoteTextEdit::pasteWithoutFormatting() {
     if (isReadOnly() || !source) {
         return;
     }
-    if (source->hasImage() || !source->hasHtml()) {
+    const std::optional<QString> html = source->hasImage() ? std::nullopt : pastedHtml(*source);
+    if (!html) {
         insertFromMimeData(source);
         return;
     }
-    if (textFits(source->html())) {
-        insertParagraphsOf(source->html());
+    if (textFits(*html)) {
+        insertParagraphsOf(*html);
     }
 }
 
