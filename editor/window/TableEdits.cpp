@@ -14,6 +14,9 @@ namespace {
 
 constexpr int kNarrowestColumn = 24;
 constexpr int kFallbackTextWidth = 600;
+// Column widths are pixels of the window; wider than a portrait A4 page with its usual margins, a table would
+// run off the paper.
+constexpr int kWidestNewTable = 560;
 
 // The first and last row or column the selection touches in the caret's table.
 struct CellRange {
@@ -83,7 +86,7 @@ QTextTable* insertTable(QTextCursor& cursor, int rows, int columns, int textWidt
                         const QTextCharFormat& chars) {
     rows = std::clamp(rows, 1, kMostInsertedTableRows);
     columns = std::clamp(columns, 1, kMostTableColumns);
-    const int width = textWidth > 0 ? textWidth : kFallbackTextWidth;
+    const int width = std::min(textWidth > 0 ? textWidth : kFallbackTextWidth, kWidestNewTable);
     BodyTable shape;
     // The borders and padding take a little of each column's share.
     shape.columnWidths.fill(std::max(kNarrowestColumn, width / columns - 10), columns);

@@ -9,8 +9,9 @@ namespace zk {
 constexpr int kMostInsertedTableRows = 500;
 
 // Inserts a table of `rows` × `columns` empty cells at the caret, the rows and columns kept within what a
-// body holds. Each column gets an even share of `textWidth`; each cell's paragraph takes `chars`, the format
-// typed text had at the caret. The caret goes into the first cell. One undo step.
+// body holds. Each column gets an even share of `textWidth`, at most of what a printed page holds; each
+// cell's paragraph takes `chars`, the format typed text had at the caret. The caret goes into the first cell.
+// One undo step.
 QTextTable* insertTable(QTextCursor& cursor, int rows, int columns, int textWidth,
                         const QTextCharFormat& chars);
 
