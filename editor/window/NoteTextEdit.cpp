@@ -10,6 +10,7 @@
 #include "editor/window/PasteLimits.h"
 #include "editor/window/PastedHtml.h"
 #include "editor/window/StyleConversion.h"
+#include "editor/window/TableEdits.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -24,6 +25,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTextTable>
 #include <memory>
 #include <utility>
 
@@ -77,7 +79,7 @@ void NoteTextEdit::mouseMoveEvent(QMouseEvent* event) {
 // Ctrl pressed or released over a link changes what a click would do, so the cursor follows at once, without
 // waiting for the mouse to move.
 void NoteTextEdit::keyPressEvent(QKeyEvent* event) {
-    if (!isReadOnly() && shiftsListLevel(*event)) {
+    if (!isReadOnly() && (shiftsListLevel(*event) || movesBetweenCells(*event))) {
         return;
     }
     QTextEdit::keyPressEvent(event);
@@ -105,6 +107,28 @@ bool NoteTextEdit::shiftsListLevel(const QKeyEvent& key) {
         return shiftListLevel(cursor, styles_, 1);
     }
     return false;
+}
+
+// In a table Tab goes to the next cell and Shift+Tab to the previous one, row by row; Tab in the last cell
+// adds a row to go on typing in, as word processors do.
+bool NoteTextEdit::movesBetweenCells(const QKeyEvent& key) {
+    const bool forward = key.key() == Qt::Key_Tab && key.modifiers() == Qt::NoModifier;
+    QTextCursor cursor = textCursor();
+    QTextTable* table = cursor.currentTable();
+    if (!table || (!forward && key.key() != Qt::Key_Backtab)) {
+        return false;
+    }
+    const QTextTableCell cell = table->cellAt(cursor);
+    const int columns = table->columns();
+    const int index = cell.row() * columns + cell.column() + (forward ? cell.columnSpan() : -1);
+    if (index < 0) {
+        return true;
+    }
+    if (index >= table->rows() * columns) {
+        addTableRow(cursor);
+    }
+    setTextCursor(table->cellAt(index / columns, index % columns).lastCursorPosition());
+    return true;
 }
 
 bool NoteTextEdit::event(QEvent* event) {

@@ -261,6 +261,21 @@ void TablesAndListsCommandsTest::tableCommandsNeedATable() {
     }
     QCOMPARE(window->editor()->toPlainText(), QStringLiteral("plain"));
     h.action(actions::ITable)->trigger();
+    // Tab walks the cells row by row and adds a row after the last one; Shift+Tab walks back.
+    NoteTextEdit* editor = window->editor();
+    editor->setFocus();
+    for (const char* text : {"a", "b", "c", "d", "e", "f", "g"}) {
+        QTest::keyClicks(editor, QLatin1String(text));
+        QTest::keyClick(editor, Qt::Key_Tab);
+    }
+    QTextTable* table = editor->textCursor().currentTable();
+    QCOMPARE(table->rows(), 3);
+    QCOMPARE(table->cellAt(2, 0).firstCursorPosition().block().text(), QStringLiteral("g"));
+    QCOMPARE(table->cellAt(editor->textCursor()).row(), 2);
+    QCOMPARE(table->cellAt(editor->textCursor()).column(), 1);
+    QTest::keyClick(editor, Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClicks(editor, QStringLiteral("!"));
+    QCOMPARE(table->cellAt(2, 0).firstCursorPosition().block().text(), QStringLiteral("g!"));
     QVERIFY(h.action(actions::ITabColDel)->isEnabled());
     window->editor()->moveCursor(QTextCursor::Start);
     QVERIFY(!h.action(actions::ITabColDel)->isEnabled());
