@@ -6,7 +6,6 @@
 #include <QTextCursor>
 #include <QTextTable>
 #include <algorithm>
-#include <utility>
 
 namespace zk {
 
