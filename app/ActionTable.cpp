@@ -103,6 +103,13 @@ constexpr DesignedAction kActions[] = {
     {actions::BJXia, "下一篇", "", 0, ""},
     {actions::GKdel, "删除库", "", 0, ""},
     {actions::BJLisAddSame, "新笔记", "Ctrl+N", 0, ""},
+    {actions::IBullet, "项目符号", "Shift+F12", Check, ""},
+    {actions::INumber, "编号", "F12", Check, ""},
+    {actions::ITable, "表格", "Ctrl+F12", 0, ""},
+    {actions::ITabRowAdd, "加行", "Alt+Ins", 0, ""},
+    {actions::ITabRowDel, "删行", "Alt+Del", 0, ""},
+    {actions::ITabColAdd, "加列", "Alt+Shift+Ins", 0, ""},
+    {actions::ITabColDel, "删列", "Alt+Shift+Del", 0, ""},
 };
 
 constexpr DesignedAction kMenuItems[] = {

@@ -15,6 +15,7 @@
 #include "editor/window/EditorArea.h"
 #include "editor/window/FormatCommands.h"
 #include "editor/window/NoteEditorWindow.h"
+#include "editor/window/StructureCommands.h"
 #include "store/LibraryWorkspace.h"
 #include "ui/looks/BackgroundCommands.h"
 #include "ui/tree/NoteTreeCommands.h"
@@ -51,7 +52,14 @@ EditorSide::EditorSide(EditorSideSetup setup, QObject* parent)
                             .selectAll = actionSet[actions::ISELECTALL],
                             .find = actionSet[actions::IFIND],
                             .link = actionSet[actions::BJLink],
-                            .linkList = actionSet[actions::BJLinkList]};
+                            .linkList = actionSet[actions::BJLinkList],
+                            .bulletList = actionSet[actions::IBullet],
+                            .numberedList = actionSet[actions::INumber],
+                            .table = actionSet[actions::ITable],
+                            .addRow = actionSet[actions::ITabRowAdd],
+                            .removeRow = actionSet[actions::ITabRowDel],
+                            .addColumn = actionSet[actions::ITabColAdd],
+                            .removeColumn = actionSet[actions::ITabColDel]};
     const auto slotText = [textSlots = setup.textSlots](TextSlot slot) -> std::function<QString()> {
         return [textSlots, slot]() -> QString {
             return textSlots->text(slot);
@@ -120,6 +128,14 @@ EditorSide::EditorSide(EditorSideSetup setup, QObject* parent)
                                             .undo = actionSet[actions::IUNDO],
                                             .redo = actionSet[actions::IREDO]};
     clipboard_ = std::make_unique<ClipboardCommands>(*area_, clipboardActions);
+    structure_ = std::make_unique<StructureCommands>(
+        *area_, StructureActions{.bulletList = actionSet[actions::IBullet],
+                                 .numberedList = actionSet[actions::INumber],
+                                 .insertTable = actionSet[actions::ITable],
+                                 .addRow = actionSet[actions::ITabRowAdd],
+                                 .removeRow = actionSet[actions::ITabRowDel],
+                                 .addColumn = actionSet[actions::ITabColAdd],
+                                 .removeColumn = actionSet[actions::ITabColDel]});
 
     EditorArea* area = area_.get();
     NoteTreeCommands* trees = setup.trees;

@@ -15,6 +15,7 @@ class EditorArea;
 class FormatCommands;
 class LanguageText;
 class LibraryWorkspace;
+class StructureCommands;
 class NoteTreeCommands;
 class TextSlots;
 class AppPaths;
@@ -69,6 +70,7 @@ private:
     std::unique_ptr<EditorArea> area_;
     std::unique_ptr<FormatCommands> format_;
     std::unique_ptr<ClipboardCommands> clipboard_;
+    std::unique_ptr<StructureCommands> structure_;
 };
 
 } // namespace zk

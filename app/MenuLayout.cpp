@@ -28,11 +28,13 @@ constexpr LayoutItem kOp[] = {BJEdit,       BJWindowsM, BJShowXKu,  TextSlot::No
                               BJLisAddSame, BJLisAdd,   ISaveDoc};
 constexpr LayoutItem kEdit[] = {IUNDO,     IREDO,   TextSlot::Han, ICOPY,          ICUT, IPASTE,
                                 IPASTEtxt, IDELETE, ISELECTALL,    TextSlot::Char, IFIND};
-constexpr LayoutItem kFormat[] = {IFONT,      Sep,      ILineColor, ILineColorMov, Sep,    IBOLD,    IITALIC,
-                                  IUNDERLINE, Sep,      ILEFT,      ICENTER,       IRIGHT, IJustify, Sep,
-                                  IINDENT,    IOUTDENT, Sep,        IUPB,          IDowB};
-constexpr LayoutItem kIns[] = {IILINE, Sep,        IImgXLF, IImg2Ku, Sep,    IPageBreak, IOutPageBreak,
-                               Sep,    IHYPERLINK, IUNLINK, Sep,     BJLink, BJLinkList};
+constexpr LayoutItem kFormat[] = {IFONT,      Sep,     ILineColor, ILineColorMov, Sep,    IBOLD,    IITALIC,
+                                  IUNDERLINE, Sep,     ILEFT,      ICENTER,       IRIGHT, IJustify, Sep,
+                                  IBullet,    INumber, IINDENT,    IOUTDENT,      Sep,    IUPB,     IDowB};
+constexpr LayoutItem kIns[] = {IILINE,     Sep,        ITable,        ITabRowAdd, ITabRowDel,
+                               ITabColAdd, ITabColDel, Sep,           IImgXLF,    IImg2Ku,
+                               Sep,        IPageBreak, IOutPageBreak, Sep,        IHYPERLINK,
+                               IUNLINK,    Sep,        BJLink,        BJLinkList};
 constexpr LayoutItem kSetup[] = {ShowSave, TextSlot::SearchName, IPAGESETUP, Sep, setPS, Windows1};
 constexpr LayoutItem kWindow[] = {JM1, JM2, JM3, JM4, JM0, ChgJM, Sep, AcerC, Sep, TOP, Sep, ABJall, AResBJ};
 constexpr LayoutItem kTool[] = {cutJX, cutDQWindos, cutZM, cutClssW, cutWeb};

@@ -164,7 +164,9 @@ QTextCharFormat paragraphCharFormat(const StyleSheet& sheet, const BodyParagraph
     return charFormatOf(sheet, 0);
 }
 
-QTextTableFormat tableFormat(const BodyTable& table) {
+} // namespace
+
+QTextTableFormat BodyDocument::tableFormat(const BodyTable& table) {
     QTextTableFormat format;
     format.setBorder(1);
     format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
@@ -179,6 +181,8 @@ QTextTableFormat tableFormat(const BodyTable& table) {
     format.setColumnWidthConstraints(widths);
     return format;
 }
+
+namespace {
 
 // Lays the paragraphs out block by block: tables as QTextTables holding their cells' paragraphs, list items
 // in one QTextList per list and level.
@@ -289,7 +293,7 @@ private:
             markSpacer(cursor_.block());
         }
         const int columns = std::max(1, static_cast<int>(table.columnWidths.size()));
-        table_ = cursor_.insertTable(rows, columns, tableFormat(table));
+        table_ = cursor_.insertTable(rows, columns, BodyDocument::tableFormat(table));
         tableIndex_ = index;
         filled_.clear();
         cell_ = {-1, -1};

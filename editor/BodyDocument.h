@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class QTextDocument;
+class QTextTableFormat;
 
 namespace zk {
 
@@ -30,6 +31,9 @@ public:
     // Makes `bytes` a picture resource of `document` and records it in `pictures`. The result is the
     // resource name for a QTextImageFormat, empty when the bytes are no picture.
     static QString addPicture(QTextDocument& document, PictureMap& pictures, const QByteArray& bytes);
+
+    // How a table of the body looks in the document: thin collapsed borders, the column widths of `table`.
+    static QTextTableFormat tableFormat(const BodyTable& table);
 
     // Formats every run and paragraph again from `sheet` by its style number, after the sheet has changed.
     static void restyle(QTextDocument& document, const StyleSheet& sheet);

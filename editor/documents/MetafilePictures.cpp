@@ -16,7 +16,8 @@ constexpr int kTimeLimit = 60000; // milliseconds
 // Larger metafiles are no pictures of a note.
 constexpr qsizetype kLargestMetafile = 64 * 1024 * 1024;
 
-// Draw lays the picture out on a page; the picture is the part of the page that differs from its corner.
+// Draw lays the picture out on a page; the picture is the part of the page that differs from its corner. A
+// blank page is what Draw makes of bytes it could not read: no picture.
 QByteArray cropped(const QByteArray& png) {
     QImage page;
     if (!page.loadFromData(png, "PNG") || page.isNull()) {
@@ -39,7 +40,10 @@ QByteArray cropped(const QByteArray& png) {
             }
         }
     }
-    const QImage picture = right < 0 ? page : page.copy(left, top, right - left + 1, bottom - top + 1);
+    if (right < 0) {
+        return {};
+    }
+    const QImage picture = page.copy(left, top, right - left + 1, bottom - top + 1);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

@@ -2,6 +2,7 @@
 
 #include "editor/TextFormats.h"
 #include "editor/window/EditorArea.h"
+#include "editor/window/ListEdits.h"
 #include "editor/window/NoteEditorWindow.h"
 #include "editor/window/NoteTextEdit.h"
 
@@ -223,7 +224,12 @@ void FormatCommands::alignParagraph(QAction* source) {
                          [alignment](ParagraphStyle& style) -> void { style.alignment = alignment; });
 }
 
+// In a list the commands move items between levels, as Tab and Shift+Tab do; elsewhere they indent.
 void FormatCommands::indentParagraph() {
+    if (NoteEditorWindow* window = writable();
+        window && shiftListLevel(window->editor()->textCursor(), window->editor()->styles(), 1)) {
+        return;
+    }
     if (NoteEditorWindow* window = writableWithSelection()) {
         applyParagraphChange(*window, [](ParagraphStyle& style) -> void {
             style.leftIndent = qMin(kMaxIndent, style.leftIndent + kIndentStep);
@@ -232,6 +238,10 @@ void FormatCommands::indentParagraph() {
 }
 
 void FormatCommands::outdentParagraph() {
+    if (NoteEditorWindow* window = writable();
+        window && shiftListLevel(window->editor()->textCursor(), window->editor()->styles(), -1)) {
+        return;
+    }
     if (NoteEditorWindow* window = writableWithSelection()) {
         applyParagraphChange(*window, [](ParagraphStyle& style) -> void {
             style.leftIndent = qMax(0, style.leftIndent - kIndentStep);

@@ -39,6 +39,9 @@ QMenu* buildPopupMenu(const EditorPopupActions& actions, QWidget* parent) {
     add({actions.find});
     separate("Lx");
     add({actions.link, actions.linkList});
+    separate("Tb");
+    add({actions.bulletList, actions.numberedList, actions.table, actions.addRow, actions.removeRow,
+         actions.addColumn, actions.removeColumn});
     return menu;
 }
 

@@ -22,6 +22,13 @@ struct EditorPopupActions {
     QAction* find = nullptr;           // `IFIND`, after the separator `FID`
     QAction* link = nullptr;           // `BJLink`, after the separator `Lx`
     QAction* linkList = nullptr;       // `BJLinkList`
+    QAction* bulletList = nullptr;     // `IBullet`, after the separator `Tb`
+    QAction* numberedList = nullptr;   // `INumber`
+    QAction* table = nullptr;          // `ITable`
+    QAction* addRow = nullptr;         // `ITabRowAdd`
+    QAction* removeRow = nullptr;      // `ITabRowDel`
+    QAction* addColumn = nullptr;      // `ITabColAdd`
+    QAction* removeColumn = nullptr;   // `ITabColDel`
 };
 
 // An editor window's content: the note body editor on the first of four side pages (body, attachments, tags,

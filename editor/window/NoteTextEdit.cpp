@@ -6,8 +6,11 @@
 #include "editor/rtf/RtfWriter.h"
 #include "editor/window/DroppedFiles.h"
 #include "editor/window/EditorMarks.h"
+#include "editor/window/ListEdits.h"
 #include "editor/window/PasteLimits.h"
+#include "editor/window/PastedHtml.h"
 #include "editor/window/StyleConversion.h"
+#include "editor/window/TableEdits.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -22,6 +25,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTextTable>
 #include <memory>
 #include <utility>
 
@@ -75,6 +79,9 @@ void NoteTextEdit::mouseMoveEvent(QMouseEvent* event) {
 // Ctrl pressed or released over a link changes what a click would do, so the cursor follows at once, without
 // waiting for the mouse to move.
 void NoteTextEdit::keyPressEvent(QKeyEvent* event) {
+    if (!isReadOnly() && (shiftsListLevel(*event) || movesBetweenCells(*event))) {
+        return;
+    }
     QTextEdit::keyPressEvent(event);
     if (event->key() == Qt::Key_Control) {
         showLinkCursor(true);
@@ -86,6 +93,42 @@ void NoteTextEdit::keyReleaseEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Control) {
         showLinkCursor(false);
     }
+}
+
+// Tab at the start of a list item (or over a selection) makes it deeper, Shift+Tab anywhere in one makes it
+// shallower; elsewhere, and in the middle of an item's text, Tab types a tab as in any editor.
+bool NoteTextEdit::shiftsListLevel(const QKeyEvent& key) {
+    const QTextCursor cursor = textCursor();
+    if (key.key() == Qt::Key_Backtab) {
+        return shiftListLevel(cursor, styles_, -1);
+    }
+    if (key.key() == Qt::Key_Tab && key.modifiers() == Qt::NoModifier &&
+        (cursor.hasSelection() || cursor.atBlockStart())) {
+        return shiftListLevel(cursor, styles_, 1);
+    }
+    return false;
+}
+
+// In a table Tab goes to the next cell and Shift+Tab to the previous one, row by row; Tab in the last cell
+// adds a row to go on typing in, as word processors do.
+bool NoteTextEdit::movesBetweenCells(const QKeyEvent& key) {
+    const bool forward = key.key() == Qt::Key_Tab && key.modifiers() == Qt::NoModifier;
+    QTextCursor cursor = textCursor();
+    QTextTable* table = cursor.currentTable();
+    if (!table || (!forward && key.key() != Qt::Key_Backtab)) {
+        return false;
+    }
+    const QTextTableCell cell = table->cellAt(cursor);
+    const int columns = table->columns();
+    const int index = cell.row() * columns + cell.column() + (forward ? cell.columnSpan() : -1);
+    if (index < 0) {
+        return true;
+    }
+    if (index >= table->rows() * columns) {
+        addTableRow(cursor);
+    }
+    setTextCursor(table->cellAt(index / columns, index % columns).lastCursorPosition());
+    return true;
 }
 
 bool NoteTextEdit::event(QEvent* event) {
@@ -173,7 +216,7 @@ bool NoteTextEdit::insertPastedImage(const QImage& image) {
 
 bool NoteTextEdit::canInsertFromMimeData(const QMimeData* source) const {
     return !filesTakenFrom(*source).isEmpty() || source->hasImage() ||
-           QTextEdit::canInsertFromMimeData(source);
+           QTextEdit::canInsertFromMimeData(source) || pastedHtml(*source).has_value();
 }
 
 void NoteTextEdit::insertFromMimeData(const QMimeData* source) {
@@ -188,11 +231,17 @@ void NoteTextEdit::insertFromMimeData(const QMimeData* source) {
         insertPastedImage(qvariant_cast<QImage>(source->imageData()));
         return;
     }
-    if ((source->hasHtml() && !textFits(source->html())) ||
-        (source->hasText() && !textFits(source->text()))) {
+    const std::optional<QString> html = pastedHtml(*source);
+    if ((html && !textFits(*html)) || (source->hasText() && !textFits(source->text()))) {
         return;
     }
     takeCarriedPictures(*source);
+    if (html && *html != source->html()) {
+        QMimeData fragment;
+        fragment.setHtml(*html);
+        QTextEdit::insertFromMimeData(&fragment);
+        return;
+    }
     QTextEdit::insertFromMimeData(source);
 }
 
@@ -273,12 +322,13 @@ void NoteTextEdit::pasteWithoutFormatting() {
     if (isReadOnly() || !source) {
         return;
     }
-    if (source->hasImage() || !source->hasHtml()) {
+    const std::optional<QString> html = source->hasImage() ? std::nullopt : pastedHtml(*source);
+    if (!html) {
         insertFromMimeData(source);
         return;
     }
-    if (textFits(source->html())) {
-        insertParagraphsOf(source->html());
+    if (textFits(*html)) {
+        insertParagraphsOf(*html);
     }
 }
 

@@ -67,6 +67,10 @@ private:
     void takeCarriedPictures(const QMimeData& source);
     void insertDroppedFiles(const QStringList& files);
     bool textFits(const QString& text);
+    // Moves list items between levels for Tab and Shift+Tab; false when the key is not taken for that.
+    bool shiftsListLevel(const QKeyEvent& key);
+    // Moves the caret between table cells for Tab and Shift+Tab; false when the caret is in no table.
+    bool movesBetweenCells(const QKeyEvent& key);
     void insertParagraphsOf(const QString& html);
     // The pointing hand over a link that a click would follow, the text cursor everywhere else.
     void showLinkCursor(bool controlHeld);

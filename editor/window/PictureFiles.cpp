@@ -1,13 +1,17 @@
 #include "editor/window/PictureFiles.h"
 
 #include "editor/BodyDocument.h"
+#include "editor/documents/MetafilePictures.h"
 #include "editor/window/NoteTextEdit.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImageReader>
+#include <QStandardPaths>
 #include <QTextCursor>
+#include <utility>
 
 namespace zk {
 
@@ -53,6 +57,28 @@ Result<QImage> decode(const QByteArray& bytes, const QString& path) {
     return image;
 }
 
+// Qt reads no metafile: the office suite draws it as a PNG, which the note keeps. Starting the suite takes a
+// few seconds, which the wait cursor shows.
+Result<QByteArray> drawnMetafile(const QByteArray& bytes, const QString& path) {
+    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty()) {
+        return failure(
+            QStringLiteral("%1 is a metafile, which is shown through LibreOffice Draw; install the "
+                           "package libreoffice-draw-nogui to insert it.")
+                .arg(shown(path)),
+            path);
+    }
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const std::optional<QByteArray> png = metafileAsPng(bytes, QFileInfo(path).suffix().toLower().toLatin1());
+    QGuiApplication::restoreOverrideCursor();
+    if (!png) {
+        return failure(
+            QStringLiteral("%1 is a metafile that LibreOffice Draw could not draw; it may be damaged.")
+                .arg(shown(path)),
+            path);
+    }
+    return *png;
+}
+
 } // namespace
 
 PictureKind pictureKindOf(const QString& path) {
@@ -79,16 +105,19 @@ PictureKind pictureKindOf(const QString& path) {
 }
 
 Result<QByteArray> readPictureFile(const QString& path) {
-    if (pictureKindOf(path) == PictureKind::Metafile) {
-        return failure(QStringLiteral("%1 is a metafile, which this program cannot show.").arg(shown(path)),
-                       path);
-    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return failure(QStringLiteral("%1 could not be opened: %2").arg(shown(path), file.errorString()),
                        path);
     }
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
+    if (pictureKindOf(path) == PictureKind::Metafile) {
+        Result<QByteArray> drawn = drawnMetafile(bytes, path);
+        if (!drawn) {
+            return drawn.error();
+        }
+        bytes = std::move(drawn.value());
+    }
     const Result<QImage> image = decode(bytes, path);
     if (!image) {
         return image.error();

@@ -1,6 +1,7 @@
 #include "editor/window/PictureViewer.h"
 
 #include "common/LanguageText.h"
+#include "editor/PictureKeys.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -214,7 +215,8 @@ void PictureViewer::showCurrentPicture() {
     }
     movieBytes_.close();
     const QByteArray bytes = currentBytes();
-    QImage image = QImage::fromData(bytes);
+    // Turned as the camera said it held the picture; the stored bytes stay as they are.
+    const QImage image = shownPicture(bytes);
     movieBytes_.setData(bytes);
     movieBytes_.open(QIODevice::ReadOnly);
     if (QImageReader(&movieBytes_).supportsAnimation()) {

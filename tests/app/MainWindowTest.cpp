@@ -207,9 +207,10 @@ void MainWindowTest::menusHoldTheirCommandsInOrder() {
                "ISaveDoc"},
         {"Edit", "IUNDO IREDO ICOPY ICUT IPASTE IPASTEtxt IDELETE ISELECTALL IFIND"},
         {"Format",
-         "IFONT ILineColor ILineColorMov IBOLD IITALIC IUNDERLINE ILEFT ICENTER IRIGHT IJustify IINDENT "
-         "IOUTDENT IUPB IDowB"},
-        {"Ins", "IILINE IImgXLF IImg2Ku IPageBreak IOutPageBreak IHYPERLINK IUNLINK BJLink BJLinkList"},
+         "IFONT ILineColor ILineColorMov IBOLD IITALIC IUNDERLINE ILEFT ICENTER IRIGHT IJustify IBullet "
+         "INumber IINDENT IOUTDENT IUPB IDowB"},
+        {"Ins", "IILINE ITable ITabRowAdd ITabRowDel ITabColAdd ITabColDel IImgXLF IImg2Ku IPageBreak "
+                "IOutPageBreak IHYPERLINK IUNLINK BJLink BJLinkList"},
         {"Setup", "ShowSave IPAGESETUP setPS Windows1"},
         {"Window", "JM1 JM2 JM3 JM4 JM0 AcerC TOP ABJall AResBJ"},
         {"Tool", "cutJX cutDQWindos cutZM cutClssW cutWeb"},

@@ -40,4 +40,7 @@ BodyItem checkpoint(const QString& name, const QString& tag);
 // horizontal line and a page break. The picture's key is put in `pictures`.
 Body fullBody(PictureMap& pictures);
 
+// A Windows metafile of a red rectangle 200 by 100 units, without the placeable header files may start with.
+QByteArray redRectangleWmf();
+
 } // namespace zk::test

@@ -220,31 +220,6 @@ TEST(RealDocuments, PandocDocumentsArriveWhole) {
     }
 }
 
-// A Windows metafile: a red rectangle 200 by 100 units, as \\wmetafile8 holds it (without the placeable
-// header).
-QByteArray redRectangleWmf() {
-    QByteArray records;
-    const auto record = [&records](quint16 function, std::initializer_list<qint16> parameters) {
-        const quint32 words = 3 + static_cast<quint32>(parameters.size());
-        records.append(reinterpret_cast<const char*>(&words), 4);
-        records.append(reinterpret_cast<const char*>(&function), 2);
-        for (const qint16 p : parameters) {
-            records.append(reinterpret_cast<const char*>(&p), 2);
-        }
-    };
-    record(0x020B, {0, 0});            // SetWindowOrg
-    record(0x020C, {100, 200});        // SetWindowExt
-    record(0x02FC, {0, 0x00FF, 0, 0}); // CreateBrushIndirect: solid, red
-    record(0x012D, {0});               // SelectObject
-    record(0x041B, {100, 200, 0, 0});  // Rectangle
-    record(0x0000, {});                // end
-    const quint32 size = static_cast<quint32>(18 + records.size()) / 2;
-    QByteArray header("\x01\x00\x09\x00\x00\x03", 6);
-    header.append(reinterpret_cast<const char*>(&size), 4);
-    header.append("\x01\x00\x07\x00\x00\x00\x00\x00", 8);
-    return header + records;
-}
-
 TEST(RealDocuments, MetafilePicturesAreDrawnByTheOfficeSuite) {
     if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty()) {
         GTEST_SKIP()
@@ -253,7 +228,7 @@ TEST(RealDocuments, MetafilePicturesAreDrawnByTheOfficeSuite) {
     QTemporaryDir dir;
     const QString rtf = test::fileWith(dir.filePath(QStringLiteral("metafile.rtf")),
                                        "{\\rtf1 before{\\pict\\wmetafile8\\picw200\\pich100 " +
-                                           redRectangleWmf().toHex() + "}after}");
+                                           test::redRectangleWmf().toHex() + "}after}");
     const Result<ImportedDocument> imported = loadDocument(rtf, DocumentConverters());
     ASSERT_TRUE(imported.ok()) << imported.error().text().toStdString();
     EXPECT_TRUE(imported->problems.isEmpty()) << imported->problems.join(QLatin1Char(' ')).toStdString();

@@ -19,6 +19,7 @@
 #include <QMovie>
 #include <QPainter>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -123,6 +124,19 @@ int pictureCount(const QTextDocument& document) {
     return count;
 }
 
+// An EXIF block saying the camera held the picture turned, as cameras write it right after the JPEG's start.
+QByteArray exifOrientation(quint16 orientation) {
+    QByteArray tiff("MM\x00\x2A\x00\x00\x00\x08", 8);
+    tiff.append("\x00\x01", 2);         // one entry
+    tiff.append("\x01\x12\x00\x03", 4); // Orientation, SHORT
+    tiff.append("\x00\x00\x00\x01", 4); // one value
+    tiff.append(char(orientation >> 8)).append(char(orientation & 0xFF)).append(2, '\0');
+    tiff.append(4, '\0'); // no further entries
+    const QByteArray body = QByteArray("Exif\0\0", 6) + tiff;
+    const quint16 length = quint16(body.size() + 2);
+    return QByteArray("\xFF\xE1", 2) + char(length >> 8) + char(length & 0xFF) + body;
+}
+
 struct Pictures {
     Harness h;
     QTemporaryDir dir;
@@ -183,6 +197,8 @@ class PictureTest : public QObject {
 
 private Q_SLOTS:
     void badPictureFilesGiveClearMessages();
+    void viewerTurnsPicturesAsTheCameraSays();
+    void metafilesGoInDrawnByTheOfficeSuite();
     void shiftPutsEachPictureOnItsOwnLine();
     void pictureFileToBitmapLoadsListedKindsOnly();
     void emoticonsAreDrawnOnceAndKeepUserFiles();
@@ -231,6 +247,41 @@ void PictureTest::badPictureFilesGiveClearMessages() {
     }
     QVERIFY2(lines[4].contains(QStringLiteral("“cut.png”")), qPrintable(lines[4]));
     QVERIFY2(lines[5].contains(QStringLiteral("“missing.jpg” could not be opened")), qPrintable(lines[5]));
+}
+
+void PictureTest::viewerTurnsPicturesAsTheCameraSays() {
+    Pictures p;
+    NoteEditorWindow* window = p.h.open(QStringLiteral("100000201201010001"));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    painted(60, 20, Qt::red).save(&buffer, "JPEG");
+    const QByteArray turned = jpeg.left(2) + exifOrientation(6) + jpeg.mid(2);
+    p.commands->insertFiles({test::fileWith(p.path("camera.jpg"), turned)}, false);
+    QCOMPARE(pictureCount(*window->editor()->document()), 1);
+    // The note keeps the camera's bytes; only the showing turns them.
+    QCOMPARE(window->editor()->pictures().first(), turned);
+    bool shown = false;
+    p.inViewer = [&](PictureViewer& viewer) -> void {
+        shown = true;
+        QCOMPARE(viewer.naturalSize(), QSize(20, 60));
+    };
+    QVERIFY(p.commands->openViewerAt(*window, 0));
+    QVERIFY(shown);
+}
+
+void PictureTest::metafilesGoInDrawnByTheOfficeSuite() {
+    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty()) {
+        QSKIP("LibreOffice Draw (package libreoffice-draw-nogui) is not installed; make test installs it");
+    }
+    Pictures p;
+    NoteEditorWindow* window = p.h.open(QStringLiteral("100000201201010001"));
+    p.commands->insertFiles({test::fileWith(p.path("drawing.wmf"), test::redRectangleWmf())}, false);
+    QVERIFY(p.h.dialogs.questions().isEmpty());
+    QCOMPARE(pictureCount(*window->editor()->document()), 1);
+    const QImage picture = QImage::fromData(window->editor()->pictures().first());
+    QCOMPARE(picture.pixelColor(picture.width() / 2, picture.height() / 2), QColor(255, 0, 0));
+    QVERIFY(qAbs(double(picture.width()) / picture.height() - 2.0) < 0.1);
 }
 
 void PictureTest::shiftPutsEachPictureOnItsOwnLine() {

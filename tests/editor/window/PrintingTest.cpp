@@ -14,12 +14,14 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextTable>
 #include <functional>
 #include <optional>
 
@@ -168,6 +170,49 @@ void verifyMargins(const QImage& page, const QMarginsF& mm) {
              qPrintable(QString::number(area.bottom())));
 }
 
+// The text of a PDF file as pdftotext lays it out, blanks and empty lines dropped.
+QStringList pdfLines(const QString& pdf) {
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!text.waitForFinished(30000)) {
+        return {};
+    }
+    QStringList lines;
+    for (QString line : QString::fromUtf8(text.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        line.remove(QRegularExpression(QStringLiteral("\\s")));
+        if (!line.isEmpty()) {
+            lines.append(line);
+        }
+    }
+    return lines;
+}
+
+// A note with a table of three columns and two rows, then a numbered list with a nested level, made with the
+// editor's commands.
+void writeTableAndList(Printing& p, NoteEditorWindow& window) {
+    NoteTextEdit& editor = *window.editor();
+    type(window, QStringLiteral("表格："));
+    p.h.tableSize = QSize(3, 2);
+    p.h.action(actions::ITable)->trigger();
+    QTextTable* table = editor.textCursor().currentTable();
+    const QStringList cells{QStringLiteral("甲一"), QStringLiteral("乙一"), QStringLiteral("丙一"),
+                            QStringLiteral("甲二"), QStringLiteral("乙二"), QStringLiteral("丙二")};
+    for (int i = 0; i < cells.size(); ++i) {
+        table->cellAt(i / 3, i % 3).firstCursorPosition().insertText(cells.at(i));
+    }
+    editor.moveCursor(QTextCursor::End);
+    const int listStart = editor.textCursor().position();
+    type(window, QStringLiteral("步骤一\n步骤二\n细节一\n细节二\n步骤三"));
+    zk::test::select(window, listStart, editor.document()->characterCount() - 1);
+    p.h.action(actions::INumber)->trigger();
+    QTextCursor detail = editor.textCursor();
+    detail.setPosition(listStart);
+    detail.movePosition(QTextCursor::NextBlock, QTextCursor::MoveAnchor, 2);
+    detail.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
+    editor.setTextCursor(detail);
+    p.h.action(actions::IINDENT)->trigger();
+}
+
 } // namespace
 
 class PrintingTest : public QObject {
@@ -183,6 +228,7 @@ private Q_SLOTS:
     void unwritablePdfIsReported();
     void textSetupChangesTheNoteAndTheDefaults();
     void boldAndLinesShowOnPaper();
+    void tablesAndNestedListsShowOnPaperAndInThePreview();
 };
 
 void PrintingTest::previewShowsThreePagesAndPages() {
@@ -428,6 +474,56 @@ void PrintingTest::boldAndLinesShowOnPaper() {
         darkRows += dark > page.width() / 2 ? 1 : 0;
     }
     QVERIFY2(darkRows >= 1, "the horizontal line is not visible on paper");
+}
+
+void PrintingTest::tablesAndNestedListsShowOnPaperAndInThePreview() {
+    Printing p;
+    p.defaults.background = false;
+    NoteEditorWindow* window = p.h.open(QStringLiteral("100000201201010001"));
+    writeTableAndList(p, *window);
+    p.commands->printNote();
+    QVERIFY(p.h.dialogs.questions().isEmpty());
+    // Each row of the table is one line of the page, its cells side by side; the markers count per level.
+    QCOMPARE(pdfLines(p.pdf), QStringList({QStringLiteral("表格："), QStringLiteral("甲一乙一丙一"),
+                                           QStringLiteral("甲二乙二丙二"), QStringLiteral("1.步骤一"),
+                                           QStringLiteral("2.步骤二"), QStringLiteral("a.细节一"),
+                                           QStringLiteral("b.细节二"), QStringLiteral("3.步骤三")}));
+    // The cells' borders are drawn: a dark column runs down the table's left edge.
+    const QList<QImage> pages = renderedPages(p.pdf);
+    QCOMPARE(pages.size(), 1);
+    const QImage& page = pages.first();
+    int longestDarkRun = 0;
+    for (int x = 0; x < page.width() / 2; ++x) {
+        int run = 0;
+        for (int y = 0; y < page.height(); ++y) {
+            run = qGray(page.pixel(x, y)) < 200 ? run + 1 : 0;
+            longestDarkRun = std::max(longestDarkRun, run);
+        }
+    }
+    QVERIFY2(longestDarkRun >= 30, qPrintable(QString::number(longestDarkRun)));
+    // A new table fits the paper: nothing is drawn in the right margin.
+    int inMargin = 0;
+    for (int x = page.width() - qFloor(points(p.defaults.margins.right())) + 2; x < page.width(); ++x) {
+        for (int y = 0; y < page.height(); ++y) {
+            inMargin += qGray(page.pixel(x, y)) < 200 ? 1 : 0;
+        }
+    }
+    QCOMPARE(inMargin, 0);
+
+    bool shown = false;
+    p.inPreview = [&](PrintPreviewDialog& preview) -> void {
+        shown = true;
+        QCOMPARE(preview.preview()->pageCount(), 1);
+        preview.resize(900, 1000);
+        preview.show();
+        QCoreApplication::sendPostedEvents();
+        const QString folder = qEnvironmentVariable("ZK_SCREENSHOT_DIR", QDir::tempPath());
+        const QString path = QDir(folder).filePath(QStringLiteral("print-preview-table-list.png"));
+        QVERIFY(preview.grab().save(path));
+        qInfo("screenshot: %s", qPrintable(path));
+    };
+    p.commands->showPrintPreview();
+    QVERIFY(shown);
 }
 
 QTEST_MAIN(PrintingTest)

@@ -41,7 +41,14 @@ Harness::Harness() {
                           .selectAll = action(actions::ISELECTALL),
                           .find = action(actions::IFIND),
                           .link = action(actions::BJLink),
-                          .linkList = action(actions::BJLinkList)};
+                          .linkList = action(actions::BJLinkList),
+                          .bulletList = action(actions::IBullet),
+                          .numberedList = action(actions::INumber),
+                          .table = action(actions::ITable),
+                          .addRow = action(actions::ITabRowAdd),
+                          .removeRow = action(actions::ITabRowDel),
+                          .addColumn = action(actions::ITabColAdd),
+                          .removeColumn = action(actions::ITabColDel)};
     // Each slot shows its object name, so the tests see which slot a text came from.
     const auto slot = [](const char* name) -> std::function<QString()> {
         return [name]() -> QString {
@@ -99,6 +106,15 @@ Harness::Harness() {
                                             .undo = action(actions::IUNDO),
                                             .redo = action(actions::IREDO)};
     clipboard = std::make_unique<ClipboardCommands>(*area, clipboardActions);
+    const StructureActions structureActions{.bulletList = action(actions::IBullet),
+                                            .numberedList = action(actions::INumber),
+                                            .insertTable = action(actions::ITable),
+                                            .addRow = action(actions::ITabRowAdd),
+                                            .removeRow = action(actions::ITabRowDel),
+                                            .addColumn = action(actions::ITabColAdd),
+                                            .removeColumn = action(actions::ITabColDel)};
+    structure = std::make_unique<StructureCommands>(*area, structureActions,
+                                                    [this]() -> std::optional<QSize> { return tableSize; });
     QObject::connect(area.get(), &EditorArea::bodySizeTextChanged, &window,
                      [this](const QString& text) -> void { sizeText = text; });
     QObject::connect(area.get(), &EditorArea::selectionTextChanged, &window,

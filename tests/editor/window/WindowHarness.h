@@ -6,6 +6,7 @@
 #include "editor/window/ClipboardCommands.h"
 #include "editor/window/EditorArea.h"
 #include "editor/window/FormatCommands.h"
+#include "editor/window/StructureCommands.h"
 #include "ui/ScriptedDialogs.h"
 
 #include <QComboBox>
@@ -31,6 +32,9 @@ struct Harness {
     std::unique_ptr<EditorArea> area;
     std::unique_ptr<FormatCommands> format;
     std::unique_ptr<ClipboardCommands> clipboard;
+    std::unique_ptr<StructureCommands> structure;
+    // What the table size dialog answers: columns as width, rows as height; nothing is a cancel.
+    std::optional<QSize> tableSize = QSize(3, 2);
     EditorSettings settings;             // what the editors are given as preferences
     QHash<QString, QPixmap> backgrounds; // tree pictures by note type
     QString sizeText;
