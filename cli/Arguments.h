@@ -22,6 +22,7 @@ struct Arguments {
     bool noPassword = false;    // --no-password
     bool rekey = false;         // --rekey
     QString format;             // --format txt|rtf
+    QString version;            // --version N: a kept version of a note
 };
 
 // Parses `args` (without the program name). On a malformed command line returns false with `problem` set.

@@ -23,5 +23,9 @@ int runSearch(Session& session, const Arguments& args);
 int runExport(Session& session, const Arguments& args);
 int runImport(Session& session, const Arguments& args);
 int runCat(Session& session, const Arguments& args);
+int runHistory(Session& session, const Arguments& args);
+int runRestore(Session& session, const Arguments& args);
+int runWrite(Session& session, const Arguments& args);
+int runTrash(Session& session, const Arguments& args);
 
 } // namespace zk::cli

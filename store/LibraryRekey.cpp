@@ -4,6 +4,7 @@
 #include "store/LibraryArchive.h"
 #include "store/NoteComment.h"
 #include "store/NoteFileLimits.h"
+#include "store/NoteHistoryFile.h"
 #include "store/NoteIds.h"
 #include "store/ZipArchive.h"
 
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <functional>
 
 namespace zk::rekey {
 
@@ -33,8 +35,10 @@ bool startsAsArchive(const QString& path) {
     return file.open(QIODevice::ReadOnly) && file.read(2) == QByteArrayLiteral("PK");
 }
 
+using EntryLimit = std::function<qint64(const QString& name)>;
+
 // Every entry of a note file, each read (and so authenticated) within its limit and all within the note's.
-Result<QList<Entry>> readEntries(const ZipArchive& archive, const QString& noteId) {
+Result<QList<Entry>> readEntries(const ZipArchive& archive, const EntryLimit& limitOf) {
     QList<Entry> entries;
     qint64 total = 0;
     for (const QString& name : archive.names()) {
@@ -42,7 +46,7 @@ Result<QList<Entry>> readEntries(const ZipArchive& archive, const QString& noteI
         if (!info) {
             return info.error();
         }
-        Result<QByteArray> data = archive.read(name, notefile::entryLimit(noteId, name));
+        Result<QByteArray> data = archive.read(name, limitOf(name));
         if (!data) {
             return data.error();
         }
@@ -59,7 +63,7 @@ Result<QList<Entry>> readEntries(const ZipArchive& archive, const QString& noteI
 
 // Encrypts one note file anew under a fresh password sealed with the current key. The new archive is written
 // whole beside the old one and renamed over it, so a kill leaves one or the other.
-Result<Outcome> resealNote(const QString& path, const KeyRing& keys) {
+Result<Outcome> resealNote(const QString& path, const KeyRing& keys, const EntryLimit& limitOf) {
     Result<ZipArchive> source = ZipArchive::open(path, ZipArchive::Mode::Read);
     if (!source) {
         // Notebook files lie beside the notes; an archive that does not open is a damaged note.
@@ -85,7 +89,7 @@ Result<Outcome> resealNote(const QString& path, const KeyRing& keys) {
             path);
     }
     source->setPassword(password.value());
-    const Result<QList<Entry>> entries = readEntries(source.value(), QFileInfo(path).completeBaseName());
+    const Result<QList<Entry>> entries = readEntries(source.value(), limitOf);
     if (!entries) {
         return Result<Outcome>::fail(
             QStringLiteral("The note file could not be re-sealed: %1").arg(entries.error().message), path);
@@ -139,6 +143,18 @@ QStringList noteFiles(const LibraryArchive& library) {
         }
     }
     return files;
+}
+
+// The versions of the notes are encrypted anew like the notes. A history that cannot be (damaged, or from
+// another library) is deleted instead: it is only a way back, and keeping it would keep a retired key useful.
+void resealHistories(const LibraryArchive& library, const KeyRing& keys) {
+    const QDir folder(NoteHistoryFile::folder(library.paths().dataDir()));
+    for (const QFileInfo& file : folder.entryInfoList({QStringLiteral("*.SKV")}, QDir::Files, QDir::Name)) {
+        const Result<Outcome> outcome = resealNote(file.filePath(), keys, &NoteHistoryFile::entryLimit);
+        if (!outcome || outcome.value() == Outcome::NotANote) {
+            QFile::remove(file.filePath());
+        }
+    }
 }
 
 } // namespace
@@ -225,12 +241,17 @@ Result<QList<Error>> finish(const LibraryArchive& library, IniDocument& index,
     };
     tell(0);
     for (qsizetype i = 0; i < files.size(); ++i) {
-        const Result<Outcome> outcome = resealNote(files.at(i), keys);
+        const QString noteId = QFileInfo(files.at(i)).completeBaseName();
+        const Result<Outcome> outcome =
+            resealNote(files.at(i), keys, [&noteId](const QString& name) -> qint64 {
+                return notefile::entryLimit(noteId, name);
+            });
         if (!outcome) {
             left.append(outcome.error());
         }
         tell(i + 1);
     }
+    resealHistories(library, keys);
     if (!left.isEmpty()) {
         return left;
     }
