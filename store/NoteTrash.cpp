@@ -199,9 +199,11 @@ Result<TrashedBranch> NoteTrash::restore(const QString& topId, Notebook& store) 
             QStringLiteral("The store the branch was deleted from cannot take notes; it stays in the trash."),
             store.path());
     }
-    QModelIndex parent = branch->parentId.isEmpty() ? QModelIndex() : tree.findById(branch->parentId);
-    int row = std::min(branch->row, tree.rowCount(parent));
-    if (!branch->previousId.isEmpty()) {
+    const QModelIndex parent = branch->parentId.isEmpty() ? QModelIndex() : tree.findById(branch->parentId);
+    const bool parentGone = !branch->parentId.isEmpty() && !parent.isValid();
+    // Without its parent, its old place means nothing at the top level: it goes last there.
+    int row = parentGone ? tree.rowCount() : std::min(branch->row, tree.rowCount(parent));
+    if (!parentGone && !branch->previousId.isEmpty()) {
         const QModelIndex previous = tree.findById(branch->previousId);
         if (previous.isValid() && previous.parent() == parent) {
             row = previous.row() + 1;

@@ -64,7 +64,7 @@ public:
     QList<TrashedBranch> list(const StoreOpener& open, QList<Error>* problems = nullptr) const;
 
     // Puts the branch of `topId` back into `store` (the one its record names): under its old parent in its
-    // old place, at the top level when the parent is gone. Returns the branch.
+    // old place, last at the top level when the parent is gone. Returns the branch.
     Result<TrashedBranch> restore(const QString& topId, Notebook& store) const;
     // Reads one record.
     Result<TrashedBranch> read(const QString& topId) const;
