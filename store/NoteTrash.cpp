@@ -1,5 +1,6 @@
 #include "store/NoteTrash.h"
 
+#include "common/SettingsFile.h"
 #include "store/Lifecycle.h"
 #include "store/ListContainer.h"
 #include "store/NoteHistoryFile.h"
@@ -64,6 +65,14 @@ QStringList TrashedBranch::noteIds() const {
         }
     }
     return ids;
+}
+
+int NoteTrash::expiryDays(const SettingsFile& settings) {
+    constexpr int kDefaultDays = 30;
+    const Result<QString> text = settings.read(QStringLiteral("Trash"), QStringLiteral("Days"));
+    bool ok = false;
+    const int days = text ? text->toInt(&ok) : 0;
+    return ok && days > 0 ? days : kDefaultDays;
 }
 
 NoteTrash::NoteTrash(QString dataDir, Clock clock) : dataDir_(std::move(dataDir)), clock_(std::move(clock)) {}

@@ -12,6 +12,7 @@
 namespace zk {
 
 class Notebook;
+class SettingsFile;
 
 // One deleted branch as the trash keeps it: where it stood and its note lines.
 struct TrashedBranch {
@@ -52,6 +53,8 @@ public:
     explicit NoteTrash(QString dataDir, Clock clock = {});
 
     static QString folder(const QString& dataDir) { return dataDir + QStringLiteral("ZelkorTrash/"); }
+    // How many days a branch waits in the trash: settings "Trash"/"Days", 30 when missing or unusable.
+    static int expiryDays(const SettingsFile& settings);
     const QString& dataDir() const { return dataDir_; }
 
     // Moves the branches of `selection` (their topmost nodes) of `store` (kind 1 or 2) to the trash: records

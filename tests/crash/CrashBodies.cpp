@@ -8,6 +8,8 @@
 #include "store/LibraryArchive.h"
 #include "store/LibraryPassword.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QTextDocument>
 #include <map>
 
@@ -25,25 +27,39 @@ public:
     }
 };
 
-// The library of `home`, unlocked once per process like the note program at its start; the data key stays
-// the same while other processes set and remove the password.
+// The library of `home`, unlocked like the note program at its start, and again whenever its archive
+// changed: the first password and a re-key give the library a new data key while this process runs.
 const LibraryArchive& LibraryOf(const QString& home) {
-    static std::map<QString, LibraryArchive> libraries;
+    struct Unlocked {
+        LibraryArchive library;
+        QDateTime changed;
+        qint64 size = 0;
+    };
+    static std::map<QString, Unlocked> libraries;
+    const QFileInfo archive(AppPaths(home).libraryPath());
     auto found = libraries.find(home);
+    if (found != libraries.end() &&
+        (found->second.changed != archive.lastModified() || found->second.size != archive.size())) {
+        libraries.erase(found);
+        found = libraries.end();
+    }
     if (found == libraries.end()) {
-        found = libraries.emplace(home, LibraryArchive::forProgram(AppPaths(home))).first;
+        found = libraries
+                    .emplace(home, Unlocked{LibraryArchive::forProgram(AppPaths(home)),
+                                            archive.lastModified(), archive.size()})
+                    .first;
         PasswordDialogs dialogs;
         const LanguageText language(QString{});
         // The password may be set or removed between reading the index and taking the key: ask again then.
         for (int attempt = 0; attempt < 50; ++attempt) {
             // What counts is whether the check left the key behind, which the next line asks.
-            (void)LibraryPassword(found->second, language, dialogs).startupCheck();
-            if (found->second.dataKeys()->key(false)) {
+            (void)LibraryPassword(found->second.library, language, dialogs).startupCheck();
+            if (found->second.library.dataKeys()->key(false)) {
                 break;
             }
         }
     }
-    return found->second;
+    return found->second.library;
 }
 
 NoteFile NoteFileOf(const QString& home, const QString& noteId) {
