@@ -109,7 +109,7 @@ constexpr std::initializer_list<const char16_t*> messageKeys = {
     u"ExportEmpty",   u"ShowSave",     u"FindNot",      u"ReRun",       u"ShowDel",
     u"SQNewMes",      u"psr",          u"psOP",         u"psOld",       u"psErr",
     u"psNew",         u"psNewRep",     u"psDel",        u"psRepErr",    u"ExportNoPassword",
-    u"LibraryBusy",   u"psRekey",      u"psRekeying",   u"psRekeyLeft",
+    u"LibraryBusy",   u"psRekey",      u"psRekeying",   u"psRekeyLeft", u"ShowTrash",
 };
 
 constexpr std::initializer_list<const char16_t*> speechKeys = {
