@@ -346,9 +346,13 @@ Status NoteFile::keepReplacedBody(const ZipArchive& archive, const QByteArray& r
         return archive.read(prefix + key, notefile::kMaxPictureBytes);
     };
     const Result<int> kept = history_->keep(noteId_, std::move(version));
-    if (kept || !alwaysVersion_) {
+    if (kept) {
+        return {};
+    }
+    if (!alwaysVersion_) {
         // While editing, the body matters more than its history: the save goes on, and `zelkor check` names a
         // history that cannot take versions.
+        qWarning("%s", qPrintable(kept.error().text()));
         return {};
     }
     return fail(QStringLiteral("The body the save would replace could not be kept as a version; nothing was "
