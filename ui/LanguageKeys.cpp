@@ -59,7 +59,8 @@ constexpr std::initializer_list<const char16_t*> labelNames = {
 };
 
 constexpr std::initializer_list<const char16_t*> tabSheetNames = {
-    u"TabSheetBJ", u"TabSheetRJ", u"TabSheetGX", u"TabSheetSQ", u"TabSheetSS", u"TabSheetYY", u"TabSheetRL",
+    u"TabSheetBJ", u"TabSheetRJ", u"TabSheetGX", u"TabSheetSQ",
+    u"TabSheetSS", u"TabSheetYY", u"TabSheetRL", u"TabSheetHS",
 };
 
 constexpr std::initializer_list<const char16_t*> capKeys = {
@@ -110,6 +111,8 @@ constexpr std::initializer_list<const char16_t*> messageKeys = {
     u"SQNewMes",      u"psr",          u"psOP",         u"psOld",       u"psErr",
     u"psNew",         u"psNewRep",     u"psDel",        u"psRepErr",    u"ExportNoPassword",
     u"LibraryBusy",   u"psRekey",      u"psRekeying",   u"psRekeyLeft", u"ShowTrash",
+    u"TrashNotes",    u"TrashRestore", u"TrashEmpty",   u"TrashCount",  u"TrashOtherNotebook",
+    u"TrashEmptyAsk",
 };
 
 constexpr std::initializer_list<const char16_t*> speechKeys = {
