@@ -11,12 +11,14 @@
 #include "app/TextSlots.h"
 #include "app/ToolBars.h"
 #include "common/AppPaths.h"
+#include "common/SettingsFile.h"
 #include "editor/window/ClipboardCommands.h"
 #include "editor/window/EditorArea.h"
 #include "editor/window/FormatCommands.h"
 #include "editor/window/NoteEditorWindow.h"
 #include "editor/window/StructureCommands.h"
 #include "store/LibraryWorkspace.h"
+#include "store/NoteHistory.h"
 #include "ui/looks/BackgroundCommands.h"
 #include "ui/tree/NoteTreeCommands.h"
 #include "ui/tree/NoteTreeView.h"
@@ -71,9 +73,13 @@ EditorSide::EditorSide(EditorSideSetup setup, QObject* parent)
                      .hanLabel = slotText(TextSlot::Han),
                      .charLabel = slotText(TextSlot::Char)};
     editors.notebookCaption = std::move(setup.notebookCaption);
-    editors.noteFile = [paths = *setup.paths,
-                        keys = setup.library->archive().keyRing()](const QString& noteId) -> NoteFile {
-        return NoteFile(paths.storeFile(noteId), noteId, keys);
+    const KeyRing keys = setup.library->archive().keyRing();
+    history_ = std::make_shared<NoteHistory>(
+        setup.paths->dataDir(), keys, NoteHistory::rulesFrom(SettingsFile(setup.paths->settingsPath())));
+    editors.noteFile = [paths = *setup.paths, keys, history = history_](const QString& noteId) -> NoteFile {
+        NoteFile file(paths.storeFile(noteId), noteId, keys);
+        file.keepVersions(history, QStringLiteral("edit"));
+        return file;
     };
     // An editor shows the picture of the tree its note comes from.
     editors.background = [pages = setup.notePages](const QString& noteType) -> QPixmap {

@@ -16,6 +16,7 @@ class FormatCommands;
 class LanguageText;
 class LibraryWorkspace;
 class StructureCommands;
+class NoteHistory;
 class NoteTreeCommands;
 class TextSlots;
 class AppPaths;
@@ -57,6 +58,8 @@ public:
     ~EditorSide() override;
 
     EditorArea& area() const { return *area_; }
+    // The histories of the notes, kept as the editors save.
+    const std::shared_ptr<NoteHistory>& history() const { return history_; }
 
     // The Save command: the active note, or with Shift every open note; both count as asked for.
     void saveNotes();
@@ -67,6 +70,7 @@ private:
     void connectToolBar(const ToolBarControls& toolBar);
 
     std::function<void()> saveAllEditors_;
+    std::shared_ptr<NoteHistory> history_;
     std::unique_ptr<EditorArea> area_;
     std::unique_ptr<FormatCommands> format_;
     std::unique_ptr<ClipboardCommands> clipboard_;

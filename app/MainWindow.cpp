@@ -22,6 +22,7 @@
 #include "app/SharedKeys.h"
 #include "app/SpeechSide.h"
 #include "app/ToolBars.h"
+#include "app/TrashSide.h"
 #include "app/TrayController.h"
 #include "app/UpdateSide.h"
 #include "app/WelcomeNote.h"
@@ -189,6 +190,7 @@ void MainWindow::createSides() {
     bookmarks.dialogs = dialogs_;
     bookmarks.language = &language_;
     bookmarkSide_ = new BookmarkSide(std::move(bookmarks), this);
+    new TrashSide(client_, *library_, *dialogs_, language_, this);
 
     auto* updates = new UpdateSide(
         actions_, languagePath_, *platform_, settings_, *dialogs_,

@@ -7,7 +7,9 @@
 #include "common/AppPaths.h"
 #include "common/Dialogs.h"
 #include "common/LanguageText.h"
+#include "common/SettingsFile.h"
 #include "platform/Platform.h"
+#include "store/NoteTrash.h"
 #include "store/SaveLeftovers.h"
 #include "ui/WidgetDialogs.h"
 
@@ -100,6 +102,10 @@ bool NoteProgram::takeLibrary(const AppPaths& paths, const QString& languagePath
     const Result<bool> taken = libraryLock_->acquire(LibraryLock::Hold::Lasting, kLibraryPatienceMs);
     if (taken && taken.value()) {
         for (const Error& left : removeSaveLeftovers(paths.dataDir()))
+            qWarning("%s", qPrintable(left.text()));
+        const TrashRemoval expired =
+            NoteTrash(paths.dataDir()).expire(NoteTrash::expiryDays(SettingsFile(paths.settingsPath())));
+        for (const Error& left : expired.leftBehind)
             qWarning("%s", qPrintable(left.text()));
         return true;
     }

@@ -28,6 +28,7 @@ constexpr DesignedPage kPages[] = {
     {"TabSheetSS", "搜索", true, &ClientArea::searchPage},
     {"TabSheetYY", "音乐", false, &ClientArea::musicPage},
     {"TabSheetRL", "日程", true, &ClientArea::schedulePage},
+    {"TabSheetHS", "回收站", true, &ClientArea::trashPage},
 };
 
 } // namespace

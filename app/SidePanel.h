@@ -51,6 +51,7 @@ struct ClientArea {
     QWidget* searchPage = nullptr;   // `TabSheetSS`
     QWidget* musicPage = nullptr;    // `TabSheetYY`, not offered
     QWidget* schedulePage = nullptr; // `TabSheetRL`
+    QWidget* trashPage = nullptr;    // `TabSheetHS`
     SidePanelSplitter* splitter = nullptr;
     QWidget* panelMain = nullptr; // holds the schedule calendar; hidden until the schedule tab shows
     QMdiArea* mdiArea = nullptr;

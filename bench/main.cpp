@@ -7,6 +7,7 @@
 //   zk_bench text-note DIST_DIR WORK_DIR     only the long text note row
 #include "BenchLibrary.h"
 #include "Corpus.h"
+#include "HistoryBench.h"
 #include "Table.h"
 #include "TextNoteOpening.h"
 #include "common/AppPaths.h"
@@ -592,6 +593,13 @@ int RunAll(const QString& dist, const QString& work, int count) {
     rows.push_back(exportRow);
     rows.push_back(importBundleRow);
     rows.push_back(memoryRow);
+    Progress(QStringLiteral("keeping versions of a note"));
+    const Result<std::vector<Row>> history =
+        historyRows(MakeHome(dist, work, QStringLiteral("home-history")));
+    if (!history) {
+        Fail(history.error().text());
+    }
+    rows.insert(rows.end(), history->begin(), history->end());
     rows.push_back(searchedMemoryRow);
     Progress(QStringLiteral("measuring the note program's memory"));
     const QString emptyHome = MakeHome(dist, work, QStringLiteral("home-empty"));
@@ -624,6 +632,18 @@ int main(int argc, char* argv[]) {
         const int count = args.size() > 4 ? args.at(4).toInt() : 10000;
         QDir().mkpath(args.at(3));
         return RunAll(QDir(args.at(2)).absolutePath(), QDir(args.at(3)).absolutePath(), std::max(count, 200));
+    }
+    // Only the history rows, for trying them out without the corpus.
+    if (command == QLatin1String("history") && args.size() == 4) {
+        QDir().mkpath(args.at(3));
+        const QString work = QDir(args.at(3)).absolutePath();
+        const Result<std::vector<Row>> history =
+            historyRows(MakeHome(QDir(args.at(2)).absolutePath(), work, QStringLiteral("home-history")));
+        if (!history) {
+            Fail(history.error().text());
+        }
+        QTextStream(stdout) << formatTable(history.value());
+        return 0;
     }
     if (command == QLatin1String("memory") && args.size() == 3) {
         const Result<QString> id = firstNotebookId(args.at(2));

@@ -32,7 +32,8 @@ void provideRuntimeFolder() {
 std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
     bool needsText = false;
     for (int i = 1; i < argc; ++i) {
-        needsText = needsText || std::strcmp(argv[i], "cat") == 0 || std::strcmp(argv[i], "import") == 0;
+        needsText = needsText || std::strcmp(argv[i], "cat") == 0 || std::strcmp(argv[i], "import") == 0 ||
+                    std::strcmp(argv[i], "write") == 0;
     }
     if (!needsText) {
         return std::make_unique<QCoreApplication>(argc, argv);

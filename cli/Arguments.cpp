@@ -66,6 +66,10 @@ bool parseArguments(const QStringList& args, Arguments& parsed, QString& problem
             if (!valueOf(parsed.user)) {
                 return false;
             }
+        } else if (arg == QLatin1String("--version")) {
+            if (!valueOf(parsed.version)) {
+                return false;
+            }
         } else {
             problem = QStringLiteral("unknown option %1.").arg(arg);
             return false;
@@ -111,7 +115,18 @@ QString usageText() {
         "                                         anyone with the program can read the bundle)\n"
         "  import FILE... [--under NOTE_ID] [--password-stdin]\n"
         "                                         take in export bundles (.bbg) and documents as new notes\n"
-        "  cat NOTE_ID [--format txt|rtf]         print a note's body as text (default) or rich text\n"
+        "  cat NOTE_ID [--format txt|rtf] [--version N]\n"
+        "                                         print a note's body (or its kept version N) as text\n"
+        "                                         (default) or rich text\n"
+        "  history NOTE_ID                        list the kept versions of a note, newest first: number,\n"
+        "                                         time, size, what replaced it, first words\n"
+        "  restore NOTE_ID --version N            bring back version N; the body it replaces is kept as a\n"
+        "                                         version first, so the restore can be undone\n"
+        "  write NOTE_ID FILE                     replace a note's body with a document, keeping the old\n"
+        "                                         body as a version\n"
+        "  trash [list | restore NOTE_ID | empty] list deleted branches (top note id, time of deletion,\n"
+        "                                         notes, caption), put one back in its place, or delete\n"
+        "                                         them for good\n"
         "  sync [--server URL --user NAME]        sync the library with a WebDAV folder, end-to-end "
         "encrypted\n"
         "                                         (needs a library password); on a program folder without a\n"

@@ -24,6 +24,7 @@ struct Arguments {
     QString format;             // --format txt|rtf
     QString server;             // --server URL (sync)
     QString user;               // --user NAME (sync)
+    QString version;            // --version N: a kept version of a note
 };
 
 // Parses `args` (without the program name). On a malformed command line returns false with `problem` set.

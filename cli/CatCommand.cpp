@@ -8,13 +8,32 @@
 
 namespace zk::cli {
 
+namespace {
+
+// A kept version, shown like the body it once was.
+Result<NoteFileContent> keptVersion(const Session& session, const QString& noteId, int number) {
+    Result<VersionContent> kept = noteHistory(session)->file(noteId).read(number);
+    if (!kept) {
+        return kept.error();
+    }
+    NoteFileContent content;
+    content.hasBody = true;
+    content.body = std::move(kept->body);
+    content.pictures = std::move(kept->pictures);
+    return content;
+}
+
+} // namespace
+
 int runCat(Session& session, const Arguments& args) {
     const QString format = args.format.isEmpty() ? QStringLiteral("txt") : args.format;
+    const int version = versionNumber(args.version);
     if (args.operands.size() != 1 || (format != QLatin1String("txt") && format != QLatin1String("rtf")) ||
-        !args.under.isEmpty() || args.top || args.raw || args.all) {
+        !args.under.isEmpty() || args.top || args.raw || args.all ||
+        (!args.version.isEmpty() && version == 0)) {
         return reportUsageFailure(session.console(),
                                   QStringLiteral("cat takes one note id and optionally --format txt "
-                                                 "or --format rtf."));
+                                                 "or --format rtf and --version N (N from 1)."));
     }
     const QString id = args.operands.first();
     LibraryWorkspace workspace(session.paths());
@@ -26,7 +45,7 @@ int runCat(Session& session, const Arguments& args) {
         return reportFailure(session.console(), found.error());
     }
     const NoteFile file(session.paths().storeFile(id), id, noteKeys(session));
-    const Result<NoteFileContent> content = file.read();
+    const Result<NoteFileContent> content = version > 0 ? keptVersion(session, id, version) : file.read();
     if (!content) {
         return reportFailure(session.console(), content.error());
     }

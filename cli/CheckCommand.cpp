@@ -38,6 +38,9 @@ int runCheck(Session& session, const Arguments& args) {
                          .arg(summary.diaryEntries)
                          .arg(summary.bookmarks)
                          .arg(summary.problems.size());
+    if (summary.trashedBranches > 0) {
+        counts += QStringLiteral("; %1 branches in the trash").arg(summary.trashedBranches);
+    }
     if (!summary.leftovers.isEmpty()) {
         counts +=
             QStringLiteral("; %1 temporary files left by saves cut short").arg(summary.leftovers.size());

@@ -25,5 +25,9 @@ int runImport(Session& session, const Arguments& args);
 int runCat(Session& session, const Arguments& args);
 // Unlocks the library itself: on a program folder without one it joins.
 int runSync(Session& session, const Arguments& args);
+int runHistory(Session& session, const Arguments& args);
+int runRestore(Session& session, const Arguments& args);
+int runWrite(Session& session, const Arguments& args);
+int runTrash(Session& session, const Arguments& args);
 
 } // namespace zk::cli

@@ -4,10 +4,13 @@
 #include "store/BookmarkStore.h"
 #include "store/DiaryStore.h"
 #include "store/NoteComment.h"
+#include "store/NoteHistoryFile.h"
+#include "store/NoteTrash.h"
 #include "store/Notebook.h"
 #include "store/SaveLeftovers.h"
 #include "store/ZipArchive.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSet>
 
@@ -77,6 +80,34 @@ void checkTreeStore(Notebook& store, const Status& opened, const AppPaths& paths
     count += checkNotesOf(store, paths, keys, state, problems);
 }
 
+// Every history reads whole and belongs to its note; every trash record reads, and the note files of its
+// branch with it. A damaged version is never shown as a body, but it is a way back that no longer works.
+void checkHistoriesAndTrash(const AppPaths& paths, const KeyRing& keys, CheckSummary& summary) {
+    const QDir histories(NoteHistoryFile::folder(paths.dataDir()));
+    for (const QFileInfo& file :
+         histories.entryInfoList({QStringLiteral("*.SKV")}, QDir::Files, QDir::Name)) {
+        if (Status checked = NoteHistoryFile(paths.dataDir(), file.completeBaseName(), keys).verify();
+            !checked) {
+            summary.problems.append(checked.error());
+        }
+    }
+    const NoteTrash trash(paths.dataDir());
+    QList<Error> damaged;
+    for (const TrashedBranch& branch : trash.list({}, &damaged)) {
+        ++summary.trashedBranches;
+        for (const QString& id : branch.noteIds()) {
+            const QString file = paths.storeFile(id);
+            if (!QFileInfo::exists(file)) {
+                summary.problems.append(
+                    Error{QStringLiteral("The note file of %1 in the trash is missing.").arg(id), file});
+            } else if (Status checked = checkNoteFile(file, id, keys); !checked) {
+                summary.problems.append(checked.error());
+            }
+        }
+    }
+    summary.problems.append(damaged);
+}
+
 } // namespace
 
 Status checkNoteFile(const QString& path, const QString& noteId, const KeyRing& keys) {
@@ -133,6 +164,7 @@ CheckSummary checkLibrary(const AppPaths& paths, const LibraryArchive& library, 
             summary.bookmarks = bookmarks.tree().nodeCount();
         }
     }
+    checkHistoriesAndTrash(paths, keys, summary);
     return summary;
 }
 

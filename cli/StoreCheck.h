@@ -16,6 +16,7 @@ struct CheckSummary {
     int notes = 0;
     int diaryEntries = 0;
     int bookmarks = 0;
+    int trashedBranches = 0;
     QList<Error> problems;
     // Temporary files that saves cut short left in the data folder. They harm nothing and the next writer
     // removes them, so they are no problem; they are looked for only while no writer holds the library,

@@ -36,13 +36,15 @@ int main(int argc, char* argv[]) {
         bool changesLibrary;
     };
     const std::map<QString, Command> commands = {
-        {QStringLiteral("init"), {runInit, true}},      {QStringLiteral("notebooks"), {runNotebooks, false}},
-        {QStringLiteral("tree"), {runTree, false}},     {QStringLiteral("add"), {runAdd, true}},
-        {QStringLiteral("rename"), {runRename, true}},  {QStringLiteral("mv"), {runMove, true}},
-        {QStringLiteral("rm"), {runRemove, true}},      {QStringLiteral("passwd"), {runPasswd, true}},
-        {QStringLiteral("check"), {runCheck, false}},   {QStringLiteral("search"), {runSearch, false}},
-        {QStringLiteral("export"), {runExport, false}}, {QStringLiteral("import"), {runImport, true}},
-        {QStringLiteral("cat"), {runCat, false}},       {QStringLiteral("sync"), {runSync, true}},
+        {QStringLiteral("init"), {runInit, true}},       {QStringLiteral("notebooks"), {runNotebooks, false}},
+        {QStringLiteral("tree"), {runTree, false}},      {QStringLiteral("add"), {runAdd, true}},
+        {QStringLiteral("rename"), {runRename, true}},   {QStringLiteral("mv"), {runMove, true}},
+        {QStringLiteral("rm"), {runRemove, true}},       {QStringLiteral("passwd"), {runPasswd, true}},
+        {QStringLiteral("check"), {runCheck, false}},    {QStringLiteral("search"), {runSearch, false}},
+        {QStringLiteral("export"), {runExport, false}},  {QStringLiteral("import"), {runImport, true}},
+        {QStringLiteral("cat"), {runCat, false}},        {QStringLiteral("history"), {runHistory, false}},
+        {QStringLiteral("restore"), {runRestore, true}}, {QStringLiteral("write"), {runWrite, true}},
+        {QStringLiteral("trash"), {runTrash, false}},    {QStringLiteral("sync"), {runSync, true}},
     };
     const auto command = commands.find(args.command);
     if (command == commands.end()) {
@@ -51,9 +53,12 @@ int main(int argc, char* argv[]) {
 
     const QString home = args.home.isEmpty() ? QCoreApplication::applicationDirPath() : args.home;
     const zk::AppPaths paths(home);
-    // Listing notebooks reads; adding, renaming or removing one changes the library.
+    // Listing notebooks or the trash reads; adding, renaming or removing one, or restoring or emptying the
+    // trash, changes the library.
+    const bool listing = args.operands.isEmpty() || args.operands.first() == QLatin1String("list");
     const bool changes = command->second.changesLibrary ||
-                         (args.command == QLatin1String("notebooks") && !args.operands.isEmpty());
+                         (args.command == QLatin1String("notebooks") && !args.operands.isEmpty()) ||
+                         (args.command == QLatin1String("trash") && !listing);
     WriterLock writerLock(paths.dataDir());
     if (changes) {
         // The lock lies in the data folder, which only init and sync (joining) make.

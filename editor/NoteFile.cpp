@@ -1,8 +1,10 @@
 #include "editor/NoteFile.h"
 
+#include "editor/BodyFormat.h"
 #include "editor/PictureKeys.h"
 #include "store/NoteComment.h"
 #include "store/NoteFileLimits.h"
+#include "store/NoteHistory.h"
 #include "store/NoteIds.h"
 #include "store/ZipArchive.h"
 
@@ -234,11 +236,17 @@ Status NoteFile::update(const QByteArray& body, const PictureMap& pictures) cons
     const QString check =
         archive->contains(bodyEntry(noteId_)) ? bodyEntry(noteId_) : noteId_ + QStringLiteral("$set.txt");
     if (archive->contains(check)) {
-        if (Result<QByteArray> probe = archive->read(check, notefile::entryLimit(noteId_, check)); !probe) {
+        const Result<QByteArray> probe = archive->read(check, notefile::entryLimit(noteId_, check));
+        if (!probe) {
             return fail(
                 QStringLiteral("The note file does not open with its own password, or is damaged; it is "
                                "left as it is (%1)")
                     .arg(probe.error().message));
+        }
+        if (check == bodyEntry(noteId_)) {
+            if (Status kept = keepReplacedBody(archive.value(), probe.value(), body); !kept) {
+                return kept;
+            }
         }
     }
     // Pictures handed over without bytes keep the entries the file has; they count as much as those hold.
@@ -289,6 +297,67 @@ Status NoteFile::update(const QByteArray& body, const PictureMap& pictures) cons
         }
     }
     return archive->commit();
+}
+
+void NoteFile::keepVersions(std::shared_ptr<NoteHistory> history, QString reason, bool always) {
+    history_ = std::move(history);
+    versionReason_ = std::move(reason);
+    alwaysVersion_ = always;
+}
+
+namespace {
+
+// The first words of a body, for the list of versions.
+QString summaryOf(const QByteArray& body) {
+    constexpr int kLength = 60;
+    QString text;
+    for (const BodyParagraph& paragraph : BodyFormat::read(body).body.paragraphs) {
+        for (const BodyItem& item : paragraph.items) {
+            if (item.kind == BodyItem::Kind::Text) {
+                text += item.text;
+            }
+        }
+        text += QLatin1Char(' ');
+        if (text.size() > kLength * 2) {
+            break;
+        }
+    }
+    return text.simplified().left(kLength);
+}
+
+} // namespace
+
+Status NoteFile::keepReplacedBody(const ZipArchive& archive, const QByteArray& replaced,
+                                  const QByteArray& body) const {
+    if (history_ == nullptr || (!alwaysVersion_ && (replaced == body || !history_->versionDue(noteId_)))) {
+        return {};
+    }
+    NewVersion version;
+    version.body = replaced;
+    version.reason = versionReason_;
+    version.summary = summaryOf(replaced);
+    const QString prefix = picturePrefix(noteId_);
+    for (const QString& name : archive.names()) {
+        if (name.startsWith(prefix) && isPictureKey(name.mid(prefix.size()))) {
+            version.pictureKeys.append(name.mid(prefix.size()));
+        }
+    }
+    version.fetchPicture = [&archive, prefix](const QString& key) -> Result<QByteArray> {
+        return archive.read(prefix + key, notefile::kMaxPictureBytes);
+    };
+    const Result<int> kept = history_->keep(noteId_, std::move(version));
+    if (kept) {
+        return {};
+    }
+    if (!alwaysVersion_) {
+        // While editing, the body matters more than its history: the save goes on, and `zelkor check` names a
+        // history that cannot take versions.
+        qWarning("%s", qPrintable(kept.error().text()));
+        return {};
+    }
+    return fail(QStringLiteral("The body the save would replace could not be kept as a version; nothing was "
+                               "saved (%1)")
+                    .arg(kept.error().message));
 }
 
 } // namespace zk

@@ -7,9 +7,11 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <memory>
 
 namespace zk {
 
+class NoteHistory;
 class ZipArchive;
 
 // What a note file holds for the editor.
@@ -70,7 +72,15 @@ public:
     // as it was.
     Status write(const QByteArray& body, const PictureMap& pictures) const;
 
+    // Makes write() keep the body it replaces as a version of the note, marked with `reason`: when the
+    // history says one is due, or every time with `always` (a restore, a body written from a document), in
+    // which case a version that cannot be kept fails the save. The version is written before the note, so a
+    // kill between the two leaves a version equal to the body, never a body without its version.
+    void keepVersions(std::shared_ptr<NoteHistory> history, QString reason, bool always = false);
+
 private:
+    Status keepReplacedBody(const ZipArchive& archive, const QByteArray& replaced,
+                            const QByteArray& body) const;
     Result<QByteArray> bodyOf(const ZipArchive& archive) const;
     Status create(const QByteArray& body, const PictureMap& pictures) const;
     Status update(const QByteArray& body, const PictureMap& pictures) const;
@@ -79,6 +89,9 @@ private:
     QString path_;
     QString noteId_;
     KeyRing keys_;
+    std::shared_ptr<NoteHistory> history_;
+    QString versionReason_;
+    bool alwaysVersion_ = false;
 };
 
 } // namespace zk

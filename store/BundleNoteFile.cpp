@@ -5,6 +5,7 @@
 #include "store/ZipArchive.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace zk {
 
@@ -88,23 +89,30 @@ Result<QString> noteFilePassword(const QString& path, const KeyRing& keys) {
 Status placeImportedNoteFile(const QByteArray& bytes, const QString& oldId, const QString& newId,
                              const QString& path, const std::optional<QString>& password,
                              const KeyRing& keys) {
-    QFile file(path);
-    // NewOnly: an id is only handed out for a name no file has, so anything found there is not ours to touch.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    // The bundle's bytes are sealed for the bundle, not for this library: they are made this library's under
+    // a temporary name, which the next writer removes as a leftover when a kill comes first, and only then
+    // take the note's name. A note file sealed for another library would stop every later re-key.
+    const QString staged = path + QStringLiteral(".import");
+    QFile file(staged);
+    if (QFileInfo::exists(path) || !file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         return Status::fail(
             QStringLiteral("The imported note file could not be created: %1.").arg(file.errorString()), path);
     }
     if (file.write(bytes) != bytes.size() || !file.flush()) {
         const QString why = file.errorString();
         file.close();
-        QFile::remove(path);
+        QFile::remove(staged);
         return Status::fail(QStringLiteral("The imported note file could not be written: %1.").arg(why),
                             path);
     }
     file.close();
-    Status placed = rekey(path, oldId, newId, password, keys);
+    Status placed = rekey(staged, oldId, newId, password, keys);
+    // NewOnly again: an id is only handed out for a name no file has, so anything found there is not ours.
+    if (placed && !QFile::rename(staged, path)) {
+        placed = Status::fail(QStringLiteral("The imported note file could not take its name."), path);
+    }
     if (!placed) {
-        QFile::remove(path);
+        QFile::remove(staged);
     }
     return placed;
 }

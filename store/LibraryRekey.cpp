@@ -4,6 +4,7 @@
 #include "store/LibraryArchive.h"
 #include "store/NoteComment.h"
 #include "store/NoteFileLimits.h"
+#include "store/NoteHistoryFile.h"
 #include "store/NoteIds.h"
 #include "store/ZipArchive.h"
 
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -42,8 +44,10 @@ bool startsAsArchive(const QString& path) {
     return file.open(QIODevice::ReadOnly) && file.read(2) == QByteArrayLiteral("PK");
 }
 
+using EntryLimit = std::function<qint64(const QString& name)>;
+
 // Every entry of a note file, each read (and so authenticated) within its limit and all within the note's.
-Result<QList<Entry>> readEntries(const ZipArchive& archive, const QString& noteId) {
+Result<QList<Entry>> readEntries(const ZipArchive& archive, const EntryLimit& limitOf) {
     QList<Entry> entries;
     qint64 total = 0;
     for (const QString& name : archive.names()) {
@@ -51,7 +55,7 @@ Result<QList<Entry>> readEntries(const ZipArchive& archive, const QString& noteI
         if (!info) {
             return info.error();
         }
-        Result<QByteArray> data = archive.read(name, notefile::entryLimit(noteId, name));
+        Result<QByteArray> data = archive.read(name, limitOf(name));
         if (!data) {
             return data.error();
         }
@@ -68,7 +72,7 @@ Result<QList<Entry>> readEntries(const ZipArchive& archive, const QString& noteI
 
 // Encrypts one note file anew under a fresh password sealed with the current key. The new archive is written
 // whole beside the old one and renamed over it, so a kill leaves one or the other.
-Result<Outcome> resealNote(const QString& path, const KeyRing& keys) {
+Result<Outcome> resealNote(const QString& path, const KeyRing& keys, const EntryLimit& limitOf) {
     Result<ZipArchive> source = ZipArchive::open(path, ZipArchive::Mode::Read);
     if (!source) {
         // Notebook files lie beside the notes; an archive that does not open is a damaged note.
@@ -94,7 +98,7 @@ Result<Outcome> resealNote(const QString& path, const KeyRing& keys) {
             path);
     }
     source->setPassword(password.value());
-    const Result<QList<Entry>> entries = readEntries(source.value(), QFileInfo(path).completeBaseName());
+    const Result<QList<Entry>> entries = readEntries(source.value(), limitOf);
     if (!entries) {
         return Result<Outcome>::fail(
             QStringLiteral("The note file could not be re-sealed: %1").arg(entries.error().message), path);
@@ -148,6 +152,18 @@ QStringList noteFiles(const LibraryArchive& library) {
         }
     }
     return files;
+}
+
+// The versions of the notes are encrypted anew like the notes. A history that cannot be (damaged, or from
+// another library) is deleted instead: it is only a way back, and keeping it would keep a retired key useful.
+void resealHistories(const LibraryArchive& library, const KeyRing& keys) {
+    const QDir folder(NoteHistoryFile::folder(library.paths().dataDir()));
+    for (const QFileInfo& file : folder.entryInfoList({QStringLiteral("*.SKV")}, QDir::Files, QDir::Name)) {
+        const Result<Outcome> outcome = resealNote(file.filePath(), keys, &NoteHistoryFile::entryLimit);
+        if (!outcome || outcome.value() == Outcome::NotANote) {
+            QFile::remove(file.filePath());
+        }
+    }
 }
 
 } // namespace
@@ -238,7 +254,11 @@ Result<QList<Error>> finish(const LibraryArchive& library, IniDocument& index,
     for (int w = 0; w < workerCount && w < files.size(); ++w) {
         workers.emplace_back([&] {
             for (qsizetype i = next++; i < files.size(); i = next++) {
-                const Result<Outcome> outcome = resealNote(files.at(i), keys);
+                const QString noteId = QFileInfo(files.at(i)).completeBaseName();
+                const Result<Outcome> outcome =
+                    resealNote(files.at(i), keys, [&noteId](const QString& name) -> qint64 {
+                        return notefile::entryLimit(noteId, name);
+                    });
                 const std::lock_guard lock(mutex);
                 if (!outcome) {
                     left.append(outcome.error());
@@ -266,6 +286,7 @@ Result<QList<Error>> finish(const LibraryArchive& library, IniDocument& index,
     for (std::thread& worker : workers) {
         worker.join();
     }
+    resealHistories(library, keys);
     if (!left.isEmpty()) {
         std::sort(left.begin(), left.end(), [](const Error& a, const Error& b) { return a.path < b.path; });
         return left;

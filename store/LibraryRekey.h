@@ -45,7 +45,9 @@ Status rewrapRetiring(const LibraryArchive& library, IniDocument& index, const Q
 // only key that opens them); then nothing changed.
 Status begin(const LibraryArchive& library, IniDocument& index, const QString& password);
 
-// Re-seals every note file of the library that is not yet sealed with its current key. Returns the note
+// Re-seals every note file of the library that is not yet sealed with its current key, and every note's
+// history; a history that cannot be re-sealed is deleted, so no version stays readable with a retired key.
+// Returns the note
 // files that could not be re-sealed (damaged, or copied in from another library), each named; while any is
 // left the re-key stays pending and the retiring key is kept, so nothing that opened before stops opening.
 Result<QList<Error>> finish(const LibraryArchive& library, IniDocument& index,

@@ -6,7 +6,9 @@ namespace zk {
 
 LibraryWorkspace::LibraryWorkspace(const AppPaths& paths)
     : paths_(paths), archive_(LibraryArchive::forProgram(paths)), ids_(paths.dataDir()),
-      lifecycle_(notes_, diary_, ids_, paths.dataDir()) {}
+      trash_(paths.dataDir()), lifecycle_(notes_, diary_, ids_, paths.dataDir()) {
+    lifecycle_.setTrash(&trash_);
+}
 
 Result<QList<NotebookEntry>> LibraryWorkspace::listNotebooks(const QString& firstCaption,
                                                              NotebookOrder order) {

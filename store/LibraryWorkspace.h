@@ -7,6 +7,7 @@
 #include "store/LibraryArchive.h"
 #include "store/Lifecycle.h"
 #include "store/NoteIds.h"
+#include "store/NoteTrash.h"
 #include "store/Notebook.h"
 
 #include <QList>
@@ -33,6 +34,7 @@ public:
     DiaryStore& diary() { return diary_; }
     BookmarkStore& bookmarks() { return bookmarks_; }
     Lifecycle& lifecycle() { return lifecycle_; }
+    const NoteTrash& trash() const { return trash_; }
     Notebook& store(Store store) { return store == Store::Diary ? diary_ : notes_; }
     const Notebook& store(Store store) const { return store == Store::Diary ? diary_ : notes_; }
     static int kindOf(Store store) { return int(store); }
@@ -67,6 +69,7 @@ private:
     Notebook notes_;
     DiaryStore diary_;
     BookmarkStore bookmarks_;
+    NoteTrash trash_;
     Lifecycle lifecycle_;
 };
 

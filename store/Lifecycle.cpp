@@ -3,6 +3,7 @@
 #include "store/DiaryStore.h"
 #include "store/NoteIds.h"
 #include "store/NoteLine.h"
+#include "store/NoteTrash.h"
 #include "store/NoteTreeModel.h"
 #include "store/Notebook.h"
 #include "store/TreeIo.h"
@@ -287,6 +288,19 @@ Result<DeletionReport> Lifecycle::deleteNotes(int kind, const QModelIndexList& s
         return DeletionReport{};
     }
     DeletionReport report;
+    if (trash_ != nullptr) {
+        Result<QStringList> moved = trash_->moveToTrash(kind, *store, tops);
+        if (!moved) {
+            return moved.error();
+        }
+        report.deletedIds = std::move(moved).value();
+        for (const QString& id : std::as_const(report.deletedIds)) {
+            if (closeEditors_) {
+                closeEditors_(id);
+            }
+        }
+        return report;
+    }
     report.deletedIds = collectSelection(1, tree, tops).second;
     tree.removeNodes(tops);
     if (Status saved = store->save(); !saved) {

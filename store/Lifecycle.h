@@ -12,6 +12,7 @@ namespace zk {
 class DiaryStore;
 class IdIssuer;
 class Notebook;
+class NoteTrash;
 class NoteTreeModel;
 
 // Which tree a command acts on: 1 the open notebook's notes, 2 the diary.
@@ -66,6 +67,8 @@ public:
     void setImportRow(int row) { importRow_ = row; }
     // Called for each note before its file is deleted, so its editor windows close without saving.
     void setEditorCloser(EditorCloser closer) { closeEditors_ = std::move(closer); }
+    // With a trash, deleting moves the branches there and keeps their note files.
+    void setTrash(const NoteTrash* trash) { trash_ = trash; }
 
     // Adds a note (kind 1) or diary entry (kind 2) as the last child of `anchor`, or at the top level when
     // there is no anchor or Shift is held, and saves the store. Returns the new note id. Refused while busy,
@@ -81,7 +84,8 @@ public:
     Status addPreparedNotes(int kind, const QList<PreparedNote>& prepared, const QModelIndex& anchor);
 
     // Deletes the selected notes with their descendants: the tree is saved without them first, then their
-    // note files are deleted. Fails, changing nothing, when the store cannot be saved.
+    // note files are deleted (with a trash: the branches are moved there, files and all). Fails, changing
+    // nothing, when the store cannot be saved.
     Result<DeletionReport> deleteNotes(int kind, const QModelIndexList& selection);
 
 private:
@@ -97,6 +101,7 @@ private:
     QString dataDir_;
     Clock clock_;
     EditorCloser closeEditors_;
+    const NoteTrash* trash_ = nullptr;
     bool busy_ = false;
     bool importMode_ = false;
     int importRow_ = 0;

@@ -11,16 +11,20 @@ bool isSaveLeftover(const QString& fileName) {
     // the user's own in the data folder is left alone unless it is named exactly like a temporary file of
     // ours.
     static const QRegularExpression pattern(
-        QStringLiteral("^([0-9]{18}\\.SKK|ZelkorSearch\\.cache)\\.[A-Za-z0-9]{6}$"));
+        QStringLiteral("^([0-9]{18}\\.(SKK|SKV|trash)|ZelkorSearch\\.cache)\\.[A-Za-z0-9]{6}$"));
     return pattern.match(fileName).hasMatch();
 }
 
 QStringList saveLeftovers(const QString& dataDir) {
-    const QDir folder(dataDir);
     QStringList found;
-    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
-        if (isSaveLeftover(name))
-            found.append(folder.filePath(name));
+    // The histories and the trash keep their files in folders of their own.
+    for (const QString& path :
+         {dataDir, dataDir + QStringLiteral("ZelkorHistory/"), dataDir + QStringLiteral("ZelkorTrash/")}) {
+        const QDir folder(path);
+        for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+            if (isSaveLeftover(name))
+                found.append(folder.filePath(name));
+        }
     }
     return found;
 }

@@ -267,8 +267,10 @@ void MainWindowTest::sidePagesAndStatusBarAsDesigned() {
         if (pages->isTabVisible(i))
             offered << pages->widget(i)->objectName();
     }
-    QCOMPARE(names, words("TabSheetBJ TabSheetRJ TabSheetGX TabSheetSQ TabSheetSS TabSheetYY TabSheetRL"));
-    QCOMPARE(offered, words("TabSheetBJ TabSheetRJ TabSheetSQ TabSheetSS TabSheetRL"));
+    QCOMPARE(
+        names,
+        words("TabSheetBJ TabSheetRJ TabSheetGX TabSheetSQ TabSheetSS TabSheetYY TabSheetRL TabSheetHS"));
+    QCOMPARE(offered, words("TabSheetBJ TabSheetRJ TabSheetSQ TabSheetSS TabSheetRL TabSheetHS"));
     QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("TabSheetBJ"));
 
     const StatusArea& status = window->statusArea();

@@ -105,10 +105,18 @@ TEST_F(CliTest, AddMoveRenameRemoveRoundTrip) {
     const ToolRun removed = home.run({QStringLiteral("rm"), a});
     EXPECT_EQ(removed.code, 0);
     EXPECT_EQ(removed.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts), (QStringList{a, b}));
+    EXPECT_EQ(tree(), (QStringList{QStringLiteral("delta"), QStringLiteral("gamma 中文")}));
+    // The branch waits in the trash with its files until the trash is emptied.
+    const QStringList trashed = home.run({QStringLiteral("trash"), QStringLiteral("list")})
+                                    .out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(trashed.size(), 1);
+    EXPECT_TRUE(trashed.first().startsWith(a + QLatin1Char('\t')));
+    EXPECT_TRUE(trashed.first().endsWith(QStringLiteral("\t2\talpha")));
+    EXPECT_TRUE(QFileInfo::exists(home.dataDir() + a + QStringLiteral(".SKK")));
+    EXPECT_EQ(home.run({QStringLiteral("trash"), QStringLiteral("empty")}).code, 0);
     EXPECT_FALSE(QFileInfo::exists(home.dataDir() + a + QStringLiteral(".SKK")));
     EXPECT_FALSE(QFileInfo::exists(home.dataDir() + b + QStringLiteral(".SKK")));
     EXPECT_TRUE(QFileInfo::exists(home.dataDir() + c + QStringLiteral(".SKK")));
-    EXPECT_EQ(tree(), (QStringList{QStringLiteral("delta"), QStringLiteral("gamma 中文")}));
 
     const ToolRun raw = home.run({QStringLiteral("tree"), QStringLiteral("--raw")});
     const QStringList lines = raw.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);

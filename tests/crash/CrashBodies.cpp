@@ -8,7 +8,10 @@
 #include "store/LibraryArchive.h"
 #include "store/LibraryPassword.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QTextDocument>
+#include <map>
 
 namespace zk::test {
 
@@ -24,27 +27,44 @@ public:
     }
 };
 
-// The library of `home`, unlocked afresh for each save as a writer starting under the library's lock would
-// be: a re-key run by another process between two saves gives the library a new data key.
-LibraryArchive unlockedLibrary(const QString& home) {
-    LibraryArchive library = LibraryArchive::forProgram(AppPaths(home));
-    PasswordDialogs dialogs;
-    const LanguageText language(QString{});
-    // Readers run without the lock: the password may be set or removed between reading the index and taking
-    // the key. Ask again then.
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        // What counts is whether the check left the key behind, which the next line asks.
-        (void)LibraryPassword(library, language, dialogs).startupCheck();
-        if (library.dataKeys()->key(false)) {
-            break;
+// The library of `home`, unlocked like the note program at its start, and again whenever its archive
+// changed: the first password and a re-key give the library a new data key while this process runs.
+const LibraryArchive& LibraryOf(const QString& home) {
+    struct Unlocked {
+        LibraryArchive library;
+        QDateTime changed;
+        qint64 size = 0;
+    };
+    static std::map<QString, Unlocked> libraries;
+    const QFileInfo archive(AppPaths(home).libraryPath());
+    auto found = libraries.find(home);
+    if (found != libraries.end() &&
+        (found->second.changed != archive.lastModified() || found->second.size != archive.size())) {
+        libraries.erase(found);
+        found = libraries.end();
+    }
+    if (found == libraries.end()) {
+        found = libraries
+                    .emplace(home, Unlocked{LibraryArchive::forProgram(AppPaths(home)),
+                                            archive.lastModified(), archive.size()})
+                    .first;
+        PasswordDialogs dialogs;
+        const LanguageText language(QString{});
+        // The password may be set or removed between reading the index and taking the key: ask again then.
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            // What counts is whether the check left the key behind, which the next line asks.
+            (void)LibraryPassword(found->second.library, language, dialogs).startupCheck();
+            if (found->second.library.dataKeys()->key(false)) {
+                break;
+            }
         }
     }
-    return library;
+    return found->second.library;
 }
 
 NoteFile NoteFileOf(const QString& home, const QString& noteId) {
     const AppPaths paths(home);
-    return NoteFile(paths.storeFile(noteId), noteId, unlockedLibrary(home).keyRing());
+    return NoteFile(paths.storeFile(noteId), noteId, LibraryOf(home).keyRing());
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 #include "../cli/ZelkorRunner.h"
 #include "CrashBodies.h"
 #include "CrashBundles.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
@@ -29,11 +31,12 @@ namespace {
 
 const QString kPassword = QStringLiteral("geheim 密码");
 
-// Four phases, each adding a note that stays ("kept", journaled once the tool has returned): a bundle
+// Five phases, each adding a note that stays ("kept", journaled once the tool has returned): a bundle
 // imported under the kept note (unguarded or guarded, by the id's last digit) and the kept note exported with
 // its branch; moves of the kept note under and around a short-lived one, which is then deleted; setting the
-// library password; removing it. Each run starts at the phase PHASE and goes round until it is killed, so
-// every phase is cut at every moment, not only the first one of the round.
+// library password; removing it; a body written twice from documents (keeping a version), and a branch moved
+// to the trash, back, to the trash again and emptied out of it. Each run starts at the phase PHASE and goes
+// round until it is killed, so every phase is cut at every moment, not only the first one of the round.
 const QString kChangeLoop = QStringLiteral(R"(
 z() { "$ZELKOR" --home "$HOME_DIR" "$@"; }
 kept() { k=$(z add "kept note 保留") || exit 3; echo "kept $k" >> "$JOURNAL"; }
@@ -67,8 +70,24 @@ while :; do
     printf '\n\n' | z passwd > /dev/null || exit 3
     echo "password removed" >> "$JOURNAL"
     kept ;;
+  4)
+    kept
+    w=$(z add "versioned 版本" --under "$k") || exit 3
+    z write "$w" "$FIRST_DOC" || exit 3
+    z write "$w" "$SECOND_DOC" || exit 3
+    echo "versioned $w" >> "$JOURNAL"
+    t=$(z add "trashed 废纸" --under "$k") || exit 3
+    z add "inside 里面" --under "$t" > /dev/null || exit 3
+    z rm "$t" > /dev/null || exit 3
+    echo "trashed $t" >> "$JOURNAL"
+    z trash restore "$t" || exit 3
+    echo "restored $t" >> "$JOURNAL"
+    z rm "$t" > /dev/null || exit 3
+    echo "emptying $t" >> "$JOURNAL"
+    z trash empty > /dev/null || exit 3
+    echo "emptied $t" >> "$JOURNAL" ;;
   esac
-  phase=$(( (phase + 1) % 4 ))
+  phase=$(( (phase + 1) % 5 ))
 done
 )");
 
@@ -149,6 +168,51 @@ private:
     int generation_ = 0;
 };
 
+// Every version journaled is whole and holds the body it replaced. Every branch journaled into the trash (or
+// back) is in its tree or whole in the trash (`check` reads the notes of every trashed branch) until an
+// emptying starts, which takes every trashed branch; once it is done they are nowhere.
+void expectVersionsAndTrashWhole(const ZelkorHome& home, const QProcessEnvironment& env, const QString& tree,
+                                 const QStringList& journal, int kill) {
+    const ToolRun trash = home.run({QStringLiteral("trash"), QStringLiteral("list")}, {}, env);
+    ASSERT_EQ(trash.code, 0) << "kill " << kill << ": " << trash.err.toStdString();
+    std::map<QString, QString> lastStep;
+    for (const QString& line : journal) {
+        const QString step = line.section(QLatin1Char(' '), 0, 0);
+        const QString id = line.section(QLatin1Char(' '), 1, 1);
+        if (step == QLatin1String("versioned")) {
+            const ToolRun version = home.run(
+                {QStringLiteral("cat"), id, QStringLiteral("--version"), QStringLiteral("1")}, {}, env);
+            EXPECT_EQ(version.out.trimmed(), QStringLiteral("first document 第一"))
+                << "kill " << kill << ": version of " << id.toStdString() << ": "
+                << version.err.toStdString();
+        } else if (step == QLatin1String("emptying")) {
+            // Emptying takes every branch in the trash, not only the one it was started for; one whose
+            // restore was cut short after its tree was written is in its tree instead.
+            for (auto& [other, otherStep] : lastStep) {
+                if (otherStep == QLatin1String("trashed")) {
+                    otherStep = step;
+                }
+            }
+            lastStep[id] = step;
+        } else if (step == QLatin1String("emptied")) {
+            lastStep[id] = step;
+        } else if (step == QLatin1String("trashed") || step == QLatin1String("restored")) {
+            lastStep[id] = step;
+        }
+    }
+    for (const auto& [id, step] : lastStep) {
+        const bool inTree = tree.contains(id + QLatin1Char('\t'));
+        const bool inTrash =
+            trash.out.contains(QRegularExpression(QStringLiteral("(^|\n)%1\t[^\t]*\t2\t").arg(id)));
+        if (step == QLatin1String("emptied")) {
+            EXPECT_FALSE(inTree || inTrash) << "kill " << kill << ": " << id.toStdString() << " came back";
+        } else if (step != QLatin1String("emptying")) {
+            EXPECT_TRUE(inTree || inTrash) << "kill " << kill << ": branch " << id.toStdString()
+                                           << " was lost after " << step.toStdString();
+        }
+    }
+}
+
 } // namespace
 
 // Two writers run side by side and are killed together at random moments: `zelkor` changing the tree and
@@ -180,6 +244,11 @@ TEST(CrashSafety, RandomKillsLoseNoSavedNote) {
     env.insert(QStringLiteral("GUARDED_BUNDLE"), bundle.guardedPath);
     env.insert(QStringLiteral("BUNDLE_PASSWORD"), bundle.password);
     env.insert(QStringLiteral("EXPORT"), exported);
+    const QString firstDoc = home.dir() + QStringLiteral("/first.txt");
+    test::writeBytes(firstDoc, "first document 第一\n");
+    test::writeBytes(home.dir() + QStringLiteral("/second.txt"), "second document\n");
+    env.insert(QStringLiteral("FIRST_DOC"), firstDoc);
+    env.insert(QStringLiteral("SECOND_DOC"), home.dir() + QStringLiteral("/second.txt"));
 
     BodyLedger ledger(bodyNotes);
     ImportLedger imports(bundle, home, env);
@@ -190,7 +259,7 @@ TEST(CrashSafety, RandomKillsLoseNoSavedNote) {
         QProcess changes;
         QProcess bodies;
         QProcessEnvironment changeEnv = env;
-        changeEnv.insert(QStringLiteral("PHASE"), QString::number(kill % 4));
+        changeEnv.insert(QStringLiteral("PHASE"), QString::number(kill % 5));
         startInGroup(changes, QStringLiteral("sh"), {QStringLiteral("-c"), kChangeLoop}, changeEnv);
         startInGroup(bodies, BodyWriterProgram(), QStringList{home.dir(), QString::number(kill)} + bodyNotes,
                      env);
@@ -206,8 +275,17 @@ TEST(CrashSafety, RandomKillsLoseNoSavedNote) {
 
         QElapsedTimer toolTime;
         toolTime.start();
-        const ToolRun check = home.run({QStringLiteral("check")}, {}, env);
+        ToolRun check = home.run({QStringLiteral("check")}, {}, env);
         toolMs = toolTime.elapsed();
+        // A kill inside a re-key leaves it to the next writer, which finishes it as it unlocks: a rename that
+        // changes nothing stands for that writer here.
+        if (check.code != 0 && check.err.contains(QStringLiteral("re-key of the library has not finished"))) {
+            const ToolRun finished = home.run(
+                {QStringLiteral("rename"), bodyNotes.first(), QStringLiteral("body 0 正文")}, {}, env);
+            ASSERT_EQ(finished.code, 0) << "kill " << kill << ": " << finished.err.toStdString();
+            check = home.run({QStringLiteral("check")}, {}, env);
+            check.err += finished.err;
+        }
         ASSERT_EQ(check.code, 0) << "kill " << kill << ": " << check.err.toStdString()
                                  << check.out.toStdString();
         const ToolRun tree = home.run({QStringLiteral("tree")}, {}, env);
@@ -223,6 +301,7 @@ TEST(CrashSafety, RandomKillsLoseNoSavedNote) {
                     << "kill " << kill << ": note " << id.toStdString() << " was added but is gone";
             }
         }
+        expectVersionsAndTrashWhole(home, env, tree.out, journalLines, kill);
         const QList<TreeRow> rows = parseTree(tree.out);
         imports.expectWhole(rows, journalLines, kill);
         imports.expectExportWhole(exported, rows, journalLines, kill);

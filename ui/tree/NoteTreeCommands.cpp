@@ -263,7 +263,7 @@ void NoteTreeCommands::deleteNotes() {
     const CollectedSelection collected = collectSelection(1, *view->treeModel(), selection);
     const QString question =
         deletionQuestion(kind == 1 ? setup_.notesPrefix() : setup_.diaryPrefix(), collected.first,
-                         setup_.language->text(QStringLiteral("Mess"), QStringLiteral("ShowDel")));
+                         setup_.language->text(QStringLiteral("Mess"), QStringLiteral("ShowTrash")));
     if (!setup_.dialogs->askYesNo(question)) {
         return;
     }

@@ -245,7 +245,7 @@ private Q_SLOTS:
             expected.append(QStringLiteral("n%1").arg(i));
         }
         expected << QStringLiteral("......") << QString()
-                 << h->language.text(QStringLiteral("Mess"), QStringLiteral("ShowDel"));
+                 << h->language.text(QStringLiteral("Mess"), QStringLiteral("ShowTrash"));
         QCOMPARE(question, expected.join(QLatin1Char('\n')));
         QVERIFY(!expected.last().isEmpty());
 
