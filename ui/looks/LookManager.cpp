@@ -73,7 +73,7 @@ QPalette darkPalette(SheetColours colours) {
         palette.setColor(group, QPalette::ToolTipBase, colours.window.lighter(130));
         palette.setColor(group, QPalette::ToolTipText, colours.windowText);
         palette.setColor(group, QPalette::PlaceholderText, dimmed);
-        palette.setColor(group, QPalette::Highlight, QColor(0x1f, 0x8a, 0x80));
+        palette.setColor(group, QPalette::Highlight, QColor(0x17, 0x70, 0x6a));
         palette.setColor(group, QPalette::HighlightedText, Qt::white);
         palette.setColor(group, QPalette::Link, QColor(0x6c, 0xc7, 0xf0));
         palette.setColor(group, QPalette::LinkVisited, QColor(0xb8, 0x9c, 0xf0));
