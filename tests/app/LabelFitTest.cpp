@@ -2,6 +2,8 @@
 #include "app/FadeBanner.h"
 #include "app/MainWindow.h"
 #include "app/SidePanel.h"
+#include "common/LanguageText.h"
+#include "editor/window/PageMarginsDialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -113,6 +115,8 @@ private Q_SLOTS:
 
     void everyTextFitsItsWidget_data();
     void everyTextFitsItsWidget();
+    void marginDialogsFit_data();
+    void marginDialogsFit();
 };
 
 void LabelFitTest::cleanup() {
@@ -144,6 +148,25 @@ void LabelFitTest::everyTextFitsItsWidget() {
     }
     cut << cutTitles();
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+}
+
+void LabelFitTest::marginDialogsFit_data() {
+    everyTextFitsItsWidget_data();
+}
+
+// The text and print set-up dialogs, in each language.
+void LabelFitTest::marginDialogsFit() {
+    QFETCH(QString, languageFile);
+    QVERIFY(prepareFolder());
+    const LanguageText language(programDir() + languageFile);
+    for (const PageMarginsDialog::Mode mode :
+         {PageMarginsDialog::Mode::Text, PageMarginsDialog::Mode::Print}) {
+        PageMarginsDialog dialog(mode, {QStringLiteral("10"), QStringLiteral("12")}, &language);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QStringList cut = cutTexts(dialog) + cutTitles();
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+    }
 }
 
 QTEST_MAIN(LabelFitTest)
