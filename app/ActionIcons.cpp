@@ -10,6 +10,7 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QPixmapCache>
+#include <QStandardPaths>
 
 namespace zk {
 
@@ -84,12 +85,21 @@ constexpr CommandPicture kPictures[] = {
     {actions::SQnew, "bookmark-new", "★"},
 };
 
-// Without a desktop session Qt knows no icon theme; the freedesktop default theme is used when it is
-// installed, and the drawn symbols stand in when it is not.
+// Without a desktop session Qt may know neither the icon folders nor a theme; the freedesktop folders of the
+// system are added and its default theme is used when it is installed. The drawn symbols stand in when not.
 void chooseIconTheme() {
     static const bool chosen = [] {
-        if (!QIcon::hasThemeIcon(QStringLiteral("edit-copy-symbolic")))
-            QIcon::setThemeName(QStringLiteral("Adwaita"));
+        if (QIcon::hasThemeIcon(QStringLiteral("edit-copy-symbolic")))
+            return true;
+        QStringList folders = QIcon::themeSearchPaths();
+        for (const QString& folder :
+             QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                       QStandardPaths::LocateDirectory)) {
+            if (!folders.contains(folder))
+                folders.append(folder);
+        }
+        QIcon::setThemeSearchPaths(folders);
+        QIcon::setThemeName(QStringLiteral("Adwaita"));
         return true;
     }();
     Q_UNUSED(chosen);
