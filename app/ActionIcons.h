@@ -6,8 +6,8 @@
 
 namespace zk {
 
-// The picture of a command: the desktop's icon for that kind of command where the icon theme has one, else
-// a small symbol drawn here, so that every tool button shows a picture and no tool bar runs out of room.
+// The picture of a command: one outline of the freedesktop symbolic set where an icon theme is installed,
+// else a small symbol drawn here; both are painted in the text colour of the look in use.
 // Commands that never sit on a tool bar get a null icon.
 QIcon actionIcon(ActionName action);
 

@@ -32,7 +32,16 @@ void FadeBanner::setLines(const QStringList& lines) {
     else
         timer_.stop();
     setToolTip(lines_.value(0));
+    setMinimumSize(sizeHint());
+    updateGeometry();
     update();
+}
+
+QSize FadeBanner::sizeHint() const {
+    int widest = 190;
+    for (const QString& line : lines_)
+        widest = std::max(widest, fontMetrics().horizontalAdvance(line) + 8);
+    return {widest, 22};
 }
 
 void FadeBanner::setTarget(const QString& target) {

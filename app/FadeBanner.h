@@ -20,7 +20,8 @@ public:
     void setTarget(const QString& target);
     QString target() const { return target_; }
 
-    QSize sizeHint() const override { return {190, 22}; }
+    // As wide as the longest line, so no line is cut.
+    QSize sizeHint() const override;
 
 Q_SIGNALS:
     void clicked(const QString& target);

@@ -98,6 +98,11 @@ void LookSide::connectLookMenu(const ActionSet& actionSet) {
     }
     connect(looks_.get(), &LookManager::lookChanged, this,
             [actionSet = &actionSet](int look) -> void { (*actionSet)[lookItem(look)]->setChecked(true); });
+    // A dark look dims the pictures and a light one shows them as they are: the trees and editors follow.
+    connect(looks_.get(), &LookManager::lookChanged, this, [this]() -> void {
+        backgrounds_->applyNotebookBackground(false);
+        backgrounds_->applyDiaryBackground();
+    });
     QAction* borders = actionSet[actions::AcerC];
     connect(borders, &QAction::triggered, looks_.get(), &LookManager::setPlainBorders);
     borders->setEnabled(true);

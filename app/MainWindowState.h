@@ -10,9 +10,9 @@ namespace zk {
 struct MainWindowState {
     QString defaultFont;
     bool defaultFontInstalled = false; // the font box holds the default font
-    int defaultFontSize = 10;
+    int defaultFontSize = 12;
     int lineSpacing = 130;                 // percent
-    QMargins textMargins{5, 5, 5, 5};      // editor margins, pixels (left, top, right, bottom)
+    QMargins textMargins{24, 16, 24, 16};  // editor margins, pixels (left, top, right, bottom)
     QMargins printMargins{10, 10, 10, 10}; // printed page margins, millimetres
     bool printBackground = true;
 };

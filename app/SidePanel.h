@@ -19,7 +19,7 @@ class SidePanelSplitter : public QLabel {
 public:
     SidePanelSplitter(QWidget& sidePanel, QWidget* parent = nullptr);
 
-    static constexpr int DesignedWidth = 220;
+    static constexpr int DesignedWidth = 260;
     static constexpr int CollapseBelow = 150;
     // The side panel width for a drag that would give `proposed` pixels.
     static int widthForDrag(int proposed);

@@ -4,6 +4,7 @@
 #include "common/AppPaths.h"
 #include "editor/NoteBody.h"
 #include "editor/NoteFile.h"
+#include "editor/window/EditorSettings.h"
 #include "store/LibraryArchive.h"
 #include "store/LibraryWorkspace.h"
 #include "store/Lifecycle.h"
@@ -40,6 +41,10 @@ Result<QString> addWelcomeNote(LibraryWorkspace& library, const AppPaths& paths,
     QTextDocument document;
     document.setPlainText(text.paragraphs.join(QLatin1Char('\n')));
     StyleSheet styles = StyleSheet::standardSheet();
+    // Written as a new note starts: at the default text size and page margins.
+    const EditorSettings firstStart;
+    applyEditorSettings(styles, firstStart);
+    applyEditorMargins(document, firstStart.margins);
     PictureMap pictures;
     const NoteFile file(paths.storeFile(id.value()), id.value(), library.archive().keyRing());
     if (const Status saved = saveNoteBody(file, document, styles, pictures); !saved) {

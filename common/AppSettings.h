@@ -58,10 +58,11 @@ struct AppSettings {
     bool searchBodies = true;
     bool diaryShown = true;
     bool welcomeGiven = false;
-    int editorMarginLeft = 5;
-    int editorMarginRight = 5;
-    int editorMarginTop = 5;
-    int editorMarginBottom = 5;
+    // A page margin that leaves the text room to breathe, and a size that reads without leaning in.
+    int editorMarginLeft = 24;
+    int editorMarginRight = 24;
+    int editorMarginTop = 16;
+    int editorMarginBottom = 16;
     int lineSpacing = 130;
     int printMarginLeft = 10;
     int printMarginRight = 10;
@@ -69,7 +70,7 @@ struct AppSettings {
     int printMarginBottom = 10;
     int printBackground = 1;
     QString defaultFont = QStringLiteral("宋体"); // the window layer maps it to an installed font
-    int defaultFontSize = 10;
+    int defaultFontSize = 12;
     QString imageEditor; // SET/ImgEdit, the program "edit picture" runs; empty: the first known one installed
     QDateTime lastUpdateCheck; // SET/VERD; the time of reading when missing or unreadable
     bool lastUpdateCheckStored = false;

@@ -2,6 +2,7 @@
 
 #include "common/LanguageText.h"
 #include "ui/AskedText.h"
+#include "ui/TitleRoom.h"
 
 #include <QAbstractButton>
 #include <QGuiApplication>
@@ -44,12 +45,14 @@ void WidgetDialogs::showInfo(const QString& text) {
     if (!labels.ok.isEmpty()) {
         box.button(QMessageBox::Ok)->setText(labels.ok);
     }
+    makeRoomForTitle(box);
     box.exec();
 }
 
 bool WidgetDialogs::askYesNo(const QString& text) {
     QMessageBox box(QMessageBox::Question, boxTitle(), text, QMessageBox::Yes | QMessageBox::No, parent_);
     box.setDefaultButton(QMessageBox::Yes);
+    makeRoomForTitle(box);
     return box.exec() == QMessageBox::Yes;
 }
 
@@ -74,6 +77,7 @@ QString WidgetDialogs::askText(char kind, const QString& prompt, const QString& 
     if (!labels.cancel.isEmpty()) {
         dialog.setCancelButtonText(labels.cancel);
     }
+    makeRoomForTitle(dialog);
     if (dialog.exec() != QDialog::Accepted) {
         return normaliseAskedText(std::nullopt, defaultText);
     }

@@ -11,13 +11,13 @@ void applyEditorSettings(StyleSheet& sheet, const EditorSettings& settings) {
     for (ParagraphStyle& style : sheet.paragraph) {
         style.lineSpacing = settings.lineSpacing;
     }
+    sheet.text[StyleSheet::kNormal].pointSize = settings.defaultFontSize;
     if (settings.defaultFont.isEmpty()) {
         return;
     }
     for (TextStyle& style : sheet.text) {
         style.fontFamily = settings.defaultFont;
     }
-    sheet.text[StyleSheet::kNormal].pointSize = settings.defaultFontSize;
 }
 
 void applyEditorMargins(QTextDocument& document, const QMargins& margins) {

@@ -5,6 +5,7 @@
 #include "app/EditorSide.h"
 #include "app/LookSide.h"
 #include "app/MainWindow.h"
+#include "app/SidePanel.h"
 #include "common/AppPaths.h"
 #include "common/SettingsFile.h"
 #include "editor/window/EditorArea.h"
@@ -276,7 +277,7 @@ void NotebookSideTest::theEnlargedPageIsStoredAndGivesWayToAnOpenedNote() {
     QVERIFY(again.mdiArea->isHidden());
     openNote(note);
     QVERIFY(!again.mdiArea->isHidden());
-    QCOMPARE(again.pages->width(), 220);
+    QCOMPARE(again.pages->width(), SidePanelSplitter::DesignedWidth);
     QVERIFY(!window_->action(actions::GKMax)->isChecked());
     QCOMPARE(settings().read(QStringLiteral("JM"), QStringLiteral("GKMax")).value(), QStringLiteral("0"));
 }

@@ -30,14 +30,15 @@ void expectDefaults(const AppSettings& s) {
     EXPECT_FALSE(s.libraryShown);
     EXPECT_FALSE(s.askBeforeSaving);
     EXPECT_FALSE(s.stayOnTop);
-    for (int margin : {s.editorMarginLeft, s.editorMarginRight, s.editorMarginTop, s.editorMarginBottom})
-        EXPECT_EQ(margin, 5);
+    EXPECT_EQ(
+        (std::vector<int>{s.editorMarginLeft, s.editorMarginRight, s.editorMarginTop, s.editorMarginBottom}),
+        (std::vector<int>{24, 24, 16, 16}));
     EXPECT_EQ(s.lineSpacing, 130);
     for (int margin : {s.printMarginLeft, s.printMarginRight, s.printMarginTop, s.printMarginBottom})
         EXPECT_EQ(margin, 10);
     EXPECT_EQ(s.printBackground, 1);
     EXPECT_EQ(s.defaultFont, QStringLiteral("宋体"));
-    EXPECT_EQ(s.defaultFontSize, 10);
+    EXPECT_EQ(s.defaultFontSize, 12);
     EXPECT_FALSE(s.lastUpdateCheckStored);
     EXPECT_TRUE(s.updateCheckDue(QDateTime::currentDateTime()));
 }

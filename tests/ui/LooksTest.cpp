@@ -14,12 +14,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextFrame>
 #include <QTreeView>
+#include <cmath>
 #include <memory>
 
 namespace zk {
@@ -34,6 +36,20 @@ QString WdListSource() {
 }
 
 // A one-colour picture, told apart from the others by its colour.
+double relativeLuminance(const QColor& colour) {
+    const auto linear = [](double channel) {
+        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+           0.0722 * linear(colour.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b) {
+    const double lighter = std::max(relativeLuminance(a), relativeLuminance(b));
+    const double darker = std::min(relativeLuminance(a), relativeLuminance(b));
+    return (lighter + 0.05) / (darker + 0.05);
+}
+
 QString WritePicture(const QString& path, QColor colour) {
     QImage image(8, 8, QImage::Format_RGB32);
     image.fill(colour);
@@ -79,7 +95,60 @@ private Q_SLOTS:
         }
     }
 
-    void cleanup() { qApp->setStyleSheet(QString()); }
+    void cleanup() {
+        qApp->setStyleSheet(QString());
+        QApplication::setPalette(QApplication::style()->standardPalette());
+    }
+
+    // Text on each look's windows, fields and tool tips reads at WCAG AA (4.5:1); the dark look is dark all
+    // through, so that calendars and dialogs no sheet rule reaches are dark as well.
+    void everyLookReadsAtAaContrast_data() {
+        QTest::addColumn<int>("look");
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("ice") << 1 << false;
+        QTest::newRow("wood") << 2 << false;
+        QTest::newRow("black") << 3 << true;
+        QTest::newRow("plain") << 4 << false;
+    }
+
+    void everyLookReadsAtAaContrast() {
+        QFETCH(int, look);
+        QFETCH(bool, dark);
+        auto looks = makeLooks();
+        QCOMPARE(looks->applyAtStart(look, false), QString());
+        QCOMPARE(looks->isDark(), dark);
+        const QPalette palette = QGuiApplication::palette();
+        QCOMPARE(palette.color(QPalette::Window).lightnessF() < 0.3, dark);
+        const std::pair<QPalette::ColorRole, QPalette::ColorRole> pairs[] = {
+            {QPalette::WindowText, QPalette::Window},
+            {QPalette::Text, QPalette::Base},
+            {QPalette::ButtonText, QPalette::Button},
+            {QPalette::ToolTipText, QPalette::ToolTipBase},
+        };
+        for (const auto& [text, ground] : pairs) {
+            const double ratio = contrast(palette.color(text), palette.color(ground));
+            QVERIFY2(ratio >= 4.5,
+                     qPrintable(QStringLiteral("role %1 on %2: %3:1").arg(text).arg(ground).arg(ratio)));
+        }
+    }
+
+    // A picture drawn without repeating in mind (a gradient) joins its neighbour tiles at every edge.
+    void backgroundPicturesTileWithoutASeam() {
+        QImage gradient(40, 30, QImage::Format_RGB32);
+        for (int y = 0; y < gradient.height(); ++y)
+            for (int x = 0; x < gradient.width(); ++x)
+                gradient.setPixel(x, y, qRgb(x * 6, y * 8, 100));
+        const QString path = dir_->filePath(QStringLiteral("gradient.png"));
+        QVERIFY(gradient.save(path));
+        const Result<QImage> tile = loadBackgroundPicture(path);
+        QVERIFY(tile);
+        const QImage& shown = tile.value();
+        QCOMPARE(shown.size(), QSize(80, 60));
+        for (int x = 0; x < shown.width(); ++x)
+            QCOMPARE(shown.pixel(x, 0), shown.pixel(x, shown.height() - 1));
+        for (int y = 0; y < shown.height(); ++y)
+            QCOMPARE(shown.pixel(0, y), shown.pixel(shown.width() - 1, y));
+    }
 
     void lookNumberIsTheThirdCharacterOfTheItem_data() {
         QTest::addColumn<QString>("item");

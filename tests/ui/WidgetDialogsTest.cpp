@@ -2,6 +2,7 @@
 
 #include "UiTestFiles.h"
 #include "WidgetTestApp.h"
+#include "ui/TitleRoom.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace zk {
@@ -175,4 +177,27 @@ TEST_F(WidgetDialogsTest, MaskedPromptHidesTheTextAndDigitPromptTakesOnlyDigits)
 }
 
 } // namespace
+// A short message or prompt under a long program name: the title bar still shows the name whole.
+TEST_F(WidgetDialogsTest, EveryBoxLeavesRoomForItsWholeTitle) {
+    QApplication::setApplicationDisplayName(u"ZelkorNoteBook 笔记本 2012 (V0.22)"_s);
+    WidgetDialogs dialogs(languagePath_, &owner_);
+    const std::function<void()> asks[] = {
+        [&] { dialogs.showInfo(u"好"_s); },
+        [&] { dialogs.askYesNo(u"删?"_s); },
+        [&] { dialogs.askText('s', u"名"_s, QString()); },
+    };
+    for (const auto& ask : asks) {
+        QString title;
+        int width = 0;
+        test::onNextModal([&](QWidget* modal) {
+            title = modal->windowTitle();
+            width = modal->width();
+            modal->close();
+        });
+        ask();
+        ASSERT_FALSE(title.isEmpty());
+        EXPECT_GE(width, titleRoom(title)) << title.toStdString();
+    }
+}
+
 } // namespace zk

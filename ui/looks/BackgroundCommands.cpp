@@ -4,11 +4,48 @@
 #include "common/SettingsFile.h"
 
 #include <QAbstractItemView>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QPalette>
 #include <QTextDocument>
 #include <QTextFrame>
 
 namespace zk {
+
+namespace {
+
+// A dark look installs a dark palette; the pictures behind its trees are dimmed to match. Note pages stay
+// light under any look: note text keeps the colours it was written in, mostly black.
+bool darkLook() {
+    return QGuiApplication::palette().color(QPalette::Window).lightnessF() < 0.3;
+}
+
+QPixmap forLook(const QPixmap& picture) {
+    if (picture.isNull() || !darkLook()) {
+        return picture;
+    }
+    return QPixmap::fromImage(
+        dimmedForDarkLook(picture.toImage(), QGuiApplication::palette().color(QPalette::Window)));
+}
+
+// A sheet can only show a picture from a file; the tile as shown (mirrored, dimmed) is written once to the
+// temporary folder, named after its pixels.
+QString tileFile(const QPixmap& picture, const QString& original) {
+    const QImage image = picture.toImage();
+    QDir folder(QDir::temp().filePath(QStringLiteral("zelkor-backgrounds")));
+    if (!folder.mkpath(QStringLiteral("."))) {
+        return original;
+    }
+    const QString path = folder.filePath(
+        QStringLiteral("%1.png").arg(qHashBits(image.constBits(), size_t(image.sizeInBytes())), 0, 16));
+    if (QFileInfo::exists(path) || image.save(path, "PNG")) {
+        return path;
+    }
+    return original;
+}
+
+} // namespace
 
 namespace {
 
@@ -123,14 +160,15 @@ QPixmap BackgroundCommands::loadPicture(const QString& file) {
 
 void BackgroundCommands::applyBackground(bool treesOnly, BackgroundScope scope, const QString& file) {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const QPixmap picture = loadPicture(file);
+    const QPixmap loaded = loadPicture(file);
+    const QPixmap picture = forLook(loaded);
     QGuiApplication::restoreOverrideCursor();
     if (picture.isNull()) {
         return;
     }
     const QString openNotebook = setup_.notebookId();
     if (!treesOnly) {
-        const QPixmap behindText = QPixmap::fromImage(legibleBehindText(picture.toImage()));
+        const QPixmap behindText = QPixmap::fromImage(legibleBehindText(loaded.toImage()));
         for (const EditorBackgroundTarget& editor : setup_.editors()) {
             if (editor.document == nullptr) {
                 continue;
@@ -201,7 +239,7 @@ void BackgroundCommands::showOnTree(QAbstractItemView& view, const QPixmap& pict
     // A look's style sheet takes over the painting of the view, and then only a sheet of the view's own shows
     // a picture; the palette keeps it for the plain look and for whoever asks what the tree shows.
     const QColor text = textColourFor(picture);
-    QString url = file;
+    QString url = tileFile(picture, file);
     url.replace(QLatin1Char('\\'), QLatin1Char('/')).replace(QLatin1Char('"'), QStringLiteral("\\\""));
     view.setStyleSheet(QStringLiteral("QAbstractItemView { background-image: url(\"%1\"); color: %2; }")
                            .arg(url, text.name()));

@@ -38,6 +38,19 @@ QImage washedOut(const QImage& picture, double strength) {
     return washed;
 }
 
+// The picture beside its mirror images, two by two: every edge meets its own reflection, so the tiles join
+// without the seam a picture that was never drawn to repeat leaves at its bottom and right edges.
+QImage mirroredTile(const QImage& picture) {
+    const QImage source = picture.convertToFormat(QImage::Format_RGB32);
+    QImage tile(source.width() * 2, source.height() * 2, QImage::Format_RGB32);
+    QPainter painter(&tile);
+    painter.drawImage(0, 0, source);
+    painter.drawImage(source.width(), 0, source.mirrored(true, false));
+    painter.drawImage(0, source.height(), source.mirrored(false, true));
+    painter.drawImage(source.width(), source.height(), source.mirrored(true, true));
+    return tile;
+}
+
 } // namespace
 
 Backgrounds::Backgrounds(const SettingsFile& settings, QString backgroundDir)
@@ -115,7 +128,7 @@ Result<QImage> loadBackgroundPicture(const QString& path) {
         return Result<QImage>::fail(
             QStringLiteral("The background picture cannot be shown: %1.").arg(reader.errorString()), path);
     }
-    return image;
+    return mirroredTile(image);
 }
 
 double meanLuminance(const QImage& picture) {
@@ -152,6 +165,17 @@ QImage legibleBehindText(const QImage& picture) {
         (meanLuminance(washedOut(sample, middle)) >= kLeastLuminanceBehindText ? strong : weak) = middle;
     }
     return washedOut(picture, strong);
+}
+
+QImage dimmedForDarkLook(const QImage& picture, const QColor& window) {
+    if (picture.isNull()) {
+        return picture;
+    }
+    QImage dimmed = picture.convertToFormat(QImage::Format_RGB32);
+    QPainter painter(&dimmed);
+    painter.setOpacity(kDarkLookCover);
+    painter.fillRect(dimmed.rect(), window);
+    return dimmed;
 }
 
 } // namespace zk

@@ -2,6 +2,7 @@
 
 #include "base/Result.h"
 
+#include <QColor>
 #include <QImage>
 #include <QString>
 
@@ -62,7 +63,15 @@ double meanLuminance(const QImage& picture);
 // is returned as it is.
 QImage legibleBehindText(const QImage& picture);
 
-// Reads a background picture. A missing file or one that is no picture the program can read gives an error
+// How much of a picture a dark look covers with its window colour: enough that light text reads on the
+// lightest picture, little enough that its pattern still shows.
+inline constexpr double kDarkLookCover = 0.82;
+
+// The picture as a dark look shows it behind trees and note text: under its window colour at kDarkLookCover.
+QImage dimmedForDarkLook(const QImage& picture, const QColor& window);
+
+// Reads a background picture, made ready to tile: beside its mirror images, so no seam shows where the
+// tiles meet. A missing file or one that is no picture the program can read gives an error
 // naming the file (never an empty picture that would silently clear the background).
 Result<QImage> loadBackgroundPicture(const QString& path);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPalette>
 #include <QString>
 
 namespace zk {
@@ -40,6 +41,8 @@ public:
     int currentLook() const { return current_; }
     bool startedPlain() const { return startedPlain_; }
     bool plainBorders() const { return plainBorders_; }
+    // The look in force paints dark windows; the application palette is dark to match.
+    bool isDark() const { return dark_; }
     // The style sheet in force, borders included; empty for the plain look.
     QString styleSheet() const;
 
@@ -55,10 +58,12 @@ private:
     LookSetup setup_;
     QString plainStyle_;
     QString baseStyle_;
+    QPalette plainPalette_; // the desktop's palette, for light looks
     QString sheet_;
     int current_ = -1;
     bool startedPlain_ = false;
     bool plainBorders_ = false;
+    bool dark_ = false;
 };
 
 } // namespace zk

@@ -49,9 +49,26 @@ QFont monthNumberFont() {
                   111, true, true);
 }
 
-const QColor kSilver(192, 192, 192);
 const QColor kNavy(0, 0, 128);
 const QColor kRed(220, 0, 0);
+// The same two on a dark page, where navy and deep red would not read.
+const QColor kLightBlue(0x8a, 0xb4, 0xf8);
+const QColor kLightRed(0xff, 0x85, 0x85);
+
+bool isDarkPage(const QPalette& palette) {
+    return palette.color(QPalette::Base).lightnessF() < 0.4;
+}
+
+// The month's large number lies behind the days as a watermark: a shade off the page, never in the way
+// of the festival names written over it.
+QColor watermarkColour(const QPalette& palette) {
+    const QColor base = palette.color(QPalette::Base);
+    const QColor text = palette.color(QPalette::Text);
+    constexpr qreal kShare = 0.14;
+    return QColor::fromRgbF(base.redF() + (text.redF() - base.redF()) * kShare,
+                            base.greenF() + (text.greenF() - base.greenF()) * kShare,
+                            base.blueF() + (text.blueF() - base.blueF()) * kShare);
+}
 
 // Text with a soft shadow one pixel down and right, as the calendar's shadowed fonts are drawn.
 void drawShadowed(QPainter& painter, const QRectF& rect, int flags, const QString& text,
@@ -272,7 +289,7 @@ void CalendarPanel::paintMonthNumber(QPainter& painter, const Layout& parts) con
     painter.translate(parts.days.center());
     painter.scale(kNumberScaleX * fit, kNumberScaleY * fit);
     painter.setFont(font);
-    painter.setPen(kSilver);
+    painter.setPen(watermarkColour(palette()));
     painter.drawText(QPointF(-bounds.center().x(), -bounds.center().y()), number);
     painter.restore();
 }
@@ -306,7 +323,7 @@ void CalendarPanel::paintCell(QPainter& painter, const DayCell& cell, const QRec
     if (!cell.solarTerm.isEmpty()) {
         const QFont termFont = chineseFont(std::max(kSmallestText, 11 * scale));
         painter.setFont(termFont);
-        painter.setPen(cell.inMonth ? kNavy : faded);
+        painter.setPen(cell.inMonth ? (isDarkPage(palette()) ? kLightBlue : kNavy) : faded);
         const qreal height = QFontMetricsF(termFont).height();
         painter.drawText(QRectF(area.left(), y, area.width(), height), Qt::AlignLeft | Qt::AlignVCenter,
                          cell.solarTerm);
@@ -315,7 +332,7 @@ void CalendarPanel::paintCell(QPainter& painter, const DayCell& cell, const QRec
     const QFont festivalFont = chineseFont(std::max(kSmallestText, 5 * scale));
     const QFontMetricsF festivalMetrics(festivalFont);
     painter.setFont(festivalFont);
-    QColor red = kRed;
+    QColor red = isDarkPage(palette()) ? kLightRed : kRed;
     if (!cell.inMonth)
         red.setAlpha(110);
     painter.setPen(red);

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,11 +52,16 @@ SearchPanel::SearchPanel(TypedHistories& histories, QWidget* parent)
     grid->addWidget(searchLabel_, 0, 0);
     grid->addWidget(searchBox_, 0, 1, 1, 3);
     grid->addWidget(scopeLabel_, 1, 0);
-    grid->addWidget(scopeBox_, 1, 1);
-    grid->addWidget(bodyCheck_, 1, 2);
-    grid->addWidget(searchButton_, 1, 3);
-    grid->addWidget(countsLabel_, 2, 0, 1, 3);
-    grid->addWidget(stopButton_, 2, 3);
+    // One control a row where a translation runs long, the two buttons side by side below, so no caption
+    // is cut in any language.
+    grid->addWidget(scopeBox_, 1, 1, 1, 3);
+    auto* commands = new QHBoxLayout;
+    commands->addWidget(bodyCheck_);
+    commands->addStretch(1);
+    commands->addWidget(searchButton_);
+    commands->addWidget(stopButton_);
+    grid->addLayout(commands, 2, 0, 1, 4);
+    grid->addWidget(countsLabel_, 3, 0, 1, 4);
     grid->setColumnStretch(1, 1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -287,7 +287,9 @@ void EditorWindowTest::commandsNeedASelection() {
     const bool wasChecked = action->isChecked();
     action->trigger();
     QVERIFY(!window->editor()->document()->isModified());
-    QCOMPARE(window->editor()->styles(), StyleSheet::standardSheet());
+    StyleSheet preferred = StyleSheet::standardSheet();
+    applyEditorSettings(preferred, h.settings);
+    QCOMPARE(window->editor()->styles(), preferred);
     QCOMPARE(action->isChecked(), wasChecked);
 }
 
@@ -337,7 +339,7 @@ void EditorWindowTest::toolbarFollowsTheCaretWithoutFeedingBack() {
     QCOMPARE(h.sizeBox->currentText(), QStringLiteral("20"));
     cursor.setPosition(2);
     window->editor()->setTextCursor(cursor);
-    QCOMPARE(h.sizeBox->currentText(), QStringLiteral("10"));
+    QCOMPARE(h.sizeBox->currentText(), QString::number(h.settings.defaultFontSize));
     QCOMPARE(h.fontBox->currentText(), QStringLiteral("Arial"));
     QVERIFY(!window->editor()->document()->isModified());
     QCOMPARE(window->editor()->styles().text.size(), styles);
@@ -602,7 +604,9 @@ void EditorWindowTest::readOnlyEditorRefusesChanges() {
     QTest::keyClicks(window->editor(), QStringLiteral("typed"));
     QCOMPARE(window->editor()->toPlainText(), QStringLiteral("text"));
     QVERIFY(!window->editor()->document()->isModified());
-    QCOMPARE(window->editor()->styles(), StyleSheet::standardSheet());
+    StyleSheet preferred = StyleSheet::standardSheet();
+    applyEditorSettings(preferred, h.settings);
+    QCOMPARE(window->editor()->styles(), preferred);
 }
 
 void EditorWindowTest::damagedBodyIsReportedAndNotOverwritten() {
