@@ -163,6 +163,8 @@ TEST_F(SearchPanelTest, ColumnsOfAHitAskToOpenHighlightOrFind) {
 // Typing searches once typing pauses, without touching the history; a body search that would open every
 // note file waits for Enter.
 TEST_F(SearchPanelTest, SearchesAsTypedWhenItAnswersAtOnce) {
+    // Titles only: they are answered at once without an index.
+    panel->bodyCheck()->setChecked(false);
     QLineEdit* box = panel->searchBox()->lineEdit();
     box->setFocus();
     QTest::keyClicks(box, QStringLiteral("appl"));
