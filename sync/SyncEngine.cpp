@@ -227,7 +227,12 @@ Result<QByteArray> SyncEngine::download(const QString& name, const QString& hash
 }
 
 Status SyncEngine::upload(const QByteArray& plain, const QString& hash, const SyncKeys& keys) {
-    const DavReply put = client_.put(kBlobFolder + hash, keys.seal(plain, hash.toLatin1()));
+    const QByteArray sealed = keys.seal(plain, hash.toLatin1());
+    DavReply put = client_.put(kBlobFolder + hash, sealed);
+    // 409: the blob folder was removed on the server; it is made again.
+    if (put.status == 409 && client_.makeCollection(kBlobFolder).ok()) {
+        put = client_.put(kBlobFolder + hash, sealed);
+    }
     if (!put.ok()) {
         return serverError(put, QStringLiteral("Uploading a file"), client_.folder());
     }
@@ -310,6 +315,9 @@ Result<bool> SyncEngine::commit(const SyncManifest& manifest, const Remote& remo
             if (!same.value()) {
                 return false;
             }
+            if (put.status == 412) {
+                return false;
+            }
             if (!put.ok()) {
                 return serverError(put, QStringLiteral("Writing the sync manifest"), client_.folder());
             }
@@ -322,6 +330,9 @@ Result<bool> SyncEngine::commit(const SyncManifest& manifest, const Remote& remo
         return same;
     }
     const DavReply put = client_.put(kManifestFile, sealed);
+    if (put.status == 412) {
+        return false;
+    }
     if (!put.ok()) {
         return serverError(put, QStringLiteral("Writing the sync manifest"), client_.folder());
     }
@@ -412,7 +423,10 @@ Result<SyncEngine::Round> SyncEngine::syncRound(SyncSummary& summary) {
         return remoteRead.error();
     }
     const Remote& remote = remoteRead.value();
-    const Result<Snapshot> baseRead = state_.baseFor(remote.manifest);
+    // A manifest missing on the server (a wiped folder, a server answering 404 for a moment) says nothing
+    // about deletions: without a base everything here counts as added and is kept, never deleted.
+    const Result<Snapshot> baseRead =
+        remote.manifestExists ? state_.baseFor(remote.manifest) : Result<Snapshot>(Snapshot{});
     if (!baseRead) {
         return baseRead.error();
     }
