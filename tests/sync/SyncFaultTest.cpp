@@ -29,8 +29,9 @@ const QString kManifest = QStringLiteral("zelkor-sync.manifest");
 
 const FaultCase kCases[] = {
     {"Put403", {"PUT", kBlob, K::Status, 403}, Side::Upload, "the server forbids it (HTTP 403)"},
+    // The blob folder is made again once; a second 409 is named.
     {"Put409",
-     {"PUT", kBlob, K::Status, 409},
+     {"PUT", kBlob, K::Status, 409, 2},
      Side::Upload,
      "the folder above it is missing on the server (HTTP 409)"},
     {"Put507", {"PUT", kBlob, K::Status, 507}, Side::Upload, "no space left (HTTP 507)"},
