@@ -1,8 +1,10 @@
 #include "DavServer.h"
 #include "SyncMachine.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -25,6 +27,11 @@ TEST_P(SyncKillTest, KilledSyncsLeaveBothLibrariesWholeAndConverge) {
     ASSERT_EQ(a.home.run({QStringLiteral("passwd")}, "pw\npw\n").code, 0);
     expectOk(a.sync());
     expectOk(b.sync());
+    // Kills spread over twice the time a sync with nothing to do takes here, so they land in every step.
+    QElapsedTimer timer;
+    timer.start();
+    expectOk(a.sync());
+    const int span = int(std::max<qint64>(2 * timer.elapsed(), 300));
 
     // A fixed seed: a failing moment can be replayed.
     QRandomGenerator random(23);
@@ -41,7 +48,7 @@ TEST_P(SyncKillTest, KilledSyncsLeaveBothLibrariesWholeAndConverge) {
         startInGroup(sync, ZelkorHome::program(),
                      QStringList{QStringLiteral("--home"), machine.home.dir()} + machine.syncArgs(),
                      machine.env());
-        if (!sync.waitForFinished(int(random.bounded(1500)))) {
+        if (!sync.waitForFinished(int(random.bounded(span)))) {
             killGroup(sync);
             ++killed;
         }
