@@ -84,6 +84,22 @@ void answer(QTcpSocket& socket, const QByteArray& bytes) {
     }
 }
 
+// The server's whole answer to `request`, asked on a connection of its own that the server closes.
+QByteArray forward(int port, const Message& request) {
+    QTcpSocket upstream;
+    upstream.connectToHost(QHostAddress::LocalHost, quint16(port));
+    if (!upstream.waitForConnected(kWaitMs)) {
+        return {};
+    }
+    upstream.write(withHeader(withHeader(request.head, "Keep-Alive", {}), "Connection", "close") +
+                   request.body);
+    QByteArray response;
+    while (upstream.waitForReadyRead(kWaitMs)) {
+        response += upstream.readAll();
+    }
+    return response + upstream.readAll();
+}
+
 } // namespace
 
 FaultProxy::FaultProxy(int upstreamPort) : upstreamPort_(upstreamPort) {
@@ -123,98 +139,90 @@ void FaultProxy::serve() {
             continue;
         }
         const std::unique_ptr<QTcpSocket> client(server.nextPendingConnection());
-        // The request line is enough to pick the fault; a cut upload needs the body left unread.
-        QByteArray peek = client->peek(4096);
-        while (!peek.contains("\r\n") && client->waitForReadyRead(kWaitMs)) {
-            peek = client->peek(4096);
-        }
-        const QList<QByteArray> requestLine = peek.left(peek.indexOf("\r\n")).split(' ');
-        if (requestLine.size() < 2) {
-            continue;
-        }
-        const QByteArray verb = requestLine.at(0);
-        const QString path = QString::fromUtf8(requestLine.at(1));
-        std::optional<Fault> fault;
-        {
-            const QMutexLocker lock(&mutex_);
-            for (Fault& candidate : faults_) {
-                if (candidate.times > 0 && candidate.verb == verb && path.contains(candidate.pathPart)) {
-                    --candidate.times;
-                    fault = candidate;
-                    ++played_;
-                    break;
-                }
-            }
-        }
-        if (fault && fault->kind == Fault::Kind::CutBody && verb == "PUT") {
-            readRequest(*client, true);
-            client->abort();
-            continue;
-        }
-        const Message request = readRequest(*client);
-        if (request.head.isEmpty()) {
-            continue;
-        }
-        if (fault && fault->kind == Fault::Kind::Status) {
-            answer(*client, "HTTP/1.1 " + QByteArray::number(fault->status) +
-                                " Injected\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-            continue;
-        }
-        if (fault && fault->kind == Fault::Kind::Stall) {
-            while (!stop_ && client->state() == QAbstractSocket::ConnectedState) {
-                client->waitForReadyRead(100);
-                client->readAll();
-            }
-            continue;
-        }
-
-        QTcpSocket upstream;
-        upstream.connectToHost(QHostAddress::LocalHost, quint16(upstreamPort_));
-        if (!upstream.waitForConnected(kWaitMs)) {
-            client->abort();
-            continue;
-        }
-        upstream.write(withHeader(withHeader(request.head, "Keep-Alive", {}), "Connection", "close") +
-                       request.body);
-        QByteArray response;
-        while (upstream.waitForReadyRead(kWaitMs)) {
-            response += upstream.readAll();
-        }
-        response += upstream.readAll();
-        const qsizetype end = response.indexOf("\r\n\r\n") + 4;
-        if (end < 4) {
-            client->abort();
-            continue;
-        }
-        Message reply{response.left(end), response.mid(end)};
-        const QByteArray etag = headerOf(reply.head, "ETag");
-        QByteArray previousEtag;
-        if (verb == "GET" && !etag.isEmpty()) {
-            const QMutexLocker lock(&mutex_);
-            std::vector<QByteArray>& seen = etags_[path];
-            if (seen.empty() || seen.back() != etag) {
-                seen.push_back(etag);
-            }
-            if (seen.size() > 1) {
-                previousEtag = seen.at(seen.size() - 2);
-            }
-        }
-        const bool chunked = headerOf(reply.head, "Transfer-Encoding").contains("chunked");
-        if (fault && fault->kind == Fault::Kind::CutBody && !chunked) {
-            client->write(reply.head + reply.body.left(reply.body.size() / 2));
-            client->waitForBytesWritten(kWaitMs);
-            client->abort();
-            continue;
-        }
-        if (fault && fault->kind == Fault::Kind::ShortBody && !chunked) {
-            reply.body.chop(std::min<qsizetype>(reply.body.size() / 2, 100));
-            reply.head = withHeader(reply.head, "Content-Length", QByteArray::number(reply.body.size()));
-        }
-        if (fault && fault->kind == Fault::Kind::StaleEtag && !previousEtag.isEmpty()) {
-            reply.head = withHeader(reply.head, "ETag", previousEtag);
-        }
-        answer(*client, reply.head + reply.body);
+        handle(*client);
     }
+}
+
+std::optional<Fault> FaultProxy::faultFor(const QByteArray& verb, const QString& path) {
+    const QMutexLocker lock(&mutex_);
+    for (Fault& candidate : faults_) {
+        if (candidate.times > 0 && candidate.verb == verb && path.contains(candidate.pathPart)) {
+            --candidate.times;
+            ++played_;
+            return candidate;
+        }
+    }
+    return std::nullopt;
+}
+
+QByteArray FaultProxy::previousEtag(const QString& path, const QByteArray& etag) {
+    const QMutexLocker lock(&mutex_);
+    std::vector<QByteArray>& seen = etags_[path];
+    if (seen.empty() || seen.back() != etag) {
+        seen.push_back(etag);
+    }
+    return seen.size() > 1 ? seen.at(seen.size() - 2) : QByteArray();
+}
+
+void FaultProxy::handle(QTcpSocket& client) {
+    // The request line is enough to pick the fault; a cut upload needs the body left unread.
+    QByteArray peek = client.peek(4096);
+    while (!peek.contains("\r\n") && client.waitForReadyRead(kWaitMs)) {
+        peek = client.peek(4096);
+    }
+    const QList<QByteArray> requestLine = peek.left(peek.indexOf("\r\n")).split(' ');
+    if (requestLine.size() < 2) {
+        return;
+    }
+    const QByteArray verb = requestLine.at(0);
+    const QString path = QString::fromUtf8(requestLine.at(1));
+    const std::optional<Fault> fault = faultFor(verb, path);
+    if (fault && fault->kind == Fault::Kind::CutBody && verb == "PUT") {
+        readRequest(client, true);
+        client.abort();
+        return;
+    }
+    const Message request = readRequest(client);
+    if (request.head.isEmpty()) {
+        return;
+    }
+    if (fault && fault->kind == Fault::Kind::Status) {
+        answer(client, "HTTP/1.1 " + QByteArray::number(fault->status) +
+                           " Injected\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        return;
+    }
+    if (fault && fault->kind == Fault::Kind::Stall) {
+        while (!stop_ && client.state() == QAbstractSocket::ConnectedState) {
+            client.waitForReadyRead(100);
+            client.readAll();
+        }
+        return;
+    }
+
+    const QByteArray response = forward(upstreamPort_, request);
+    const qsizetype end = response.indexOf("\r\n\r\n") + 4;
+    if (end < 4) {
+        client.abort();
+        return;
+    }
+    Message reply{response.left(end), response.mid(end)};
+    const QByteArray etag = headerOf(reply.head, "ETag");
+    const QByteArray staleEtag = verb == "GET" && !etag.isEmpty() ? previousEtag(path, etag) : QByteArray();
+    const bool chunked = headerOf(reply.head, "Transfer-Encoding").contains("chunked");
+    if (fault && fault->kind == Fault::Kind::CutBody && !chunked) {
+        client.write(reply.head + reply.body.left(reply.body.size() / 2));
+        client.waitForBytesWritten(kWaitMs);
+        client.abort();
+        return;
+    }
+    if (fault && fault->kind == Fault::Kind::ShortBody && !chunked) {
+        reply.body.chop(std::min<qsizetype>(reply.body.size() / 2, 100));
+        reply.head = withHeader(reply.head, "Content-Length", QByteArray::number(reply.body.size()));
+    }
+    if (fault && fault->kind == Fault::Kind::StaleEtag && !staleEtag.isEmpty()) {
+        reply.head = withHeader(reply.head, "ETag", staleEtag);
+    }
+    answer(client, reply.head + reply.body);
 }
 
 } // namespace zk::test

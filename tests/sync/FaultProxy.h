@@ -5,8 +5,11 @@
 #include <QString>
 #include <atomic>
 #include <map>
+#include <optional>
 #include <thread>
 #include <vector>
+
+class QTcpSocket;
 
 namespace zk::test {
 
@@ -44,6 +47,11 @@ public:
 
 private:
     void serve();
+    void handle(QTcpSocket& client);
+    // The fault for a request, counted as played.
+    std::optional<Fault> faultFor(const QByteArray& verb, const QString& path);
+    // Records `etag` as the latest of `path` and gives the one before it, if any.
+    QByteArray previousEtag(const QString& path, const QByteArray& etag);
 
     int upstreamPort_;
     std::atomic<int> port_{0};
