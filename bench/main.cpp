@@ -5,9 +5,11 @@
 //   zk_bench open-note HOME NOTE_ID          opens one note as the editor does
 //   zk_bench import HOME CORPUS_DIR NOTES    imports a written corpus into HOME (for profiling one step)
 //   zk_bench text-note DIST_DIR WORK_DIR     only the long text note row
+//   zk_bench sync DIST_DIR WORK_DIR [NOTES]  only the sync rows
 #include "BenchLibrary.h"
 #include "Corpus.h"
 #include "HistoryBench.h"
+#include "SyncRows.h"
 #include "Table.h"
 #include "TextNoteOpening.h"
 #include "common/AppPaths.h"
@@ -601,6 +603,10 @@ int RunAll(const QString& dist, const QString& work, int count) {
     }
     rows.insert(rows.end(), history->begin(), history->end());
     rows.push_back(searchedMemoryRow);
+    Progress(QStringLiteral("syncing with a WebDAV folder on loopback"));
+    for (const Row& row : syncRows(dist, home, work, count)) {
+        rows.push_back(row);
+    }
     Progress(QStringLiteral("measuring the note program's memory"));
     const QString emptyHome = MakeHome(dist, work, QStringLiteral("home-empty"));
     const double programMb = NoteProgramPeakMb(dist, home, work);
@@ -687,6 +693,16 @@ int main(int argc, char* argv[]) {
         std::printf("open %.1f ms, read %.1f ms\n", times->openMs, times->readMs);
         return 0;
     }
+    if (command == QLatin1String("sync") && args.size() >= 4) {
+        const int count = std::max(args.size() > 4 ? args.at(4).toInt() : 10000, 200);
+        const QString dist = QDir(args.at(2)).absolutePath();
+        const QString work = QDir(args.at(3)).absolutePath();
+        QDir().mkpath(work);
+        QString home;
+        ImportRow(dist, work, count, &home);
+        QTextStream(stdout) << formatTable(syncRows(dist, home, work, count));
+        return 0;
+    }
     if (command == QLatin1String("import") && args.size() == 5) {
         const Status imported = importCorpus(args.at(2), Corpus(args.at(4).toInt()), args.at(3));
         if (!imported) {
@@ -696,7 +712,8 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     std::fputs("usage: zk_bench run DIST_DIR WORK_DIR [NOTES] | memory HOME | search-memory HOME | open-note "
-               "HOME NOTE_ID | import HOME CORPUS_DIR NOTES | text-note DIST_DIR WORK_DIR\n",
+               "HOME NOTE_ID | import HOME CORPUS_DIR NOTES | text-note DIST_DIR WORK_DIR | history DIST_DIR "
+               "WORK_DIR | sync DIST_DIR WORK_DIR [NOTES]\n",
                stderr);
     return 2;
 }

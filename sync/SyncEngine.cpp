@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -29,6 +30,8 @@ const QString kManifestFile = QStringLiteral("zelkor-sync.manifest");
 const QString kProbeFile = QStringLiteral("zelkor-sync.probe");
 const QString kBlobFolder = QStringLiteral("blobs/");
 constexpr int kMaxRounds = 5;
+// Short, so a lock left by a sync cut off frees itself soon; long enough for the manifest's write under it.
+constexpr int kLockSeconds = 30;
 constexpr int kTreeList = 11;
 
 using Hash = std::optional<QString>;
@@ -227,7 +230,12 @@ Result<QByteArray> SyncEngine::download(const QString& name, const QString& hash
 }
 
 Status SyncEngine::upload(const QByteArray& plain, const QString& hash, const SyncKeys& keys) {
-    const DavReply put = client_.put(kBlobFolder + hash, keys.seal(plain, hash.toLatin1()));
+    const QByteArray sealed = keys.seal(plain, hash.toLatin1());
+    DavReply put = client_.put(kBlobFolder + hash, sealed);
+    // 409: the blob folder was removed on the server; it is made again.
+    if (put.status == 409 && client_.makeCollection(kBlobFolder).ok()) {
+        put = client_.put(kBlobFolder + hash, sealed);
+    }
     if (!put.ok()) {
         return serverError(put, QStringLiteral("Uploading a file"), client_.folder());
     }
@@ -235,8 +243,10 @@ Status SyncEngine::upload(const QByteArray& plain, const QString& hash, const Sy
 }
 
 Result<bool> SyncEngine::ifMatchHonoured() {
+    // What one server honours says nothing of the next one the library is moved to.
+    const QString server = settings_.server.toString(QUrl::RemoveUserInfo);
     const QString known = state_.value(QStringLiteral("ifmatch"));
-    if (!known.isEmpty()) {
+    if (!known.isEmpty() && state_.value(QStringLiteral("ifmatchserver")) == server) {
         return known == QLatin1String("1");
     }
     const DavReply created = client_.put(kProbeFile, QByteArrayLiteral("probe"));
@@ -250,6 +260,7 @@ Result<bool> SyncEngine::ifMatchHonoured() {
     }
     const bool honoured = probe.status == 412;
     state_.setValue(QStringLiteral("ifmatch"), honoured ? QStringLiteral("1") : QStringLiteral("0"));
+    state_.setValue(QStringLiteral("ifmatchserver"), server);
     return honoured;
 }
 
@@ -292,22 +303,45 @@ Result<bool> SyncEngine::commit(const SyncManifest& manifest, const Remote& remo
     const DavReply options = client_.options();
     if (options.davClasses.contains('2')) {
         method = QStringLiteral("lock");
-        const DavReply locked = client_.lock(kManifestFile, 120);
+        // A lock this machine's own sync left when it was cut off is released at once.
+        if (const QString left = state_.value(QStringLiteral("locktoken")); !left.isEmpty()) {
+            client_.unlock(kManifestFile, left.toLatin1());
+            state_.setValue(QStringLiteral("locktoken"), QString());
+        }
+        DavReply locked = client_.lock(kManifestFile, kLockSeconds);
+        // Another machine's lock is either in use for a moment or left by a sync cut off there, which frees
+        // itself within kLockSeconds: waiting beats failing.
+        QElapsedTimer waited;
+        waited.start();
+        while (locked.status == 423 && waited.elapsed() < (kLockSeconds + 5) * 1000) {
+            say(QStringLiteral("waiting for another machine's lock on the server's copy"));
+            QThread::msleep(1000);
+            locked = client_.lock(kManifestFile, kLockSeconds);
+        }
         if (locked.status == 423) {
             return false;
         }
         if (locked.ok() && !locked.lockToken.isEmpty()) {
+            state_.setValue(QStringLiteral("locktoken"), QString::fromLatin1(locked.lockToken));
+            if (Status saved = state_.saveSettings(); !saved) {
+                client_.unlock(kManifestFile, locked.lockToken);
+                return saved.error();
+            }
             Result<bool> same = stillSame();
             DavReply put;
             if (same && same.value()) {
                 put = client_.put(kManifestFile, sealed, {}, false, locked.lockToken);
             }
-            const DavReply unlocked = client_.unlock(kManifestFile, locked.lockToken);
-            Q_UNUSED(unlocked)
+            if (client_.unlock(kManifestFile, locked.lockToken).ok()) {
+                state_.setValue(QStringLiteral("locktoken"), QString());
+            }
             if (!same) {
                 return same;
             }
             if (!same.value()) {
+                return false;
+            }
+            if (put.status == 412) {
                 return false;
             }
             if (!put.ok()) {
@@ -322,6 +356,9 @@ Result<bool> SyncEngine::commit(const SyncManifest& manifest, const Remote& remo
         return same;
     }
     const DavReply put = client_.put(kManifestFile, sealed);
+    if (put.status == 412) {
+        return false;
+    }
     if (!put.ok()) {
         return serverError(put, QStringLiteral("Writing the sync manifest"), client_.folder());
     }
@@ -412,7 +449,10 @@ Result<SyncEngine::Round> SyncEngine::syncRound(SyncSummary& summary) {
         return remoteRead.error();
     }
     const Remote& remote = remoteRead.value();
-    const Result<Snapshot> baseRead = state_.baseFor(remote.manifest);
+    // A manifest missing on the server (a wiped folder, a server answering 404 for a moment) says nothing
+    // about deletions: without a base everything here counts as added and is kept, never deleted.
+    const Result<Snapshot> baseRead =
+        remote.manifestExists ? state_.baseFor(remote.manifest) : Result<Snapshot>(Snapshot{});
     if (!baseRead) {
         return baseRead.error();
     }
@@ -700,13 +740,21 @@ Result<SyncEngine::Round> SyncEngine::syncRound(SyncSummary& summary) {
 
     // Local changes: note files and copies first, then the stores, the index last.
     say(QStringLiteral("applying changes here"));
-    QStringList order(names.begin(), names.end());
-    std::sort(order.begin(), order.end(), [&](const QString& a, const QString& b) {
-        const auto rank = [&](const QString& name) {
-            return name == indexName() ? 2 : stores.contains(name) ? 1 : 0;
-        };
-        return std::pair(rank(a), a) < std::pair(rank(b), b);
-    });
+    QStringList order;
+    QStringList storeOrder;
+    for (const QString& name : names) {
+        if (stores.contains(name)) {
+            storeOrder.append(name);
+        } else if (name != indexName()) {
+            order.append(name);
+        }
+    }
+    std::sort(order.begin(), order.end());
+    std::sort(storeOrder.begin(), storeOrder.end());
+    order += storeOrder;
+    if (names.contains(indexName())) {
+        order.append(indexName());
+    }
     const KeyRing keyRing = library_.keyRing();
     for (const Copy& copy : copies) {
         if (Status kept =
@@ -808,12 +856,17 @@ Result<SyncEngine::Round> SyncEngine::syncRound(SyncSummary& summary) {
         nextHashes[name] = file.hash;
     }
     if (sameKeys && previous == nextHashes && remote.manifestExists) {
-        Snapshot confirmed{remote.manifest, pending.contents};
-        if (Status saved = state_.saveConfirmed(confirmed); !saved) {
-            return saved.error();
+        // Nothing to do is the common case: the state is written only where it changed.
+        if (base.manifest.id != remote.manifest.id || state_.hasPending()) {
+            Snapshot confirmed{remote.manifest, pending.contents};
+            if (Status saved = state_.saveConfirmed(confirmed); !saved) {
+                return saved.error();
+            }
         }
-        if (Status saved = state_.saveHashes(writeKeys.keyId(), hashes); !saved) {
-            return saved.error();
+        if (hashes != cache) {
+            if (Status saved = state_.saveHashes(writeKeys.keyId(), hashes); !saved) {
+                return saved.error();
+            }
         }
         state_.setValue(QStringLiteral("library"), library);
         state_.setValue(QStringLiteral("keyid"), writeKeys.keyId());

@@ -80,9 +80,12 @@ Result<std::optional<Snapshot>> SyncState::loadSnapshot(const QString& file) con
         return manifest.error();
     }
     Snapshot snapshot{std::move(manifest.value()), {}};
+    // Only the index and the stores have contents kept: one listing instead of a look per file.
+    const QStringList kept = QDir(folder_ + QStringLiteral("/contents")).entryList(QDir::Files);
+    const QSet<QString> keptHashes(kept.begin(), kept.end());
     for (const auto& [name, entry] : snapshot.manifest.files) {
         const QString content = folder_ + QStringLiteral("/contents/") + entry.hash;
-        if (QFile::exists(content)) {
+        if (keptHashes.contains(entry.hash)) {
             const Result<QByteArray> bytes = readWhole(content);
             if (!bytes) {
                 return bytes.error();
@@ -121,6 +124,10 @@ Result<Snapshot> SyncState::baseFor(const SyncManifest& remote) const {
         }
     }
     return Snapshot{};
+}
+
+bool SyncState::hasPending() const {
+    return QFile::exists(folder_ + QStringLiteral("/pending.json"));
 }
 
 Status SyncState::savePending(const Snapshot& snapshot) {

@@ -36,6 +36,8 @@ public:
     // The base for a merge against `remote`: the pending snapshot once the server shows it, else the
     // confirmed one, else nothing.
     Result<Snapshot> baseFor(const SyncManifest& remote) const;
+    // Whether a manifest this machine wrote is still unconfirmed.
+    bool hasPending() const;
     // Keeps what this machine is about to write to the server; confirm() makes it the base once it is there.
     Status savePending(const Snapshot& snapshot);
     Status confirmPending();
@@ -47,6 +49,7 @@ public:
         qint64 size = 0;
         qint64 modified = 0;
         QString hash;
+        bool operator==(const Hashed&) const = default;
     };
     std::map<QString, Hashed> loadHashes(const QString& keyId) const;
     Status saveHashes(const QString& keyId, const std::map<QString, Hashed>& hashes) const;

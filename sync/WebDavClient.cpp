@@ -9,7 +9,7 @@ namespace zk::sync {
 
 QString DavReply::describe(const QString& what) const {
     if (status == 0) {
-        return QStringLiteral("%1: no answer from the server (%2).").arg(what, transportError);
+        return QStringLiteral("%1: %2.").arg(what, transportError);
     }
     QString meaning;
     switch (status) {
@@ -78,13 +78,21 @@ DavReply WebDavClient::send(const QByteArray& verb, const QString& path, const Q
     answer.etag = reply->rawHeader("ETag");
     answer.lockToken = reply->rawHeader("Lock-Token");
     answer.davClasses = reply->rawHeader("DAV");
-    if (reply->error() != QNetworkReply::NoError && answer.status == 0) {
-        answer.transportError = reply->errorString();
-    }
+    const QNetworkReply::NetworkError error = reply->error();
     // A transfer cut after the status line arrived is no answer either.
-    if (answer.status != 0 && reply->error() != QNetworkReply::NoError && reply->error() < 100) {
-        answer.transportError = reply->errorString();
+    if (error != QNetworkReply::NoError && (answer.status == 0 || error < 100)) {
         answer.status = 0;
+        if (error == QNetworkReply::OperationCanceledError) {
+            answer.transportError =
+                QStringLiteral("the server stopped answering for %1 seconds").arg(stallLimitMs_ / 1000);
+        } else if (error == QNetworkReply::RemoteHostClosedError || !answer.body.isEmpty() ||
+                   reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 0) {
+            answer.transportError =
+                QStringLiteral("the connection was cut mid-transfer (%1)").arg(reply->errorString());
+        } else {
+            answer.transportError =
+                QStringLiteral("no answer from the server (%1)").arg(reply->errorString());
+        }
     }
     reply->deleteLater();
     return answer;

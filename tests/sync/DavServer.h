@@ -22,6 +22,7 @@ public:
     const QString& problem() const { return problem_; }
     // The address of a folder "lib" on the server (not made yet).
     QString url() const;
+    int port() const { return port_; }
     // Where the server keeps that folder's files on disk.
     QString storage() const;
 

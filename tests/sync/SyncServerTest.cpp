@@ -1,14 +1,7 @@
 #include "DavServer.h"
-#include "common/AppPaths.h"
-#include "editor/Body.h"
-#include "editor/BodyFormat.h"
-#include "editor/NoteFile.h"
-#include "store/DataKeyWrap.h"
-#include "store/LibraryArchive.h"
-#include "tests/cli/ZelkorRunner.h"
+#include "SyncMachine.h"
 #include "tests/support/TestFiles.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QProcess>
@@ -19,81 +12,13 @@ using namespace zk::test;
 
 namespace {
 
-// One machine: a program folder of its own with the library password "pw".
-class Machine {
-public:
-    Machine(QString name, QString server) : name_(std::move(name)), server_(std::move(server)) {}
-
-    ZelkorHome home;
-
-    QProcessEnvironment env(const QString& serverPassword = QString::fromLatin1(DavServer::kPassword)) const {
-        QProcessEnvironment env = home.environment();
-        env.insert(QStringLiteral("ZELKOR_PASSWORD"), QStringLiteral("pw"));
-        env.insert(QStringLiteral("ZELKOR_SYNC_PASSWORD"), serverPassword);
-        env.insert(QStringLiteral("ZELKOR_SYNC_MACHINE"), name_);
-        return env;
-    }
-    QStringList syncArgs() const {
-        return {QStringLiteral("sync"), QStringLiteral("--server"), server_, QStringLiteral("--user"),
-                QString::fromLatin1(DavServer::kUser)};
-    }
-    ToolRun sync() const { return home.run(syncArgs(), {}, env()); }
-    ToolRun run(const QStringList& args) const { return home.run(args, {}, env()); }
-    QString add(const QString& caption) const { return run({QStringLiteral("add"), caption}).out.trimmed(); }
-    QString tree() const { return run({QStringLiteral("tree")}).out; }
-    QString body(const QString& id) const { return run({QStringLiteral("cat"), id}).out; }
-
-    void writeBody(const QString& id, const QString& text) const {
-        const LibraryArchive library = LibraryArchive::forProgram(AppPaths(home.dir()));
-        const Result<IniDocument> index = library.readIndex();
-        ASSERT_TRUE(index.ok());
-        const QString wrapped = index->value(QStringLiteral("SET"), QStringLiteral("DK"));
-        if (DataKeyWrap::kindOf(wrapped) == DataKeyWrap::Kind::Password) {
-            const auto key = DataKeyWrap::unwrapWithPassword(wrapped, QStringLiteral("pw"));
-            ASSERT_TRUE(key.ok());
-            library.dataKeys()->set(key.value());
-        }
-        Body body;
-        BodyParagraph paragraph;
-        BodyItem item;
-        item.text = text;
-        paragraph.items.append(item);
-        body.paragraphs.append(paragraph);
-        ASSERT_TRUE(NoteFile(home.dataDir() + id + QStringLiteral(".SKK"), id, library.keyRing())
-                        .write(BodyFormat::write(body), {})
-                        .ok());
-    }
-
-    // Hashes of the library's files; the library archive holds each machine's own password wrap, so its
-    // notebooks are compared through `notebooks` instead.
-    std::map<QString, QByteArray> files() const {
-        std::map<QString, QByteArray> out;
-        for (const QString& name : QDir(home.dataDir()).entryList({QStringLiteral("*.SKK")}, QDir::Files)) {
-            if (name == QLatin1String("526914691112923008.SKK")) {
-                continue;
-            }
-            out[name] =
-                QCryptographicHash::hash(readBytes(home.dataDir() + name), QCryptographicHash::Sha256);
-        }
-        return out;
-    }
-
-private:
-    QString name_;
-    QString server_;
-};
-
-void expectOk(const ToolRun& run) {
-    EXPECT_EQ(run.code, 0) << run.err.toStdString();
-}
-
 class SyncServerTest : public ::testing::TestWithParam<DavServer::Kind> {
 protected:
     void SetUp() override {
         server = std::make_unique<DavServer>(GetParam());
         ASSERT_TRUE(server->problem().isEmpty()) << server->problem().toStdString();
-        a = std::make_unique<Machine>(QStringLiteral("desk"), server->url());
-        b = std::make_unique<Machine>(QStringLiteral("laptop"), server->url());
+        a = std::make_unique<SyncMachine>(QStringLiteral("desk"), server->url());
+        b = std::make_unique<SyncMachine>(QStringLiteral("laptop"), server->url());
         expectOk(a->run({QStringLiteral("init")}));
         first = a->add(QStringLiteral("alpha caption"));
         second = a->add(QStringLiteral("beta caption"));
@@ -105,8 +30,8 @@ protected:
     }
 
     std::unique_ptr<DavServer> server;
-    std::unique_ptr<Machine> a;
-    std::unique_ptr<Machine> b;
+    std::unique_ptr<SyncMachine> a;
+    std::unique_ptr<SyncMachine> b;
     QString first;
     QString second;
 };

@@ -1,0 +1,143 @@
+#include "DavServer.h"
+#include "FaultProxy.h"
+#include "SyncMachine.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace zk;
+using namespace zk::test;
+
+namespace {
+
+// Which machine meets the fault: the one that downloads the other's changes (the fault comes before anything
+// local may change) or the one whose own changes go up (the fault comes after the merge).
+enum class Side { Download, Upload };
+
+struct FaultCase {
+    const char* name;
+    Fault fault;
+    Side side;
+    // A part of the message the failed sync must give; empty: the sync must complete in spite of the fault.
+    const char* message;
+    bool rcloneOnly = false;
+};
+
+using K = Fault::Kind;
+const QString kBlob = QStringLiteral("blobs/");
+const QString kManifest = QStringLiteral("zelkor-sync.manifest");
+
+const FaultCase kCases[] = {
+    {"Put403", {"PUT", kBlob, K::Status, 403}, Side::Upload, "the server forbids it (HTTP 403)"},
+    // The blob folder is made again once; a second 409 is named.
+    {"Put409",
+     {"PUT", kBlob, K::Status, 409, 2},
+     Side::Upload,
+     "the folder above it is missing on the server (HTTP 409)"},
+    {"Put507", {"PUT", kBlob, K::Status, 507}, Side::Upload, "no space left (HTTP 507)"},
+    {"ManifestPut500", {"PUT", kManifest, K::Status, 500}, Side::Upload, "the server failed (HTTP 500)"},
+    {"ManifestPut423", {"PUT", kManifest, K::Status, 423}, Side::Upload, "holds it locked (HTTP 423)"},
+    {"ManifestGet503", {"GET", kManifest, K::Status, 503}, Side::Download, "the server failed (HTTP 503)"},
+    {"BlobGet403", {"GET", kBlob, K::Status, 403}, Side::Download, "Downloading"},
+    {"BlobCutMidFile", {"GET", kBlob, K::CutBody}, Side::Download, "the connection was cut mid-transfer"},
+    {"BlobWrongSize", {"GET", kBlob, K::ShortBody}, Side::Download, "authentication"},
+    {"BlobStall", {"GET", kBlob, K::Stall}, Side::Download, "the server stopped answering for 30 seconds"},
+    {"UploadCutEveryTime",
+     {"PUT", kBlob, K::CutBody, 0, 5},
+     Side::Upload,
+     "Uploading a file: the connection"},
+    // A blob gone (another machine's cleanup) or a manifest that changed meanwhile: merged and tried again.
+    // An upload cut once is sent again.
+    {"UploadCutOnce", {"PUT", kBlob, K::CutBody}, Side::Upload, ""},
+    {"BlobGet404", {"GET", kBlob, K::Status, 404}, Side::Download, ""},
+    {"ManifestPut412", {"PUT", kManifest, K::Status, 412}, Side::Upload, ""},
+    {"ManifestStaleEtag", {"GET", kManifest, K::StaleEtag}, Side::Upload, ""},
+    {"ManifestLocked423", {"LOCK", kManifest, K::Status, 423}, Side::Upload, "", true},
+    // A server that loses the manifest for a moment must not make this machine delete its notes.
+    {"ManifestGet404", {"GET", kManifest, K::Status, 404}, Side::Download, ""},
+};
+
+void PrintTo(const FaultCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class SyncFaultTest : public ::testing::TestWithParam<std::tuple<DavServer::Kind, FaultCase>> {
+protected:
+    void SetUp() override {
+        const auto& [kind, row] = GetParam();
+        if (row.rcloneOnly && kind != DavServer::Kind::Rclone) {
+            GTEST_SKIP() << "only a server without conditional requests takes the lock path";
+        }
+        server = std::make_unique<DavServer>(kind);
+        ASSERT_TRUE(server->problem().isEmpty()) << server->problem().toStdString();
+        proxy = std::make_unique<FaultProxy>(server->port());
+        a = std::make_unique<SyncMachine>(QStringLiteral("desk"), proxy->url(server->url()));
+        b = std::make_unique<SyncMachine>(QStringLiteral("laptop"), proxy->url(server->url()));
+        expectOk(a->run({QStringLiteral("init")}));
+        first = a->add(QStringLiteral("alpha caption"));
+        second = a->add(QStringLiteral("beta caption"));
+        a->writeBody(first, QStringLiteral("alphaword first"));
+        a->writeBody(second, QStringLiteral("betaword second"));
+        ASSERT_EQ(a->home.run({QStringLiteral("passwd")}, "pw\npw\n").code, 0);
+        expectOk(a->sync());
+        expectOk(b->sync());
+    }
+
+    std::unique_ptr<DavServer> server;
+    std::unique_ptr<FaultProxy> proxy;
+    std::unique_ptr<SyncMachine> a;
+    std::unique_ptr<SyncMachine> b;
+    QString first;
+    QString second;
+};
+
+// Each fault gives a clear message (or is merged through), changes nothing here that was not verified, and
+// the next sync completes with every edit of both machines.
+TEST_P(SyncFaultTest, FaultIsNamedAndTheNextSyncCompletes) {
+    const FaultCase& row = std::get<1>(GetParam());
+    SyncMachine& faced = row.side == Side::Upload ? *a : *b;
+    SyncMachine& other = row.side == Side::Upload ? *b : *a;
+    faced.writeBody(first, QStringLiteral("alphaword from the faced side"));
+    other.writeBody(second, QStringLiteral("betaword from the other side"));
+    const QString added = other.add(QStringLiteral("delta caption"));
+    expectOk(other.sync());
+
+    const auto before = faced.files();
+    const QString treeBefore = faced.tree();
+    proxy->inject(row.fault);
+    const ToolRun run = faced.sync();
+    EXPECT_GT(proxy->played(), 0) << "the fault never met a request";
+    if (*row.message == 0) {
+        expectOk(run);
+    } else {
+        EXPECT_EQ(run.code, 1) << run.out.toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(row.message))) << run.err.toStdString();
+        if (row.side == Side::Download) {
+            EXPECT_EQ(faced.files(), before);
+            EXPECT_EQ(faced.tree(), treeBefore);
+        }
+    }
+
+    proxy->heal();
+    expectOk(faced.sync());
+    expectOk(other.sync());
+    expectOk(faced.sync());
+    EXPECT_EQ(a->tree(), b->tree());
+    EXPECT_EQ(a->files(), b->files());
+    EXPECT_TRUE(a->tree().contains(added));
+    EXPECT_TRUE(b->body(first).contains(QStringLiteral("alphaword from the faced side")));
+    EXPECT_TRUE(a->body(second).contains(QStringLiteral("betaword from the other side")));
+    expectOk(a->run({QStringLiteral("check")}));
+    expectOk(b->run({QStringLiteral("check")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, SyncFaultTest,
+    ::testing::Combine(::testing::Values(DavServer::Kind::Apache, DavServer::Kind::Rclone),
+                       ::testing::ValuesIn(kCases)),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param) == DavServer::Kind::Apache ? "Apache_" : "Rclone_") +
+               std::get<1>(info.param).name;
+    });
+
+} // namespace
