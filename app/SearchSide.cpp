@@ -5,6 +5,7 @@
 #include "common/AppSettings.h"
 #include "common/Dialogs.h"
 #include "common/LanguageText.h"
+#include "common/MessageText.h"
 #include "editor/window/EditorArea.h"
 #include "editor/window/NoteEditorWindow.h"
 #include "editor/window/NoteTextEdit.h"
@@ -54,7 +55,8 @@ SearchSide::SearchSide(SearchSideSetup setup, QObject* parent) : QObject(parent)
     connect(panel_->bodyCheck(), &QCheckBox::toggled, this, [this, settings](bool on) -> void {
         if (const Status stored = AppSettings::writeFlag(*settings, AppSettings::Flag::SearchBodies, on);
             !stored)
-            setup_.dialogs->showInfo(stored.error().text());
+            setup_.dialogs->showInfo(
+                failureText(setup_.language, "SetSaveErr", QStringLiteral("设置没有保存。"), stored.error()));
     });
     const AppPaths& paths = *setup_.paths;
     panel_->setBodies(std::make_shared<NoteBodies>(paths.dataDir(), library->archive().keyRing(), &cache_));
@@ -128,7 +130,9 @@ void SearchSide::keepCache(const QString& statusText) {
     } else if (statusText.isEmpty() && cache_.revision() != savedRevision_) {
         savedRevision_ = cache_.revision();
         if (Status saved = cacheFile_->save(cache_); !saved)
-            setup_.dialogs->showInfo(saved.error().text());
+            setup_.dialogs->showInfo(failureText(setup_.language, "SearchCacheErr",
+                                                 QStringLiteral("搜索用的正文缓存没有保存。"),
+                                                 saved.error()));
     }
 }
 

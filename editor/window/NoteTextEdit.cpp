@@ -1,5 +1,6 @@
 #include "editor/window/NoteTextEdit.h"
 
+#include "common/MessageText.h"
 #include "editor/BodyDocument.h"
 #include "editor/PictureKeys.h"
 #include "editor/TextFormats.h"
@@ -142,8 +143,8 @@ bool NoteTextEdit::textFits(const QString& text) {
     }
     const QLocale grouped(QLocale::English, QLocale::UnitedStates);
     Q_EMIT pasteNotice(
-        QStringLiteral("The clipboard holds %1 characters; at most %2 can be pasted at once, so "
-                       "nothing was pasted.")
+        messageText(language_, "PasteTooLong",
+                    QStringLiteral("剪贴板上有 %1 个字符；一次最多能粘贴 %2 个，所以没有粘贴。"))
             .arg(grouped.toString(text.size()), grouped.toString(kMaxPastedCharacters)));
     return false;
 }
@@ -153,7 +154,7 @@ bool NoteTextEdit::insertPastedImage(const QImage& image) {
     const QString name =
         picture.jpeg.isEmpty() ? QString() : BodyDocument::addPicture(*document(), pictures_, picture.jpeg);
     if (name.isEmpty()) {
-        Q_EMIT pasteNotice(QStringLiteral("The picture on the clipboard could not be pasted."));
+        Q_EMIT pasteNotice(messageText(language_, "PastePicErr", QStringLiteral("剪贴板上的图片无法粘贴。")));
         return false;
     }
     QTextImageFormat format = typingFormat().toImageFormat();
@@ -162,7 +163,8 @@ bool NoteTextEdit::insertPastedImage(const QImage& image) {
     format.setVerticalAlignment(QTextCharFormat::AlignBaseline);
     textCursor().insertImage(format);
     if (picture.scaled) {
-        Q_EMIT pasteNotice(QStringLiteral("The picture of %1 × %2 pixels was scaled down to %3 × %4 pixels.")
+        Q_EMIT pasteNotice(messageText(language_, "PastePicScaled",
+                                       QStringLiteral("%1 × %2 像素的图片已缩小为 %3 × %4 像素。"))
                                .arg(picture.originalSize.width())
                                .arg(picture.originalSize.height())
                                .arg(picture.size.width())
@@ -203,9 +205,10 @@ void NoteTextEdit::insertDroppedFiles(const QStringList& files) {
     for (const QString& file : files) {
         const Result<QStringList> inserted = insertDroppedFile(*this, file);
         if (!inserted) {
-            problems.append(inserted.error().text());
+            qWarning("%s", qPrintable(inserted.error().text()));
+            problems.append(messageText(language_, "DropErr", QStringLiteral("无法插入：%1")).arg(file));
         } else if (!inserted->isEmpty()) {
-            problems.append(QStringLiteral("%1 was inserted without: %2")
+            problems.append(messageText(language_, "DropPart", QStringLiteral("%1 插入时缺少：%2"))
                                 .arg(file, inserted->join(QStringLiteral("; "))));
         }
     }

@@ -2,6 +2,7 @@
 
 #include "common/Dialogs.h"
 #include "common/LanguageText.h"
+#include "common/MessageText.h"
 #include "editor/PictureKeys.h"
 #include "editor/window/EditorArea.h"
 #include "editor/window/Emoticons.h"
@@ -99,6 +100,10 @@ void PictureCommands::tell(const QString& message) const {
     }
 }
 
+void PictureCommands::tellFailure(const char* key, const QString& fallback, const Error& error) const {
+    tell(failureText(setup_.language, key, fallback, error));
+}
+
 void PictureCommands::follow(NoteEditorWindow* window) {
     // Every window's page is watched once, for the double-click that opens the viewer.
     if (window && !window->editor()->viewport()->property("zkPictureWatch").toBool()) {
@@ -114,7 +119,7 @@ void PictureCommands::insertPicture() {
 void PictureCommands::insertEmoticon() {
     const Status drawn = ensureEmoticons(setup_.emoticonDir);
     if (!drawn) {
-        tell(drawn.error().text());
+        tellFailure("EmoticonErr", QStringLiteral("表情图片没有准备好。"), drawn.error());
     }
     insertFrom(text("IImgXLFT"), setup_.emoticonDir);
 }
@@ -141,11 +146,13 @@ void PictureCommands::insertFiles(const QStringList& files, bool ownLines) {
     for (const QString& file : files) {
         const Status inserted = insertPictureFile(*window->editor(), file, ownLines);
         if (!inserted) {
-            problems.append(inserted.error().message);
+            qWarning("%s", qPrintable(inserted.error().text()));
+            problems.append(file);
         }
     }
     if (!problems.isEmpty()) {
-        tell(problems.join(QLatin1Char('\n')));
+        tell(messageText(setup_.language, "PicInsertErr", QStringLiteral("这些图片无法插入：")) +
+             QLatin1Char('\n') + problems.join(QLatin1Char('\n')));
     }
 }
 
@@ -232,14 +239,14 @@ void PictureCommands::saveCopy(const QByteArray& bytes) {
     }
     const Status saved = savePictureCopy(bytes, path);
     if (!saved) {
-        tell(saved.error().text());
+        tellFailure("PicSaveErr", QStringLiteral("图片没有保存。"), saved.error());
     }
 }
 
 void PictureCommands::useAsBackground(const QByteArray& bytes) {
     const Result<QString> stored = saveAsBackground(bytes, setup_.backgroundDir, setup_.now());
     if (!stored) {
-        tell(stored.error().text());
+        tellFailure("BkSaveErr", QStringLiteral("背景图片的选择没有保存。"), stored.error());
         return;
     }
     if (setup_.applyBackground) {
@@ -255,18 +262,18 @@ void PictureCommands::setWallpaper(const QByteArray& bytes, WallpaperStyle style
     }
     QApplication::restoreOverrideCursor();
     if (!done) {
-        tell(done.error().text());
+        tellFailure("WallpaperErr", QStringLiteral("墙纸没有设置。"), done.error());
     }
 }
 
 void PictureCommands::edit(NoteEditorWindow& window, int position, const QByteArray& bytes) {
     if (setup_.imageEditor.isEmpty()) {
-        tell(QStringLiteral("No image editor is installed to edit the picture in."));
+        tell(messageText(setup_.language, "NoImageEditor", QStringLiteral("没有安装可以编辑图片的程序。")));
         return;
     }
     const Result<EditedPicture> edited = editInImageEditor(bytes, setup_.imageEditor);
     if (!edited) {
-        tell(edited.error().text());
+        tellFailure("PicEditErr", QStringLiteral("图片没有编辑。"), edited.error());
         return;
     }
     if (!edited->changed || window.editor()->isReadOnly()) {
@@ -278,7 +285,7 @@ void PictureCommands::edit(NoteEditorWindow& window, int position, const QByteAr
     window.editor()->setTextCursor(cursor);
     const Status inserted = insertPictureBytes(*window.editor(), edited->bytes, window.caption(), false);
     if (!inserted) {
-        tell(inserted.error().text());
+        tellFailure("PicEditErr", QStringLiteral("图片没有编辑。"), inserted.error());
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Result.h"
 #include "editor/window/PictureViewer.h"
 #include "platform/Platform.h"
 
@@ -69,6 +70,8 @@ private:
     void setWallpaper(const QByteArray& bytes, WallpaperStyle style);
     void edit(NoteEditorWindow& window, int position, const QByteArray& bytes);
     void tell(const QString& text) const;
+    // A failure in the user's language, naming the file; the English detail goes to the log.
+    void tellFailure(const char* key, const QString& fallback, const Error& error) const;
     QString text(const char* key) const;
 
     PictureSetup setup_;
