@@ -53,7 +53,7 @@ QString UpdateSession::stateFile() const {
     return QDir(config_.updaterDir).filePath(QStringLiteral("ZelkorSystem/TesmarSoftUp.state"));
 }
 
-QString UpdateSession::text(const QString& key) const {
+QString UpdateSession::updaterText(const QString& key) const {
     return LanguageText(args_.languagePath(config_.updaterDir)).text(QStringLiteral("UP"), key);
 }
 
@@ -67,7 +67,7 @@ UpdateSession::Outcome UpdateSession::refuse(const char* key, const QString& fal
 }
 
 QString UpdateSession::failureHeadline(const char* key, const QString& fallback) const {
-    const QString found = text(QLatin1String(key));
+    const QString found = updaterText(QLatin1String(key));
     return found.isEmpty() ? fallback : found;
 }
 
@@ -192,7 +192,7 @@ UpdateSession::Outcome UpdateSession::install(const QString& packagePath, const 
     if (Status recorded = AcceptedVersion(stateFile()).accept(package->number()); !recorded)
         qWarning("%s", qPrintable(recorded.error().text()));
 
-    view_.setCaption(text(QStringLiteral("UpDon")));
+    view_.setCaption(updaterText(QStringLiteral("UpDon")));
     QCoreApplication::processEvents();
     view_.setUnpackProgress(100);
     view_.revealFile(args_.programPath);

@@ -45,7 +45,7 @@ public:
     QString waitingDir() const;
     QString stateFile() const;
     // The language text of section "UP".
-    QString text(const QString& key) const;
+    QString updaterText(const QString& key) const;
 
 private:
     Outcome online();

@@ -90,7 +90,7 @@ PictureCommands::PictureCommands(PictureSetup setup, QObject* parent)
     connect(setup_.area, &EditorArea::editorActivated, this, &PictureCommands::follow);
 }
 
-QString PictureCommands::text(const char* key) const {
+QString PictureCommands::caption(const char* key) const {
     return setup_.language ? setup_.language->text(QStringLiteral("CAP"), QLatin1String(key)) : QString();
 }
 
@@ -113,7 +113,7 @@ void PictureCommands::follow(NoteEditorWindow* window) {
 }
 
 void PictureCommands::insertPicture() {
-    insertFrom(text("IImg2KuT"), lastFolder_);
+    insertFrom(caption("IImg2KuT"), lastFolder_);
 }
 
 void PictureCommands::insertEmoticon() {
@@ -121,7 +121,7 @@ void PictureCommands::insertEmoticon() {
     if (!drawn) {
         tellFailure("EmoticonErr", QStringLiteral("表情图片没有准备好。"), drawn.error());
     }
-    insertFrom(text("IImgXLFT"), setup_.emoticonDir);
+    insertFrom(caption("IImgXLFT"), setup_.emoticonDir);
 }
 
 void PictureCommands::insertFrom(const QString& title, const QString& folder) {

@@ -72,7 +72,7 @@ private:
     void tell(const QString& text) const;
     // A failure in the user's language, naming the file; the English detail goes to the log.
     void tellFailure(const char* key, const QString& fallback, const Error& error) const;
-    QString text(const char* key) const;
+    QString caption(const char* key) const;
 
     PictureSetup setup_;
     QString lastFolder_;

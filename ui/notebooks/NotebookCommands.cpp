@@ -166,7 +166,8 @@ void NotebookCommands::reportRemoval(const Status& status) const {
     const Result<QList<NotebookEntry>> notebooks = setup_.library->archive().notebooks();
     if (notebooks && notebooks->size() < 2) {
         qWarning("%s", qPrintable(status.error().text()));
-        setup_.dialogs->showInfo(message("NbLast", QStringLiteral("这是资料库中唯一的笔记本，不能删除。")));
+        setup_.dialogs->showInfo(message("NbLast", QStringLiteral("“%1”是资料库中唯一的笔记本，不能删除。"))
+                                     .arg(setup_.openCaption()));
         return;
     }
     report(status, "NbDeleteErr", QStringLiteral("笔记本没有删除。"));
