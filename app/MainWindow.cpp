@@ -293,7 +293,7 @@ void MainWindow::createSides() {
     connect(this, &MainWindow::firstShown, looksSide, &LookSide::showFirstTime);
     connect(libraryCommands_, &LibraryCommands::notebookOpened, looksSide, &LookSide::showNotebookBackground);
 
-    connectCaptureCommands(actions_, *platform_, paths_.programDir(), *this);
+    connectCaptureCommands(actions_, *platform_, paths_.programDir(), *notices_, *this);
 
     DocumentSideSetup documents;
     documents.actions = &actions_;

@@ -161,6 +161,14 @@ bool NoteTextEdit::insertPastedImage(const QImage& image) {
     format.setObjectType(QTextFormat::ImageObject);
     format.setName(name);
     format.setVerticalAlignment(QTextCharFormat::AlignBaseline);
+    // A screen capture is wider than the page: it is shown at the page's width, its pixels kept whole.
+    const int page =
+        qRound(document()->textWidth() > 0 ? document()->textWidth() - 2 * document()->documentMargin()
+                                           : viewport()->width() - 2 * document()->documentMargin());
+    if (page > 0 && picture.size.width() > page) {
+        format.setWidth(page);
+        format.setHeight(qRound(double(picture.size.height()) * page / picture.size.width()));
+    }
     textCursor().insertImage(format);
     if (picture.scaled) {
         Q_EMIT pasteNotice(messageText(language_, "PastePicScaled",

@@ -5,6 +5,7 @@
 #include "common/MessageText.h"
 #include "editor/PictureKeys.h"
 #include "editor/window/EditorArea.h"
+#include "editor/window/EmoticonPicker.h"
 #include "editor/window/Emoticons.h"
 #include "editor/window/NoteEditorWindow.h"
 #include "editor/window/NoteTextEdit.h"
@@ -69,6 +70,17 @@ PictureCommands::PictureCommands(PictureSetup setup, QObject* parent)
             return QFileDialog::getOpenFileNames(QApplication::activeWindow(), title, folder, kPictureFilter);
         };
     }
+    if (!setup_.chooseEmoticons) {
+        setup_.chooseEmoticons = [this](const QString& title, const QString& folder) -> QStringList {
+            const LanguageText* language = setup_.language;
+            EmoticonPicker picker(
+                title, folder,
+                language ? language->text(QStringLiteral("CAP"), QStringLiteral("Ok")) : QString(),
+                language ? language->text(QStringLiteral("CAP"), QStringLiteral("Cancel")) : QString(),
+                QApplication::activeWindow());
+            return picker.exec() == QDialog::Accepted ? picker.chosenFiles() : QStringList();
+        };
+    }
     if (!setup_.chooseSaveFile) {
         setup_.chooseSaveFile = [](const QString& extension) -> QString {
             QFileDialog dialog(QApplication::activeWindow());
@@ -113,7 +125,7 @@ void PictureCommands::follow(NoteEditorWindow* window) {
 }
 
 void PictureCommands::insertPicture() {
-    insertFrom(caption("IImg2KuT"), lastFolder_);
+    insertFrom(caption("IImg2KuT"), lastFolder_, setup_.choosePictures);
 }
 
 void PictureCommands::insertEmoticon() {
@@ -121,15 +133,15 @@ void PictureCommands::insertEmoticon() {
     if (!drawn) {
         tellFailure("EmoticonErr", QStringLiteral("表情图片没有准备好。"), drawn.error());
     }
-    insertFrom(caption("IImgXLFT"), setup_.emoticonDir);
+    insertFrom(caption("IImgXLFT"), setup_.emoticonDir, setup_.chooseEmoticons);
 }
 
-void PictureCommands::insertFrom(const QString& title, const QString& folder) {
+void PictureCommands::insertFrom(const QString& title, const QString& folder, const PictureChooser& choose) {
     NoteEditorWindow* window = setup_.area->activeEditor();
     if (!window || window->editor()->isReadOnly()) {
         return;
     }
-    const QStringList files = setup_.choosePictures(title, folder);
+    const QStringList files = choose(title, folder);
     if (files.isEmpty()) {
         return;
     }
@@ -146,13 +158,11 @@ void PictureCommands::insertFiles(const QStringList& files, bool ownLines) {
     for (const QString& file : files) {
         const Status inserted = insertPictureFile(*window->editor(), file, ownLines);
         if (!inserted) {
-            qWarning("%s", qPrintable(inserted.error().text()));
-            problems.append(file);
+            problems.append(inserted.error().message);
         }
     }
     if (!problems.isEmpty()) {
-        tell(messageText(setup_.language, "PicInsertErr", QStringLiteral("这些图片无法插入：")) +
-             QLatin1Char('\n') + problems.join(QLatin1Char('\n')));
+        tell(problems.join(QLatin1Char('\n')));
     }
 }
 

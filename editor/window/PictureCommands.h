@@ -19,6 +19,9 @@ class NoteEditorWindow;
 
 // What the picture commands need from the main window. The callbacks that show dialogs can be replaced by
 // tests.
+// Asks for picture files to insert, starting in `folder`; empty when cancelled.
+using PictureChooser = std::function<QStringList(const QString& title, const QString& folder)>;
+
 struct PictureSetup {
     EditorArea* area = nullptr;
     const LanguageText* language = nullptr;
@@ -34,7 +37,9 @@ struct PictureSetup {
     std::function<void(const QString& picture)> applyBackground;
 
     // The open dialog for picture files: several files, starting in `folder`. Default: QFileDialog.
-    std::function<QStringList(const QString& title, const QString& folder)> choosePictures;
+    PictureChooser choosePictures;
+    // Picks emoticons from `folder`, shown as pictures; empty when cancelled. Default: EmoticonPicker.
+    PictureChooser chooseEmoticons;
     // The save dialog for a copy with `extension`; empty when cancelled. Default: QFileDialog.
     std::function<QString(const QString& extension)> chooseSaveFile;
     // Shows the viewer modally. Default: exec() maximised.
@@ -64,7 +69,7 @@ protected:
 
 private:
     void follow(NoteEditorWindow* window);
-    void insertFrom(const QString& title, const QString& folder);
+    void insertFrom(const QString& title, const QString& folder, const PictureChooser& choose);
     void saveCopy(const QByteArray& bytes);
     void useAsBackground(const QByteArray& bytes);
     void setWallpaper(const QByteArray& bytes, WallpaperStyle style);
