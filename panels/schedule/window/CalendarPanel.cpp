@@ -101,6 +101,12 @@ CalendarPanel::CalendarPanel(LunarCalendar calendar, QWidget* parent)
     showToday();
 }
 
+void CalendarPanel::setFestivals(const FestivalLists& festivals) {
+    festivals_ = &festivals;
+    if (shown_.isValid())
+        rebuild();
+}
+
 void CalendarPanel::setClock(Clock clock) {
     clock_ = std::move(clock);
     rebuild();
@@ -135,8 +141,7 @@ void CalendarPanel::followToday() {
 
 void CalendarPanel::rebuild() {
     markedToday_ = today();
-    grid_ =
-        MonthGrid::build(shown_.year(), shown_.month(), markedToday_, calendar_, FestivalLists::standard());
+    grid_ = MonthGrid::build(shown_.year(), shown_.month(), markedToday_, calendar_, *festivals_);
     update();
 }
 
