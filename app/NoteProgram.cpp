@@ -8,6 +8,7 @@
 #include "common/Dialogs.h"
 #include "common/LanguageText.h"
 #include "common/MessageText.h"
+#include "common/QtTranslations.h"
 #include "platform/Platform.h"
 #include "store/SaveLeftovers.h"
 #include "ui/WidgetDialogs.h"

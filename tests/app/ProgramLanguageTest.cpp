@@ -1,6 +1,7 @@
 #include "app/ProgramLanguage.h"
 
 #include "common/AppPaths.h"
+#include "common/QtTranslations.h"
 #include "tests/support/ProgramFolder.h"
 
 #include <QCoreApplication>
