@@ -83,6 +83,9 @@ void BundleExportDialog::browse() {
     if (path().isEmpty() || !QFileInfo(folder).isDir()) {
         folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     }
+    if (!QFileInfo(folder).isDir()) {
+        folder = QDir::homePath();
+    }
     QString name = path().isEmpty() ? proposedName_ : QFileInfo(path()).completeBaseName();
     name.replace(QRegularExpression(QStringLiteral(R"([\\/:*?"<>|\n\r\t])")), QStringLiteral(" "));
     QFileDialog dialog(this, windowTitle(), folder, filter);
