@@ -8,6 +8,7 @@
 #include "editor/window/NoteTextEdit.h"
 #include "panels/bookmarks/window/BookmarkCommands.h"
 #include "panels/bookmarks/window/BookmarkTreeView.h"
+#include "store/History.h"
 #include "store/LibraryWorkspace.h"
 #include "ui/tree/NoteTreeCommands.h"
 
@@ -65,6 +66,20 @@ BookmarkSide::BookmarkSide(BookmarkSideSetup setup, QObject* parent)
     connect(reload, &QAction::triggered, commands_.get(), [this]() -> void { commands_->reloadBookmarks(); });
     reload->setEnabled(true);
     connect(commands_.get(), &BookmarkCommands::noticeShown, setup.hints, &QLabel::setText);
+    // The history shows a renamed note under its new caption.
+    connect(&library_.notes().tree(), &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& first, const QModelIndex& last, const QList<int>& roles) -> void {
+                if (first.column() != 0 || !roles.contains(Qt::DisplayRole))
+                    return;
+                const NoteTreeModel& notes = library_.notes().tree();
+                for (int row = first.row(); row <= last.row(); ++row) {
+                    const NodeRecord& note = notes.record(first.siblingAtRow(row));
+                    if (const Status followed = followRenamedNote(
+                            library_.bookmarks(), library_.openNotebookId(), note.id, note.caption);
+                        !followed)
+                        qWarning("%s", qPrintable(followed.error().text()));
+                }
+            });
 }
 
 BookmarkSide::~BookmarkSide() = default;

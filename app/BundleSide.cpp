@@ -2,10 +2,13 @@
 
 #include "app/ActionNames.h"
 #include "app/ActionSet.h"
+#include "app/NewNotesShown.h"
 #include "app/StatusArea.h"
+#include "app/StatusNotices.h"
 #include "common/AppPaths.h"
 #include "common/Dialogs.h"
 #include "common/LanguageText.h"
+#include "common/MessageText.h"
 #include "editor/window/BundleExportDialog.h"
 #include "store/BundleImport.h"
 #include "store/BundleReader.h"
@@ -86,9 +89,8 @@ bool BundleSide::confirmUnguarded() const {
     QString question = setup_.language->text(QStringLiteral("Mess"), QStringLiteral("ExportNoPassword"));
     if (question.isEmpty()) {
         question =
-            QStringLiteral("The backup file gets no password. Its notes are then encrypted only with a "
-                           "key that every copy of the program holds: anyone with the program can read "
-                           "them. Export without a password?");
+            QStringLiteral("备份文件没有密码。其中的笔记只用每份程序都有的密钥加密：有这个程序的人都能读。"
+                           "仍然不设密码导出吗？");
     }
     return setup_.dialogs->askYesNo(question);
 }
@@ -103,6 +105,9 @@ void BundleSide::exportBundle(const QAction& source) {
         captionOf(source), language.text(QStringLiteral("CAP"), QStringLiteral("DCFW1")),
         language.text(QStringLiteral("CAP"), QStringLiteral("DCFW2")), setup_.dialogParent);
     applyLanguage(&dialog, setup_.languagePath);
+    if (const QModelIndex first = view->firstSelected(); first.isValid()) {
+        dialog.setProposedName(setup_.library->notes().tree().record(first).caption);
+    }
     const bool accepted = answer_ ? answer_(dialog) : dialog.exec() == QDialog::Accepted;
     if (!accepted || dialog.path().isEmpty()) {
         return;
@@ -130,9 +135,12 @@ void BundleSide::exportBundle(const QAction& source) {
     }();
     busy_ = false;
     if (!written) {
-        setup_.dialogs->showInfo(written.error().text());
+        setup_.dialogs->showInfo(
+            failureText(setup_.language, "ExportErr", QStringLiteral("备份文件没有写成。"), written.error()));
         return;
     }
+    StatusNotices(setup_.status->hints, setup_.language)
+        .announce(message("ExportDone", u"已导出 %1 篇笔记到 %2").arg(written->notes).arg(dialog.path()));
     if (!written->warnings.isEmpty()) {
         QStringList texts;
         for (const Error& warning : written->warnings) {
@@ -142,10 +150,18 @@ void BundleSide::exportBundle(const QAction& source) {
     }
 }
 
+void BundleSide::showImported(const QStringList& noteIds) {
+    if (noteIds.isEmpty()) {
+        return;
+    }
+    showNewNotes(*setup_.notesView, noteIds);
+    StatusNotices(setup_.status->hints, setup_.language)
+        .announce(message("ImportDone", u"已导入 %1 篇笔记").arg(noteIds.size()));
+}
+
 Status BundleSide::importBundle(const QString& path) {
     if (busy_) {
-        return Status::fail(
-            QStringLiteral("Another bundle is being written or read; try again when it is done."), path);
+        return Status::fail(message("BundleBusy", u"另一个备份文件正在写入或读取；请等它完成后再试。"), path);
     }
     Result<BundleReader> bundle = BundleReader::open(path, scrambler());
     if (!bundle) {
@@ -180,10 +196,10 @@ Status BundleSide::importBundle(const QString& path) {
     }
     if (!report->withoutBody.isEmpty()) {
         setup_.dialogs->showInfo(
-            QStringLiteral(
-                "These notes were imported without a body: the bundle holds no note file for them.\n") +
-            report->withoutBody.join(QLatin1Char('\n')));
+            message("ImportNoBody", u"这些笔记导入时没有正文：备份文件中没有它们的笔记文件。") +
+            QLatin1Char('\n') + report->withoutBody.join(QLatin1Char('\n')));
     }
+    showImported(report->newIds);
     return {};
 }
 

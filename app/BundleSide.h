@@ -3,6 +3,7 @@
 #include "base/Result.h"
 
 #include <QObject>
+#include <QStringList>
 #include <functional>
 
 class QAction;
@@ -64,6 +65,8 @@ private:
     // after the user agreed that anyone with the program can read it.
     bool confirmUnguarded() const;
     void showProgress(int value, int maximum, const QString& status);
+    // The notes just imported selected in their opened branch, and how many they are in the status bar.
+    void showImported(const QStringList& noteIds);
 
     BundleSideSetup setup_;
     std::function<bool(BundleExportDialog&)> answer_;

@@ -2,11 +2,14 @@
 
 #include "app/ActionNames.h"
 #include "app/ActionSet.h"
+#include "app/NewNotesShown.h"
 #include "app/StatusArea.h"
+#include "app/StatusNotices.h"
 #include "app/TextSlots.h"
 #include "common/AppPaths.h"
 #include "common/Dialogs.h"
 #include "common/LanguageText.h"
+#include "common/MessageText.h"
 #include "editor/NoteFile.h"
 #include "editor/documents/DocumentConverters.h"
 #include "editor/documents/ImportDocuments.h"
@@ -113,15 +116,32 @@ void DocumentSide::showProgress(int value, int maximum, const QString& status) {
     panel->setAlignment(maximum > 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
 }
 
+void DocumentSide::showImported(NoteTreeView& view, const QList<ImportedFile>& files) {
+    QStringList noteIds;
+    for (const ImportedFile& file : files) {
+        if (!file.noteId.isEmpty()) {
+            noteIds.append(file.noteId);
+        }
+    }
+    if (noteIds.isEmpty()) {
+        return;
+    }
+    showNewNotes(view, noteIds);
+    StatusNotices(setup_.status->hints, setup_.language)
+        .announce(messageText(setup_.language, "ImportDone", QStringLiteral("已导入 %1 篇笔记"))
+                      .arg(noteIds.size()));
+}
+
 void DocumentSide::importDocuments() {
     NoteTreeView* view = setup_.trees->currentTree(false);
     if (!view) {
         return;
     }
     const int kind = view == setup_.notesView ? 1 : 2;
-    commands_->importDocuments(captionOf((*setup_.actions)[actions::BJImport]),
-                               setup_.language->text(QStringLiteral("CAP"), QStringLiteral("BBG")),
-                               stepsFor(kind, *view));
+    showImported(
+        *view, commands_->importDocuments(captionOf((*setup_.actions)[actions::BJImport]),
+                                          setup_.language->text(QStringLiteral("CAP"), QStringLiteral("BBG")),
+                                          stepsFor(kind, *view)));
 }
 
 void DocumentSide::saveNoteAsDocument() {
@@ -149,14 +169,14 @@ void DocumentSide::takeInDropped(const QStringList& files) {
         return;
     }
     const int kind = view == setup_.notesView ? 1 : 2;
-    commands_->takeIn(taken, stepsFor(kind, *view));
+    showImported(*view, commands_->takeIn(taken, stepsFor(kind, *view)));
 }
 
 void DocumentSide::takeInHandedOver(const QString& path) {
     if (!QFileInfo(path).isFile()) {
         return;
     }
-    commands_->takeIn({path}, stepsFor(1, *setup_.notesView));
+    showImported(*setup_.notesView, commands_->takeIn({path}, stepsFor(1, *setup_.notesView)));
 }
 
 } // namespace zk

@@ -23,6 +23,7 @@ class NoteTreeCommands;
 class NoteTreeView;
 class TextSlots;
 struct ImportSteps;
+struct ImportedFile;
 struct StatusArea;
 
 // What documents are taken in by and saved from. Every pointer must outlive the side.
@@ -68,6 +69,8 @@ private:
     // The steps that add notes of `kind` (1 notes, 2 diary) under the selection of `view`.
     ImportSteps stepsFor(int kind, NoteTreeView& view);
     void showProgress(int value, int maximum, const QString& status);
+    // The notes made from `files` selected in their opened branch of `view`, and how many in the status bar.
+    void showImported(NoteTreeView& view, const QList<ImportedFile>& files);
 
     DocumentSideSetup setup_;
     std::unique_ptr<FileDialogs> ownFiles_;

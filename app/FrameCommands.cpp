@@ -8,6 +8,7 @@
 #include "common/AppSettings.h"
 #include "common/Dialogs.h"
 #include "common/LanguageText.h"
+#include "common/MessageText.h"
 #include "common/ShellOpening.h"
 #include "platform/Platform.h"
 
@@ -50,7 +51,8 @@ void FrameCommands::connectToggle(ActionName name, void (FrameCommands::*handler
 
 void FrameCommands::report(const Status& status) {
     if (!status.ok())
-        setup_.hints->setText(status.error().text());
+        setup_.hints->setText(
+            failureText(setup_.language, "SetSaveErr", QStringLiteral("设置没有保存。"), status.error()));
 }
 
 void FrameCommands::openWithShell(const QString& file) {

@@ -16,16 +16,16 @@ namespace zk {
 
 void applyMainWindowTexts(const ToolBarControls& toolBar, const TextSlots& textSlots,
                           const StatusArea& status, const ClientArea& client, const LanguageText& language) {
-    const auto cap = [&language](const char* key) {
+    const auto caption = [&language](const char* key) {
         return language.text(QStringLiteral("CAP"), QLatin1String(key));
     };
-    toolBar.fontBox->setToolTip(cap("SelFont"));
-    toolBar.sizeBox->setToolTip(cap("SelFontSize"));
-    toolBar.textColor->setToolTip(cap("SelFontColor"));
-    toolBar.textColor->setCaption(cap("SelFontColorCap"));
-    toolBar.backColor->setToolTip(cap("SelFontBkColor"));
-    toolBar.backColor->setCaption(cap("SelFontBkColorCap"));
-    textSlots.setText(TextSlot::SearchName, cap("SSmz"));
+    toolBar.fontBox->setToolTip(caption("SelFont"));
+    toolBar.sizeBox->setToolTip(caption("SelFontSize"));
+    toolBar.textColor->setToolTip(caption("SelFontColor"));
+    toolBar.textColor->setCaption(caption("SelFontColorCap"));
+    toolBar.backColor->setToolTip(caption("SelFontBkColor"));
+    toolBar.backColor->setCaption(caption("SelFontBkColorCap"));
+    textSlots.setText(TextSlot::SearchName, caption("SSmz"));
 
     status.greeting->setText(language.text(QStringLiteral("Mess"), QStringLiteral("Styc")));
 

@@ -5,6 +5,7 @@
 #include "app/SidePanel.h"
 #include "common/Dialogs.h"
 #include "common/LanguageText.h"
+#include "common/MessageText.h"
 #include "common/SettingsHistory.h"
 #include "store/LibraryPassword.h"
 #include "store/LibraryWorkspace.h"
@@ -64,10 +65,14 @@ LibraryCommands::Start LibraryCommands::startLibrary() {
     (*setup_.actions)[actions::setPS]->setChecked(passwordSet);
     // Only now, after the password: a start that was refused writes nothing.
     if (Status guarded = setup_.histories->keepInFile(!passwordSet); !guarded)
-        startNotices_.append(guarded.error());
+        startNotices_.append(Error{
+            failureText(setup_.language, "SetSaveErr", QStringLiteral("设置没有保存。"), guarded.error()),
+            {}});
     if (tabs_.count() > 0) {
         if (Status opened = openNotebook(); !opened)
-            startNotices_.append(opened.error());
+            startNotices_.append(Error{
+                failureText(setup_.language, "NbOpenErr", QStringLiteral("笔记本无法打开。"), opened.error()),
+                {}});
     }
     return Start::Opened;
 }
@@ -130,11 +135,11 @@ QString LibraryCommands::notebookCaption() const {
 }
 
 void LibraryCommands::refreshLibrary() {
-    report(refreshNotebookTabs());
+    report(refreshNotebookTabs(), "NbOpenErr", QStringLiteral("笔记本无法打开。"));
 }
 
 void LibraryCommands::openChosenNotebook() {
-    report(openNotebook());
+    report(openNotebook(), "NbOpenErr", QStringLiteral("笔记本无法打开。"));
 }
 
 void LibraryCommands::changeLibraryPassword() {
@@ -143,14 +148,14 @@ void LibraryCommands::changeLibraryPassword() {
                                    rekeyProgress());
     const Result<LibraryPassword::Change> change = password.changePassword();
     if (!change)
-        report(change.status());
+        report(change.status(), "psChangeErr", QStringLiteral("密码没有更改。"));
     if (!password.notesLeftUnsealed().isEmpty())
-        report(unsealedNotice(password.notesLeftUnsealed()));
+        setup_.dialogs->showInfo(unsealedNotice(password.notesLeftUnsealed()).text());
     // Clicking toggled the check already; it must show whether a password is set now, whatever happened.
     const Result<bool> isSet = password.isSet();
     command->setChecked(isSet.ok() ? isSet.value() : !command->isChecked());
     if (isSet)
-        report(setup_.histories->keepInFile(!isSet.value()));
+        report(setup_.histories->keepInFile(!isSet.value()), "SetSaveErr", QStringLiteral("设置没有保存。"));
 }
 
 RekeyProgress LibraryCommands::rekeyProgress() const {
@@ -179,17 +184,18 @@ Error LibraryCommands::unsealedNotice(const QList<Error>& left) const {
     constexpr qsizetype kNamed = 5;
     QString text =
         setup_.language->text(QStringLiteral("Mess"), QStringLiteral("psRekeyLeft")).arg(left.size());
+    for (const Error& problem : left)
+        qWarning("%s", qPrintable(problem.text()));
     for (qsizetype i = 0; i < left.size() && i < kNamed; ++i)
-        text += QLatin1Char('\n') + QFileInfo(left.at(i).path).fileName() + QStringLiteral(": ") +
-                left.at(i).message;
+        text += QLatin1Char('\n') + QFileInfo(left.at(i).path).fileName();
     if (left.size() > kNamed)
         text += QStringLiteral("\n…");
     return Error{text, setup_.library->archive().paths().dataDir()};
 }
 
-void LibraryCommands::report(const Status& status) const {
+void LibraryCommands::report(const Status& status, const char* key, const QString& fallback) const {
     if (!status)
-        setup_.dialogs->showInfo(status.error().text());
+        setup_.dialogs->showInfo(failureText(setup_.language, key, fallback, status.error()));
 }
 
 } // namespace zk

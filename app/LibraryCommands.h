@@ -77,7 +77,8 @@ Q_SIGNALS:
 
 private:
     Status fillNotebookList(const QString& selectCaption = {});
-    void report(const Status& status) const;
+    // A failure in the user's language (`fallback` in Simplified Chinese), naming the file.
+    void report(const Status& status, const char* key, const QString& fallback) const;
     // A progress dialog for a re-key, shown over the main window while the notes are encrypted anew.
     RekeyProgress rekeyProgress() const;
     // The notice naming the note files a re-key had to leave under their previous key.

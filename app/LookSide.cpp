@@ -78,6 +78,7 @@ LookSide::LookSide(LookSideSetup setup, QObject* parent) : QObject(parent), dial
     backgrounds.diaryView = setup.notePages->diaryView;
     backgrounds.settings = &settingsFile;
     backgrounds.dialogs = &dialogs_;
+    backgrounds.language = setup.language;
     backgrounds_ = std::make_unique<BackgroundCommands>(std::move(backgrounds));
 
     connectLookMenu(*setup.actions);

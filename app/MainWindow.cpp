@@ -30,6 +30,7 @@
 #include "app/WindowStacking.h"
 #include "common/AppSettings.h"
 #include "common/LanguageText.h"
+#include "common/MessageText.h"
 #include "common/PumpMessages.h"
 #include "editor/window/EditorArea.h"
 #include "panels/bookmarks/window/BookmarkTreeView.h"
@@ -197,7 +198,7 @@ void MainWindow::createSides() {
         [this]() -> QString { return windowTitle(); }, this);
     connect(this, &MainWindow::updateCheckDue, updates, &UpdateSide::runWeeklyCheck);
     connect(this, &MainWindow::filesDropped, updates, &UpdateSide::takeDroppedPackage);
-    new SpeechSide(actions_, editorArea, *platform_, paths_.programDir(), *dialogs_, this);
+    new SpeechSide(actions_, editorArea, *platform_, paths_.programDir(), *dialogs_, language_, this);
 
     BundleSideSetup bundle;
     bundle.actions = &actions_;
@@ -220,9 +221,6 @@ void MainWindow::createSides() {
     printing.settings = &settings_;
     printing.dialogs = dialogs_;
     printing.language = &language_;
-    printing.jobTitle = [this]() -> QString {
-        return windowTitle();
-    };
     new PrintSide(std::move(printing), this);
 
     PictureSideSetup picture;
@@ -297,7 +295,7 @@ void MainWindow::createSides() {
     connect(this, &MainWindow::firstShown, looksSide, &LookSide::showFirstTime);
     connect(libraryCommands_, &LibraryCommands::notebookOpened, looksSide, &LookSide::showNotebookBackground);
 
-    connectCaptureCommands(actions_, *platform_, paths_.programDir(), *this);
+    connectCaptureCommands(actions_, *platform_, paths_.programDir(), *notices_, *this);
 
     DocumentSideSetup documents;
     documents.actions = &actions_;
@@ -402,7 +400,8 @@ void MainWindow::welcomeAtFirstStart(const AppSettings& settings) {
         return;
     const Result<QString> id = addWelcomeNote(*library_, paths_, welcomeText(*notices_));
     if (!id) {
-        notices_->show(id.error().text());
+        notices_->show(
+            failureText(&language_, "WelcomeErr", QStringLiteral("欢迎笔记没有写成。"), id.error()));
         return;
     }
     client_.pages->setCurrentWidget(client_.notesPage);
@@ -491,7 +490,8 @@ void MainWindow::loadSideStores() {
         return;
     QList<Error> problems = libraryCommands_->startNotices();
     if (const Status diary = library_->openDiary(); !diary)
-        problems.append(diary.error());
+        problems.append(Error{
+            failureText(&language_, "DiaryOpenErr", QStringLiteral("日记无法打开。"), diary.error()), {}});
     if (const QString bookmarks = bookmarkSide_->loadAtStart(); !bookmarks.isEmpty())
         problems.append(Error{bookmarks, {}});
     treeCommands_->goForward();

@@ -63,6 +63,7 @@ public:
     const StatusArea& statusArea() const { return status_; }
     const ClientArea& clientArea() const { return client_; }
     Dialogs& dialogs() const { return *dialogs_; }
+    const LanguageText& language() const { return language_; }
 
     // How the library start of construction ended; the window is only shown when it is Opened.
     LibraryCommands::Start libraryStart() const { return libraryStart_; }

@@ -7,6 +7,8 @@
 #include "common/AppPaths.h"
 #include "common/Dialogs.h"
 #include "common/LanguageText.h"
+#include "common/MessageText.h"
+#include "common/QtTranslations.h"
 #include "common/SettingsFile.h"
 #include "platform/Platform.h"
 #include "store/NoteTrash.h"
@@ -31,9 +33,8 @@ constexpr int kLibraryPatienceMs = 5000;
 QString libraryBusyText(const LanguageText& language, const LibraryLock& lock) {
     QString text = language.text(QStringLiteral("Mess"), QStringLiteral("LibraryBusy"));
     if (text.isEmpty())
-        text =
-            QStringLiteral("This library is being changed by another program. It can be open in one program "
-                           "at a time: close the other one and start again.");
+        text = QStringLiteral(
+            "这个资料库正被另一个程序修改。它同一时间只能在一个程序中打开：请关闭另一个程序后再启动。");
     return text + QStringLiteral("\n\n") + lock.dataDir() + QLatin1Char('\n') + lock.holder().describe();
 }
 
@@ -73,7 +74,8 @@ bool NoteProgram::start(const QStringList& arguments) {
     case LibraryCommands::Start::WrongPassword:
         return endStart(1);
     case LibraryCommands::Start::Failed:
-        window_->dialogs().showInfo(window_->libraryError().text());
+        window_->dialogs().showInfo(failureText(&window_->language(), "LibraryLockErr",
+                                                QStringLiteral("资料库无法打开。"), window_->libraryError()));
         return endStart(1);
     }
     window_->prepareStart();
@@ -113,8 +115,10 @@ bool NoteProgram::takeLibrary(const AppPaths& paths, const QString& languagePath
     std::unique_ptr<Dialogs> ownDialogs =
         dialogs_ ? nullptr : std::make_unique<WidgetDialogs>(languagePath, nullptr);
     Dialogs& dialogs = dialogs_ ? *dialogs_ : *ownDialogs;
-    dialogs.showInfo(taken ? libraryBusyText(LanguageText(languagePath), *libraryLock_)
-                           : taken.error().text());
+    const LanguageText language(languagePath);
+    dialogs.showInfo(
+        taken ? libraryBusyText(language, *libraryLock_)
+              : failureText(&language, "LibraryLockErr", QStringLiteral("资料库无法打开。"), taken.error()));
     return false;
 }
 

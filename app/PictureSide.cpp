@@ -6,6 +6,7 @@
 #include "common/AppPaths.h"
 #include "common/AppSettings.h"
 #include "common/Dialogs.h"
+#include "common/MessageText.h"
 #include "editor/window/PictureCommands.h"
 #include "editor/window/SavePicture.h"
 #include "store/LibraryWorkspace.h"
@@ -44,7 +45,8 @@ PictureSide::PictureSide(PictureSideSetup setup, QObject* parent) : QObject(pare
         const Status stored = diary ? AppSettings::writeTreeBackground(settings, picture)
                                     : AppSettings::writeNoteBackground(settings, keptFor, picture);
         if (!stored) {
-            setup.dialogs->showInfo(stored.error().text());
+            setup.dialogs->showInfo(failureText(setup.language, "BkSaveErr",
+                                                QStringLiteral("背景图片的选择没有保存。"), stored.error()));
         }
         Q_EMIT backgroundChosen(diary, picture);
     };

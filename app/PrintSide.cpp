@@ -5,6 +5,7 @@
 #include "app/MainWindowState.h"
 #include "common/AppSettings.h"
 #include "common/Dialogs.h"
+#include "common/MessageText.h"
 #include "editor/window/PrintingCommands.h"
 
 #include <QAction>
@@ -14,7 +15,7 @@ namespace zk {
 
 PrintSide::PrintSide(PrintSideSetup setup, QObject* parent) : QObject(parent) {
     Q_ASSERT(setup.actions && setup.editors && setup.sizeBox && setup.state && setup.settings &&
-             setup.dialogs && setup.language && setup.jobTitle);
+             setup.dialogs && setup.language);
     PrintingSetup printing;
     printing.area = setup.editors;
     const ActionSet& actionSet = *setup.actions;
@@ -23,7 +24,6 @@ PrintSide::PrintSide(PrintSideSetup setup, QObject* parent) : QObject(parent) {
                         .printPreview = actionSet[actions::IPRINTPREVIEW]};
     printing.language = setup.language;
     printing.dialogs = setup.dialogs;
-    printing.jobTitle = std::move(setup.jobTitle);
     printing.fontSizes = [box = setup.sizeBox]() -> QStringList {
         QStringList sizes;
         for (int i = 0; i < box->count(); ++i) {
@@ -34,8 +34,8 @@ PrintSide::PrintSide(PrintSideSetup setup, QObject* parent) : QObject(parent) {
     printing.printDefaults = [&state = *setup.state]() -> PrintOptions {
         return PrintOptions{QMarginsF(state.printMargins), state.printBackground};
     };
-    printing.storePrintDefaults = [&state = *setup.state, &file = *setup.settings,
-                                   &dialogs = *setup.dialogs](const PrintOptions& options) -> void {
+    printing.storePrintDefaults = [&state = *setup.state, &file = *setup.settings, &dialogs = *setup.dialogs,
+                                   language = setup.language](const PrintOptions& options) -> void {
         state.printMargins = options.margins.toMargins();
         state.printBackground = options.background;
         using N = AppSettings::Number;
@@ -46,7 +46,8 @@ PrintSide::PrintSide(PrintSideSetup setup, QObject* parent) : QObject(parent) {
               AppSettings::writeNumber(file, N::PrintMarginBottom, state.printMargins.bottom()),
               AppSettings::writeNumber(file, N::PrintBackground, state.printBackground ? 1 : 0)}) {
             if (!written) {
-                dialogs.showInfo(written.error().text());
+                dialogs.showInfo(
+                    failureText(language, "SetSaveErr", QStringLiteral("设置没有保存。"), written.error()));
                 return;
             }
         }
@@ -59,8 +60,8 @@ PrintSide::PrintSide(PrintSideSetup setup, QObject* parent) : QObject(parent) {
         settings.defaultFontSize = state.defaultFontSize;
         return settings;
     };
-    printing.storeTextDefaults = [&state = *setup.state, &file = *setup.settings,
-                                  &dialogs = *setup.dialogs](const EditorSettings& settings) -> void {
+    printing.storeTextDefaults = [&state = *setup.state, &file = *setup.settings, &dialogs = *setup.dialogs,
+                                  language = setup.language](const EditorSettings& settings) -> void {
         if (settings.defaultFont != state.defaultFont) {
             state.defaultFontInstalled = true;
         }
@@ -78,7 +79,8 @@ PrintSide::PrintSide(PrintSideSetup setup, QObject* parent) : QObject(parent) {
               AppSettings::writeNumber(file, N::EditorMarginTop, state.textMargins.top()),
               AppSettings::writeNumber(file, N::EditorMarginBottom, state.textMargins.bottom())}) {
             if (!written) {
-                dialogs.showInfo(written.error().text());
+                dialogs.showInfo(
+                    failureText(language, "SetSaveErr", QStringLiteral("设置没有保存。"), written.error()));
                 return;
             }
         }

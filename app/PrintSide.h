@@ -25,8 +25,6 @@ struct PrintSideSetup {
     const SettingsFile* settings = nullptr;
     Dialogs* dialogs = nullptr;
     const LanguageText* language = nullptr;
-    // The title of a print job: the main window's caption.
-    std::function<QString()> jobTitle;
 };
 
 // Page set-up, printing and the print preview as the main window holds them: the commands IPAGESETUP,

@@ -2,10 +2,7 @@
 
 #include "common/AppPaths.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
-#include <QLibraryInfo>
-#include <QTranslator>
 
 namespace zk {
 
@@ -18,19 +15,6 @@ ProgramLanguage chooseProgramLanguage(const AppPaths& paths, LanguageFile langua
     if (!QFileInfo::exists(paths.programDir() + chosen.readmeName))
         chosen.readmeName = QStringLiteral("Readme GB.txt");
     return chosen;
-}
-
-bool installQtTranslations(LanguageFile language) {
-    if (language == LanguageFile::English)
-        return false;
-    auto* translator = new QTranslator(QCoreApplication::instance());
-    const QString name = language == LanguageFile::Simplified ? QStringLiteral("qtbase_zh_CN")
-                                                              : QStringLiteral("qtbase_zh_TW");
-    if (!translator->load(name, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        delete translator;
-        return false;
-    }
-    return QCoreApplication::installTranslator(translator);
 }
 
 } // namespace zk

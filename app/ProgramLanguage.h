@@ -19,8 +19,4 @@ struct ProgramLanguage {
 // installation. A language without a read-me of its own gets the Simplified Chinese one.
 ProgramLanguage chooseProgramLanguage(const AppPaths& paths, LanguageFile language);
 
-// Qt's own texts (the Yes / No / Cancel buttons of questions, the file dialogs) in the user's Chinese.
-// Returns false when Qt's translations are not installed, which leaves those texts in English.
-bool installQtTranslations(LanguageFile language);
-
 } // namespace zk

@@ -32,6 +32,8 @@ ScheduleSide::ScheduleSide(const ClientArea& client, const QString& tablePath, c
         tableProblem_ = table.error();
     calendar_ = new CalendarPanel(table ? std::move(table).value() : LunarCalendar(), client.panelMain);
     calendar_->setLocale(calendarLocale(languagePath));
+    if (languagePath.endsWith(QLatin1String("_EN.SEK"), Qt::CaseInsensitive))
+        calendar_->setFestivals(FestivalLists::english());
     page_ = new SchedulePage(*client.pages, *client.splitter, *client.panelMain, *client.mdiArea, *calendar_,
                              this);
     connect(client.pages, &QTabWidget::currentChanged, this, &ScheduleSide::followSidePage);

@@ -5,6 +5,7 @@
 #include "common/AppSettings.h"
 #include "common/Dialogs.h"
 #include "common/LanguageText.h"
+#include "common/MessageText.h"
 #include "editor/window/EditorArea.h"
 #include "editor/window/NoteEditorWindow.h"
 #include "editor/window/NoteTextEdit.h"
@@ -53,7 +54,8 @@ SearchSide::SearchSide(SearchSideSetup setup, QObject* parent) : QObject(parent)
     connect(panel_->bodyCheck(), &QCheckBox::toggled, this, [this, settings](bool on) -> void {
         if (const Status stored = AppSettings::writeFlag(*settings, AppSettings::Flag::SearchBodies, on);
             !stored)
-            setup_.dialogs->showInfo(stored.error().text());
+            setup_.dialogs->showInfo(
+                failureText(setup_.language, "SetSaveErr", QStringLiteral("设置没有保存。"), stored.error()));
     });
     const AppPaths& paths = *setup_.paths;
     index_ = std::make_unique<SearchIndex>(paths.dataDir(), library->archive().dataKeys());

@@ -12,8 +12,10 @@
 namespace zk {
 
 SpeechSide::SpeechSide(const ActionSet& actionSet, const EditorArea& editors, Platform& platform,
-                       const QString& programDir, Dialogs& dialogs, QObject* parent)
-    : QObject(parent), editors_(editors), dialogs_(dialogs), handoff_(platform, programDir) {
+                       const QString& programDir, Dialogs& dialogs, const LanguageText& language,
+                       QObject* parent)
+    : QObject(parent), editors_(editors), dialogs_(dialogs), language_(language),
+      handoff_(platform, programDir) {
     const struct {
         ActionName action;
         SpeechHandoff::Command command;
@@ -36,7 +38,7 @@ void SpeechSide::readAloud(SpeechHandoff::Command command) {
     text.replace(QChar::LineSeparator, QLatin1Char('\n'));
     text.remove(QChar::ObjectReplacementCharacter); // pictures
     const SpeechHandoff::Outcome outcome = handoff_.send(command, text);
-    const QString problem = handoff_.describe(outcome);
+    const QString problem = handoff_.describe(outcome, &language_);
     if (!problem.isEmpty())
         dialogs_.showInfo(problem);
 }

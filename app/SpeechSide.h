@@ -8,6 +8,7 @@ namespace zk {
 
 class ActionSet;
 class Dialogs;
+class LanguageText;
 class EditorArea;
 
 // The read-aloud and pinyin commands of the main window (BJSpeech, BJShowPY): the selected text of the
@@ -17,7 +18,7 @@ class SpeechSide : public QObject {
 
 public:
     SpeechSide(const ActionSet& actionSet, const EditorArea& editors, Platform& platform,
-               const QString& programDir, Dialogs& dialogs, QObject* parent);
+               const QString& programDir, Dialogs& dialogs, const LanguageText& language, QObject* parent);
 
     SpeechHandoff& handoff() { return handoff_; }
 
@@ -29,6 +30,7 @@ public:
 private:
     const EditorArea& editors_;
     Dialogs& dialogs_;
+    const LanguageText& language_;
     SpeechHandoff handoff_;
 };
 

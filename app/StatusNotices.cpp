@@ -3,6 +3,7 @@
 #include "common/LanguageText.h"
 
 #include <QLabel>
+#include <QToolTip>
 
 namespace zk {
 
@@ -14,6 +15,14 @@ StatusNotices::StatusNotices(QLabel* hints, const LanguageText* language)
 QString StatusNotices::text(const char* key, const QString& fallback) const {
     const QString found = language_->text(QStringLiteral("Mess"), QLatin1String(key));
     return found.isEmpty() ? fallback : found;
+}
+
+void StatusNotices::announce(const QString& message) const {
+    show(message);
+    if (hints_->isVisible()) {
+        constexpr int shownMs = 6000;
+        QToolTip::showText(hints_->mapToGlobal(QPoint(0, 0)), message, hints_, {}, shownMs);
+    }
 }
 
 void StatusNotices::show(const QString& message) const {

@@ -19,6 +19,9 @@ public:
     QString text(const char* key, const QString& fallback) const;
     void show(const QString& message) const;
     void show(const char* key, const QString& fallback) const { show(text(key, fallback)); }
+    // For the end of work the user waited for: the message in the hint panel and, for a few seconds, in a
+    // bubble over it, so it is seen without a click.
+    void announce(const QString& message) const;
 
 private:
     QLabel* hints_;

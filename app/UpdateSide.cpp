@@ -4,6 +4,7 @@
 #include "app/ActionSet.h"
 #include "app/ProgramVersion.h"
 #include "common/Dialogs.h"
+#include "common/MessageText.h"
 #include "updater/UpdateLauncher.h"
 
 #include <QAction>
@@ -15,7 +16,8 @@ namespace zk {
 UpdateSide::UpdateSide(const ActionSet& actionSet, const QString& languagePath, Platform& platform,
                        const SettingsFile& settings, Dialogs& dialogs, std::function<QString()> windowTitle,
                        QObject* parent)
-    : QObject(parent), settings_(settings), dialogs_(dialogs), windowTitle_(std::move(windowTitle)),
+    : QObject(parent), settings_(settings), dialogs_(dialogs), language_(languagePath),
+      windowTitle_(std::move(windowTitle)),
       launcher_(std::make_unique<UpdateLauncher>(languagePath, QCoreApplication::applicationFilePath(),
                                                  QString::fromLatin1(kProgramVersion), platform)) {
     QAction* update = actionSet[actions::AUP];
@@ -28,7 +30,8 @@ UpdateSide::~UpdateSide() = default;
 void UpdateSide::checkForUpdate() {
     const Status started = launcher_->checkForUpdate(settings_, windowTitle_(), QDateTime::currentDateTime());
     if (!started)
-        dialogs_.showInfo(started.error().text());
+        dialogs_.showInfo(
+            failureText(&language_, "UpNoStart", QStringLiteral("更新程序无法启动。"), started.error()));
 }
 
 void UpdateSide::runWeeklyCheck() {

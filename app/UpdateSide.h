@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/LanguageText.h"
+
 #include <QObject>
 #include <functional>
 #include <memory>
@@ -36,6 +38,7 @@ public:
 private:
     const SettingsFile& settings_;
     Dialogs& dialogs_;
+    LanguageText language_;
     std::function<QString()> windowTitle_;
     std::unique_ptr<UpdateLauncher> launcher_;
 };

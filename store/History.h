@@ -11,9 +11,14 @@ class BookmarkStore;
 class NoteTreeModel;
 
 // Records a note opened from the note tree as the newest history entry (the oldest of 30 goes) and saves the
-// bookmark store. Returns the entry's bookmark key.
+// bookmark store; earlier entries of the same note are removed, so each note stands in the list once.
+// Returns the entry's bookmark key.
 Result<QString> recordOpenedNote(BookmarkStore& bookmarks, const QString& caption, const QString& notebookId,
                                  const QString& noteId);
+
+// Gives the history entries of a renamed note its new caption and saves the store when one changed.
+Status followRenamedNote(BookmarkStore& bookmarks, const QString& notebookId, const QString& noteId,
+                         const QString& caption);
 
 // Stepping through the history of opened notes. Each returns the 1-based entry to open and moves the store's
 // history position to it, or returns 0 and changes nothing when there is no step to take.

@@ -142,109 +142,8 @@ constexpr std::initializer_list<const char16_t*> tabSheetNames = {
     u"TabSheetSS", u"TabSheetYY", u"TabSheetRL", u"TabSheetHS",
 };
 
-constexpr std::initializer_list<const char16_t*> capKeys = {
-    u"cap",
-    u"SelFont",
-    u"SelFontSize",
-    u"SelFontColor",
-    u"SelFontBkColor",
-    u"SelFontColorCap",
-    u"SelFontBkColorCap",
-    u"SSmz",
-    u"SSfw1",
-    u"SSfw2",
-    u"Ok",
-    u"Cancel",
-    u"Close",
-    u"Del",
-    u"Clear",
-    u"Add",
-    u"LinkLX",
-    u"LinkTxt",
-    u"LinkLX1",
-    u"LinkLX2",
-    u"PrintSetMM",
-    u"PrintBJ",
-    u"ButtonFirst",
-    u"ButtonLast",
-    u"ButtonPrevious",
-    u"ButtonNext",
-    u"PageWidth",
-    u"FullPage",
-    u"IImg2KuT",
-    u"IImgXLFT",
-    u"SeePicC",
-    u"ABJallT",
-    u"SQsys",
-    u"DCFW1",
-    u"DCFW2",
-    u"BBG",
-    u"BZBJ",
-    u"TableCap",
-    u"TableRows",
-    u"TableColumns",
-};
-
-constexpr std::initializer_list<const char16_t*> messageKeys = {
-    u"Styc",
-    u"CPname",
-    u"CPtag",
-    u"CPgoto",
-    u"EP",
-    u"EPNo",
-    u"LinkOpen",
-    u"LinkNotFound",
-    u"LinkNoApp",
-    u"LinkNoRun",
-    u"OpenNoAddress",
-    u"OpenNotFound",
-    u"OpenNoApp",
-    u"OpenNoRun",
-    u"ExportNoSelection",
-    u"ExportEmpty",
-    u"ShowSave",
-    u"FindNot",
-    u"ReRun",
-    u"ShowDel",
-    u"SQNewMes",
-    u"psr",
-    u"psOP",
-    u"psOld",
-    u"psErr",
-    u"psNew",
-    u"psNewRep",
-    u"psDel",
-    u"psRepErr",
-    u"ExportNoPassword",
-    u"LibraryBusy",
-    u"psRekey",
-    u"psRekeying",
-    u"psRekeyLeft",
-    u"EncodingAsk",
-    u"NoteSaved",
-    u"ReadOnlyKey",
-    u"ReadOnlyOn",
-    u"ReadOnlyOff",
-    u"TreeEmpty",
-    u"WelcomeCap",
-    u"WelcomeAdd",
-    u"WelcomeFind",
-    u"WelcomeProtect",
-    u"WelcomeDiary",
-    u"ShowTrash",
-    u"TrashNotes",
-    u"TrashRestore",
-    u"TrashEmpty",
-    u"TrashCount",
-    u"TrashOtherNotebook",
-    u"TrashEmptyAsk",
-};
-
-constexpr std::initializer_list<const char16_t*> speechKeys = {
-    u"Cap", u"Play", u"ZT", u"HF", u"TZ", u"PY", u"Close", u"TM", u"YYv", u"YYs",
-};
-
-constexpr std::initializer_list<const char16_t*> updaterKeys = {u"Cap", u"UpDon"};
+// The read-aloud button's captions, looked up by its state number.
+constexpr std::initializer_list<const char16_t*> speechStateKeys = {u"Play", u"ZT", u"HF"};
 
 void add(std::vector<LanguageKey>& keys, const QString& section, std::initializer_list<const char16_t*> names,
          std::initializer_list<QStringView> suffixes) {
@@ -264,10 +163,7 @@ std::vector<LanguageKey> buildKeys() {
     add(keys, u"CheckBox"_s, checkBoxNames, {u"->C"});
     add(keys, u"Label"_s, labelNames, {u"->C"});
     add(keys, u"TabSheet"_s, tabSheetNames, {u"->C"});
-    add(keys, u"CAP"_s, capKeys, {u""});
-    add(keys, u"Mess"_s, messageKeys, {u""});
-    add(keys, u"ZelkorSpeech"_s, speechKeys, {u""});
-    add(keys, u"UP"_s, updaterKeys, {u""});
+    add(keys, u"ZelkorSpeech"_s, speechStateKeys, {u""});
     return keys;
 }
 

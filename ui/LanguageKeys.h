@@ -10,9 +10,10 @@ struct LanguageKey {
     QString key;
 };
 
-// Every entry the suite asks of a language file: the named texts, the component entries of the walked forms
-// (captions, and the hints of actions and of the separator text slots) and the companions' sections. Every
-// shipped language file holds a non-empty value for each; new lookups are added here with their texts.
+// The entries the suite asks of a language file by a name it holds only at run time: the component entries
+// of the walked forms (captions, and the hints of actions and of the separator text slots, by object name)
+// and the texts chosen by number. Look-ups with a literal key are not listed: the language test collects them
+// from the sources. Every shipped language file holds a non-empty value for each.
 const std::vector<LanguageKey>& requiredLanguageKeys();
 
 } // namespace zk

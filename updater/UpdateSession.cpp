@@ -53,7 +53,7 @@ QString UpdateSession::stateFile() const {
     return QDir(config_.updaterDir).filePath(QStringLiteral("ZelkorSystem/TesmarSoftUp.state"));
 }
 
-QString UpdateSession::text(const QString& key) const {
+QString UpdateSession::updaterText(const QString& key) const {
     return LanguageText(args_.languagePath(config_.updaterDir)).text(QStringLiteral("UP"), key);
 }
 
@@ -61,9 +61,14 @@ UpdateSession::Outcome UpdateSession::run() {
     return args_.localMode() ? local() : online();
 }
 
-UpdateSession::Outcome UpdateSession::refuse(const Error& error) {
-    view_.showError(error.text());
+UpdateSession::Outcome UpdateSession::refuse(const char* key, const QString& fallback, const Error& error) {
+    view_.showError(failureHeadline(key, fallback) + QLatin1Char('\n') + error.text());
     return Outcome::Ended;
+}
+
+QString UpdateSession::failureHeadline(const char* key, const QString& fallback) const {
+    const QString found = updaterText(QLatin1String(key));
+    return found.isEmpty() ? fallback : found;
 }
 
 void UpdateSession::wait(int ms) {
@@ -87,7 +92,7 @@ UpdateSession::Outcome UpdateSession::online() {
     downloader.setMaxBytes(maxVersionFileBytes);
     const QUrl versionAddress(args_.addressOrLocalMark);
     if (Status allowed = Downloader::checkAddress(versionAddress); !allowed)
-        return refuse(allowed.error());
+        return refuse("UpErrAddress", QStringLiteral("更新地址不被接受。"), allowed.error());
     // A server that cannot be reached is no news: the weekly check stays silent, as it always was.
     if (!downloader.download(versionAddress, versionPath))
         return Outcome::Ended;
@@ -99,7 +104,7 @@ UpdateSession::Outcome UpdateSession::online() {
     const Result<VersionFile> file = VersionFile::readSigned(versionPath, config_.publicKey, config_.today);
     if (!file) {
         removeWithSignature(versionPath);
-        return refuse(file.error());
+        return refuse("UpErrVersion", QStringLiteral("版本文件被拒绝，没有安装任何东西。"), file.error());
     }
     const qint64 running = versionNumber(args_.versionOrPackage).value_or(0);
     if (running >= file->number) {
@@ -108,7 +113,7 @@ UpdateSession::Outcome UpdateSession::online() {
     }
     if (Status fresh = AcceptedVersion(stateFile()).check(file->number, versionPath); !fresh) {
         removeWithSignature(versionPath);
-        return refuse(fresh.error());
+        return refuse("UpErrVersion", QStringLiteral("版本文件被拒绝，没有安装任何东西。"), fresh.error());
     }
 
     view_.showOnTop();
@@ -122,7 +127,8 @@ UpdateSession::Outcome UpdateSession::online() {
         const QString packagePath = QDir(waiting).filePath(packageFileName);
         removeWithSignature(packagePath);
         if (Status allowed = Downloader::checkAddress(QUrl(source)); !allowed) {
-            view_.showError(allowed.error().text());
+            view_.showError(failureHeadline("UpErrAddress", QStringLiteral("更新地址不被接受。")) +
+                            QLatin1Char('\n') + allowed.error().text());
             return Outcome::Waiting;
         }
         if (!downloader.download(QUrl(source), packagePath))
@@ -153,14 +159,15 @@ Status UpdateSession::checkPackage(const UpdatePackage& package, const QString& 
 UpdateSession::Outcome UpdateSession::install(const QString& packagePath, const QString& expected) {
     const QString target = QFileInfo(args_.programPath).absolutePath();
     if (args_.programPath.isEmpty() || !QFileInfo(target).isDir())
-        return refuse(Error{QStringLiteral("The program folder to update is missing."), args_.programPath});
+        return refuse("UpErrInstall", QStringLiteral("更新没有安装。"),
+                      Error{QStringLiteral("The program folder to update is missing."), args_.programPath});
 
     Result<UpdatePackage> package =
         UpdatePackage::open(packagePath, config_.publicKey, config_.packagePassword);
     if (!package)
-        return refuse(package.error());
+        return refuse("UpErrPackage", QStringLiteral("更新包被拒绝，没有安装任何东西。"), package.error());
     if (Status fits = checkPackage(package.value(), expected); !fits)
-        return refuse(fits.error());
+        return refuse("UpErrPackage", QStringLiteral("更新包被拒绝，没有安装任何东西。"), fits.error());
 
     if (args_.localMode()) {
         view_.setDownloadProgress(1, 1);
@@ -168,22 +175,24 @@ UpdateSession::Outcome UpdateSession::install(const QString& packagePath, const 
         view_.setUnpackProgress(0);
         // The description is shown from the package itself, so a "No" leaves nothing in the program folder.
         view_.showText(package->description());
-        if (!view_.askYesNo(view_.caption(), QStringLiteral("TesmarSoftUp Continue?")))
+        if (!view_.askYesNo(view_.caption(), failureHeadline("UpAsk", QStringLiteral("安装这个更新吗？"))))
             return Outcome::Ended;
     }
 
     if (Status closed = closeNoteProgram(); !closed)
-        return refuse(closed.error());
+        return refuse("UpErrClose",
+                      QStringLiteral("笔记本程序没有关闭，没有安装任何东西。请关闭它后再更新。"),
+                      closed.error());
     wait(config_.settleMs);
 
     const Status installed =
         package->install(target, [this](int percent) { view_.setUnpackProgress(percent); });
     if (!installed)
-        return refuse(installed.error());
+        return refuse("UpErrInstall", QStringLiteral("更新没有安装。"), installed.error());
     if (Status recorded = AcceptedVersion(stateFile()).accept(package->number()); !recorded)
         qWarning("%s", qPrintable(recorded.error().text()));
 
-    view_.setCaption(text(QStringLiteral("UpDon")));
+    view_.setCaption(updaterText(QStringLiteral("UpDon")));
     QCoreApplication::processEvents();
     view_.setUnpackProgress(100);
     view_.revealFile(args_.programPath);

@@ -45,7 +45,7 @@ public:
     QString waitingDir() const;
     QString stateFile() const;
     // The language text of section "UP".
-    QString text(const QString& key) const;
+    QString updaterText(const QString& key) const;
 
 private:
     Outcome online();
@@ -56,7 +56,10 @@ private:
     Status checkPackage(const UpdatePackage& package, const QString& expected) const;
     bool noteProgramRunning() const;
     Status closeNoteProgram();
-    Outcome refuse(const Error& error);
+    // Shows why the update stops: the headline of `key` in the user's language (`fallback` in Simplified
+    // Chinese), then the cause as the checks give it, which names the file and the check that failed.
+    Outcome refuse(const char* key, const QString& fallback, const Error& error);
+    QString failureHeadline(const char* key, const QString& fallback) const;
     void wait(int ms);
 
     UpdaterConfig config_;

@@ -2,6 +2,9 @@
 #include "capture/model/CaptureSettings.h"
 #include "capture/tool/CaptureWindow.h"
 #include "capture/tool/X11Desktop.h"
+#include "common/LanguageText.h"
+#include "common/MessageText.h"
+#include "common/QtTranslations.h"
 #include "platform/InstanceLock.h"
 #include "platform/Platform.h"
 
@@ -11,6 +14,8 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    const zk::LanguageFile language = zk::systemPlatform().systemLanguage();
+    zk::installQtTranslations(language);
 
     // A second copy ends before it shows a window or touches the clipboard.
     zk::InstanceLock lock(QLatin1String(zk::CaptureHandoff::toolLockName), zk::systemPlatform());
@@ -18,11 +23,15 @@ int main(int argc, char* argv[]) {
         return 0;
 
     if (!zk::X11Desktop::available()) {
+        // The tool lies beside the language files of the program folder.
+        const zk::LanguageText texts(QApplication::applicationDirPath() + QStringLiteral("/ZelkorNoteBook_") +
+                                     zk::languageSuffix(language) + QStringLiteral(".SEK"));
         QMessageBox::warning(
             nullptr, QStringLiteral("Capvane30"),
-            QStringLiteral("Screen capture needs an X11 session. This desktop session (%1) does "
-                           "not let programs read the screen; log in with an X11 session "
-                           "(\"GNOME on Xorg\") or start the tool with QT_QPA_PLATFORM=xcb.")
+            zk::messageText(&texts, "CaptureNoX11",
+                            QStringLiteral("截图需要 X11 会话。这个桌面会话（%1）不允许程序读取屏幕；"
+                                           "请用 X11 会话登录（“GNOME on Xorg”），或用 "
+                                           "QT_QPA_PLATFORM=xcb 启动截图工具。"))
                 .arg(QGuiApplication::platformName()));
         return 1;
     }

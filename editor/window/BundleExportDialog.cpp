@@ -1,12 +1,15 @@
 #include "editor/window/BundleExportDialog.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace zk {
@@ -24,15 +27,15 @@ const QString kExtension = QStringLiteral(".bbg");
 
 BundleExportDialog::BundleExportDialog(const QString& title, const QString& selectedText,
                                        const QString& notebookText, QWidget* parent)
-    : QDialog(parent), fileLabel_(named(new QLabel(QStringLiteral("Backup file:"), this), "LabelXZPH")),
+    : QDialog(parent), fileLabel_(named(new QLabel(QStringLiteral("备份文件:"), this), "LabelXZPH")),
       pathEdit_(named(new QLineEdit(this), "EditPH")),
-      browseButton_(named(new QPushButton(QStringLiteral("Browse..."), this), "ButtonXZPH")),
-      passwordLabel_(named(new QLabel(QStringLiteral("Password:"), this), "LabelDCMM")),
+      browseButton_(named(new QPushButton(QStringLiteral("浏览..."), this), "ButtonXZPH")),
+      passwordLabel_(named(new QLabel(QStringLiteral("密码:"), this), "LabelDCMM")),
       passwordEdit_(named(new QLineEdit(this), "EditMM")),
-      scopeLabel_(named(new QLabel(QStringLiteral("Scope:"), this), "LabelDCFW")),
+      scopeLabel_(named(new QLabel(QStringLiteral("范围:"), this), "LabelDCFW")),
       scopeBox_(named(new QComboBox(this), "ComboBoxDCFW")),
-      exportButton_(named(new QPushButton(QStringLiteral("Export"), this), "ButtonDaoChu")),
-      closeButton_(named(new QPushButton(QStringLiteral("Close"), this), "FButtonClose")) {
+      exportButton_(named(new QPushButton(QStringLiteral("导出"), this), "ButtonDaoChu")),
+      closeButton_(named(new QPushButton(QStringLiteral("关闭"), this), "FButtonClose")) {
     setObjectName(QStringLiteral("TFDaoChuKu"));
     setWindowTitle(title);
     passwordEdit_->setEchoMode(QLineEdit::Password);
@@ -74,10 +77,21 @@ BundleExportDialog::Scope BundleExportDialog::scope() const {
 
 void BundleExportDialog::browse() {
     const QString filter = QStringLiteral("*%1 (*%2)").arg(kExtension.toUpper(), kExtension);
-    QFileDialog dialog(this, fileLabel_->text(),
-                       QStandardPaths::writableLocation(QStandardPaths::DesktopLocation), filter);
+    // Titled after the command, not the field's label, and proposing a file named after what is exported:
+    // a folder given alone would be offered as the file name.
+    QString folder = QFileInfo(path()).absolutePath();
+    if (path().isEmpty() || !QFileInfo(folder).isDir()) {
+        folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    }
+    if (!QFileInfo(folder).isDir()) {
+        folder = QDir::homePath();
+    }
+    QString name = path().isEmpty() ? proposedName_ : QFileInfo(path()).completeBaseName();
+    name.replace(QRegularExpression(QStringLiteral(R"([\\/:*?"<>|\n\r\t])")), QStringLiteral(" "));
+    QFileDialog dialog(this, windowTitle(), folder, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(kExtension.mid(1));
+    dialog.selectFile(QDir(folder).filePath(name.trimmed() + kExtension));
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
         pathEdit_->setText(dialog.selectedFiles().first());
     }

@@ -24,6 +24,8 @@ public:
     // As typed; the exporter removes line breaks and trims it.
     QString password() const;
     Scope scope() const;
+    // The file name (without extension) the browse dialog proposes: what is exported, not the folder.
+    void setProposedName(const QString& name) { proposedName_ = name; }
 
     QLabel* fileLabel() const { return fileLabel_; }
     QLineEdit* pathEdit() const { return pathEdit_; }
@@ -43,6 +45,7 @@ private:
     QComboBox* scopeBox_;
     QPushButton* exportButton_;
     QPushButton* closeButton_;
+    QString proposedName_ = QStringLiteral("ZelkorNoteBook");
 };
 
 } // namespace zk

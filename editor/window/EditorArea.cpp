@@ -2,6 +2,7 @@
 
 #include "common/Dialogs.h"
 #include "common/LanguageText.h"
+#include "common/MessageText.h"
 #include "common/TextHelpers.h"
 #include "editor/BodyDocument.h"
 #include "editor/NoteBody.h"
@@ -177,6 +178,7 @@ NoteEditorWindow* EditorArea::createWindow() {
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->installEventFilter(this);
     NoteTextEdit* text = editor->editor();
+    text->setLanguage(setup_.language);
     text->installEventFilter(this);
     watchDocument(*editor);
     connect(text, &QTextEdit::selectionChanged, editor,
@@ -297,11 +299,14 @@ void EditorArea::reportLoadProblems(const NoteEditorWindow& window, const QList<
     if (!setup_.dialogs) {
         return;
     }
-    QStringList lines{QStringLiteral("The note \"%1\" could not be read whole:").arg(window.caption())};
+    QStringList lines{messageText(setup_.language, "NoteReadPart", QStringLiteral("笔记“%1”没能完整读出："))
+                          .arg(window.caption())};
     for (const Error& problem : problems) {
-        lines.append(problem.text());
+        qWarning("%s", qPrintable(problem.text()));
+        lines.append(problem.path.isEmpty() ? problem.message : problem.path);
     }
-    lines.append(QStringLiteral("The stored note is kept as it is until you save it."));
+    lines.append(
+        messageText(setup_.language, "NoteKeptStored", QStringLiteral("在你保存之前，存储的笔记保持原样。")));
     setup_.dialogs->showInfo(lines.join(QLatin1Char('\n')));
 }
 
@@ -345,8 +350,8 @@ bool EditorArea::saveNoteBody(NoteEditorWindow& window, bool explicitSave) {
     }
     if (!explicitSave && !ask && window.storedBodyDamaged() && setup_.dialogs &&
         !setup_.dialogs->askYesNo(
-            QStringLiteral("The note \"%1\" could not be read whole when it was opened. Save what the editor "
-                           "shows over the stored note?")
+            messageText(setup_.language, "NoteSavePart",
+                        QStringLiteral("笔记“%1”打开时没能完整读出。用编辑器中显示的内容覆盖存储的笔记吗？"))
                 .arg(window.caption()))) {
         return true;
     }
@@ -357,7 +362,8 @@ bool EditorArea::saveNoteBody(NoteEditorWindow& window, bool explicitSave) {
     if (!written) {
         document.setModified(true);
         if (setup_.dialogs) {
-            setup_.dialogs->showInfo(written.error().text());
+            setup_.dialogs->showInfo(failureText(setup_.language, "NoteSaveErr",
+                                                 QStringLiteral("笔记没有保存。"), written.error()));
         }
         return false;
     }
@@ -369,8 +375,10 @@ bool EditorArea::saveNoteBody(NoteEditorWindow& window, bool explicitSave) {
     }
     Q_EMIT noteSaved(window.caption(), sizeText(quint64(storedSize)));
     if (!problems.isEmpty() && setup_.dialogs) {
-        setup_.dialogs->showInfo(QStringLiteral("The note \"%1\" was saved without these pictures:\n%2")
-                                     .arg(window.caption(), problems.join(QLatin1Char('\n'))));
+        setup_.dialogs->showInfo(messageText(setup_.language, "NoteSavedNoPics",
+                                             QStringLiteral("笔记“%1”已保存，但没有这些图片："))
+                                     .arg(window.caption()) +
+                                 QLatin1Char('\n') + problems.join(QLatin1Char('\n')));
     }
     return true;
 }

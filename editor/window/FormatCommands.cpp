@@ -10,6 +10,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -420,7 +421,13 @@ void FormatCommands::showTextStyleInToolbar(NoteEditorWindow& window) {
     int number = 0;
     const TextStyle style = styleAtCaret(*window.editor(), &number);
     if (toolbar_.font) {
-        toolbar_.font->setCurrentIndex(toolbar_.font->findText(style.fontFamily));
+        // A family this computer lacks is drawn in a substitute; the box names that one rather than nothing.
+        int index = toolbar_.font->findText(style.fontFamily, Qt::MatchFixedString);
+        if (index < 0) {
+            index =
+                toolbar_.font->findText(QFontInfo(QFont(style.fontFamily)).family(), Qt::MatchFixedString);
+        }
+        toolbar_.font->setCurrentIndex(index);
     }
     if (toolbar_.size) {
         toolbar_.size->setCurrentText(QString::number(style.pointSize));

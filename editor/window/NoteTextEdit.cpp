@@ -1,5 +1,6 @@
 #include "editor/window/NoteTextEdit.h"
 
+#include "common/MessageText.h"
 #include "editor/BodyDocument.h"
 #include "editor/PictureKeys.h"
 #include "editor/TextFormats.h"
@@ -185,8 +186,8 @@ bool NoteTextEdit::textFits(const QString& text) {
     }
     const QLocale grouped(QLocale::English, QLocale::UnitedStates);
     Q_EMIT pasteNotice(
-        QStringLiteral("The clipboard holds %1 characters; at most %2 can be pasted at once, so "
-                       "nothing was pasted.")
+        messageText(language_, "PasteTooLong",
+                    QStringLiteral("剪贴板上有 %1 个字符；一次最多能粘贴 %2 个，所以没有粘贴。"))
             .arg(grouped.toString(text.size()), grouped.toString(kMaxPastedCharacters)));
     return false;
 }
@@ -196,16 +197,25 @@ bool NoteTextEdit::insertPastedImage(const QImage& image) {
     const QString name =
         picture.jpeg.isEmpty() ? QString() : BodyDocument::addPicture(*document(), pictures_, picture.jpeg);
     if (name.isEmpty()) {
-        Q_EMIT pasteNotice(QStringLiteral("The picture on the clipboard could not be pasted."));
+        Q_EMIT pasteNotice(messageText(language_, "PastePicErr", QStringLiteral("剪贴板上的图片无法粘贴。")));
         return false;
     }
     QTextImageFormat format = typingFormat().toImageFormat();
     format.setObjectType(QTextFormat::ImageObject);
     format.setName(name);
     format.setVerticalAlignment(QTextCharFormat::AlignBaseline);
+    // A screen capture is wider than the page: it is shown at the page's width, its pixels kept whole.
+    const int page =
+        qRound(document()->textWidth() > 0 ? document()->textWidth() - 2 * document()->documentMargin()
+                                           : viewport()->width() - 2 * document()->documentMargin());
+    if (page > 0 && picture.size.width() > page) {
+        format.setWidth(page);
+        format.setHeight(qRound(double(picture.size.height()) * page / picture.size.width()));
+    }
     textCursor().insertImage(format);
     if (picture.scaled) {
-        Q_EMIT pasteNotice(QStringLiteral("The picture of %1 × %2 pixels was scaled down to %3 × %4 pixels.")
+        Q_EMIT pasteNotice(messageText(language_, "PastePicScaled",
+                                       QStringLiteral("%1 × %2 像素的图片已缩小为 %3 × %4 像素。"))
                                .arg(picture.originalSize.width())
                                .arg(picture.originalSize.height())
                                .arg(picture.size.width())
@@ -252,9 +262,10 @@ void NoteTextEdit::insertDroppedFiles(const QStringList& files) {
     for (const QString& file : files) {
         const Result<QStringList> inserted = insertDroppedFile(*this, file);
         if (!inserted) {
-            problems.append(inserted.error().text());
+            qWarning("%s", qPrintable(inserted.error().text()));
+            problems.append(messageText(language_, "DropErr", QStringLiteral("无法插入：%1")).arg(file));
         } else if (!inserted->isEmpty()) {
-            problems.append(QStringLiteral("%1 was inserted without: %2")
+            problems.append(messageText(language_, "DropPart", QStringLiteral("%1 插入时缺少：%2"))
                                 .arg(file, inserted->join(QStringLiteral("; "))));
         }
     }

@@ -10,6 +10,8 @@ class QMimeData;
 
 namespace zk {
 
+class LanguageText;
+
 // The rich-text editor of an editor window. It keeps the style sheet and the pictures of the body it shows,
 // which saving hands back to the note file. Its own paste (Ctrl+V, dropping) takes the richest format on the
 // clipboard, except that a bitmap always becomes a JPEG picture and dropped picture, text and rich-text files
@@ -26,6 +28,8 @@ public:
     // The byte size of the body as last loaded; 0 for a note without a body.
     qint64 loadedSize() const { return loadedSize_; }
     void setLoadedSize(qint64 size) { loadedSize_ = size; }
+    // The language of the notices about pastes and drops; Simplified Chinese without one.
+    void setLanguage(const LanguageText* language) { language_ = language; }
     // Replaces the style sheet and the pictures of the body now shown.
     void setBody(StyleSheet styles, PictureMap pictures);
 
@@ -78,6 +82,7 @@ private:
     StyleSheet styles_ = StyleSheet::standardSheet();
     PictureMap pictures_;
     qint64 loadedSize_ = 0;
+    const LanguageText* language_ = nullptr;
     QString pressedLink_;
     std::optional<QPoint> hover_; // the pointer in the viewport, while it is there
 };

@@ -40,6 +40,7 @@ PageMarginsDialog::PageMarginsDialog(Mode mode, const QStringList& sizes, const 
                                      QWidget* parent)
     : QDialog(parent), mode_(mode) {
     setObjectName(QStringLiteral("TFsetTxtMM"));
+    // The dialog's components are captioned from the shared component sections, as the walked forms are.
     const auto text = [language](const char* section, const char* key, const char* designed) -> QString {
         const QString found =
             language ? language->text(QLatin1String(section), QLatin1String(key)) : QString();
@@ -48,7 +49,7 @@ PageMarginsDialog::PageMarginsDialog(Mode mode, const QStringList& sizes, const 
     auto* layout = new QVBoxLayout(this);
 
     auto* spacingRow = new QHBoxLayout;
-    auto* spacingLabel = new QLabel(text("TFsetTxtMM", "LLinS", "行距"), this);
+    auto* spacingLabel = new QLabel(text("Label", "LLinS->C", "行距"), this);
     spacingLabel->setObjectName(QStringLiteral("LLinS"));
     lineSpacingBox_ = numberBox(this, "ComboBoxLinS", 100, 500, 10);
     auto* percentLabel = new QLabel(QStringLiteral("%"), this);
@@ -61,9 +62,10 @@ PageMarginsDialog::PageMarginsDialog(Mode mode, const QStringList& sizes, const 
     auto* marginGrid = new QGridLayout;
     const char* const boxNames[] = {"ComboBoxL", "ComboBoxR", "ComboBoxT", "ComboBoxB"};
     const char* const labelNames[] = {"LabelLinLMM", "LabelLinRMM", "LabelLinTMM", "LabelLinBMM"};
+    const char* const labelKeys[] = {"LabelLinLMM->C", "LabelLinRMM->C", "LabelLinTMM->C", "LabelLinBMM->C"};
     const char* const designed[] = {"左边距", "右边距", "上边距", "下边距"};
     for (int side = 0; side < 4; ++side) {
-        auto* label = new QLabel(text("TFsetTxtMM", labelNames[side], designed[side]), this);
+        auto* label = new QLabel(text("Label", labelKeys[side], designed[side]), this);
         label->setObjectName(QLatin1String(labelNames[side]));
         margin_[side] = numberBox(this, boxNames[side], 0, kMaxMargin, 1);
         marginGrid->addWidget(label, side / 2, (side % 2) * 2);
@@ -74,7 +76,7 @@ PageMarginsDialog::PageMarginsDialog(Mode mode, const QStringList& sizes, const 
     fontPanel_->setObjectName(QStringLiteral("PanelFont"));
     auto* fontRow = new QHBoxLayout(fontPanel_);
     fontRow->setContentsMargins(0, 0, 0, 0);
-    auto* fontLabel = new QLabel(text("TFsetTxtMM", "LLFontSet", "字体"), fontPanel_);
+    auto* fontLabel = new QLabel(text("Label", "LLFontSet->C", "字体"), fontPanel_);
     fontLabel->setObjectName(QStringLiteral("LLFontSet"));
     fontBox_ = new QFontComboBox(fontPanel_);
     fontBox_->setObjectName(QStringLiteral("ComboBoxFont"));
@@ -87,22 +89,20 @@ PageMarginsDialog::PageMarginsDialog(Mode mode, const QStringList& sizes, const 
     fontRow->addWidget(fontBox_, 1);
     fontRow->addWidget(fontSizeBox_);
 
-    fontSample_ = new QLabel(text("TFsetTxtMM", "LabelYanShi", "字体示例 AaBbCc"), this);
+    fontSample_ = new QLabel(text("Label", "LabelYanShi->C", "字体示例 AaBbCc"), this);
     fontSample_->setObjectName(QStringLiteral("LabelYanShi"));
     fontSample_->setMinimumHeight(48);
     currentBox_ = new QCheckBox(this);
     currentBox_->setObjectName(QStringLiteral("CheckBoxLinSetCrr"));
     currentBox_->setChecked(true);
-    setAsDefaultBox_ = new QCheckBox(text("TFsetTxtMM", "CheckBoxSetDef", "设为默认"), this);
+    setAsDefaultBox_ = new QCheckBox(text("CheckBox", "CheckBoxSetDef->C", "设为默认"), this);
     setAsDefaultBox_->setObjectName(QStringLiteral("CheckBoxSetDef"));
     setAsDefaultBox_->setChecked(true);
 
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok =
-        buttons->addButton(text("TFsetTxtMM", "ButtonOK", "确定"), QDialogButtonBox::AcceptRole);
+    QPushButton* ok = buttons->addButton(text("BUTTON", "ButtonOK->C", "确定"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("ButtonOK"));
-    QPushButton* no =
-        buttons->addButton(text("TFsetTxtMM", "ButtonNo", "取消"), QDialogButtonBox::RejectRole);
+    QPushButton* no = buttons->addButton(text("BUTTON", "ButtonNo->C", "取消"), QDialogButtonBox::RejectRole);
     no->setObjectName(QStringLiteral("ButtonNo"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -120,7 +120,7 @@ PageMarginsDialog::PageMarginsDialog(Mode mode, const QStringList& sizes, const 
         fontPanel_->hide();
         fontSample_->hide();
     } else {
-        currentBox_->setText(text("TFsetTxtMM", "CheckBoxLinSetCrr", "应用到当前笔记"));
+        currentBox_->setText(text("CheckBox", "CheckBoxLinSetCrr->C", "应用到当前笔记"));
         layout->addLayout(spacingRow);
         layout->addLayout(marginGrid);
     }

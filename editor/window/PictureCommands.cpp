@@ -2,8 +2,10 @@
 
 #include "common/Dialogs.h"
 #include "common/LanguageText.h"
+#include "common/MessageText.h"
 #include "editor/PictureKeys.h"
 #include "editor/window/EditorArea.h"
+#include "editor/window/EmoticonPicker.h"
 #include "editor/window/Emoticons.h"
 #include "editor/window/NoteEditorWindow.h"
 #include "editor/window/NoteTextEdit.h"
@@ -68,6 +70,17 @@ PictureCommands::PictureCommands(PictureSetup setup, QObject* parent)
             return QFileDialog::getOpenFileNames(QApplication::activeWindow(), title, folder, kPictureFilter);
         };
     }
+    if (!setup_.chooseEmoticons) {
+        setup_.chooseEmoticons = [this](const QString& title, const QString& folder) -> QStringList {
+            const LanguageText* language = setup_.language;
+            EmoticonPicker picker(
+                title, folder,
+                language ? language->text(QStringLiteral("CAP"), QStringLiteral("Ok")) : QString(),
+                language ? language->text(QStringLiteral("CAP"), QStringLiteral("Cancel")) : QString(),
+                QApplication::activeWindow());
+            return picker.exec() == QDialog::Accepted ? picker.chosenFiles() : QStringList();
+        };
+    }
     if (!setup_.chooseSaveFile) {
         setup_.chooseSaveFile = [](const QString& extension) -> QString {
             QFileDialog dialog(QApplication::activeWindow());
@@ -89,7 +102,7 @@ PictureCommands::PictureCommands(PictureSetup setup, QObject* parent)
     connect(setup_.area, &EditorArea::editorActivated, this, &PictureCommands::follow);
 }
 
-QString PictureCommands::text(const char* key) const {
+QString PictureCommands::caption(const char* key) const {
     return setup_.language ? setup_.language->text(QStringLiteral("CAP"), QLatin1String(key)) : QString();
 }
 
@@ -97,6 +110,10 @@ void PictureCommands::tell(const QString& message) const {
     if (setup_.dialogs) {
         setup_.dialogs->showInfo(message);
     }
+}
+
+void PictureCommands::tellFailure(const char* key, const QString& fallback, const Error& error) const {
+    tell(failureText(setup_.language, key, fallback, error));
 }
 
 void PictureCommands::follow(NoteEditorWindow* window) {
@@ -108,23 +125,23 @@ void PictureCommands::follow(NoteEditorWindow* window) {
 }
 
 void PictureCommands::insertPicture() {
-    insertFrom(text("IImg2KuT"), lastFolder_);
+    insertFrom(caption("IImg2KuT"), lastFolder_, setup_.choosePictures);
 }
 
 void PictureCommands::insertEmoticon() {
     const Status drawn = ensureEmoticons(setup_.emoticonDir);
     if (!drawn) {
-        tell(drawn.error().text());
+        tellFailure("EmoticonErr", QStringLiteral("表情图片没有准备好。"), drawn.error());
     }
-    insertFrom(text("IImgXLFT"), setup_.emoticonDir);
+    insertFrom(caption("IImgXLFT"), setup_.emoticonDir, setup_.chooseEmoticons);
 }
 
-void PictureCommands::insertFrom(const QString& title, const QString& folder) {
+void PictureCommands::insertFrom(const QString& title, const QString& folder, const PictureChooser& choose) {
     NoteEditorWindow* window = setup_.area->activeEditor();
     if (!window || window->editor()->isReadOnly()) {
         return;
     }
-    const QStringList files = setup_.choosePictures(title, folder);
+    const QStringList files = choose(title, folder);
     if (files.isEmpty()) {
         return;
     }
@@ -232,14 +249,14 @@ void PictureCommands::saveCopy(const QByteArray& bytes) {
     }
     const Status saved = savePictureCopy(bytes, path);
     if (!saved) {
-        tell(saved.error().text());
+        tellFailure("PicSaveErr", QStringLiteral("图片没有保存。"), saved.error());
     }
 }
 
 void PictureCommands::useAsBackground(const QByteArray& bytes) {
     const Result<QString> stored = saveAsBackground(bytes, setup_.backgroundDir, setup_.now());
     if (!stored) {
-        tell(stored.error().text());
+        tellFailure("BkSaveErr", QStringLiteral("背景图片的选择没有保存。"), stored.error());
         return;
     }
     if (setup_.applyBackground) {
@@ -255,18 +272,18 @@ void PictureCommands::setWallpaper(const QByteArray& bytes, WallpaperStyle style
     }
     QApplication::restoreOverrideCursor();
     if (!done) {
-        tell(done.error().text());
+        tellFailure("WallpaperErr", QStringLiteral("墙纸没有设置。"), done.error());
     }
 }
 
 void PictureCommands::edit(NoteEditorWindow& window, int position, const QByteArray& bytes) {
     if (setup_.imageEditor.isEmpty()) {
-        tell(QStringLiteral("No image editor is installed to edit the picture in."));
+        tell(messageText(setup_.language, "NoImageEditor", QStringLiteral("没有安装可以编辑图片的程序。")));
         return;
     }
     const Result<EditedPicture> edited = editInImageEditor(bytes, setup_.imageEditor);
     if (!edited) {
-        tell(edited.error().text());
+        tellFailure("PicEditErr", QStringLiteral("图片没有编辑。"), edited.error());
         return;
     }
     if (!edited->changed || window.editor()->isReadOnly()) {
@@ -278,7 +295,7 @@ void PictureCommands::edit(NoteEditorWindow& window, int position, const QByteAr
     window.editor()->setTextCursor(cursor);
     const Status inserted = insertPictureBytes(*window.editor(), edited->bytes, window.caption(), false);
     if (!inserted) {
-        tell(inserted.error().text());
+        tellFailure("PicEditErr", QStringLiteral("图片没有编辑。"), inserted.error());
     }
 }
 

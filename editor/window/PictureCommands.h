@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Result.h"
 #include "editor/window/PictureViewer.h"
 #include "platform/Platform.h"
 
@@ -18,6 +19,9 @@ class NoteEditorWindow;
 
 // What the picture commands need from the main window. The callbacks that show dialogs can be replaced by
 // tests.
+// Asks for picture files to insert, starting in `folder`; empty when cancelled.
+using PictureChooser = std::function<QStringList(const QString& title, const QString& folder)>;
+
 struct PictureSetup {
     EditorArea* area = nullptr;
     const LanguageText* language = nullptr;
@@ -33,7 +37,9 @@ struct PictureSetup {
     std::function<void(const QString& picture)> applyBackground;
 
     // The open dialog for picture files: several files, starting in `folder`. Default: QFileDialog.
-    std::function<QStringList(const QString& title, const QString& folder)> choosePictures;
+    PictureChooser choosePictures;
+    // Picks emoticons from `folder`, shown as pictures; empty when cancelled. Default: EmoticonPicker.
+    PictureChooser chooseEmoticons;
     // The save dialog for a copy with `extension`; empty when cancelled. Default: QFileDialog.
     std::function<QString(const QString& extension)> chooseSaveFile;
     // Shows the viewer modally. Default: exec() maximised.
@@ -63,13 +69,15 @@ protected:
 
 private:
     void follow(NoteEditorWindow* window);
-    void insertFrom(const QString& title, const QString& folder);
+    void insertFrom(const QString& title, const QString& folder, const PictureChooser& choose);
     void saveCopy(const QByteArray& bytes);
     void useAsBackground(const QByteArray& bytes);
     void setWallpaper(const QByteArray& bytes, WallpaperStyle style);
     void edit(NoteEditorWindow& window, int position, const QByteArray& bytes);
     void tell(const QString& text) const;
-    QString text(const char* key) const;
+    // A failure in the user's language, naming the file; the English detail goes to the log.
+    void tellFailure(const char* key, const QString& fallback, const Error& error) const;
+    QString caption(const char* key) const;
 
     PictureSetup setup_;
     QString lastFolder_;

@@ -135,7 +135,8 @@ void PictureViewer::buildMenu(const LanguageText* language) {
     const auto add = [this, language](const char* name, const char* caption, const QKeySequence& keys,
                                       void (PictureViewer::*handler)(), QMenu* menu) -> QAction* {
         const QString text =
-            language ? language->text(QStringLiteral("TFSeeImg"), QLatin1String(name)) : QString();
+            language ? language->text(QStringLiteral("Menu"), QLatin1String(name) + QStringLiteral("->C"))
+                     : QString();
         auto* action = new QAction(text.isEmpty() ? QString::fromUtf8(caption) : text, this);
         action->setObjectName(QLatin1String(name));
         action->setShortcut(keys);
@@ -175,7 +176,9 @@ void PictureViewer::buildMenu(const LanguageText* language) {
             &PictureViewer::editRequested);
     connect(add("SetBJ", "背景", {}, nullptr, menu_), &QAction::triggered, this,
             &PictureViewer::backgroundRequested);
-    QMenu* wallpaper = menu_->addMenu(QStringLiteral("墙纸"));
+    const QString wallpaperCaption =
+        language ? language->text(QStringLiteral("Menu"), QStringLiteral("SetWallP->C")) : QString();
+    QMenu* wallpaper = menu_->addMenu(wallpaperCaption.isEmpty() ? QStringLiteral("墙纸") : wallpaperCaption);
     wallpaper->menuAction()->setObjectName(QStringLiteral("SetWallP"));
     const struct {
         const char* name;

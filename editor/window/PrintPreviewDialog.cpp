@@ -38,7 +38,7 @@ PrintPreviewDialog::PrintPreviewDialog(PrintingPages& pages, QAction* print, QAc
     setObjectName(QStringLiteral("TfrmPreview"));
     setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    const auto text = [language](const char* key, const char* designed) -> QString {
+    const auto caption = [language](const char* key, const char* designed) -> QString {
         const QString found =
             language ? language->text(QStringLiteral("CAP"), QLatin1String(key)) : QString();
         return found.isEmpty() ? QString::fromUtf8(designed) : found;
@@ -54,23 +54,23 @@ PrintPreviewDialog::PrintPreviewDialog(PrintingPages& pages, QAction* print, QAc
     zoomBox_->setInsertPolicy(QComboBox::NoInsert);
     zoomBox_->addItems({QStringLiteral("500%"), QStringLiteral("200%"), QStringLiteral("150%"),
                         QStringLiteral("100%"), QStringLiteral("75%"), QStringLiteral("50%"),
-                        QStringLiteral("25%"), QStringLiteral("10%"), text("PageWidth", "页宽"),
-                        text("FullPage", "整页")});
+                        QStringLiteral("25%"), QStringLiteral("10%"), caption("PageWidth", "页宽"),
+                        caption("FullPage", "整页")});
     row->addWidget(zoomBox_);
-    firstButton_ = addButton(row, this, "ButtonFirst", text("ButtonFirst", "首页"));
-    previousButton_ = addButton(row, this, "ButtonPrevious", text("ButtonPrevious", "上页"));
+    firstButton_ = addButton(row, this, "ButtonFirst", caption("ButtonFirst", "首页"));
+    previousButton_ = addButton(row, this, "ButtonPrevious", caption("ButtonPrevious", "上页"));
     pageLabel_ = new QLabel(this);
     pageLabel_->setObjectName(QStringLiteral("Label1"));
     pageLabel_->setAlignment(Qt::AlignCenter);
     pageLabel_->setMinimumWidth(80);
     row->addWidget(pageLabel_);
-    nextButton_ = addButton(row, this, "ButtonNext", text("ButtonNext", "下页"));
-    lastButton_ = addButton(row, this, "ButtonLast", text("ButtonLast", "末页"));
+    nextButton_ = addButton(row, this, "ButtonNext", caption("ButtonNext", "下页"));
+    lastButton_ = addButton(row, this, "ButtonLast", caption("ButtonLast", "末页"));
     row->addStretch();
     QPushButton* printButton =
         addButton(row, this, "ButtonP", print ? print->text() : QStringLiteral("打印"));
-    QPushButton* pageSetupButton = addButton(row, this, "ButtonSetMM", text("PrintSetMM", "打印页边距"));
-    QPushButton* closeButton = addButton(row, this, "ButtonClose", text("Close", "关闭"));
+    QPushButton* pageSetupButton = addButton(row, this, "ButtonSetMM", caption("PrintSetMM", "打印页边距"));
+    QPushButton* closeButton = addButton(row, this, "ButtonClose", caption("Close", "关闭"));
 
     preview_ = new QPrintPreviewWidget(&printer_, this);
     preview_->setObjectName(QStringLiteral("rvpp"));

@@ -2,6 +2,7 @@
 
 #include "common/Dialogs.h"
 #include "common/LanguageText.h"
+#include "common/MessageText.h"
 #include "editor/BodyDocument.h"
 #include "editor/window/EditorArea.h"
 #include "editor/window/NoteEditorWindow.h"
@@ -97,7 +98,8 @@ void PrintingCommands::printNote() {
         return;
     }
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(setup_.jobTitle ? setup_.jobTitle() : window->caption());
+    // The job is named after the note, which is also the file name a print to PDF proposes.
+    printer.setDocName(window->caption());
     printer.setCopyCount(1);
     printer.setCollateCopies(false);
     if (!setup_.showPrinterDialog(printer)) {
@@ -115,10 +117,10 @@ void PrintingCommands::printNote() {
         return;
     }
     if (!pages->print(printer)) {
-        const QString target = printer.outputFileName().isEmpty()
-                                   ? printer.printerName()
-                                   : QStringLiteral("the file “%1”").arg(printer.outputFileName());
-        tell(QStringLiteral("The note “%1” could not be printed to %2.").arg(window->caption(), target));
+        const QString target =
+            printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
+        tell(messageText(setup_.language, "PrintErr", QStringLiteral("笔记“%1”没能打印到 %2。"))
+                 .arg(window->caption(), target));
     }
 }
 

@@ -37,8 +37,6 @@ struct PrintingSetup {
     PrintingActions actions;
     const LanguageText* language = nullptr;
     Dialogs* dialogs = nullptr;
-    // The title of print jobs: the main window's caption.
-    std::function<QString()> jobTitle;
     // The entries of the main window's font size box.
     std::function<QStringList()> fontSizes;
     std::function<PrintOptions()> printDefaults;

@@ -2,7 +2,7 @@
 
 #include "panels/schedule/LunarCalendar.h"
 
-#include <cstddef>
+#include <utility>
 
 namespace zk {
 
@@ -142,13 +142,6 @@ constexpr const char* kSolar[] = {
     "1229=国际生物多样性日",
 };
 
-template <std::size_t N> QStringList toList(const char* const (&entries)[N]) {
-    QStringList list;
-    for (const char* entry : entries)
-        list.append(QString::fromUtf8(entry));
-    return list;
-}
-
 // Easter moves with the spring full moon, so a fixed day cannot hold it: the Gregorian computus gives it.
 QDate easterSunday(int year) {
     const int a = year % 19, b = year / 100, c = year % 100, d = b / 4, e = b % 4;
@@ -171,14 +164,23 @@ bool isNthWeekday(const QDate& date, int week) {
 } // namespace
 
 const FestivalLists& FestivalLists::standard() {
-    static const FestivalLists lists(toList(kLunar), toList(kWeek), toList(kSolar));
+    static const FestivalLists lists(entriesOf(kLunar), entriesOf(kWeek), entriesOf(kSolar));
     return lists;
 }
 
-FestivalLists::FestivalLists(const QStringList& lunar, const QStringList& week, const QStringList& solar)
-    : lunar_(parse(lunar, false)), week_(parse(week, true)), solar_(parse(solar, false)) {}
+QStringList FestivalLists::entriesOf(std::span<const char* const> entries) {
+    QStringList list;
+    for (const char* entry : entries)
+        list.append(QString::fromUtf8(entry));
+    return list;
+}
 
-QList<FestivalLists::Entry> FestivalLists::parse(const QStringList& entries, bool week) {
+FestivalLists::FestivalLists(const QStringList& lunar, const QStringList& week, const QStringList& solar,
+                             QString easterName, QChar separator)
+    : lunar_(parse(lunar, false, separator)), week_(parse(week, true, separator)),
+      solar_(parse(solar, false, separator)), easterName_(std::move(easterName)) {}
+
+QList<FestivalLists::Entry> FestivalLists::parse(const QStringList& entries, bool week, QChar separator) {
     QList<Entry> parsed;
     for (const QString& text : entries) {
         const qsizetype equals = text.indexOf(QLatin1Char('='));
@@ -195,7 +197,7 @@ QList<FestivalLists::Entry> FestivalLists::parse(const QStringList& entries, boo
         } else {
             entry.day = key.mid(2, 2).toInt();
         }
-        entry.names = text.mid(equals + 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        entry.names = text.mid(equals + 1).split(separator, Qt::SkipEmptyParts);
         if (entry.month >= 1 && entry.month <= 12 && !entry.names.isEmpty())
             parsed.append(entry);
     }
@@ -231,7 +233,7 @@ QList<Festival> FestivalLists::festivalsOn(const QDate& date, const LunarCalenda
             append(festivals, FestivalKind::Solar, entry.names);
     }
     if (date == easterSunday(date.year()))
-        festivals.append(Festival{FestivalKind::Solar, QString::fromUtf8("复活节")});
+        festivals.append(Festival{FestivalKind::Solar, easterName_});
     return festivals;
 }
 

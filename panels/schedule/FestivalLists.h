@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <span>
 
 namespace zk {
 
@@ -26,11 +27,17 @@ struct Festival {
 // Easter (复活节) is added on its Sunday of each year.
 class FestivalLists {
 public:
-    // The lists the program ships with.
+    // The lists the program ships with, and the same festivals named in English for the English interface.
     static const FestivalLists& standard();
+    static const FestivalLists& english();
 
-    // Entries in the form above; an entry without a well-formed key is left out.
-    FestivalLists(const QStringList& lunar, const QStringList& week, const QStringList& solar);
+    // Entries in the form above, their names separated by `separator`; an entry without a well-formed key is
+    // left out. `easterName` names Easter.
+    FestivalLists(const QStringList& lunar, const QStringList& week, const QStringList& solar,
+                  QString easterName = QString::fromUtf8("复活节"), QChar separator = QLatin1Char(' '));
+
+    // Entries written as UTF-8 source text.
+    static QStringList entriesOf(std::span<const char* const> entries);
 
     // Every festival of a day, lunar first, then week, then solar, each in list order. Lunar festivals need
     // the day's lunar date, so they are missing outside the calendar's table.
@@ -43,12 +50,13 @@ private:
         int weekday = 0;
         QStringList names;
     };
-    static QList<Entry> parse(const QStringList& entries, bool week);
+    static QList<Entry> parse(const QStringList& entries, bool week, QChar separator);
     static void append(QList<Festival>& out, FestivalKind kind, const QStringList& names);
 
     QList<Entry> lunar_;
     QList<Entry> week_;
     QList<Entry> solar_;
+    QString easterName_;
 };
 
 } // namespace zk

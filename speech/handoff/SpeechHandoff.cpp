@@ -1,5 +1,6 @@
 #include "speech/handoff/SpeechHandoff.h"
 
+#include "common/MessageText.h"
 #include "common/PumpMessages.h"
 #include "platform/CopyDataChannel.h"
 #include "platform/Platform.h"
@@ -47,16 +48,17 @@ SpeechHandoff::Outcome SpeechHandoff::send(Command command, const QString& text)
     return Outcome::NoAnswer;
 }
 
-QString SpeechHandoff::describe(Outcome outcome) const {
+QString SpeechHandoff::describe(Outcome outcome, const LanguageText* language) const {
     switch (outcome) {
     case Outcome::StartFailed:
-        return QStringLiteral("The read-aloud companion could not be started: %1").arg(companionPath());
+        return messageText(language, "SpeechNoStart", QStringLiteral("朗读程序无法启动：%1"))
+            .arg(companionPath());
     case Outcome::TooLong:
-        return QStringLiteral("The selection is too long to be handed to the read-aloud companion at once "
-                              "(at most %1 KB of text). Select a shorter part.")
+        return messageText(language, "SpeechTooLong",
+                           QStringLiteral("选中的文字太长，无法一次交给朗读程序（最多 %1 KB）。请选短一些。"))
             .arg(CopyDataMaxBytes / 1024);
     case Outcome::NoAnswer:
-        return QStringLiteral("The read-aloud companion did not answer within a few seconds: %1")
+        return messageText(language, "SpeechNoAnswer", QStringLiteral("朗读程序几秒内没有回应：%1"))
             .arg(companionPath());
     case Outcome::Sent:
     case Outcome::NoText:

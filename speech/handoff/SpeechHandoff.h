@@ -4,6 +4,7 @@
 
 namespace zk {
 
+class LanguageText;
 class Platform;
 
 // The note program's side of the read-aloud companion: hands the selected text of a note to the running
@@ -40,8 +41,9 @@ public:
         lookMs_ = lookMs;
     }
 
-    // A sentence for the user about an outcome other than Sent, NoText and NoCompanion.
-    QString describe(Outcome outcome) const;
+    // A sentence for the user about an outcome other than Sent, NoText and NoCompanion, in the language of
+    // `language` (Simplified Chinese without one).
+    QString describe(Outcome outcome, const LanguageText* language = nullptr) const;
 
 private:
     static constexpr int restartEveryLooks = 5;

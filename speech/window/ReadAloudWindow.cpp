@@ -1,6 +1,7 @@
 #include "speech/window/ReadAloudWindow.h"
 
 #include "common/LanguageText.h"
+#include "common/MessageText.h"
 #include "common/ShellOpening.h"
 #include "editor/rtf/RtfReader.h"
 #include "platform/Platform.h"
@@ -89,7 +90,8 @@ ReadAloudWindow::ReadAloudWindow(QString ownFolder, Platform& platform, QWidget*
     connect(player_, &SpeechPlayer::finished, this, [this]() -> void { setPlayState(0); });
     connect(player_, &SpeechPlayer::failed, this, [this](const QString& reason) -> void {
         setPlayState(0);
-        tell(reason);
+        qWarning("%s", qPrintable(reason));
+        tell(message("SpeechPlayErr", QStringLiteral("无法朗读这段文字。")));
     });
 }
 
@@ -237,6 +239,16 @@ QString ReadAloudWindow::notice() const {
     return noticeLabel_->isHidden() ? QString() : noticeLabel_->text();
 }
 
+QString ReadAloudWindow::message(const char* key, const QString& fallback) const {
+    const LanguageText language(languagePath_);
+    return messageText(&language, key, fallback);
+}
+
+QString ReadAloudWindow::failure(const char* key, const QString& fallback, const Error& error) const {
+    const LanguageText language(languagePath_);
+    return failureText(&language, key, fallback, error);
+}
+
 void ReadAloudWindow::tell(const QString& reason) {
     // Each reason is shown once: pressing Play again must not pile up messages.
     if (told_.contains(reason))
@@ -251,7 +263,7 @@ const PinyinEngine* ReadAloudWindow::engine() {
         const QString path = QDir(ownFolder_).filePath(QStringLiteral("ZelkorSystem/PinyinTable.txt"));
         Result<PinyinTable> table = PinyinTable::load(path);
         if (!table) {
-            tell(table.error().text());
+            tell(failure("SpeechTableErr", QStringLiteral("拼音表无法读取。"), table.error()));
             return nullptr;
         }
         engine_ = std::make_unique<PinyinEngine>(std::move(table.value()));
@@ -354,7 +366,7 @@ void ReadAloudWindow::togglePinyin() {
     if (selection.isEmpty())
         return;
     if (selection.size() > longestPinyinSelection) {
-        tell(tr("The selection is too long for the pinyin box: select at most %1 characters.")
+        tell(message("PinyinTooLong", QStringLiteral("选中的文字太长，拼音框放不下：最多选 %1 个字。"))
                  .arg(longestPinyinSelection));
         return;
     }
@@ -383,7 +395,7 @@ void ReadAloudWindow::loadDroppedFiles(const QStringList& paths) {
         QTextDocument document;
         const Status read = RtfReader::readFile(path, document);
         if (!read) {
-            tell(read.error().text());
+            tell(failure("SpeechReadErr", QStringLiteral("这个文件无法读取。"), read.error()));
             return;
         }
         textBox_->setDocument(document.clone(textBox_));
@@ -391,7 +403,7 @@ void ReadAloudWindow::loadDroppedFiles(const QStringList& paths) {
     }
     const Result<QString> text = DroppedText::readPlainText(path);
     if (!text) {
-        tell(text.error().text());
+        tell(failure("SpeechReadErr", QStringLiteral("这个文件无法读取。"), text.error()));
         return;
     }
     textBox_->setPlainText(text.value());
@@ -420,13 +432,14 @@ bool ReadAloudWindow::saveAsAudio(const QString& path) {
     if (status && writer != nullptr)
         status = writer->finish();
     if (!status)
-        tell(status.error().text());
+        tell(failure("SpeechWavErr", QStringLiteral("声音文件没有保存。"), status.error()));
     return status && writer != nullptr;
 }
 
 void ReadAloudWindow::askSaveAsAudio() {
     const QString path =
-        QFileDialog::getSaveFileName(this, tr("Save as audio"), QString(), tr("WAV audio (*.wav)"));
+        QFileDialog::getSaveFileName(this, message("SpeechSaveWav", QStringLiteral("另存为声音文件")),
+                                     QString(), QStringLiteral("WAV (*.wav)"));
     if (path.isEmpty())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);

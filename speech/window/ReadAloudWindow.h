@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Result.h"
+
 #include <QSet>
 #include <QString>
 #include <QWidget>
@@ -75,6 +77,10 @@ private:
     void setPlayState(int state);
     void selectSpoken(qsizetype start, qsizetype end);
     void tell(const QString& reason);
+    // Texts of the language file's "Mess" section, and failures named in the user's language (the English
+    // detail goes to the log).
+    QString message(const char* key, const QString& fallback) const;
+    QString failure(const char* key, const QString& fallback, const Error& error) const;
     // The logo: the maker's home page, or the reason none opens under the text.
     void openMakerSite();
     void hidePinyin();

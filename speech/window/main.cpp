@@ -1,3 +1,4 @@
+#include "common/QtTranslations.h"
 #include "platform/CopyDataChannel.h"
 #include "platform/InstanceLock.h"
 #include "platform/Platform.h"
@@ -25,6 +26,7 @@ void trace(const QString& line) {
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     zk::Platform& platform = zk::systemPlatform();
+    zk::installQtTranslations(platform.systemLanguage());
     zk::InstanceLock lock(QStringLiteral("[ZelkorSpeechLDW]"), platform);
     if (!lock.tryLock())
         return 0;

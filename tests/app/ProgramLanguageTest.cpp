@@ -1,6 +1,7 @@
 #include "app/ProgramLanguage.h"
 
 #include "common/AppPaths.h"
+#include "common/QtTranslations.h"
 #include "tests/support/ProgramFolder.h"
 
 #include <QCoreApplication>
@@ -55,6 +56,10 @@ TEST(ProgramLanguageTest, QtButtonsSpeakTheChosenChinese) {
     EXPECT_FALSE(installQtTranslations(LanguageFile::English));
     ASSERT_TRUE(installQtTranslations(LanguageFile::Simplified));
     EXPECT_NE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Yes"));
+    // The file dialog's list names folders in a context of its own.
+    EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "Folder"),
+              QCoreApplication::translate("QFileDialog", "Folder"));
+    EXPECT_NE(QCoreApplication::translate("QAbstractFileIconProvider", "Folder"), QStringLiteral("Folder"));
 }
 
 } // namespace

@@ -128,10 +128,6 @@ void SearchWindowTest::aHitOpensInAnEditorAndIsRecordedWhileTheSearchPageStays()
     const QString alpha = plantNote(QStringLiteral("Alpha"), QStringLiteral("a zebra crossing"));
     QVERIFY(!plantNote(QStringLiteral("Beta"), QString()).isEmpty());
     search(QStringLiteral("zebra"), true);
-    const QAbstractItemModel* history = &window_->library().bookmarks().tree();
-    const QModelIndex historyRoot = window_->library().bookmarks().tree().historyRoot();
-    const int entriesBefore = history->rowCount(historyRoot);
-
     QTreeWidgetItem* hit = hitNamed(panel(), QStringLiteral("Alpha"));
     QVERIFY(hit);
     panel().openHit(hit, 0);
@@ -142,7 +138,9 @@ void SearchWindowTest::aHitOpensInAnEditorAndIsRecordedWhileTheSearchPageStays()
     QVERIFY(editor->editor()->toPlainText().contains(QStringLiteral("zebra")));
     QCOMPARE(window_->notePages().notesView->selectedNodes().size(), 1);
     QCOMPARE(window_->clientArea().pages->currentWidget()->objectName(), QStringLiteral("TabSheetSS"));
-    QCOMPARE(history->rowCount(historyRoot), entriesBefore + 1);
+    // The hit is the newest entry of the history of opened notes.
+    const BookmarkStore& bookmarks = window_->library().bookmarks();
+    QCOMPARE(bookmarks.target(bookmarks.historyEntry(bookmarks.historyCount())).noteId, alpha);
     QVERIFY(!window_->searchSide().openingHit());
     QVERIFY(!window_->library().lifecycle().isBusy());
 }

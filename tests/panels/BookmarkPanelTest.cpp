@@ -193,10 +193,12 @@ private Q_SLOTS:
         QCOMPARE(savedLines(BookmarkStore::kTreeList).size(), 31);
     }
 
-    void openingTheSameNoteTwiceRecordsTwoEntries() {
+    // The list names each note once: one opened again moves to the end, and its old entry's target goes.
+    void openingANoteAgainMovesItsEntryToTheEnd() {
         recordOpened(4);
+        recordOpened(5);
         recordOpened(4);
-        QCOMPARE(treeShape(store_->tree()), QStringLiteral("Recently opened notes(note 4,note 4)"));
+        QCOMPARE(treeShape(store_->tree()), QStringLiteral("Recently opened notes(note 5,note 4)"));
         QCOMPARE(savedSections(), 2);
     }
 

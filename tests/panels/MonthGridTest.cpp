@@ -79,6 +79,29 @@ TEST(MonthGrid, FestivalsComeOnceAYearAndNotInLeapMonths) {
     EXPECT_FALSE(shows(page(2026, 3), QDate(2026, 3, 12), FestivalKind::Solar, "复活节"));
 }
 
+// The English interface names the same festivals on the same days, in English, each name whole.
+TEST(MonthGrid, EnglishFestivalsFallOnTheDaysOfTheStandardOnes) {
+    int named = 0;
+    for (QDate day(2026, 1, 1); day.year() == 2026; day = day.addDays(1)) {
+        const QList<Festival> standard = FestivalLists::standard().festivalsOn(day, table());
+        const QList<Festival> english = FestivalLists::english().festivalsOn(day, table());
+        ASSERT_EQ(english.size(), standard.size()) << day.toString(Qt::ISODate).toStdString();
+        for (qsizetype i = 0; i < english.size(); ++i) {
+            EXPECT_EQ(english.at(i).kind, standard.at(i).kind);
+            for (const QChar c : english.at(i).name)
+                ASSERT_LT(c.unicode(), 0x80) << english.at(i).name.toStdString();
+        }
+        named += int(english.size());
+    }
+    EXPECT_GT(named, 120);
+    EXPECT_TRUE(FestivalLists::english()
+                    .festivalsOn(QDate(2026, 2, 17), table())
+                    .contains(Festival{FestivalKind::Lunar, u("Spring Festival")}));
+    EXPECT_TRUE(FestivalLists::english()
+                    .festivalsOn(QDate(2026, 4, 5), table())
+                    .contains(Festival{FestivalKind::Solar, u("Easter")}));
+}
+
 TEST(MonthGrid, WeeksRunMondayToSundayWithIsoNumbers) {
     const MonthGrid january = page(2021, 1);
     ASSERT_EQ(january.weeks.size(), 5);

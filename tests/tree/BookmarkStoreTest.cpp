@@ -56,7 +56,7 @@ TEST_F(BookmarkTest, MissingStoreIsCreatedWithTheStandardLists) {
 TEST_F(BookmarkTest, HistoryKeepsThirtyEntriesAndDropsTheirTargets) {
     const QString first = open(QStringLiteral("n1"));
     EXPECT_EQ(first, QStringLiteral("2026030709050401"));
-    EXPECT_EQ(open(QStringLiteral("n1")), QStringLiteral("2026030709050402"));
+    EXPECT_EQ(open(QStringLiteral("n2")), QStringLiteral("2026030709050402"));
     EXPECT_EQ(store.historyCount(), 2);
     for (int i = 3; i <= 31; ++i) {
         open(QStringLiteral("n%1").arg(i));
@@ -65,7 +65,7 @@ TEST_F(BookmarkTest, HistoryKeepsThirtyEntriesAndDropsTheirTargets) {
     EXPECT_EQ(store.historyPosition(), 30);
     EXPECT_FALSE(store.target(first).isComplete());
     EXPECT_FALSE(targetList().join(QLatin1Char('\n')).contains(first));
-    EXPECT_EQ(store.target(store.historyEntry(1)).noteId, QStringLiteral("n1"));
+    EXPECT_EQ(store.target(store.historyEntry(1)).noteId, QStringLiteral("n2"));
     EXPECT_EQ(store.target(store.historyEntry(30)).noteId, QStringLiteral("n31"));
     EXPECT_EQ(store.tree().record(store.historyEntry(30)).caption, QStringLiteral("note n31"));
 
@@ -74,6 +74,21 @@ TEST_F(BookmarkTest, HistoryKeepsThirtyEntriesAndDropsTheirTargets) {
     EXPECT_EQ(treeOutline(again.tree()), treeOutline(store.tree()));
     EXPECT_EQ(again.historyPosition(), 29);
     EXPECT_EQ(again.target(again.historyEntry(30)).noteId, QStringLiteral("n31"));
+}
+
+// A note opened again moves to the newest place instead of repeating, and a rename reaches its entry.
+TEST_F(BookmarkTest, ANoteStandsInTheHistoryOnceUnderItsCaptionOfNow) {
+    open(QStringLiteral("n1"));
+    open(QStringLiteral("n2"));
+    open(QStringLiteral("n1"));
+    EXPECT_EQ(treeShape(store.tree()), QStringLiteral("History(note n2,note n1)"));
+    EXPECT_EQ(store.historyPosition(), 2);
+    ASSERT_TRUE(followRenamedNote(store, kBook, QStringLiteral("n1"), QStringLiteral("renamed")).ok());
+    EXPECT_EQ(treeShape(store.tree()), QStringLiteral("History(note n2,renamed)"));
+
+    BookmarkStore again;
+    ASSERT_TRUE(again.load(path).ok());
+    EXPECT_EQ(treeOutline(again.tree()), treeOutline(store.tree()));
 }
 
 TEST_F(BookmarkTest, HistoryStepsStopAtBothEnds) {

@@ -1,3 +1,4 @@
+#include "LookedUpKeys.h"
 #include "UiTestFiles.h"
 #include "app/ActionTable.h"
 #include "common/IniDocument.h"
@@ -62,14 +63,59 @@ TEST_P(ShippedLanguageFile, IsUtf8WithoutByteOrderMark) {
     EXPECT_FALSE(utf8.hasError());
 }
 
+// What the sources look up with a literal key, collected once for the three files.
+const std::vector<LanguageKey>& sourceKeys() {
+    static const std::vector<LanguageKey> keys = [] {
+        const QStringList sections = loadShipped(shippedFiles.first()).sections();
+        return test::lookedUpKeys(test::sourceDir(), QSet<QString>(sections.begin(), sections.end()));
+    }();
+    return keys;
+}
+
 TEST_P(ShippedLanguageFile, HoldsEveryTextTheProgramAsksFor) {
     const IniDocument doc = loadShipped(GetParam());
     QStringList missing;
-    for (const LanguageKey& key : requiredLanguageKeys()) {
-        if (doc.value(key.section, key.key).isEmpty())
-            missing.append(key.section + u'/' + key.key);
+    for (const std::vector<LanguageKey>* keys : {&requiredLanguageKeys(), &sourceKeys()}) {
+        for (const LanguageKey& key : *keys) {
+            if (doc.value(key.section, key.key).isEmpty())
+                missing.append(key.section + u'/' + key.key);
+        }
     }
+    missing.removeDuplicates();
     EXPECT_TRUE(missing.isEmpty()) << missing.join(u", "_s).toStdString();
+}
+
+// The collection reads every spelling of a look-up the sources use; a spelling it missed would let a key
+// without texts pass unseen.
+TEST(LanguageKeys, AreCollectedFromEveryFormOfLookUp) {
+    QSet<QString> found;
+    for (const LanguageKey& key : sourceKeys())
+        found.insert(key.section + u'/' + key.key);
+    const QStringList expected = {
+        u"Mess/ShowDel"_s,     // text(QStringLiteral("Mess"), QStringLiteral("ShowDel"))
+        u"CAP/Ok"_s,           // text(u"CAP"_s, u"Ok"_s)
+        u"Mess/CPname"_s,      // text("Mess", "CPname", fallback)
+        u"Label/LLinS->C"_s,   // a component entry read by a dialog of its own
+        u"ZelkorSpeech/TZ"_s,  // text(section, ...) with the file's section variable
+        u"Mess/SQNoNote"_s,    // messageText(language, "SQNoNote", fallback)
+        u"Mess/NoteSaveErr"_s, // failureText(language, "NoteSaveErr", fallback, error)
+        u"Mess/NoteSaved"_s,   // notices->text("NoteSaved", fallback)
+        u"Mess/ReadOnlyOn"_s,  // notices->show("ReadOnlyOn", fallback)
+        u"Mess/ExportEmpty"_s, // message("ExportEmpty", fallback)
+        u"Mess/OpenNoApp"_s,   // message(language, QStringLiteral("OpenNoApp"), fallback)
+        u"Mess/NbDeleteErr"_s, // report(status, "NbDeleteErr", fallback)
+        u"Mess/PicSaveErr"_s,  // tellFailure("PicSaveErr", fallback, error)
+        u"Mess/LinkNoApp"_s,   // withTarget("LinkNoApp", fallback, target)
+        u"CAP/SelFont"_s,      // caption("SelFont")
+        u"UP/UpDon"_s,         // updaterText(QStringLiteral("UpDon"))
+        u"UP/UpErrPackage"_s,  // refuse("UpErrPackage", fallback, error)
+    };
+    QStringList unseen;
+    for (const QString& key : expected) {
+        if (!found.contains(key))
+            unseen.append(key);
+    }
+    EXPECT_TRUE(unseen.isEmpty()) << unseen.join(u", "_s).toStdString();
 }
 
 TEST_P(ShippedLanguageFile, CaptionsAndHintsEveryCommandOfTheMainWindow) {

@@ -45,7 +45,7 @@ protected:
         writeBytes(notePath, "#!/bin/sh\necho old\n");
         writeBytes(language + QStringLiteral("/TesmarSoftUp.cmd"), "#!/bin/sh\necho old updater\n");
         writeBytes(language + QStringLiteral("/ZelkorNoteBook_EN.SEK"),
-                   "[UP]\nCap=Updater\nUpDon=Update done\n");
+                   "[UP]\nCap=Updater\nUpDon=Update done\nUpAsk=Install this update?\n");
         writeBytes(program + QStringLiteral("/ZelkorDate/526914691112923008.SKK"), "library");
         QDir().mkpath(language + QStringLiteral("/Upgrade"));
         QDir().mkpath(runtime);
@@ -277,7 +277,7 @@ TEST_F(UpdateFlowTest, LocalPackageIsShownAndInstalledOnlyAfterYes) {
     EXPECT_EQ(runLocal(dropped), UpdateSession::Outcome::Ended);
     EXPECT_EQ(view.text, QStringLiteral("Version 0.23"));
     ASSERT_EQ(view.questions.size(), 1);
-    EXPECT_TRUE(view.questions[0].startsWith(QStringLiteral("TesmarSoftUp Continue?")));
+    EXPECT_TRUE(view.questions[0].startsWith(QStringLiteral("Install this update?")));
     EXPECT_EQ(test::folderHash(program), before);
     EXPECT_FALSE(QFile::exists(program + QStringLiteral("/xx.txt")));
 

@@ -1,6 +1,7 @@
 #include "ui/looks/BackgroundCommands.h"
 
 #include "common/Dialogs.h"
+#include "common/MessageText.h"
 #include "common/SettingsFile.h"
 
 #include <QAbstractItemView>
@@ -67,9 +68,13 @@ BackgroundCommands::BackgroundCommands(BackgroundSetup setup, QObject* parent)
              setup_.editors && setup_.notesView && setup_.diaryView && setup_.settings && setup_.dialogs);
 }
 
-void BackgroundCommands::report(const Status& status) const {
+void BackgroundCommands::reportUnsaved(const Status& status) const {
+    report(status, "BkSaveErr", QStringLiteral("背景图片的选择没有保存。"));
+}
+
+void BackgroundCommands::report(const Status& status, const char* key, const QString& fallback) const {
     if (!status) {
-        setup_.dialogs->showInfo(status.error().text());
+        setup_.dialogs->showInfo(failureText(setup_.language, key, fallback, status.error()));
     }
 }
 
@@ -82,16 +87,16 @@ void BackgroundCommands::chooseBackground() {
     switch (setup_.activePage()) {
     case SidePage::Notes:
         if (setup_.keyboardModifiers().testFlag(Qt::ShiftModifier)) {
-            report(backgrounds_.choose(BackgroundScope::Default, notebookId, file));
+            reportUnsaved(backgrounds_.choose(BackgroundScope::Default, notebookId, file));
             applyBackground(false, BackgroundScope::Default, file);
         } else {
             applyBackground(false, BackgroundScope::Notebook, file);
-            report(backgrounds_.choose(BackgroundScope::Notebook, notebookId, file));
+            reportUnsaved(backgrounds_.choose(BackgroundScope::Notebook, notebookId, file));
         }
         break;
     case SidePage::Diary:
         applyBackground(false, BackgroundScope::Diary, file);
-        report(backgrounds_.choose(BackgroundScope::Diary, notebookId, file));
+        reportUnsaved(backgrounds_.choose(BackgroundScope::Diary, notebookId, file));
         break;
     case SidePage::Bookmarks:
     case SidePage::Other:
@@ -102,11 +107,11 @@ void BackgroundCommands::chooseBackground() {
 void BackgroundCommands::restoreDefaultBackground() {
     switch (setup_.activePage()) {
     case SidePage::Notes:
-        report(backgrounds_.resetNotebook(setup_.notebookId()));
+        reportUnsaved(backgrounds_.resetNotebook(setup_.notebookId()));
         applyNotebookBackground(false);
         break;
     case SidePage::Diary:
-        report(backgrounds_.resetDiary());
+        reportUnsaved(backgrounds_.resetDiary());
         applyBackground(false, BackgroundScope::Diary, backgrounds_.fallbackPicture());
         break;
     case SidePage::Bookmarks:
@@ -130,7 +135,8 @@ QPixmap BackgroundCommands::loadPicture(const QString& file) {
         if (!file.isEmpty()) {
             report(Status::fail(QStringLiteral("The background picture is missing, and so is the default "
                                                "picture; the background stays as it was."),
-                                file));
+                                file),
+                   "BkNone", QStringLiteral("背景图片不见了，默认图片也不见了；背景保持不变。"));
         }
         return {};
     }
@@ -140,20 +146,22 @@ QPixmap BackgroundCommands::loadPicture(const QString& file) {
         const Error problem = picture.error();
         picture = loadBackgroundPicture(backgrounds_.fallbackPicture());
         shownFile_ = backgrounds_.fallbackPicture();
-        report(
-            Status::fail(problem.message + (picture ? QStringLiteral(" The default picture is shown instead.")
-                                                    : QStringLiteral(" The background stays as it was.")),
-                         problem.path));
+        if (picture) {
+            report(Status(problem), "BkDefault", QStringLiteral("背景图片无法显示，改为显示默认图片。"));
+        } else {
+            report(Status(problem), "BkKept", QStringLiteral("背景图片无法显示；背景保持不变。"));
+        }
         return picture ? QPixmap::fromImage(picture.value()) : QPixmap();
     }
     if (!picture) {
-        report(picture.status());
+        report(picture.status(), "BkKept", QStringLiteral("背景图片无法显示；背景保持不变。"));
         return {};
     }
     if (shown != file && !file.isEmpty()) {
         report(Status::fail(QStringLiteral("The background picture is missing; the default picture is shown "
                                            "instead."),
-                            file));
+                            file),
+               "BkMissing", QStringLiteral("背景图片不见了，改为显示默认图片。"));
     }
     return QPixmap::fromImage(picture.value());
 }

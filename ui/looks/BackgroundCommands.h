@@ -15,6 +15,7 @@ class QTextDocument;
 namespace zk {
 
 class Dialogs;
+class LanguageText;
 class SettingsFile;
 
 // An open editor window as the background commands see it.
@@ -40,6 +41,7 @@ struct BackgroundSetup {
     QAbstractItemView* diaryView = nullptr;
     const SettingsFile* settings = nullptr;
     Dialogs* dialogs = nullptr;
+    const LanguageText* language = nullptr;
 };
 
 // The background pictures of the note tree, the diary tree and the editor windows: choosing one, returning to
@@ -76,7 +78,10 @@ private:
     QPixmap loadPicture(const QString& file);
     static void showOnTree(QAbstractItemView& view, const QPixmap& picture, const QString& file);
     static void showInEditor(QTextDocument& document, const QPixmap& picture);
-    void report(const Status& status) const;
+    // A failure in the user's language: the sentence of `key` (`fallback` in Simplified Chinese) and the
+    // file.
+    void report(const Status& status, const char* key, const QString& fallback) const;
+    void reportUnsaved(const Status& status) const;
 
     BackgroundSetup setup_;
     Backgrounds backgrounds_;

@@ -2,6 +2,7 @@
 
 #include "common/Dialogs.h"
 #include "common/LanguageText.h"
+#include "common/MessageText.h"
 #include "common/SettingsFile.h"
 #include "ui/looks/LookFiles.h"
 
@@ -129,14 +130,15 @@ QString LookManager::switchTo(int look) {
     if (look >= kBuiltInLook) {
         Result<QString> sheet = readLookStyleSheet(lookStyleSheetPath(look, setup_.wdListDir));
         if (!sheet && look != kBuiltInLook) {
-            problem =
-                sheet.error().text() + QLatin1Char('\n') +
-                QStringLiteral("The built-in look \"%1\" is shown instead.").arg(lookSkinName(kBuiltInLook));
+            problem = failureText(setup_.language, "LookBuiltIn",
+                                  QStringLiteral("外观文件无法读取，改为显示内置外观。"), sheet.error()) +
+                      QLatin1Char('\n');
             look = kBuiltInLook;
             sheet = readLookStyleSheet(lookStyleSheetPath(look, setup_.wdListDir));
         }
         if (!sheet) {
-            problem += sheet.error().text();
+            problem += failureText(setup_.language, "LookPlain",
+                                   QStringLiteral("外观文件无法读取，改为显示朴素外观。"), sheet.error());
             look = kPlainLook;
         } else {
             sheet_ = sheet.value();
@@ -168,7 +170,8 @@ void LookManager::chooseLook(const QString& itemName) {
     applyLook(look);
     QGuiApplication::restoreOverrideCursor();
     if (!written) {
-        report(written.error().text());
+        report(failureText(setup_.language, "LookSaveErr", QStringLiteral("外观的选择没有保存。"),
+                           written.error()));
     }
 }
 
@@ -189,7 +192,8 @@ void LookManager::setPlainBorders(bool checked) {
         install();
     }
     if (!written) {
-        report(written.error().text());
+        report(failureText(setup_.language, "LookSaveErr", QStringLiteral("外观的选择没有保存。"),
+                           written.error()));
     }
 }
 

@@ -3,10 +3,13 @@
 #include "common/AppSettings.h"
 #include "common/Dialogs.h"
 #include "common/LanguageText.h"
+#include "common/MessageText.h"
 #include "common/SettingsFile.h"
 #include "store/LibraryWorkspace.h"
 #include "store/NoteLine.h"
 #include "store/NotebookEditing.h"
+
+#include <algorithm>
 
 namespace zk {
 
@@ -44,7 +47,7 @@ void NotebookCommands::addNotebook(const QString& prompt) {
     LibraryWorkspace& library = *setup_.library;
     const Result<QString> created = NotebookEditing(library.archive()).create(typed, library.ids());
     if (!created) {
-        report(created.status());
+        reportCaption(created.status(), typed, {});
         return;
     }
     report(setup_.relist(oneLineCaption(typed)));
@@ -60,7 +63,7 @@ void NotebookCommands::renameNotebook(const QString& prompt) {
     if (!askCaption(prompt, setup_.openCaption(), typed) || typed.isEmpty())
         return;
     if (const Status renamed = NotebookEditing(setup_.library->archive()).rename(id, typed); !renamed) {
-        report(renamed);
+        reportCaption(renamed, typed, id);
         return;
     }
     report(setup_.relist(oneLineCaption(typed)));
@@ -74,7 +77,7 @@ void NotebookCommands::deleteNotebook(const QString& prompt) {
     const NotebookEditing editing(library.archive());
     const Result<QStringList> notes = editing.notesToRemove(id);
     if (!notes) {
-        report(notes.status());
+        reportRemoval(notes.status());
         return;
     }
     const QString question =
@@ -86,16 +89,18 @@ void NotebookCommands::deleteNotebook(const QString& prompt) {
         return;
     const Result<NotebookRemoval> removal = editing.remove(id, setup_.settings);
     if (!removal) {
-        report(removal.status());
+        reportRemoval(removal.status());
         return;
     }
     // Another notebook opens at once, so nothing writes the deleted notebook's file again.
     report(setup_.relist({}));
     if (removal->leftBehind.isEmpty())
         return;
-    QStringList lines;
-    for (const Error& problem : removal->leftBehind)
-        lines.append(problem.text());
+    QStringList lines{message("NbLeftBehind", QStringLiteral("笔记本已删除，但这些文件没能删除："))};
+    for (const Error& problem : removal->leftBehind) {
+        qWarning("%s", qPrintable(problem.text()));
+        lines.append(problem.path);
+    }
     setup_.dialogs->showInfo(lines.join(QLatin1Char('\n')));
 }
 
@@ -110,7 +115,7 @@ void NotebookCommands::reorder(const QStringList& captions) {
     const Result<QString> renumbered =
         library.archive().libraryOp(LibraryOpKind::Reorder, {}, captions, library.ids());
     if (!renumbered) {
-        report(renumbered.status());
+        report(renumbered.status(), "NbOrderErr", QStringLiteral("笔记本的顺序没有保存。"));
         return;
     }
     setOrder(3);
@@ -120,9 +125,52 @@ void NotebookCommands::storeLibraryEnlarged(bool on) {
     report(AppSettings::writeFlag(*setup_.settings, AppSettings::Flag::LibraryEnlarged, on));
 }
 
-void NotebookCommands::report(const Status& status) const {
+QString NotebookCommands::message(const char* key, const QString& fallback) const {
+    return messageText(setup_.language, key, fallback);
+}
+
+void NotebookCommands::report(const Status& status, const char* key, const QString& fallback) const {
     if (!status)
-        setup_.dialogs->showInfo(status.error().text());
+        setup_.dialogs->showInfo(failureText(setup_.language, key, fallback, status.error()));
+}
+
+void NotebookCommands::report(const Status& status) const {
+    report(status, "NbSaveErr", QStringLiteral("笔记本的更改没有保存。"));
+}
+
+void NotebookCommands::reportCaption(const Status& status, const QString& typed, const QString& ownId) const {
+    if (status)
+        return;
+    const QString caption = oneLineCaption(typed);
+    if (caption.isEmpty()) {
+        report(status, "NbNoName", QStringLiteral("笔记本需要一个名称。"));
+        return;
+    }
+    const Result<QList<NotebookEntry>> notebooks = setup_.library->archive().notebooks();
+    const bool taken =
+        notebooks && std::any_of(notebooks->begin(), notebooks->end(), [&](const NotebookEntry& entry) {
+            return entry.caption == caption && entry.id != ownId;
+        });
+    if (taken) {
+        qWarning("%s", qPrintable(status.error().text()));
+        setup_.dialogs->showInfo(
+            message("NbTaken", QStringLiteral("已经有一个名为“%1”的笔记本；请换一个名称。")).arg(caption));
+        return;
+    }
+    report(status);
+}
+
+void NotebookCommands::reportRemoval(const Status& status) const {
+    if (status)
+        return;
+    const Result<QList<NotebookEntry>> notebooks = setup_.library->archive().notebooks();
+    if (notebooks && notebooks->size() < 2) {
+        qWarning("%s", qPrintable(status.error().text()));
+        setup_.dialogs->showInfo(message("NbLast", QStringLiteral("“%1”是资料库中唯一的笔记本，不能删除。"))
+                                     .arg(setup_.openCaption()));
+        return;
+    }
+    report(status, "NbDeleteErr", QStringLiteral("笔记本没有删除。"));
 }
 
 } // namespace zk

@@ -58,7 +58,14 @@ public:
 private:
     // Asks for a notebook caption; false when the prompt was cancelled.
     bool askCaption(const QString& prompt, const QString& current, QString& typed) const;
+    // Failures in the user's language, naming the file; the English detail goes to the log.
+    QString message(const char* key, const QString& fallback) const;
+    void report(const Status& status, const char* key, const QString& fallback) const;
     void report(const Status& status) const;
+    // A caption refused on creating or renaming says why: no name, or the name of another notebook.
+    void reportCaption(const Status& status, const QString& typed, const QString& ownId) const;
+    // A deletion refused for the last notebook says so.
+    void reportRemoval(const Status& status) const;
 
     NotebookCommandSetup setup_;
 };

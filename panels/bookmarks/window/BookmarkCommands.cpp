@@ -2,6 +2,7 @@
 
 #include "common/Dialogs.h"
 #include "common/LanguageText.h"
+#include "common/MessageText.h"
 #include "panels/bookmarks/BookmarkCaption.h"
 #include "panels/bookmarks/BookmarkLoad.h"
 #include "panels/bookmarks/window/BookmarkTreeView.h"
@@ -20,11 +21,42 @@ BookmarkCommands::BookmarkCommands(BookmarkSetup setup, QObject* parent)
     setup_.view->setModel(&setup_.bookmarks->tree());
     connect(setup_.view, &BookmarkTreeView::openButtonClicked, this, &BookmarkCommands::openBookmark);
     connect(setup_.bookmarks, &BookmarkStore::saveFailed, this,
-            [this](const Error& error) -> void { showError(error.text()); });
+            [this](const Error& error) -> void { showError(failureText(error)); });
 }
 
 void BookmarkCommands::showError(const QString& text) const {
     setup_.dialogs->showInfo(text);
+}
+
+QString BookmarkCommands::failureText(const Error& error) const {
+    return zk::failureText(setup_.language, "SQSaveErr", QStringLiteral("书签没有保存。"), error);
+}
+
+QString BookmarkCommands::loadMessage(const BookmarkLoadReport& report, const QString& path) const {
+    if (report.isClean()) {
+        return {};
+    }
+    qWarning("%s", qPrintable(report.message(path)));
+    const LanguageText* language = setup_.language;
+    QStringList lines;
+    if (!report.failure.isEmpty()) {
+        lines.append(messageText(language, "SQLoadErr", QStringLiteral("书签库无法读取：%1")).arg(path));
+        if (!report.keptAs.isEmpty()) {
+            lines.append(
+                messageText(language, "SQKeptAs", QStringLiteral("原文件已另存为 %1。")).arg(report.keptAs));
+        }
+        lines.append(report.startedAfresh
+                         ? messageText(language, "SQFresh", QStringLiteral("已新建一个空的书签库。"))
+                         : messageText(language, "SQNotKept",
+                                       QStringLiteral("在书签库能再次读取之前，书签和打开记录不会保存。")));
+    }
+    if (!report.warnings.isEmpty()) {
+        lines.append(
+            messageText(language, "SQSkipped", QStringLiteral("书签库 %1 中有 %2 项无法读取，已跳过。"))
+                .arg(path)
+                .arg(report.warnings.size()));
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 QString BookmarkCommands::reloadBookmarks(bool quiet) {
@@ -37,7 +69,7 @@ QString BookmarkCommands::reloadBookmarks(bool quiet) {
     if (history.isValid()) {
         setup_.view->expand(history);
     }
-    const QString message = report.message(path);
+    const QString message = loadMessage(report, path);
     if (!quiet && !message.isEmpty()) {
         showError(message);
     }
@@ -67,11 +99,11 @@ void BookmarkCommands::addBookmark() {
     const Result<QString> key = store.addBookmark(chosenBookmarkCaption(proposal, answer), notebookId,
                                                   source.noteId, QString(), setup_.view->firstSelected());
     if (!key) {
-        showError(key.error().text());
+        showError(failureText(key.error()));
         return;
     }
     if (const Status saved = store.saveBookmarks(); !saved) {
-        showError(saved.error().text());
+        showError(failureText(saved.error()));
     }
     revealBookmark(key.value());
 }
@@ -111,7 +143,7 @@ void BookmarkCommands::deleteBookmark() {
         return;
     }
     if (const Status removed = store.removeBookmarks(selection); !removed) {
-        showError(removed.error().text());
+        showError(failureText(removed.error()));
     }
 }
 
@@ -126,7 +158,8 @@ void BookmarkCommands::openBookmark(const QModelIndex& index, const QPoint& glob
     const QString caption = store.tree().record(index).caption;
     const BookmarkTarget target = store.target(index);
     if (!target.isComplete()) {
-        notice(QStringLiteral("The bookmark \"%1\" does not say which note it leads to.").arg(caption),
+        notice(messageText(setup_.language, "SQNoTarget", QStringLiteral("书签“%1”没有指明通向哪篇笔记。"))
+                   .arg(caption),
                globalPos);
         return;
     }
@@ -134,15 +167,18 @@ void BookmarkCommands::openBookmark(const QModelIndex& index, const QPoint& glob
         return;
     }
     if (!setup_.notebookExists(target.notebookId)) {
-        notice(QStringLiteral("The notebook of the bookmark \"%1\" no longer exists.").arg(caption),
+        notice(messageText(setup_.language, "SQNoNotebook", QStringLiteral("书签“%1”所在的笔记本已不存在。"))
+                   .arg(caption),
                globalPos);
     } else if (target.notebookId != setup_.notebookId()) {
-        notice(QStringLiteral("The note of the bookmark \"%1\" is in another notebook: open that notebook "
-                              "first.")
+        notice(messageText(setup_.language, "SQOtherNotebook",
+                           QStringLiteral("书签“%1”的笔记在另一个笔记本中：请先打开那个笔记本。"))
                    .arg(caption),
                globalPos);
     } else {
-        notice(QStringLiteral("The note of the bookmark \"%1\" no longer exists.").arg(caption), globalPos);
+        notice(
+            messageText(setup_.language, "SQNoNote", QStringLiteral("书签“%1”的笔记已不存在。")).arg(caption),
+            globalPos);
     }
 }
 

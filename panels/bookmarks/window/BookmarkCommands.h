@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Result.h"
 #include "ui/tree/SidePage.h"
 
 #include <QObject>
@@ -12,6 +13,7 @@ class QModelIndex;
 namespace zk {
 
 class BookmarkStore;
+struct BookmarkLoadReport;
 class BookmarkTreeView;
 class Dialogs;
 class LanguageText;
@@ -73,6 +75,10 @@ Q_SIGNALS:
 
 private:
     void showError(const QString& text) const;
+    // A failure of the store in the user's language, naming the file; the English detail goes to the log.
+    QString failureText(const Error& error) const;
+    // What a load of the store has to tell the user, in the user's language; empty when it loaded cleanly.
+    QString loadMessage(const BookmarkLoadReport& report, const QString& path) const;
     void notice(const QString& text, const QPoint& globalPos);
     void revealBookmark(const QString& key);
 

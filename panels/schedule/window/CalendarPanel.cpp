@@ -118,6 +118,12 @@ CalendarPanel::CalendarPanel(LunarCalendar calendar, QWidget* parent)
     showToday();
 }
 
+void CalendarPanel::setFestivals(const FestivalLists& festivals) {
+    festivals_ = &festivals;
+    if (shown_.isValid())
+        rebuild();
+}
+
 void CalendarPanel::setClock(Clock clock) {
     clock_ = std::move(clock);
     rebuild();
@@ -152,8 +158,7 @@ void CalendarPanel::followToday() {
 
 void CalendarPanel::rebuild() {
     markedToday_ = today();
-    grid_ =
-        MonthGrid::build(shown_.year(), shown_.month(), markedToday_, calendar_, FestivalLists::standard());
+    grid_ = MonthGrid::build(shown_.year(), shown_.month(), markedToday_, calendar_, *festivals_);
     update();
 }
 

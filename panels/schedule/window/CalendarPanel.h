@@ -25,6 +25,9 @@ public:
 
     CalendarPanel(LunarCalendar calendar, QWidget* parent = nullptr);
 
+    // The festival names shown, in the interface's language; the standard (Chinese) lists by default.
+    void setFestivals(const FestivalLists& festivals);
+
     // Where today comes from; tests set a fixed day.
     void setClock(Clock clock);
     QDate today() const { return clock_(); }
@@ -77,6 +80,7 @@ private:
     QString hintFor(const DayCell& cell) const;
 
     LunarCalendar calendar_;
+    const FestivalLists* festivals_ = &FestivalLists::standard();
     Clock clock_;
     QDate shown_;
     QDate markedToday_;

@@ -457,6 +457,10 @@ void EditorWindowTest::hugePastesAreScaledOrRefused() {
     h.area->saveActive();
     const Body body = storedBody(h, kFirst);
     QCOMPARE(body.paragraphs.at(0).items.at(0).kind, BodyItem::Kind::Picture);
+    // Shown no wider than the page, its pixels kept.
+    const BodyItem& picture = body.paragraphs.at(0).items.at(0);
+    QVERIFY2(picture.width > 0 && picture.width <= window->editor()->viewport()->width(),
+             qPrintable(QString::number(picture.width)));
 
     QApplication::clipboard()->setText(QString(kMaxPastedCharacters + 1, QLatin1Char('x')));
     window->editor()->paste();
@@ -614,7 +618,7 @@ void EditorWindowTest::damagedBodyIsReportedAndNotOverwritten() {
     test::writeBytes(h.file(kFirst), QByteArrayLiteral("not an archive"));
     NoteEditorWindow* window = h.open(kFirst, QStringLiteral("Broken"));
     QCOMPARE(h.dialogs.questions().size(), 1);
-    QVERIFY(h.dialogs.questions().at(0).text.contains(QStringLiteral("\"Broken\"")));
+    QVERIFY(h.dialogs.questions().at(0).text.contains(QStringLiteral("“Broken”")));
     QVERIFY(h.dialogs.questions().at(0).text.contains(h.file(kFirst)));
     QVERIFY(window->storedBodyDamaged());
 

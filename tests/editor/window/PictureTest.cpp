@@ -1,5 +1,6 @@
 #include "WindowHarness.h"
 #include "editor/PictureKeys.h"
+#include "editor/window/EmoticonPicker.h"
 #include "editor/window/Emoticons.h"
 #include "editor/window/NoteEditorWindow.h"
 #include "editor/window/NoteTextEdit.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImageWriter>
+#include <QListWidget>
 #include <QMovie>
 #include <QPainter>
 #include <QSet>
@@ -165,6 +167,7 @@ struct Pictures {
         setup.choosePictures = [this](const QString& title, const QString&) -> QStringList {
             return files.openFiles(title, {});
         };
+        setup.chooseEmoticons = setup.choosePictures;
         setup.chooseSaveFile = [this](const QString& extension) -> QString {
             return files.saveFile({}, {}, {extension}).path;
         };
@@ -332,6 +335,17 @@ void PictureTest::emoticonsAreDrawnOnceAndKeepUserFiles() {
         distinct.insert(bytes);
     }
     QCOMPARE(distinct.size(), kEmoticonCount);
+
+    // The picker shows the pictures themselves, and gives the files of those selected in their order.
+    EmoticonPicker picker(QStringLiteral("emoticons"), folder, {}, {});
+    QCOMPARE(picker.list()->count(), kEmoticonCount);
+    QVERIFY(!picker.list()->item(4)->icon().isNull());
+    QVERIFY(picker.list()->item(4)->text().isEmpty());
+    picker.list()->clearSelection();
+    picker.list()->item(5)->setSelected(true);
+    picker.list()->item(4)->setSelected(true);
+    QCOMPARE(picker.chosenFiles(), QStringList({QDir(folder).filePath(QStringLiteral("05.png")),
+                                                QDir(folder).filePath(QStringLiteral("06.png"))}));
 
     NoteEditorWindow* window = p.h.open(QStringLiteral("100000201201010001"));
     p.files.chooseToOpen({folder + QStringLiteral("/05.png"), folder + QStringLiteral("/06.png")});

@@ -71,9 +71,6 @@ struct Printing {
                          .pageSetup = h.action(actions::IPAGESETUP),
                          .printPreview = h.action(actions::IPRINTPREVIEW)};
         setup.dialogs = &h.dialogs;
-        setup.jobTitle = []() -> QString {
-            return QStringLiteral("ZelkorNoteBook");
-        };
         setup.fontSizes = [this]() -> QStringList {
             QStringList sizes;
             for (int i = 0; i < h.sizeBox->count(); ++i) {
