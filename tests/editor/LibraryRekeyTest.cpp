@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace zk::test {
@@ -195,13 +196,18 @@ TEST(LibraryRekey, DamagedNoteIsNamedAndKeepsItsKey) {
     const LibraryArchive library = program.library();
     const LanguageText language(QStringLiteral("/nonexistent"));
     SilentDialogs dialogs;
-    int told = 0;
+    // Workers re-seal side by side, so the counts told may skip, but they start at 0, never go back, and end
+    // at the total.
+    QList<int> told;
     const LibraryPassword password(library, language, dialogs, [&](int done, int total) {
         EXPECT_EQ(total, 3);
-        EXPECT_EQ(done, told++);
+        told.append(done);
     });
     ASSERT_TRUE(password.store(QStringLiteral("pw")).value());
-    EXPECT_EQ(told, 4);
+    ASSERT_FALSE(told.isEmpty());
+    EXPECT_EQ(told.first(), 0);
+    EXPECT_EQ(told.last(), 3);
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
     ASSERT_EQ(password.notesLeftUnsealed().size(), 1);
     EXPECT_EQ(password.notesLeftUnsealed().first().path, damaged);
     EXPECT_EQ(readBytes(damaged), bytes);

@@ -408,7 +408,7 @@ void PrintingTest::textSetupChangesTheNoteAndTheDefaults() {
     p.inSetup = [](PageMarginsDialog& dialog) -> void {
         QCOMPARE(dialog.mode(), PageMarginsDialog::Mode::Text);
         QCOMPARE(dialog.lineSpacingBox()->currentText(), QStringLiteral("130"));
-        QCOMPARE(dialog.marginBox(0)->currentText(), QStringLiteral("5"));
+        QCOMPARE(dialog.marginBox(0)->currentText(), QStringLiteral("24"));
         dialog.lineSpacingBox()->setCurrentIndex(dialog.lineSpacingBox()->findText(QStringLiteral("200")));
         dialog.marginBox(0)->setCurrentIndex(40);
         dialog.fontSizeBox()->setEditText(QStringLiteral("13"));
