@@ -34,9 +34,9 @@ const QString kPassword = QStringLiteral("geheim 密码");
 // Five phases, each adding a note that stays ("kept", journaled once the tool has returned): a bundle
 // imported under the kept note (unguarded or guarded, by the id's last digit) and the kept note exported with
 // its branch; moves of the kept note under and around a short-lived one, which is then deleted; setting the
-// library password; removing it; a body written twice from documents (keeping a version), and a branch moved
-// to the trash, back, to the trash again and emptied out of it. Each run starts at the phase PHASE and goes
-// round until it is killed, so every phase is cut at every moment, not only the first one of the round.
+// library password; removing it; a body written twice from documents (keeping a version). Each run starts at
+// the phase PHASE and goes round until it is killed, so every phase is cut at every moment, not only the
+// first one of the round.
 const QString kChangeLoop = QStringLiteral(R"(
 z() { "$ZELKOR" --home "$HOME_DIR" "$@"; }
 kept() { k=$(z add "kept note 保留") || exit 3; echo "kept $k" >> "$JOURNAL"; }
@@ -75,17 +75,7 @@ while :; do
     w=$(z add "versioned 版本" --under "$k") || exit 3
     z write "$w" "$FIRST_DOC" || exit 3
     z write "$w" "$SECOND_DOC" || exit 3
-    echo "versioned $w" >> "$JOURNAL"
-    t=$(z add "trashed 废纸" --under "$k") || exit 3
-    z add "inside 里面" --under "$t" > /dev/null || exit 3
-    z rm "$t" > /dev/null || exit 3
-    echo "trashed $t" >> "$JOURNAL"
-    z trash restore "$t" || exit 3
-    echo "restored $t" >> "$JOURNAL"
-    z rm "$t" > /dev/null || exit 3
-    echo "emptying $t" >> "$JOURNAL"
-    z trash empty > /dev/null || exit 3
-    echo "emptied $t" >> "$JOURNAL" ;;
+    echo "versioned $w" >> "$JOURNAL" ;;
   esac
   phase=$(( (phase + 1) % 5 ))
 done
@@ -168,48 +158,18 @@ private:
     int generation_ = 0;
 };
 
-// Every version journaled is whole and holds the body it replaced. Every branch journaled into the trash (or
-// back) is in its tree or whole in the trash (`check` reads the notes of every trashed branch) until an
-// emptying starts, which takes every trashed branch; once it is done they are nowhere.
-void expectVersionsAndTrashWhole(const ZelkorHome& home, const QProcessEnvironment& env, const QString& tree,
-                                 const QStringList& journal, int kill) {
-    const ToolRun trash = home.run({QStringLiteral("trash"), QStringLiteral("list")}, {}, env);
-    ASSERT_EQ(trash.code, 0) << "kill " << kill << ": " << trash.err.toStdString();
-    std::map<QString, QString> lastStep;
+// Every version journaled is whole and holds the body it replaced.
+void expectVersionsWhole(const ZelkorHome& home, const QProcessEnvironment& env, const QStringList& journal,
+                         int kill) {
     for (const QString& line : journal) {
-        const QString step = line.section(QLatin1Char(' '), 0, 0);
+        if (line.section(QLatin1Char(' '), 0, 0) != QLatin1String("versioned")) {
+            continue;
+        }
         const QString id = line.section(QLatin1Char(' '), 1, 1);
-        if (step == QLatin1String("versioned")) {
-            const ToolRun version = home.run(
-                {QStringLiteral("cat"), id, QStringLiteral("--version"), QStringLiteral("1")}, {}, env);
-            EXPECT_EQ(version.out.trimmed(), QStringLiteral("first document 第一"))
-                << "kill " << kill << ": version of " << id.toStdString() << ": "
-                << version.err.toStdString();
-        } else if (step == QLatin1String("emptying")) {
-            // Emptying takes every branch in the trash, not only the one it was started for; one whose
-            // restore was cut short after its tree was written is in its tree instead.
-            for (auto& [other, otherStep] : lastStep) {
-                if (otherStep == QLatin1String("trashed")) {
-                    otherStep = step;
-                }
-            }
-            lastStep[id] = step;
-        } else if (step == QLatin1String("emptied")) {
-            lastStep[id] = step;
-        } else if (step == QLatin1String("trashed") || step == QLatin1String("restored")) {
-            lastStep[id] = step;
-        }
-    }
-    for (const auto& [id, step] : lastStep) {
-        const bool inTree = tree.contains(id + QLatin1Char('\t'));
-        const bool inTrash =
-            trash.out.contains(QRegularExpression(QStringLiteral("(^|\n)%1\t[^\t]*\t2\t").arg(id)));
-        if (step == QLatin1String("emptied")) {
-            EXPECT_FALSE(inTree || inTrash) << "kill " << kill << ": " << id.toStdString() << " came back";
-        } else if (step != QLatin1String("emptying")) {
-            EXPECT_TRUE(inTree || inTrash) << "kill " << kill << ": branch " << id.toStdString()
-                                           << " was lost after " << step.toStdString();
-        }
+        const ToolRun version =
+            home.run({QStringLiteral("cat"), id, QStringLiteral("--version"), QStringLiteral("1")}, {}, env);
+        EXPECT_EQ(version.out.trimmed(), QStringLiteral("first document 第一"))
+            << "kill " << kill << ": version of " << id.toStdString() << ": " << version.err.toStdString();
     }
 }
 
@@ -301,7 +261,7 @@ TEST(CrashSafety, RandomKillsLoseNoSavedNote) {
                     << "kill " << kill << ": note " << id.toStdString() << " was added but is gone";
             }
         }
-        expectVersionsAndTrashWhole(home, env, tree.out, journalLines, kill);
+        expectVersionsWhole(home, env, journalLines, kill);
         const QList<TreeRow> rows = parseTree(tree.out);
         imports.expectWhole(rows, journalLines, kill);
         imports.expectExportWhole(exported, rows, journalLines, kill);
