@@ -61,7 +61,8 @@ void PrintTo(const FaultCase& row, std::ostream* out) {
     *out << row.name;
 }
 
-class SyncFaultTest : public ::testing::TestWithParam<std::tuple<DavServer::Kind, FaultCase>> {
+class SyncFaultTest : public ::testing::TestWithParam<std::tuple<DavServer::Kind, FaultCase>>,
+                      protected SyncedPair {
 protected:
     void SetUp() override {
         const auto& [kind, row] = GetParam();
@@ -71,24 +72,11 @@ protected:
         server = std::make_unique<DavServer>(kind);
         ASSERT_TRUE(server->problem().isEmpty()) << server->problem().toStdString();
         proxy = std::make_unique<FaultProxy>(server->port());
-        a = std::make_unique<SyncMachine>(QStringLiteral("desk"), proxy->url(server->url()));
-        b = std::make_unique<SyncMachine>(QStringLiteral("laptop"), proxy->url(server->url()));
-        expectOk(a->run({QStringLiteral("init")}));
-        first = a->add(QStringLiteral("alpha caption"));
-        second = a->add(QStringLiteral("beta caption"));
-        a->writeBody(first, QStringLiteral("alphaword first"));
-        a->writeBody(second, QStringLiteral("betaword second"));
-        ASSERT_EQ(a->home.run({QStringLiteral("passwd")}, "pw\npw\n").code, 0);
-        expectOk(a->sync());
-        expectOk(b->sync());
+        start(proxy->url(server->url()));
     }
 
     std::unique_ptr<DavServer> server;
     std::unique_ptr<FaultProxy> proxy;
-    std::unique_ptr<SyncMachine> a;
-    std::unique_ptr<SyncMachine> b;
-    QString first;
-    QString second;
 };
 
 // Each fault gives a clear message (or is merged through), changes nothing here that was not verified, and

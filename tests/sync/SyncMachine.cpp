@@ -50,4 +50,17 @@ void expectOk(const ToolRun& run) {
     EXPECT_EQ(run.code, 0) << run.err.toStdString();
 }
 
+void SyncedPair::start(const QString& url) {
+    a = std::make_unique<SyncMachine>(QStringLiteral("desk"), url);
+    b = std::make_unique<SyncMachine>(QStringLiteral("laptop"), url);
+    expectOk(a->run({QStringLiteral("init")}));
+    first = a->add(QStringLiteral("alpha caption"));
+    second = a->add(QStringLiteral("beta caption"));
+    a->writeBody(first, QStringLiteral("alphaword first"));
+    a->writeBody(second, QStringLiteral("betaword second"));
+    ASSERT_EQ(a->home.run({QStringLiteral("passwd")}, "pw\npw\n").code, 0);
+    expectOk(a->sync());
+    expectOk(b->sync());
+}
+
 } // namespace zk::test

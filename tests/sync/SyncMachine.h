@@ -7,6 +7,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <map>
+#include <memory>
 
 namespace zk::test {
 
@@ -46,5 +47,16 @@ private:
 };
 
 void expectOk(const ToolRun& run);
+
+// Two machines on the server at `url`: "desk" makes a library with two notes ("alpha caption" and "beta
+// caption", with bodies), sets its password and syncs; "laptop" joins it.
+struct SyncedPair {
+    std::unique_ptr<SyncMachine> a;
+    std::unique_ptr<SyncMachine> b;
+    QString first;
+    QString second;
+
+    void start(const QString& url);
+};
 
 } // namespace zk::test

@@ -12,28 +12,15 @@ using namespace zk::test;
 
 namespace {
 
-class SyncServerTest : public ::testing::TestWithParam<DavServer::Kind> {
+class SyncServerTest : public ::testing::TestWithParam<DavServer::Kind>, protected SyncedPair {
 protected:
     void SetUp() override {
         server = std::make_unique<DavServer>(GetParam());
         ASSERT_TRUE(server->problem().isEmpty()) << server->problem().toStdString();
-        a = std::make_unique<SyncMachine>(QStringLiteral("desk"), server->url());
-        b = std::make_unique<SyncMachine>(QStringLiteral("laptop"), server->url());
-        expectOk(a->run({QStringLiteral("init")}));
-        first = a->add(QStringLiteral("alpha caption"));
-        second = a->add(QStringLiteral("beta caption"));
-        a->writeBody(first, QStringLiteral("alphaword first"));
-        a->writeBody(second, QStringLiteral("betaword second"));
-        ASSERT_EQ(a->home.run({QStringLiteral("passwd")}, "pw\npw\n").code, 0);
-        expectOk(a->sync());
-        expectOk(b->sync());
+        start(server->url());
     }
 
     std::unique_ptr<DavServer> server;
-    std::unique_ptr<SyncMachine> a;
-    std::unique_ptr<SyncMachine> b;
-    QString first;
-    QString second;
 };
 
 // Edits, moves, deletions and bodies changed on both sides converge; nothing of them reaches the server in
