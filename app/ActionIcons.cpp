@@ -27,6 +27,7 @@ struct CommandPicture {
 
 constexpr CommandPicture kPictures[] = {
     {actions::BJEdit, "document-edit", "✎"},
+    {actions::BJLiShi, "document-open-recent", "⟲"},
     {actions::BJWindowsM, "view-dual", "❐"},
     {actions::BJShowXKu, "view-list", "☰"},
     {actions::BJShJi, "go-up", "↑"},

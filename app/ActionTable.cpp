@@ -110,6 +110,7 @@ constexpr DesignedAction kActions[] = {
     {actions::ITabRowDel, "删行", "Alt+Del", 0, ""},
     {actions::ITabColAdd, "加列", "Alt+Shift+Ins", 0, ""},
     {actions::ITabColDel, "删列", "Alt+Shift+Del", 0, ""},
+    {actions::BJLiShi, "历史版本", "Ctrl+H", 0, ""},
 };
 
 constexpr DesignedAction kMenuItems[] = {

@@ -15,6 +15,7 @@
 #include "editor/window/ClipboardCommands.h"
 #include "editor/window/EditorArea.h"
 #include "editor/window/FormatCommands.h"
+#include "editor/window/HistoryCommands.h"
 #include "editor/window/NoteEditorWindow.h"
 #include "editor/window/StructureCommands.h"
 #include "store/LibraryWorkspace.h"
@@ -53,6 +54,7 @@ EditorSide::EditorSide(EditorSideSetup setup, QObject* parent)
                             .pastePlainText = actionSet[actions::IPASTEtxt],
                             .selectAll = actionSet[actions::ISELECTALL],
                             .find = actionSet[actions::IFIND],
+                            .history = actionSet[actions::BJLiShi],
                             .link = actionSet[actions::BJLink],
                             .linkList = actionSet[actions::BJLinkList],
                             .bulletList = actionSet[actions::IBullet],
@@ -144,6 +146,14 @@ EditorSide::EditorSide(EditorSideSetup setup, QObject* parent)
                                  .removeColumn = actionSet[actions::ITabColDel]});
 
     EditorArea* area = area_.get();
+    historyCommands_ = std::make_unique<HistoryCommands>(*area, history_);
+    QAction* showHistory = actionSet[actions::BJLiShi];
+    showHistory->setEnabled(false);
+    connect(showHistory, &QAction::triggered, historyCommands_.get(), &HistoryCommands::showActiveHistory);
+    connect(area, &EditorArea::editorActivated, showHistory,
+            [showHistory](const NoteEditorWindow* editor) -> void {
+                showHistory->setEnabled(editor != nullptr);
+            });
     NoteTreeCommands* trees = setup.trees;
     connect(trees, &NoteTreeCommands::openNoteRequested, area,
             [area, trees]() -> void { area->openNoteInEditor(trees->currentNote()); });

@@ -13,6 +13,7 @@ class ClipboardCommands;
 class Dialogs;
 class EditorArea;
 class FormatCommands;
+class HistoryCommands;
 class LanguageText;
 class LibraryWorkspace;
 class StructureCommands;
@@ -60,6 +61,8 @@ public:
     EditorArea& area() const { return *area_; }
     // The histories of the notes, kept as the editors save.
     const std::shared_ptr<NoteHistory>& history() const { return history_; }
+    // The history window and the versions kept before commands that replace an editor's text.
+    HistoryCommands& historyCommands() const { return *historyCommands_; }
 
     // The Save command: the active note, or with Shift every open note; both count as asked for.
     void saveNotes();
@@ -75,6 +78,7 @@ private:
     std::unique_ptr<FormatCommands> format_;
     std::unique_ptr<ClipboardCommands> clipboard_;
     std::unique_ptr<StructureCommands> structure_;
+    std::unique_ptr<HistoryCommands> historyCommands_;
 };
 
 } // namespace zk

@@ -53,7 +53,8 @@ NoteEditorWindow* LinkSide::activeEditor() const {
 
 void LinkSide::openFindDialog(NoteEditorWindow& editor, const QString& findText) {
     const QAction* find = action(actions::IFIND);
-    const FindBoxSetup setup{setup_.histories, setup_.dialogs, setup_.language, find->text(), find->icon()};
+    const FindBoxSetup setup{setup_.histories, setup_.dialogs, setup_.language,
+                             find->text(),     find->icon(),   setup_.beforeReplaceAll};
     zk::openFindDialog(editor, setup, findText);
 }
 

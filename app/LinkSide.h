@@ -3,6 +3,7 @@
 #include "app/ActionName.h"
 
 #include <QObject>
+#include <functional>
 
 class QAction;
 
@@ -28,6 +29,8 @@ struct LinkSideSetup {
     Dialogs* dialogs = nullptr;
     Platform* platform = nullptr;
     const LanguageText* language = nullptr;
+    // Optional: keeps an editor's text as a version before a replace-all; false stops the replacement.
+    std::function<bool(NoteEditorWindow& editor)> beforeReplaceAll;
 };
 
 // Find and replace, anchors and links as the main window holds them: the find command and the three link

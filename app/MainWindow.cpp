@@ -33,6 +33,7 @@
 #include "common/MessageText.h"
 #include "common/PumpMessages.h"
 #include "editor/window/EditorArea.h"
+#include "editor/window/HistoryCommands.h"
 #include "panels/bookmarks/window/BookmarkTreeView.h"
 #include "panels/schedule/LunarCalendar.h"
 #include "panels/search/window/SearchPanel.h"
@@ -258,6 +259,9 @@ void MainWindow::createSides() {
     links.dialogs = dialogs_;
     links.platform = platform_;
     links.language = &language_;
+    links.beforeReplaceAll = [history = &editorSide_->historyCommands()](NoteEditorWindow& editor) -> bool {
+        return history->keepBeforeReplaceAll(editor);
+    };
     new LinkSide(std::move(links), this);
 
     new ScheduleSide(client_, LunarCalendar::tablePath(paths_), languagePath_, *dialogs_, this);

@@ -26,8 +26,8 @@ constexpr LayoutItem kOp[] = {BJEdit,       BJWindowsM, BJShowXKu,  TextSlot::No
                               BJShJi,       BJHouTui,   BJQianJing, TextSlot::DiaryPrefix,
                               BJShang,      BJXia,      Sep,        NewBJBut,
                               BJLisAddSame, BJLisAdd,   ISaveDoc};
-constexpr LayoutItem kEdit[] = {IUNDO,     IREDO,   TextSlot::Han, ICOPY,          ICUT, IPASTE,
-                                IPASTEtxt, IDELETE, ISELECTALL,    TextSlot::Char, IFIND};
+constexpr LayoutItem kEdit[] = {IUNDO,     IREDO,   TextSlot::Han, ICOPY,          ICUT,  IPASTE,
+                                IPASTEtxt, IDELETE, ISELECTALL,    TextSlot::Char, IFIND, BJLiShi};
 constexpr LayoutItem kFormat[] = {IFONT,      Sep,     ILineColor, ILineColorMov, Sep,    IBOLD,    IITALIC,
                                   IUNDERLINE, Sep,     ILEFT,      ICENTER,       IRIGHT, IJustify, Sep,
                                   IBullet,    INumber, IINDENT,    IOUTDENT,      Sep,    IUPB,     IDowB};

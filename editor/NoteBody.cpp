@@ -8,6 +8,29 @@
 
 namespace zk {
 
+namespace {
+
+void fillDocument(LoadedBody& loaded, const Body& body, const QString& path, QTextDocument& document) {
+    for (const QString& problem : BodyDocument::fill(document, body, loaded.pictures)) {
+        loaded.problems.append(Error{problem, path});
+    }
+    loaded.styles = body.styles;
+}
+
+BodyReadResult readStored(LoadedBody& loaded, const QByteArray& stored, const PictureMap& pictures,
+                          const QString& path) {
+    BodyReadResult read = BodyFormat::read(stored);
+    for (const QString& problem : read.problems) {
+        loaded.problems.append(Error{problem, path});
+    }
+    loaded.loaded = read.recognised;
+    loaded.size = stored.size();
+    loaded.pictures = pictures;
+    return read;
+}
+
+} // namespace
+
 LoadedBody loadNoteBody(const NoteFile& file, QTextDocument& document) {
     LoadedBody loaded;
     Body body;
@@ -15,20 +38,18 @@ LoadedBody loadNoteBody(const NoteFile& file, QTextDocument& document) {
     if (!content) {
         loaded.problems.append(content.error());
     } else if (content->hasBody) {
-        const BodyReadResult read = BodyFormat::read(content->body);
         loaded.problems.append(content->problems);
-        for (const QString& problem : read.problems) {
-            loaded.problems.append(Error{problem, file.path()});
-        }
-        body = read.body;
-        loaded.loaded = read.recognised;
-        loaded.size = content->body.size();
-        loaded.pictures = content->pictures;
+        body = readStored(loaded, content->body, content->pictures, file.path()).body;
     }
-    for (const QString& problem : BodyDocument::fill(document, body, loaded.pictures)) {
-        loaded.problems.append(Error{problem, file.path()});
-    }
-    loaded.styles = body.styles;
+    fillDocument(loaded, body, file.path(), document);
+    return loaded;
+}
+
+LoadedBody loadStoredBody(const QByteArray& stored, const PictureMap& pictures, const QString& path,
+                          QTextDocument& document) {
+    LoadedBody loaded;
+    const Body body = readStored(loaded, stored, pictures, path).body;
+    fillDocument(loaded, body, path, document);
     return loaded;
 }
 

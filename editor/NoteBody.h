@@ -28,6 +28,11 @@ struct LoadedBody {
 // document for a note without a body or a file that cannot be read.
 LoadedBody loadNoteBody(const NoteFile& file, QTextDocument& document);
 
+// Shows a stored body with its pictures in `document` as the editor shows a note's: a kept version, read
+// from the history. Problems name `path`.
+LoadedBody loadStoredBody(const QByteArray& stored, const PictureMap& pictures, const QString& path,
+                          QTextDocument& document);
+
 // Writes what `document` shows into `file`. `styles` is updated with the styles the document's formats
 // needed; `pictures` receives pictures added to the document since it was loaded. A picture the document
 // shows but whose image cannot be had is left out and named in `problems`. A stored body that is not in this

@@ -104,6 +104,8 @@ constexpr std::initializer_list<const char16_t*> actionNames = {
     u"ITabRowDel",
     u"ITabColAdd",
     u"ITabColDel",
+    // Note history.
+    u"BJLiShi",
 };
 
 // Menus and the menu items that are not actions: the main window's, the pop-up menus' and the picture
@@ -121,8 +123,8 @@ constexpr std::initializer_list<const char16_t*> menuItemNames = {
 constexpr std::initializer_list<const char16_t*> separatorSlots = {u"Save", u"Size", u"Han", u"Char"};
 
 constexpr std::initializer_list<const char16_t*> buttonNames = {
-    u"ButtonSS", u"ButtonSEnd", u"ButtonXZPH",  u"ButtonDaoChu", u"FButtonClose",
-    u"ButtonOK", u"ButtonNo",   u"ButtonFindN", u"FButtonRep",   u"FButtonRepAll",
+    u"ButtonSS", u"ButtonSEnd",  u"ButtonXZPH", u"ButtonDaoChu",  u"FButtonClose",     u"ButtonOK",
+    u"ButtonNo", u"ButtonFindN", u"FButtonRep", u"FButtonRepAll", u"ButtonHisRestore",
 };
 
 constexpr std::initializer_list<const char16_t*> checkBoxNames = {
@@ -134,7 +136,7 @@ constexpr std::initializer_list<const char16_t*> checkBoxNames = {
 constexpr std::initializer_list<const char16_t*> labelNames = {
     u"SFW",       u"Stxt",        u"LabelSno",    u"LabelXZPH",   u"LabelDCMM",   u"LabelDCFW",
     u"LLinS",     u"Label1",      u"LabelLinLMM", u"LabelLinTMM", u"LabelLinRMM", u"LabelLinBMM",
-    u"LLFontSet", u"LabelYanShi", u"LFindStr",    u"LRep",
+    u"LLFontSet", u"LabelYanShi", u"LFindStr",    u"LRep",        u"LabelHisVer", u"LabelHisDiff",
 };
 
 constexpr std::initializer_list<const char16_t*> tabSheetNames = {

@@ -389,6 +389,13 @@ void EditorArea::saveActive() {
     }
 }
 
+void EditorArea::showStoredBody(NoteEditorWindow& window) {
+    loadNote(window);
+    if (isActive(window)) {
+        activateEditor(window);
+    }
+}
+
 void EditorArea::setEditable(bool editable) {
     for (NoteEditorWindow* editor : editors()) {
         editor->editor()->setReadOnly(!editable);

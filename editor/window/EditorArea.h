@@ -91,6 +91,9 @@ public:
     bool saveNoteBody(NoteEditorWindow& window, bool explicitSave);
     // Saves the active window explicitly (the Save command).
     void saveActive();
+    // Shows the window's note as stored, in place of what the window showed: after its body was replaced
+    // from outside the window (a version restored).
+    void showStoredBody(NoteEditorWindow& window);
 
     // Re-applies the preferences to every window (margins, line spacing, default font).
     void applyEditorSettings(NoteEditorWindow& window);

@@ -184,14 +184,26 @@ void FindReplaceDialog::replaceAll(const QString& text, const QString& replaceme
     int count = 0;
     if (editor_->isReadOnly()) {
         caret.movePosition(QTextCursor::Start);
-    } else {
+    } else if (readyToReplaceAll(caret, text, options)) {
         count = zk::replaceAll(caret, text, replacement, options);
+    } else {
+        return;
     }
     editor_->setTextCursor(caret);
     if (setup_.dialogs) {
         setup_.dialogs->showInfo(QLatin1Char('(') + QString::number(count) + QStringLiteral(") ") +
                                  notFoundText(text));
     }
+}
+
+bool FindReplaceDialog::readyToReplaceAll(const QTextCursor& caret, const QString& text,
+                                          const FindOptions& options) {
+    if (!setup_.beforeReplaceAll || !window_) {
+        return true;
+    }
+    // A replace-all that finds nothing changes nothing, so it leaves no version either.
+    QTextCursor probe = caret;
+    return !zk::findNext(probe, text, options) || setup_.beforeReplaceAll(*window_);
 }
 
 void FindReplaceDialog::addToHistory(const QString& text, QComboBox* box, QStringList& history) {

@@ -6,11 +6,13 @@
 #include <QIcon>
 #include <QPointer>
 #include <QStringList>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QTextCursor;
 
 namespace zk {
 
@@ -28,6 +30,9 @@ struct FindBoxSetup {
     const LanguageText* language = nullptr;
     QString title; // the caption of the find command
     QIcon icon;
+    // Optional: called before a replace-all changes the text (the note's history keeps what it replaces);
+    // false stops the replacement.
+    std::function<bool(NoteEditorWindow& window)> beforeReplaceAll;
 };
 
 // The find and replace box of one editor window: modeless, above the other windows, closed with its window.
@@ -58,6 +63,7 @@ public:
 
 private:
     FindOptions options() const;
+    bool readyToReplaceAll(const QTextCursor& caret, const QString& text, const FindOptions& options);
     void addToHistory(const QString& text, QComboBox* box, QStringList& history);
     void activateTarget();
     QString notFoundText(const QString& text) const;

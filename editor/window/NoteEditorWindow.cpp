@@ -36,7 +36,7 @@ QMenu* buildPopupMenu(const EditorPopupActions& actions, QWidget* parent) {
     add({actions.copy, actions.cut, actions.remove, actions.paste, actions.pastePlainText,
          actions.selectAll});
     separate("FID");
-    add({actions.find});
+    add({actions.find, actions.history});
     separate("Lx");
     add({actions.link, actions.linkList});
     separate("Tb");

@@ -20,6 +20,7 @@ struct EditorPopupActions {
     QAction* pastePlainText = nullptr; // `IPASTEtxt`
     QAction* selectAll = nullptr;      // `ISELECTALL`
     QAction* find = nullptr;           // `IFIND`, after the separator `FID`
+    QAction* history = nullptr;        // `BJLiShi`
     QAction* link = nullptr;           // `BJLink`, after the separator `Lx`
     QAction* linkList = nullptr;       // `BJLinkList`
     QAction* bulletList = nullptr;     // `IBullet`, after the separator `Tb`

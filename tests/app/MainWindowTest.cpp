@@ -172,6 +172,7 @@ void MainWindowTest::shortcutsAndEnablingAsDesigned() {
         {BJdel, QKeySequence(Qt::Key_Delete)},
         {ISaveDoc, QKeySequence(Qt::CTRL | Qt::Key_S)},
         {IFIND, QKeySequence(Qt::CTRL | Qt::Key_F)},
+        {BJLiShi, QKeySequence(Qt::CTRL | Qt::Key_H)},
         {SQnew, QKeySequence(Qt::CTRL | Qt::Key_Q)},
         {IPASTEtxt, QKeySequence(Qt::CTRL | Qt::Key_T)},
         {IREDO, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
@@ -205,7 +206,7 @@ void MainWindowTest::menusHoldTheirCommandsInOrder() {
         {"File", "BJImport DaoChuBJku1 BJSaveAs IPRINTPREVIEW IPRINT ACloseCX"},
         {"Op", "BJEdit BJWindowsM BJShJi BJHouTui BJQianJing BJShang BJXia NewBJBut BJLisAddSame BJLisAdd "
                "ISaveDoc"},
-        {"Edit", "IUNDO IREDO ICOPY ICUT IPASTE IPASTEtxt IDELETE ISELECTALL IFIND"},
+        {"Edit", "IUNDO IREDO ICOPY ICUT IPASTE IPASTEtxt IDELETE ISELECTALL IFIND BJLiShi"},
         {"Format",
          "IFONT ILineColor ILineColorMov IBOLD IITALIC IUNDERLINE ILEFT ICENTER IRIGHT IJustify IBullet "
          "INumber IINDENT IOUTDENT IUPB IDowB"},

@@ -183,7 +183,7 @@ void EditorWindowTest::popupMenuHoldsTheDesignedCommandsInOrder() {
     }
     QCOMPARE(
         shown.join(QLatin1Char(' ')),
-        QStringLiteral("ICOPY ICUT IDELETE IPASTE IPASTEtxt ISELECTALL |FID IFIND |Lx BJLink BJLinkList |Tb "
+        QStringLiteral("ICOPY ICUT IDELETE IPASTE IPASTEtxt ISELECTALL |FID IFIND BJLiShi |Lx BJLink BJLinkList |Tb "
                        "IBullet INumber ITable ITabRowAdd ITabRowDel ITabColAdd ITabColDel"));
     // The menu shares the main window's commands rather than copies of them.
     QCOMPARE(window->popupMenu()->actions().first(), h.action(actions::ICOPY));

@@ -40,6 +40,7 @@ Harness::Harness() {
                           .pastePlainText = action(actions::IPASTEtxt),
                           .selectAll = action(actions::ISELECTALL),
                           .find = action(actions::IFIND),
+                          .history = action(actions::BJLiShi),
                           .link = action(actions::BJLink),
                           .linkList = action(actions::BJLinkList),
                           .bulletList = action(actions::IBullet),
