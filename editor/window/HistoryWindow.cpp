@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableView>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
@@ -71,7 +72,6 @@ HistoryWindow::HistoryWindow(NoteEditorWindow& editor, NoteHistoryFile history, 
     changesView_ = new QTextEdit(this);
     changesView_->setObjectName(QStringLiteral("HistoryChanges"));
     changesView_->setReadOnly(true);
-    changesView_->document()->setDefaultFont(editor.editor()->document()->defaultFont());
 
     // Designed texts; the language file replaces them by object name.
     versionLabel_ = new QLabel(QStringLiteral("此版本："), this);
@@ -182,6 +182,12 @@ void HistoryWindow::showVersion(int row) {
         delete previous;
     }
     versionView_->setBody(loaded.styles, loaded.pictures);
+    // The changes read in the type of the version's text, not in the smaller type of the window.
+    const QTextBlock first = document->begin();
+    if (first.isValid() && !first.begin().atEnd()) {
+        changesView_->document()->setDefaultFont(first.begin().fragment().charFormat().font());
+    }
+    changesView_->document()->setDocumentMargin(document->documentMargin());
     restoreButton_->setEnabled(bool(setup_.restore));
     showChanges();
 }

@@ -205,6 +205,7 @@ void HistoryWindowTest::showsWhatChangedInTheUsersLanguage() {
     QVERIFY(start(languageFile));
     NoteEditorWindow* editor = openNote(QStringLiteral("周记"));
     QVERIFY(editor);
+    saveText(*editor, QStringLiteral("周一：天气"));
     saveText(*editor,
              QStringLiteral(
                  "周一：今天天气很好，我们去公园散步。\nMonday: the quick brown fox walked to the park."));
