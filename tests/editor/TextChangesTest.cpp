@@ -5,6 +5,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <gtest/gtest.h>
+#include <ostream>
 
 using namespace zk;
 
@@ -28,6 +29,11 @@ QString describe(const QList<TextChange>& changes) {
         text += QLatin1Char('[') + change.text + QStringLiteral("] ");
     }
     return text;
+}
+
+// Names the case in test reports, rather than its bytes.
+void PrintTo(const ChangeCase& c, std::ostream* out) {
+    *out << c.name;
 }
 
 class CompareTexts : public testing::TestWithParam<ChangeCase> {};
