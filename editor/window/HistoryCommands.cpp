@@ -24,10 +24,11 @@ HistoryWindow* HistoryCommands::showHistory(NoteEditorWindow& editor) {
     auto* window = editor.findChild<HistoryWindow*>(QString(), Qt::FindDirectChildrenOnly);
     if (window == nullptr) {
         HistoryWindowSetup setup;
-        setup.restore =
-            [this, editor = QPointer<NoteEditorWindow>(&editor)](const VersionContent& version) -> Status {
-            if (!editor) {
-                return Status::fail(QStringLiteral("The note's editor window was closed."));
+        setup.restore = [this, editor = QPointer<NoteEditorWindow>(&editor),
+                         noteId = editor.noteId()](const VersionContent& version) -> Status {
+            if (!editor || editor->noteId() != noteId) {
+                return Status::fail(
+                    QStringLiteral("The note's editor window was closed or shows another note now."));
             }
             return restore(*editor, version);
         };

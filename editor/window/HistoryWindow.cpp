@@ -111,6 +111,8 @@ HistoryWindow::HistoryWindow(NoteEditorWindow& editor, NoteHistoryFile history, 
             [this](const QModelIndex& current) -> void { showVersion(current.row()); });
     connect(restoreButton_, &QPushButton::clicked, this, &HistoryWindow::restoreChosen);
     connect(closeButton_, &QPushButton::clicked, this, &QDialog::close);
+    // The history is one note's: a window that goes on to show another note takes it away.
+    connect(&editor, &NoteEditorWindow::noteChanged, this, &QDialog::close);
     // The comparison follows typing in the editor once it pauses, not at every key.
     auto* typingPause = new QTimer(this);
     typingPause->setSingleShot(true);

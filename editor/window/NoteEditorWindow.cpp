@@ -84,10 +84,14 @@ NoteEditorWindow::NoteEditorWindow(const EditorPopupActions& popupActions, QWidg
 
 void NoteEditorWindow::setNote(const QString& noteId, const QString& notebookId, Kind kind,
                                const QString& caption) {
+    const bool another = noteId != noteId_;
     noteId_ = noteId;
     notebookId_ = notebookId;
     kind_ = kind;
     caption_ = caption;
+    if (another) {
+        Q_EMIT noteChanged();
+    }
 }
 
 bool NoteEditorWindow::bodyPageShown() const {

@@ -74,6 +74,10 @@ public:
     // Compact mode shows the editor without the side pages; the document is kept as it is.
     void setCompact(bool compact);
 
+Q_SIGNALS:
+    // The window was given another note (one window for all notes): what belonged to the old one goes.
+    void noteChanged();
+
 private:
     QWidget* compactPanel_ = nullptr;
     QTabWidget* pages_ = nullptr;

@@ -58,6 +58,7 @@ private Q_SLOTS:
     void cleanup();
 
     void listsTheVersionsOfANoteSavedSeveralTimes();
+    void closesWhenItsEditorGoesOnToAnotherNote();
     void showsAVersionWithItsFormattingAndPictures();
     void showsWhatChangedInTheUsersLanguage_data();
     void showsWhatChangedInTheUsersLanguage();
@@ -147,6 +148,21 @@ void HistoryWindowTest::listsTheVersionsOfANoteSavedSeveralTimes() {
     QPointer<HistoryWindow> closing = history;
     QTest::keyClick(history, Qt::Key_Escape);
     QTRY_VERIFY(closing.isNull());
+}
+
+// With one editor window for all notes, a history left open must not restore one note's version into another.
+void HistoryWindowTest::closesWhenItsEditorGoesOnToAnotherNote() {
+    QVERIFY(start());
+    QVERIFY(!window_->action(actions::BJWindowsM)->isChecked());
+    NoteEditorWindow* first = openNote(QStringLiteral("First"));
+    QVERIFY(first);
+    saveText(*first, QStringLiteral("one"));
+    saveText(*first, QStringLiteral("two"));
+    QPointer<HistoryWindow> history = openHistory(*first);
+    QVERIFY(history);
+    NoteEditorWindow* second = openNote(QStringLiteral("Second"));
+    QCOMPARE(second, first);
+    QTRY_VERIFY(history.isNull());
 }
 
 void HistoryWindowTest::showsAVersionWithItsFormattingAndPictures() {
