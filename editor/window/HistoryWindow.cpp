@@ -221,7 +221,7 @@ void HistoryWindow::restoreChosen() {
     }
     const QString when = QLocale().toString(shown_->version.time.toLocalTime(), QLocale::ShortFormat);
     const QString caption = editor_ ? editor_->caption() : QString();
-    if (setup_.dialogs &&
+    if (!setup_.dialogs ||
         !setup_.dialogs->askYesNo(
             text("HisAsk",
                  QStringLiteral("用 %1 的版本替换笔记“%2”的当前正文吗？当前正文会先留作一个历史版本，"
@@ -231,11 +231,9 @@ void HistoryWindow::restoreChosen() {
     }
     const int number = shown_->version.number;
     if (Status restored = setup_.restore(*shown_); !restored) {
-        if (setup_.dialogs) {
-            setup_.dialogs->showInfo(failureText(setup_.language, "HisRestoreErr",
-                                                 QStringLiteral("历史版本没有恢复，笔记保持原样。"),
-                                                 restored.error()));
-        }
+        setup_.dialogs->showInfo(failureText(setup_.language, "HisRestoreErr",
+                                             QStringLiteral("历史版本没有恢复，笔记保持原样。"),
+                                             restored.error()));
         return;
     }
     refresh(number);

@@ -22,8 +22,8 @@ class NoteTextEdit;
 class VersionListModel;
 
 // What the history window works with. `restore` puts a version back as the note's body and shows it in the
-// editor window; `dialogs` and `language` may be missing (no questions are asked then, and the texts stay
-// as designed).
+// editor window. Without `dialogs` nothing is restored, since a restore needs the user's word; without
+// `language` the texts stay as designed.
 struct HistoryWindowSetup {
     std::function<Status(const VersionContent& version)> restore;
     Dialogs* dialogs = nullptr;

@@ -16,6 +16,7 @@
 #include "store/NoteHistory.h"
 #include "store/NoteTreeModel.h"
 #include "store/Notebook.h"
+#include "tests/support/TestFiles.h"
 #include "ui/tree/NoteTreeCommands.h"
 #include "ui/tree/NoteTreeView.h"
 
@@ -64,6 +65,7 @@ private Q_SLOTS:
     void showsWhatChangedInTheUsersLanguage();
     void restoresOnlyAfterAskingAndTheRestoreCanBeUndone();
     void replaceAllLeavesAVersion();
+    void aDamagedHistoryIsNamedAndNeitherRestoreNorReplaceAllGoesOn();
 
 private:
     bool start(const QString& languageFile = QStringLiteral("Language/ZelkorNoteBook_EN.SEK"));
@@ -325,6 +327,40 @@ void HistoryWindowTest::replaceAllLeavesAVersion() {
     QCOMPARE(kept.size(), 1);
     QCOMPARE(kept.first().reason, QStringLiteral("replace"));
     QCOMPARE(kept.first().summary, QStringLiteral("red apple, red cherry"));
+}
+
+void HistoryWindowTest::aDamagedHistoryIsNamedAndNeitherRestoreNorReplaceAllGoesOn() {
+    QVERIFY(start());
+    NoteEditorWindow* editor = openNote(QStringLiteral("Damaged"));
+    QVERIFY(editor);
+    saveText(*editor, QStringLiteral("kept words"));
+    saveText(*editor, QStringLiteral("current words"));
+    const QString path = window_->editorSide().history()->file(editor->noteId()).path();
+    QByteArray bytes = test::readBytes(path);
+    QVERIFY(bytes.size() > 100);
+    bytes.truncate(bytes.size() / 2);
+    QVERIFY(test::writeBytes(path, bytes));
+
+    HistoryWindow* history = openHistory(*editor);
+    QVERIFY(history);
+    QCOMPARE(history->versions().rowCount(), 0);
+    QVERIFY(!history->restoreButton()->isEnabled());
+    const QString shown = history->changesView()->toPlainText();
+    QVERIFY2(shown.contains(QStringLiteral("could not be read")) && shown.contains(path), qPrintable(shown));
+    QCOMPARE(editor->editor()->toPlainText(), QStringLiteral("current words"));
+
+    // A replace-all whose text cannot be kept first replaces nothing, and says so.
+    history->close();
+    editor->editor()->moveCursor(QTextCursor::Start);
+    window_->action(actions::IFIND)->trigger();
+    auto* box = editor->findChild<FindReplaceDialog*>();
+    QVERIFY(box);
+    box->findBox()->setEditText(QStringLiteral("words"));
+    box->replaceBox()->setEditText(QStringLiteral("lost"));
+    QTest::mouseClick(box->findChild<QPushButton*>(QStringLiteral("FButtonRepAll")), Qt::LeftButton);
+    QCOMPARE(editor->editor()->toPlainText(), QStringLiteral("current words"));
+    QCOMPARE(dialogs_.questions().size(), 1);
+    QVERIFY(dialogs_.questions().first().text.contains(QStringLiteral("nothing was replaced")));
 }
 
 QTEST_MAIN(HistoryWindowTest)
