@@ -15,9 +15,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QTableView>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
@@ -212,13 +214,22 @@ void HistoryWindow::showChanges() {
 }
 
 void HistoryWindow::showProblem(const QString& message) {
-    changesView_->setPlainText(message);
+    // In plain type: the view would otherwise go on in the marks of the last change it showed.
+    QTextDocument& document = *changesView_->document();
+    document.clear();
+    QTextCursor(&document).insertText(message, QTextCharFormat());
 }
 
 void HistoryWindow::restoreChosen() {
     if (!shown_ || !setup_.restore || !restoreButton_->isEnabled()) {
         return;
     }
+    // The questions belong to the main window, which the window manager raises with them; the history comes
+    // back in front once they are answered.
+    const auto comeBack = qScopeGuard([this]() -> void {
+        raise();
+        activateWindow();
+    });
     const QString when = QLocale().toString(shown_->version.time.toLocalTime(), QLocale::ShortFormat);
     const QString caption = editor_ ? editor_->caption() : QString();
     if (!setup_.dialogs ||

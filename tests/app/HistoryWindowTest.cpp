@@ -284,8 +284,12 @@ void HistoryWindowTest::restoresOnlyAfterAskingAndTheRestoreCanBeUndone() {
     QCOMPARE(kept.first().reason, QStringLiteral("restore"));
     QCOMPARE(kept.first().summary, QStringLiteral("accidental replacement"));
     QCOMPARE(history->versions().rowCount(), 2);
-    // The restored version stays chosen, and now matches the body.
+    // The restored version stays chosen, and now matches the body; the words saying so carry no marks.
     QCOMPARE(history->list()->currentIndex().row(), 1);
+    QCOMPARE(history->changesView()->toPlainText(),
+             QStringLiteral("The text of this version is the same as the current text."));
+    for (const auto& [text, format] : fragmentsOf(*history->changesView()->document()))
+        QVERIFY2(!format.fontUnderline() && !format.fontStrikeOut(), qPrintable(text));
 
     // Undone by restoring the version the restore made; changes not saved yet become a version of their own.
     editor->editor()->moveCursor(QTextCursor::End);
