@@ -110,6 +110,8 @@ constexpr DesignedAction kActions[] = {
     {actions::ITabRowDel, "删行", "Alt+Del", 0, ""},
     {actions::ITabColAdd, "加列", "Alt+Shift+Ins", 0, ""},
     {actions::ITabColDel, "删列", "Alt+Shift+Del", 0, ""},
+    {actions::SyncNow, "立即同步", "F9", 0, ""},
+    {actions::SyncSet, "同步设置", "", 0, ""},
 };
 
 constexpr DesignedAction kMenuItems[] = {

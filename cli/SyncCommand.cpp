@@ -1,39 +1,18 @@
 #include "cli/Commands.h"
 #include "cli/RefusingDialogs.h"
 #include "store/LibraryPassword.h"
+#include "sync/SyncAccount.h"
 #include "sync/SyncEngine.h"
-
-#include <QHostAddress>
-#include <QSysInfo>
 
 namespace zk::cli {
 
 namespace {
-
-// Basic credentials cross the network as they are: only HTTPS, or plain HTTP to this machine.
-bool acceptableServer(const QUrl& url) {
-    if (url.scheme() == QLatin1String("https")) {
-        return true;
-    }
-    const QHostAddress host(url.host());
-    return url.scheme() == QLatin1String("http") &&
-           (host.isLoopback() || url.host() == QLatin1String("localhost"));
-}
 
 std::optional<QString> fromEnvironmentOr(Console& console, const char* variable, const QString& prompt) {
     if (qEnvironmentVariableIsSet(variable)) {
         return qEnvironmentVariable(variable);
     }
     return console.readLine(prompt);
-}
-
-std::shared_ptr<const sync::SyncKeys> syncKeysOf(const LibraryArchive& library) {
-    const Result<std::shared_ptr<const DataKey>> key = library.dataKeys()->key(false);
-    if (!key || !key.value()) {
-        return nullptr;
-    }
-    const Result<std::shared_ptr<const sync::SyncKeys>> keys = sync::SyncKeys::fromDataKey(*key.value());
-    return keys ? keys.value() : nullptr;
 }
 
 } // namespace
@@ -55,7 +34,7 @@ int runSync(Session& session, const Arguments& args) {
             console, QStringLiteral("sync needs --server URL (and --user NAME) the first time."));
     }
     const QUrl url(server, QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty() || !acceptableServer(url) || !url.userInfo().isEmpty()) {
+    if (sync::addressProblem(url) != sync::AddressProblem::None) {
         return reportUsageFailure(console,
                                   QStringLiteral("the server must be an https:// address (http:// only to "
                                                  "this machine), without a user or password in it."));
@@ -98,13 +77,8 @@ int runSync(Session& session, const Arguments& args) {
     std::optional<QString> serverPassword;
     if (qEnvironmentVariableIsSet("ZELKOR_SYNC_PASSWORD")) {
         serverPassword = qEnvironmentVariable("ZELKOR_SYNC_PASSWORD");
-    } else if (const auto keys = joining ? nullptr : syncKeysOf(library);
-               keys && !state.value(QStringLiteral("password")).isEmpty() &&
-               user == state.value(QStringLiteral("user"))) {
-        const Result<QString> kept = keys->openCredential(state.value(QStringLiteral("password")));
-        if (kept) {
-            serverPassword = kept.value();
-        }
+    } else if (!joining) {
+        serverPassword = sync::keptPassword(state, library, user);
     }
     if (!serverPassword) {
         serverPassword = console.readLine(QStringLiteral("Server password: "));
@@ -114,9 +88,7 @@ int runSync(Session& session, const Arguments& args) {
     }
     QString machine = state.value(QStringLiteral("machine"));
     if (machine.isEmpty()) {
-        machine = qEnvironmentVariableIsSet("ZELKOR_SYNC_MACHINE")
-                      ? qEnvironmentVariable("ZELKOR_SYNC_MACHINE")
-                      : QSysInfo::machineHostName();
+        machine = sync::defaultMachineName();
     }
 
     sync::SyncEngine engine(session.paths(), library,
@@ -134,8 +106,8 @@ int runSync(Session& session, const Arguments& args) {
     state.setValue(QStringLiteral("server"), server);
     state.setValue(QStringLiteral("user"), user);
     state.setValue(QStringLiteral("machine"), machine);
-    if (const auto keys = syncKeysOf(library); keys && !serverPassword->isEmpty()) {
-        state.setValue(QStringLiteral("password"), keys->sealCredential(*serverPassword));
+    if (!serverPassword->isEmpty()) {
+        (void)sync::keepPassword(state, library, *serverPassword);
     }
     if (Status saved = state.saveSettings(); !saved) {
         return reportFailure(console, saved.error());

@@ -104,6 +104,9 @@ constexpr std::initializer_list<const char16_t*> actionNames = {
     u"ITabRowDel",
     u"ITabColAdd",
     u"ITabColDel",
+    // Sync.
+    u"SyncNow",
+    u"SyncSet",
 };
 
 // Menus and the menu items that are not actions: the main window's, the pop-up menus' and the picture
