@@ -411,22 +411,18 @@ bool SyncSide::saveSettings() {
     const QString typed = window_->typedPassword();
     const bool sameUser = account.user == sync::SyncAccount::readFrom(state).user;
     account.writeTo(state);
+    QString passwordProblem;
     if (!typed.isEmpty()) {
         const Result<bool> passwordSet =
             LibraryPassword(setup_.library->archive(), *setup_.language, *setup_.dialogs).isSet();
         // Sealed with a key every copy of the program holds, a kept password would be as good as in clear.
         if (!passwordSet || !passwordSet.value()) {
-            window_->showVerdict(
+            passwordProblem =
                 texts_.message("SyncNoLibPasswordKeep",
-                               "库还没有密码，所以服务器密码不能保存：请先用“设置 > 密码”设置库密码。"),
-                false);
-            return false;
-        }
-        if (const Status kept = sync::keepPassword(state, setup_.library->archive(), typed); !kept) {
-            window_->showVerdict(failureText(setup_.language, "SyncSaveErr",
-                                             QStringLiteral("同步设置没有保存。"), kept.error()),
-                                 false);
-            return false;
+                               "库还没有密码，所以服务器密码没有保存：请先用“设置 > 密码”设置库密码。");
+        } else if (const Status kept = sync::keepPassword(state, setup_.library->archive(), typed); !kept) {
+            passwordProblem = failureText(setup_.language, "SyncSaveErr",
+                                          QStringLiteral("同步设置没有保存。"), kept.error());
         }
     } else if (!sameUser) {
         // The kept password belongs to the previous user.
@@ -438,9 +434,13 @@ bool SyncSide::saveSettings() {
             false);
         return false;
     }
+    restartTimer();
+    if (!passwordProblem.isEmpty()) {
+        window_->showVerdict(passwordProblem, false);
+        return false;
+    }
     window_->showAccount(account, !state.value(QStringLiteral("password")).isEmpty());
     window_->showVerdict(texts_.message("SyncSaved", "同步设置已保存。"), true);
-    restartTimer();
     return true;
 }
 

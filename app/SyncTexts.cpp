@@ -29,6 +29,8 @@ QString SyncTexts::connection(const sync::ConnectionCheck& check, const QString&
     switch (check.verdict) {
     case sync::ConnectionVerdict::Reached:
         return message("SyncReached", "连接成功：服务器上的同步文件夹可以使用。");
+    case sync::ConnectionVerdict::ReachedParent:
+        return message("SyncReachedNew", "连接成功：服务器上还没有这个文件夹，第一次同步时会建立它。");
     case sync::ConnectionVerdict::WrongCredentials:
         return message("SyncWrongCreds", "服务器拒绝了这个用户名或密码。");
     case sync::ConnectionVerdict::Forbidden:

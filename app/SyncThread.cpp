@@ -38,7 +38,8 @@ bool SyncThread::start(sync::SyncSettings settings) {
             // server that is gone apart from faults in the middle of a sync.
             const sync::ConnectionCheck check =
                 sync::checkConnection(settings.server, settings.user, settings.serverPassword);
-            if (check.verdict != sync::ConnectionVerdict::Reached) {
+            if (check.verdict != sync::ConnectionVerdict::Reached &&
+                check.verdict != sync::ConnectionVerdict::ReachedParent) {
                 outcome.connection = check;
             }
         }

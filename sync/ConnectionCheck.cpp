@@ -25,6 +25,11 @@ ConnectionCheck checkConnection(const QUrl& folder, const QString& user, const Q
         check.verdict = ConnectionVerdict::Forbidden;
         break;
     case 404:
+        // The first sync makes the folder when it may: what counts is whether the one above is there.
+        check.verdict = client.propfind(QStringLiteral("..")).status == 207
+                            ? ConnectionVerdict::ReachedParent
+                            : ConnectionVerdict::MissingFolder;
+        break;
     case 409:
         check.verdict = ConnectionVerdict::MissingFolder;
         break;
