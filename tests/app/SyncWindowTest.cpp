@@ -18,11 +18,13 @@
 #include "ui/tree/NoteTreeView.h"
 
 #include <QAction>
+#include <QDir>
 #include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 
 namespace zk::test {
@@ -37,12 +39,14 @@ private Q_SLOTS:
     void cleanup();
     void settingsKeepThePasswordSealedAndTheTestSaysWhatIsWrong();
     void aLibraryWithoutPasswordIsRefused();
+    void syncNowIsJoinedByASecondMachineAndAConflictOpens_data();
     void syncNowIsJoinedByASecondMachineAndAConflictOpens();
 
 private:
     ToolRun zelkor(const QStringList& args, const QByteArray& input = {}) const;
     // Notes "alpha" and "beta" with bodies, the library password "pw", and the window opened with it.
-    void startWithLibrary(bool withPassword = true);
+    void startWithLibrary(bool withPassword = true,
+                          const QString& languageFile = QStringLiteral("Language/ZelkorNoteBook_EN.SEK"));
     SyncWindow& openSettings();
     void fillSettings(const QString& server, const QString& password);
     QString verdict() const;
@@ -76,7 +80,7 @@ ToolRun SyncWindowTest::zelkor(const QStringList& args, const QByteArray& input)
                       input, env);
 }
 
-void SyncWindowTest::startWithLibrary(bool withPassword) {
+void SyncWindowTest::startWithLibrary(bool withPassword, const QString& languageFile) {
     QCOMPARE(zelkor({QStringLiteral("init")}).code, 0);
     alpha_ = zelkor({QStringLiteral("add"), QStringLiteral("alpha")}).out.trimmed();
     beta_ = zelkor({QStringLiteral("add"), QStringLiteral("beta")}).out.trimmed();
@@ -85,7 +89,7 @@ void SyncWindowTest::startWithLibrary(bool withPassword) {
         QCOMPARE(zelkor({QStringLiteral("passwd")}, "pw\npw\n").code, 0);
         dialogs_.typeText(QStringLiteral("pw"));
     }
-    QVERIFY(startWindow());
+    QVERIFY(startWindow(languageFile));
     QVERIFY(showWindow(QSize(1100, 760)));
 }
 
@@ -178,8 +182,17 @@ void SyncWindowTest::aLibraryWithoutPasswordIsRefused() {
     QVERIFY(!QFileInfo::exists(server_->storage()));
 }
 
+void SyncWindowTest::syncNowIsJoinedByASecondMachineAndAConflictOpens_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("synced");
+    QTest::newRow("en") << QStringLiteral("Language/ZelkorNoteBook_EN.SEK") << QStringLiteral("Last synced:");
+    QTest::newRow("zh") << QStringLiteral("Language/ZelkorNoteBook_GB.SEK") << QStringLiteral("上次同步：");
+}
+
 void SyncWindowTest::syncNowIsJoinedByASecondMachineAndAConflictOpens() {
-    startWithLibrary();
+    QFETCH(QString, language);
+    QFETCH(QString, synced);
+    startWithLibrary(true, language);
     fillSettings(server_->url(), QString::fromLatin1(DavServer::kPassword));
     click("SyncSave");
     openSettings().hide();
@@ -191,7 +204,7 @@ void SyncWindowTest::syncNowIsJoinedByASecondMachineAndAConflictOpens() {
     syncNowAndWait();
     const QString result =
         window_->syncSide().window()->findChild<QLabel*>(QStringLiteral("SyncResult"))->text();
-    QVERIFY2(result.startsWith(QLatin1String("Last synced:")), qPrintable(result));
+    QVERIFY2(result.startsWith(synced), qPrintable(result));
 
     SyncMachine laptop(QStringLiteral("laptop"), server_->url());
     const ToolRun joined = laptop.sync();
@@ -233,6 +246,14 @@ void SyncWindowTest::syncNowIsJoinedByASecondMachineAndAConflictOpens() {
     QVERIFY(!alphaEditor->editor()->isReadOnly());
 
     window_->syncSide().window()->findChild<QListWidget*>(QStringLiteral("SyncConflicts"))->setCurrentRow(0);
+    if (const QString shots = qEnvironmentVariable("ZK_SHOT_DIR"); !shots.isEmpty()) {
+        QDir().mkpath(shots);
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        QVERIFY(window_->syncSide().window()->grab().save(shots +
+                                                          QStringLiteral("/sync-window-%1.png").arg(tag)));
+        QVERIFY(
+            window_->statusBar()->grab().save(shots + QStringLiteral("/sync-status-bar-%1.png").arg(tag)));
+    }
     click("SyncOpenConflict");
     const NoteEditorWindow* copy = window_->editorSide().area().activeEditor();
     QVERIFY(copy->noteId() != alpha_);
