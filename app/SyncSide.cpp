@@ -109,6 +109,11 @@ void SyncSide::start() {
 
 void SyncSide::finishBeforeClose() {
     thread_.waitForEnd();
+    // A second close while the last sync runs only waits for it.
+    if (closing_) {
+        return;
+    }
+    closing_ = true;
     sync::SyncState state(setup_.paths->dataDir());
     if (state.load() && sync::SyncAccount::readFrom(state).atClose) {
         syncNow(true);
@@ -247,11 +252,13 @@ void SyncSide::finished(const SyncOutcome& outcome) {
     sync::SyncState state(setup_.paths->dataDir());
     const Status loaded = state.load();
     QString problem;
-    if (!outcome.summary) {
+    if (outcome.connection) {
+        problem = texts_.connection(*outcome.connection, sync::SyncAccount::readFrom(state).server);
+    } else if (!outcome.summary) {
+        // The engine's own sentence goes along: the step that failed is what a user or a helper looks into.
         problem =
-            outcome.connection
-                ? texts_.connection(*outcome.connection, sync::SyncAccount::readFrom(state).server)
-                : failureText(setup_.language, "SyncFailed", QStringLiteral("同步没有完成。"), outcome.error);
+            failureText(setup_.language, "SyncFailed", QStringLiteral("同步没有完成。"), outcome.error) +
+            QLatin1Char('\n') + outcome.error.message;
     }
     if (loaded) {
         const QString now = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
@@ -271,7 +278,7 @@ void SyncSide::finished(const SyncOutcome& outcome) {
         window_->showConflicts(conflictCopies());
     }
     if (!outcome.summary) {
-        setup_.notices->announce(problem);
+        setup_.notices->announce(problem.section(QLatin1Char('\n'), 0, 0));
         if (manual_) {
             showWindow();
         }

@@ -91,6 +91,7 @@ private:
     QTimer* timer_;
     bool blocked_ = false;
     bool manual_ = false;
+    bool closing_ = false;
     QString typedPassword_;              // used once the sync accepted it
     std::map<QString, QByteArray> open_; // the note files of the open editors before the sync
 };

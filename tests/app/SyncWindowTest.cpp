@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
@@ -39,6 +40,7 @@ private Q_SLOTS:
     void cleanup();
     void settingsKeepThePasswordSealedAndTheTestSaysWhatIsWrong();
     void aLibraryWithoutPasswordIsRefused();
+    void aFailedSyncSaysWhyAndIsRetried();
     void syncNowIsJoinedByASecondMachineAndAConflictOpens_data();
     void syncNowIsJoinedByASecondMachineAndAConflictOpens();
 
@@ -180,6 +182,30 @@ void SyncWindowTest::aLibraryWithoutPasswordIsRefused() {
     QVERIFY(!dialogs_.questions().isEmpty());
     QVERIFY(dialogs_.questions().last().text.startsWith(QLatin1String("Syncing needs a library password")));
     QVERIFY(!QFileInfo::exists(server_->storage()));
+}
+
+void SyncWindowTest::aFailedSyncSaysWhyAndIsRetried() {
+    startWithLibrary();
+    fillSettings(server_->url(), QStringLiteral("wrong"));
+    click("SyncSave");
+    syncNowAndWait();
+    const auto* result = window_->syncSide().window()->findChild<QLabel*>(QStringLiteral("SyncResult"));
+    QVERIFY2(result->text().contains(QLatin1String("The server refused this user name or password.")),
+             qPrintable(result->text()));
+    QVERIFY(window_->syncSide().window()->isVisible());
+    auto* retry = window_->syncSide().window()->findChild<QPushButton*>(QStringLiteral("SyncNowButton"));
+    QCOMPARE(retry->text(), QStringLiteral("Retry"));
+    QVERIFY(window_->findChild<QMenuBar*>()->isEnabled());
+
+    // The retry takes the corrected password from the settings it saves first.
+    window_->syncSide()
+        .window()
+        ->findChild<QLineEdit*>(QStringLiteral("SyncPassword"))
+        ->setText(QString::fromLatin1(DavServer::kPassword));
+    retry->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!window_->syncSide().syncing(), 60000);
+    QVERIFY2(result->text().startsWith(QLatin1String("Last synced:")), qPrintable(result->text()));
+    QCOMPARE(retry->text(), QStringLiteral("Sync now"));
 }
 
 void SyncWindowTest::syncNowIsJoinedByASecondMachineAndAConflictOpens_data() {
