@@ -99,6 +99,10 @@ SyncSide::~SyncSide() {
     }
 }
 
+QString SyncSide::message(const char* key, const char* fallback) const {
+    return texts_.message(key, fallback);
+}
+
 void SyncSide::start() {
     restartTimer();
     sync::SyncState state(setup_.paths->dataDir());
@@ -139,7 +143,7 @@ bool SyncSide::prepare(bool automatic, sync::SyncSettings& settings) {
     }
     const sync::SyncAccount account = sync::SyncAccount::readFrom(state);
     if (account.server.isEmpty()) {
-        refuse(automatic, texts_.message("SyncNoServer", "还没有设置同步服务器：请在下面填写它的地址。"));
+        refuse(automatic, message("SyncNoServer", "还没有设置同步服务器：请在下面填写它的地址。"));
         return false;
     }
     const QUrl url(account.server, QUrl::StrictMode);
@@ -156,8 +160,8 @@ bool SyncSide::prepare(bool automatic, sync::SyncSettings& settings) {
         return false;
     }
     if (!passwordSet.value()) {
-        const QString why = texts_.message(
-            "SyncNoLibPassword", "同步需要库密码：没有密码时，服务器能读到每一篇笔记。现在设置库密码吗？");
+        const QString why = message("SyncNoLibPassword",
+                                    "同步需要库密码：没有密码时，服务器能读到每一篇笔记。现在设置库密码吗？");
         if (automatic) {
             setup_.notices->show(why);
         } else if (setup_.dialogs->askYesNo(why)) {
@@ -168,7 +172,7 @@ bool SyncSide::prepare(bool automatic, sync::SyncSettings& settings) {
     const std::optional<QString> password =
         sync::keptPassword(state, setup_.library->archive(), account.user);
     if (!password) {
-        refuse(automatic, texts_.message("SyncNeedPassword", "请填写服务器密码并保存设置。"));
+        refuse(automatic, message("SyncNeedPassword", "请填写服务器密码并保存设置。"));
         return false;
     }
     settings = sync::SyncSettings{url,
@@ -193,7 +197,7 @@ void SyncSide::syncNow(bool automatic) {
         // A note that could not be saved keeps its changes only in the editor: reading the note again after
         // the sync would throw them away.
         if (editor->editor()->document()->isModified()) {
-            refuse(automatic, texts_.message("SyncUnsaved", "有笔记没能保存，所以没有同步：请先保存“%1”。")
+            refuse(automatic, message("SyncUnsaved", "有笔记没能保存，所以没有同步：请先保存“%1”。")
                                   .arg(editor->windowTitle()));
             return;
         }
@@ -207,7 +211,7 @@ void SyncSide::syncNow(bool automatic) {
     }
     manual_ = !automatic;
     setBlocked(true);
-    state_->setText(texts_.message("SyncRunning", "正在同步…"));
+    state_->setText(message("SyncRunning", "正在同步…"));
     if (window_) {
         window_->setSyncing(true);
     }
@@ -286,11 +290,11 @@ void SyncSide::finished(const SyncOutcome& outcome) {
     }
     const sync::SyncSummary& summary = *outcome.summary;
     if (summary.conflicts.isEmpty()) {
-        setup_.notices->announce(texts_.message("SyncDone", "同步完成：%1").arg(texts_.summary(summary)));
+        setup_.notices->announce(message("SyncDone", "同步完成：%1").arg(texts_.summary(summary)));
         return;
     }
     setup_.notices->announce(
-        texts_.message("SyncConflictsMade", "同步时有 %1 篇笔记在两边都改过：另一边的版本已另存为冲突副本。")
+        message("SyncConflictsMade", "同步时有 %1 篇笔记在两边都改过：另一边的版本已另存为冲突副本。")
             .arg(summary.conflicts.size()));
     showWindow();
 }
@@ -335,15 +339,14 @@ void SyncSide::showLastResult() {
     const QString lastSync = state.value(kLastSync);
     QString text;
     if (!problem.isEmpty()) {
-        state_->setText(texts_.message("SyncStateFailed", "同步失败"));
-        text = texts_.message("SyncLastFailed", "%1 同步失败：%2")
-                   .arg(shownTime(state.value(kLastTry)), problem);
+        state_->setText(message("SyncStateFailed", "同步失败"));
+        text = message("SyncLastFailed", "%1 同步失败：%2").arg(shownTime(state.value(kLastTry)), problem);
     } else if (!lastSync.isEmpty()) {
-        state_->setText(texts_.message("SyncStateDone", "已同步 %1").arg(shownTime(lastSync).mid(11)));
-        text = texts_.message("SyncLastDone", "上次同步：%1").arg(shownTime(lastSync));
+        state_->setText(message("SyncStateDone", "已同步 %1").arg(shownTime(lastSync).mid(11)));
+        text = message("SyncLastDone", "上次同步：%1").arg(shownTime(lastSync));
     } else {
-        state_->setText(texts_.message("SyncStateNever", "未同步"));
-        text = texts_.message("SyncNever", "这个库还没有同步过。");
+        state_->setText(message("SyncStateNever", "未同步"));
+        text = message("SyncNever", "这个库还没有同步过。");
     }
     state_->setToolTip(text);
     if (window_) {
@@ -389,7 +392,7 @@ void SyncSide::testConnection() {
         (void)state.load();
         password = sync::keptPassword(state, setup_.library->archive(), account.user).value_or(QString());
     }
-    window_->showVerdict(texts_.message("SyncTesting", "正在连接服务器…"), true);
+    window_->showVerdict(message("SyncTesting", "正在连接服务器…"), true);
     window_->setEnabled(false);
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const sync::ConnectionCheck check = sync::checkConnection(url, account.user, password);
@@ -425,8 +428,8 @@ bool SyncSide::saveSettings() {
         // Sealed with a key every copy of the program holds, a kept password would be as good as in clear.
         if (!passwordSet || !passwordSet.value()) {
             passwordProblem =
-                texts_.message("SyncNoLibPasswordKeep",
-                               "库还没有密码，所以服务器密码没有保存：请先用“设置 > 密码”设置库密码。");
+                message("SyncNoLibPasswordKeep",
+                        "库还没有密码，所以服务器密码没有保存：请先用“设置 > 密码”设置库密码。");
         } else if (const Status kept = sync::keepPassword(state, setup_.library->archive(), typed); !kept) {
             passwordProblem = failureText(setup_.language, "SyncSaveErr",
                                           QStringLiteral("同步设置没有保存。"), kept.error());
@@ -447,7 +450,7 @@ bool SyncSide::saveSettings() {
         return false;
     }
     window_->showAccount(account, !state.value(QStringLiteral("password")).isEmpty());
-    window_->showVerdict(texts_.message("SyncSaved", "同步设置已保存。"), true);
+    window_->showVerdict(message("SyncSaved", "同步设置已保存。"), true);
     return true;
 }
 
@@ -483,7 +486,7 @@ void SyncSide::openConflict(const QString& caption) {
     });
     if (!found.isValid()) {
         setup_.dialogs->showInfo(
-            texts_.message("SyncConflictGone", "冲突副本“%1”已不在打开的笔记本中。").arg(caption));
+            message("SyncConflictGone", "冲突副本“%1”已不在打开的笔记本中。").arg(caption));
         window_->showConflicts(conflictCopies());
         return;
     }

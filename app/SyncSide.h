@@ -68,6 +68,7 @@ public:
     SyncWindow* window() const { return window_; }
 
 private:
+    QString message(const char* key, const char* fallback) const;
     bool prepare(bool automatic, sync::SyncSettings& settings);
     void refuse(bool automatic, const QString& text);
     void setBlocked(bool blocked);
