@@ -66,7 +66,7 @@ bool isConflictCopy(const QString& caption) {
 
 SyncSide::SyncSide(SyncSideSetup setup, QObject* parent)
     : QObject(parent), setup_(std::move(setup)), texts_(*setup_.language),
-      thread_(*setup_.paths, setup_.library->archive(), this) {
+      thread_(*setup_.paths, setup_.library->archive(), nullptr) {
     QStatusBar* bar = setup_.window->statusBar();
     state_ = new QToolButton(bar);
     state_->setObjectName(QStringLiteral("SyncState"));

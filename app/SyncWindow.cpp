@@ -31,17 +31,17 @@ SyncWindow::SyncWindow(const LanguageText& language, QWidget* parent) : QDialog(
     setWindowTitle(message("SyncWinCap", "同步"));
     setMinimumWidth(460);
 
-    auto* settings = named(new QGroupBox(message("SyncSettings", "同步设置"), this), "SyncSettings");
-    auto* form = new QFormLayout(settings);
-    server_ = named(new QLineEdit(settings), "SyncServer");
+    settings_ = named(new QGroupBox(message("SyncSettings", "同步设置"), this), "SyncSettings");
+    auto* form = new QFormLayout(settings_);
+    server_ = named(new QLineEdit(settings_), "SyncServer");
     server_->setPlaceholderText(QStringLiteral("https://"));
-    user_ = named(new QLineEdit(settings), "SyncUser");
-    password_ = named(new QLineEdit(settings), "SyncPassword");
+    user_ = named(new QLineEdit(settings_), "SyncUser");
+    password_ = named(new QLineEdit(settings_), "SyncPassword");
     password_->setEchoMode(QLineEdit::Password);
-    machine_ = named(new QLineEdit(settings), "SyncMachine");
-    atStart_ = named(new QCheckBox(message("SyncAtStart", "程序启动时同步"), settings), "SyncAtStart");
-    atClose_ = named(new QCheckBox(message("SyncAtClose", "程序退出时同步"), settings), "SyncAtClose");
-    every_ = named(new QSpinBox(settings), "SyncEvery");
+    machine_ = named(new QLineEdit(settings_), "SyncMachine");
+    atStart_ = named(new QCheckBox(message("SyncAtStart", "程序启动时同步"), settings_), "SyncAtStart");
+    atClose_ = named(new QCheckBox(message("SyncAtClose", "程序退出时同步"), settings_), "SyncAtClose");
+    every_ = named(new QSpinBox(settings_), "SyncEvery");
     every_->setRange(0, 24 * 60);
     every_->setSpecialValueText(message("SyncEveryNever", "不定时同步"));
     every_->setSuffix(QLatin1Char(' ') + message("SyncMinutes", "分钟"));
@@ -52,14 +52,14 @@ SyncWindow::SyncWindow(const LanguageText& language, QWidget* parent) : QDialog(
     form->addRow(atStart_);
     form->addRow(atClose_);
     form->addRow(message("SyncEvery", "定时同步："), every_);
-    auto* test = named(new QPushButton(message("SyncTest", "测试连接"), settings), "SyncTest");
-    auto* save = named(new QPushButton(message("SyncSave", "保存设置"), settings), "SyncSave");
+    auto* test = named(new QPushButton(message("SyncTest", "测试连接"), settings_), "SyncTest");
+    auto* save = named(new QPushButton(message("SyncSave", "保存设置"), settings_), "SyncSave");
     auto* settingButtons = new QHBoxLayout;
     settingButtons->addWidget(test);
     settingButtons->addStretch(1);
     settingButtons->addWidget(save);
     form->addRow(settingButtons);
-    verdict_ = named(new QLabel(settings), "SyncVerdict");
+    verdict_ = named(new QLabel(settings_), "SyncVerdict");
     verdict_->setWordWrap(true);
     verdict_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     form->addRow(verdict_);
@@ -91,7 +91,7 @@ SyncWindow::SyncWindow(const LanguageText& language, QWidget* parent) : QDialog(
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     buttons->button(QDialogButtonBox::Close)->setText(message("SyncClose", "关闭"));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(settings);
+    layout->addWidget(settings_);
     layout->addWidget(status, 1);
     layout->addWidget(buttons);
 
@@ -161,6 +161,8 @@ void SyncWindow::showProgress(const QString& step, int done, int total) {
 
 void SyncWindow::setSyncing(bool syncing) {
     syncNow_->setEnabled(!syncing);
+    // The engine keeps its own values beside the settings in the same file while it runs.
+    settings_->setEnabled(!syncing);
     if (syncing) {
         showProgress(message("SyncRunning", "正在同步…"), 0, 0);
     } else {

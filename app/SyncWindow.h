@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class QCheckBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -54,6 +55,7 @@ private:
     void chooseConflict();
 
     const LanguageText& language_;
+    QGroupBox* settings_;
     QLineEdit* server_;
     QLineEdit* user_;
     QLineEdit* password_;

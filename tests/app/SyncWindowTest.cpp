@@ -18,6 +18,7 @@
 #include "ui/tree/NoteTreeView.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QLabel>
@@ -41,6 +42,7 @@ private Q_SLOTS:
     void settingsKeepThePasswordSealedAndTheTestSaysWhatIsWrong();
     void aLibraryWithoutPasswordIsRefused();
     void aFailedSyncSaysWhyAndIsRetried();
+    void closingSyncsWhenTheSettingsAskForIt();
     void syncNowIsJoinedByASecondMachineAndAConflictOpens_data();
     void syncNowIsJoinedByASecondMachineAndAConflictOpens();
 
@@ -206,6 +208,23 @@ void SyncWindowTest::aFailedSyncSaysWhyAndIsRetried() {
     QTRY_VERIFY_WITH_TIMEOUT(!window_->syncSide().syncing(), 60000);
     QVERIFY2(result->text().startsWith(QLatin1String("Last synced:")), qPrintable(result->text()));
     QCOMPARE(retry->text(), QStringLiteral("Sync now"));
+}
+
+void SyncWindowTest::closingSyncsWhenTheSettingsAskForIt() {
+    startWithLibrary();
+    fillSettings(server_->url(), QString::fromLatin1(DavServer::kPassword));
+    window_->syncSide().window()->findChild<QCheckBox*>(QStringLiteral("SyncAtClose"))->setChecked(true);
+    click("SyncSave");
+    openNote(alpha_);
+    window_->editorSide().area().activeEditor()->editor()->insertPlainText(
+        QStringLiteral("typed before closing"));
+    QVERIFY(!window_->syncSide().syncing());
+    window_->close();
+    window_.reset();
+
+    SyncMachine laptop(QStringLiteral("laptop"), server_->url());
+    QCOMPARE(laptop.sync().code, 0);
+    QVERIFY(laptop.body(alpha_).contains(QStringLiteral("typed before closing")));
 }
 
 void SyncWindowTest::syncNowIsJoinedByASecondMachineAndAConflictOpens_data() {
