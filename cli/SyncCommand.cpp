@@ -27,8 +27,9 @@ int runSync(Session& session, const Arguments& args) {
     if (Status loaded = state.load(); !loaded) {
         return reportFailure(console, loaded.error());
     }
-    const QString server = args.server.isEmpty() ? state.value(QStringLiteral("server")) : args.server;
-    const QString user = args.user.isEmpty() ? state.value(QStringLiteral("user")) : args.user;
+    const sync::SyncAccount account = sync::SyncAccount::readFrom(state);
+    const QString server = args.server.isEmpty() ? account.server : args.server;
+    const QString user = args.user.isEmpty() ? account.user : args.user;
     if (server.isEmpty()) {
         return reportUsageFailure(
             console, QStringLiteral("sync needs --server URL (and --user NAME) the first time."));
@@ -86,7 +87,7 @@ int runSync(Session& session, const Arguments& args) {
     if (!serverPassword) {
         serverPassword = QString();
     }
-    QString machine = state.value(QStringLiteral("machine"));
+    QString machine = account.machine;
     if (machine.isEmpty()) {
         machine = sync::defaultMachineName();
     }
@@ -103,9 +104,11 @@ int runSync(Session& session, const Arguments& args) {
     if (Status reloaded = state.load(); !reloaded) {
         return reportFailure(console, reloaded.error());
     }
-    state.setValue(QStringLiteral("server"), server);
-    state.setValue(QStringLiteral("user"), user);
-    state.setValue(QStringLiteral("machine"), machine);
+    sync::SyncAccount remembered = sync::SyncAccount::readFrom(state);
+    remembered.server = server;
+    remembered.user = user;
+    remembered.machine = machine;
+    remembered.writeTo(state);
     if (!serverPassword->isEmpty()) {
         (void)sync::keepPassword(state, library, *serverPassword);
     }
