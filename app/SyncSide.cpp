@@ -155,7 +155,7 @@ bool SyncSide::prepare(bool automatic, sync::SyncSettings& settings) {
     const Result<bool> passwordSet =
         LibraryPassword(setup_.library->archive(), *setup_.language, *setup_.dialogs).isSet();
     if (!passwordSet) {
-        refuse(automatic, failureText(setup_.language, "SyncStateErr", QStringLiteral("同步设置无法读取。"),
+        refuse(automatic, failureText(setup_.language, "SyncFailed", QStringLiteral("同步没有完成。"),
                                       passwordSet.error()));
         return false;
     }
@@ -205,8 +205,14 @@ void SyncSide::syncNow(bool automatic) {
     }
     for (Notebook* store : {static_cast<Notebook*>(&setup_.library->notes()),
                             static_cast<Notebook*>(&setup_.library->diary())}) {
+        // The sync would carry the tree as its file holds it and then read that back over the one shown.
         if (store->hasPendingSave()) {
-            (void)store->save();
+            if (const Status saved = store->save(); !saved) {
+                refuse(automatic,
+                       failureText(setup_.language, "SyncTreeUnsaved",
+                                   QStringLiteral("笔记树没能保存，所以没有同步。"), saved.error()));
+                return;
+            }
         }
     }
     manual_ = !automatic;
