@@ -22,7 +22,7 @@
     X(GKdel) X(BJLisAddSame) X(IBullet) X(INumber) X(ITable) X(ITabRowAdd) X(ITabRowDel) X(ITabColAdd) \
     X(ITabColDel) X(BJLiShi) X(DaoChuBJku1) X(DaoCuBBK) X(ShowSave) X(Windows1) X(JM1) X(JM2) \
     X(JM3) X(JM4) X(JM0) X(AcerC) X(SelBJDefBJ) X(ChgJM) X(Gpx1) \
-    X(Gpx2) X(Gpx3) X(UpSQ1)
+    X(Gpx2) X(Gpx3) X(UpSQ1) X(SyncNow) X(SyncSet)
 // clang-format on
 
 namespace zk::actions {

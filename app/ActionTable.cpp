@@ -111,6 +111,8 @@ constexpr DesignedAction kActions[] = {
     {actions::ITabColAdd, "加列", "Alt+Shift+Ins", 0, ""},
     {actions::ITabColDel, "删列", "Alt+Shift+Del", 0, ""},
     {actions::BJLiShi, "历史版本", "Ctrl+H", 0, ""},
+    {actions::SyncNow, "立即同步", "F9", 0, ""},
+    {actions::SyncSet, "同步设置", "", 0, ""},
 };
 
 constexpr DesignedAction kMenuItems[] = {

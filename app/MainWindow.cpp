@@ -21,6 +21,7 @@
 #include "app/SearchSide.h"
 #include "app/SharedKeys.h"
 #include "app/SpeechSide.h"
+#include "app/SyncSide.h"
 #include "app/ToolBars.h"
 #include "app/TrashSide.h"
 #include "app/TrayController.h"
@@ -143,6 +144,8 @@ MainWindow::MainWindow(const MainWindowSetup& setup, QWidget* parent)
 }
 
 MainWindow::~MainWindow() {
+    // A running sync works in the library's files, which go with the members; it ends first.
+    delete syncSide_;
     // Editor windows, commands and trees refer to the editor side and the stores, which go with the members;
     // the widgets would go later.
     qDeleteAll(client_.mdiArea->subWindowList());
@@ -319,6 +322,24 @@ void MainWindow::createSides() {
     auto* documentSide = new DocumentSide(std::move(documents), this);
     connect(this, &MainWindow::filesDropped, documentSide, &DocumentSide::takeInDropped);
     connect(this, &MainWindow::fileHandedOver, documentSide, &DocumentSide::takeInHandedOver);
+
+    SyncSideSetup sync;
+    sync.window = this;
+    sync.actions = &actions_;
+    sync.client = &client_;
+    sync.notesView = notePages_.notesView;
+    sync.library = library_.get();
+    sync.libraryCommands = libraryCommands_;
+    sync.trees = treeCommands_.get();
+    sync.editors = &editorArea;
+    sync.paths = &paths_;
+    sync.dialogs = dialogs_;
+    sync.language = &language_;
+    sync.notices = notices_.get();
+    sync.saveAllEditors = [this]() -> void {
+        saveAllEditors();
+    };
+    syncSide_ = new SyncSide(std::move(sync), this);
 }
 
 void MainWindow::createTreeCommands() {
@@ -461,8 +482,10 @@ void MainWindow::runFirstShow() {
     loadSideStores();
     Q_EMIT firstShown(settings);
     // After the looks: the welcome note shows over its tree's background like any other.
-    if (libraryStart_ == LibraryCommands::Start::Opened)
+    if (libraryStart_ == LibraryCommands::Start::Opened) {
         welcomeAtFirstStart(settings);
+        syncSide_->start();
+    }
     if (settings.updateCheckDue(QDateTime::currentDateTime()))
         Q_EMIT updateCheckDue();
 }
@@ -609,6 +632,8 @@ void MainWindow::changeEvent(QEvent* event) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     saveAllEditors();
+    if (libraryStart_ == LibraryCommands::Start::Opened)
+        syncSide_->finishBeforeClose();
     event->accept();
     Q_EMIT closed();
 }

@@ -29,6 +29,7 @@ class LibraryWorkspace;
 class NoteTreeCommands;
 class Platform;
 class SearchSide;
+class SyncSide;
 class TrayController;
 struct AppSettings;
 
@@ -80,6 +81,8 @@ public:
     SearchSide& searchSide() const { return *searchSide_; }
     // The bookmark page.
     BookmarkSide& bookmarkSide() const { return *bookmarkSide_; }
+    // Sync with a WebDAV folder.
+    SyncSide& syncSide() const { return *syncSide_; }
 
     // The application title: the language file's program name followed by the word list's edition text.
     // Dialogs take their titles from it.
@@ -167,6 +170,7 @@ private:
     std::unique_ptr<EditorSide> editorSide_;
     SearchSide* searchSide_ = nullptr;
     BookmarkSide* bookmarkSide_ = nullptr;
+    SyncSide* syncSide_ = nullptr;
     LibraryCommands::Start libraryStart_ = LibraryCommands::Start::Failed;
     QString applicationTitle_;
     bool firstShowDone_ = false;

@@ -20,8 +20,9 @@ struct DesignedMenu {
     std::span<const LayoutItem> layout;
 };
 
-constexpr LayoutItem kFile[] = {BJImport,      DaoChuBJku1, BJSaveAs,       TextSlot::Save,
-                                IPRINTPREVIEW, IPRINT,      TextSlot::Size, ACloseCX};
+constexpr LayoutItem kFile[] = {BJImport, DaoChuBJku1,    BJSaveAs,       Sep,
+                                SyncNow,  SyncSet,        TextSlot::Save, IPRINTPREVIEW,
+                                IPRINT,   TextSlot::Size, ACloseCX};
 constexpr LayoutItem kOp[] = {BJEdit,       BJWindowsM, BJShowXKu,  TextSlot::NotesPrefix,
                               BJShJi,       BJHouTui,   BJQianJing, TextSlot::DiaryPrefix,
                               BJShang,      BJXia,      Sep,        NewBJBut,

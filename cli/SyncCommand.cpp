@@ -1,39 +1,18 @@
 #include "cli/Commands.h"
 #include "cli/RefusingDialogs.h"
 #include "store/LibraryPassword.h"
+#include "sync/SyncAccount.h"
 #include "sync/SyncEngine.h"
-
-#include <QHostAddress>
-#include <QSysInfo>
 
 namespace zk::cli {
 
 namespace {
-
-// Basic credentials cross the network as they are: only HTTPS, or plain HTTP to this machine.
-bool acceptableServer(const QUrl& url) {
-    if (url.scheme() == QLatin1String("https")) {
-        return true;
-    }
-    const QHostAddress host(url.host());
-    return url.scheme() == QLatin1String("http") &&
-           (host.isLoopback() || url.host() == QLatin1String("localhost"));
-}
 
 std::optional<QString> fromEnvironmentOr(Console& console, const char* variable, const QString& prompt) {
     if (qEnvironmentVariableIsSet(variable)) {
         return qEnvironmentVariable(variable);
     }
     return console.readLine(prompt);
-}
-
-std::shared_ptr<const sync::SyncKeys> syncKeysOf(const LibraryArchive& library) {
-    const Result<std::shared_ptr<const DataKey>> key = library.dataKeys()->key(false);
-    if (!key || !key.value()) {
-        return nullptr;
-    }
-    const Result<std::shared_ptr<const sync::SyncKeys>> keys = sync::SyncKeys::fromDataKey(*key.value());
-    return keys ? keys.value() : nullptr;
 }
 
 } // namespace
@@ -48,14 +27,15 @@ int runSync(Session& session, const Arguments& args) {
     if (Status loaded = state.load(); !loaded) {
         return reportFailure(console, loaded.error());
     }
-    const QString server = args.server.isEmpty() ? state.value(QStringLiteral("server")) : args.server;
-    const QString user = args.user.isEmpty() ? state.value(QStringLiteral("user")) : args.user;
+    const sync::SyncAccount account = sync::SyncAccount::readFrom(state);
+    const QString server = args.server.isEmpty() ? account.server : args.server;
+    const QString user = args.user.isEmpty() ? account.user : args.user;
     if (server.isEmpty()) {
         return reportUsageFailure(
             console, QStringLiteral("sync needs --server URL (and --user NAME) the first time."));
     }
     const QUrl url(server, QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty() || !acceptableServer(url) || !url.userInfo().isEmpty()) {
+    if (sync::addressProblem(url) != sync::AddressProblem::None) {
         return reportUsageFailure(console,
                                   QStringLiteral("the server must be an https:// address (http:// only to "
                                                  "this machine), without a user or password in it."));
@@ -98,13 +78,8 @@ int runSync(Session& session, const Arguments& args) {
     std::optional<QString> serverPassword;
     if (qEnvironmentVariableIsSet("ZELKOR_SYNC_PASSWORD")) {
         serverPassword = qEnvironmentVariable("ZELKOR_SYNC_PASSWORD");
-    } else if (const auto keys = joining ? nullptr : syncKeysOf(library);
-               keys && !state.value(QStringLiteral("password")).isEmpty() &&
-               user == state.value(QStringLiteral("user"))) {
-        const Result<QString> kept = keys->openCredential(state.value(QStringLiteral("password")));
-        if (kept) {
-            serverPassword = kept.value();
-        }
+    } else if (!joining) {
+        serverPassword = sync::keptPassword(state, library, user);
     }
     if (!serverPassword) {
         serverPassword = console.readLine(QStringLiteral("Server password: "));
@@ -112,11 +87,9 @@ int runSync(Session& session, const Arguments& args) {
     if (!serverPassword) {
         serverPassword = QString();
     }
-    QString machine = state.value(QStringLiteral("machine"));
+    QString machine = account.machine;
     if (machine.isEmpty()) {
-        machine = qEnvironmentVariableIsSet("ZELKOR_SYNC_MACHINE")
-                      ? qEnvironmentVariable("ZELKOR_SYNC_MACHINE")
-                      : QSysInfo::machineHostName();
+        machine = sync::defaultMachineName();
     }
 
     sync::SyncEngine engine(session.paths(), library,
@@ -131,11 +104,13 @@ int runSync(Session& session, const Arguments& args) {
     if (Status reloaded = state.load(); !reloaded) {
         return reportFailure(console, reloaded.error());
     }
-    state.setValue(QStringLiteral("server"), server);
-    state.setValue(QStringLiteral("user"), user);
-    state.setValue(QStringLiteral("machine"), machine);
-    if (const auto keys = syncKeysOf(library); keys && !serverPassword->isEmpty()) {
-        state.setValue(QStringLiteral("password"), keys->sealCredential(*serverPassword));
+    sync::SyncAccount remembered = sync::SyncAccount::readFrom(state);
+    remembered.server = server;
+    remembered.user = user;
+    remembered.machine = machine;
+    remembered.writeTo(state);
+    if (!serverPassword->isEmpty()) {
+        (void)sync::keepPassword(state, library, *serverPassword);
     }
     if (Status saved = state.saveSettings(); !saved) {
         return reportFailure(console, saved.error());

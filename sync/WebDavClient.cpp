@@ -133,6 +133,12 @@ DavReply WebDavClient::makeCollection(const QString& path) {
     return send("MKCOL", path, {}, {});
 }
 
+DavReply WebDavClient::propfind(const QString& path) {
+    const QByteArray body = "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+                            "<D:propfind xmlns:D=\"DAV:\"><D:prop><D:resourcetype/></D:prop></D:propfind>";
+    return send("PROPFIND", path, body, {{"Content-Type", "application/xml; charset=utf-8"}, {"Depth", "0"}});
+}
+
 DavReply WebDavClient::lock(const QString& path, int seconds) {
     const QByteArray body = "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
                             "<D:lockinfo xmlns:D=\"DAV:\"><D:lockscope><D:exclusive/></D:lockscope>"

@@ -38,6 +38,8 @@ public:
                  bool ifNoneMatchAny = false, const QByteArray& lockToken = {});
     DavReply remove(const QString& path);
     DavReply makeCollection(const QString& path);
+    // The resource type of `path` alone (Depth 0): 207 while it is there.
+    DavReply propfind(const QString& path);
     // An exclusive write lock of `seconds`; the token is in the reply.
     DavReply lock(const QString& path, int seconds);
     DavReply unlock(const QString& path, const QByteArray& token);

@@ -106,6 +106,9 @@ constexpr std::initializer_list<const char16_t*> actionNames = {
     u"ITabColDel",
     // Note history.
     u"BJLiShi",
+    // Sync.
+    u"SyncNow",
+    u"SyncSet",
 };
 
 // Menus and the menu items that are not actions: the main window's, the pop-up menus' and the picture

@@ -203,7 +203,7 @@ void MainWindowTest::menusHoldTheirCommandsInOrder() {
         const char* menu;
         const char* items;
     } menus[] = {
-        {"File", "BJImport DaoChuBJku1 BJSaveAs IPRINTPREVIEW IPRINT ACloseCX"},
+        {"File", "BJImport DaoChuBJku1 BJSaveAs SyncNow SyncSet IPRINTPREVIEW IPRINT ACloseCX"},
         {"Op", "BJEdit BJWindowsM BJShJi BJHouTui BJQianJing BJShang BJXia NewBJBut BJLisAddSame BJLisAdd "
                "ISaveDoc"},
         {"Edit", "IUNDO IREDO ICOPY ICUT IPASTE IPASTEtxt IDELETE ISELECTALL IFIND BJLiShi"},
