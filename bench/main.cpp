@@ -6,6 +6,7 @@
 //   zk_bench import HOME CORPUS_DIR NOTES    imports a written corpus into HOME (for profiling one step)
 //   zk_bench text-note DIST_DIR WORK_DIR     only the long text note row
 //   zk_bench sync DIST_DIR WORK_DIR [NOTES]  only the sync rows
+#include "BackupRows.h"
 #include "BenchLibrary.h"
 #include "Corpus.h"
 #include "HistoryBench.h"
@@ -448,6 +449,12 @@ int RunAll(const QString& dist, const QString& work, int count) {
              {}};
     QFile::remove(plainCopy);
 
+    Progress(QStringLiteral("backing up the stores at start"));
+    const Result<Row> backupRow = backupStartRow(smallHome, std::min(1000, count));
+    if (!backupRow) {
+        Fail(backupRow.error().text());
+    }
+
     Progress(QStringLiteral("re-keying and changing the library password"));
     const QString dataCopy = work + QStringLiteral("/data-copy");
     const Timed copyData = Shell(
@@ -588,6 +595,7 @@ int RunAll(const QString& dist, const QString& work, int count) {
     rows.push_back(adds);
     rows.push_back(load);
     rows.push_back(save);
+    rows.push_back(backupRow.value());
     rows.push_back(rekeyRow);
     rows.push_back(passwordRow);
     rows.push_back(largeRow);
