@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 
 namespace zk {
 
@@ -17,6 +18,31 @@ namespace {
 
 QString localTime(const QDateTime& utc) {
     return utc.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+// What the store is to the user: its file name means nothing to them.
+QString storeName(const LanguageText& language, const LibraryArchive& library, const StoreFile& store) {
+    switch (store.kind) {
+    case StoreKind::Library:
+        return messageText(&language, "BackupWhatLibrary", QStringLiteral("笔记库文件"));
+    case StoreKind::Notebook: {
+        QString caption = QFileInfo(store.path).completeBaseName();
+        if (const Result<QList<NotebookEntry>> notebooks = library.notebooks(); notebooks) {
+            for (const NotebookEntry& notebook : notebooks.value()) {
+                if (notebook.id == caption) {
+                    caption = notebook.caption;
+                    break;
+                }
+            }
+        }
+        return messageText(&language, "BackupWhatNotebook", QStringLiteral("笔记本“%1”")).arg(caption);
+    }
+    case StoreKind::Diary:
+        return messageText(&language, "BackupWhatDiary", QStringLiteral("日记"));
+    case StoreKind::Bookmarks:
+        return messageText(&language, "BackupWhatBookmarks", QStringLiteral("书签"));
+    }
+    return QDir::toNativeSeparators(store.path);
 }
 
 } // namespace
@@ -31,12 +57,14 @@ void offerStoreRestores(const AppPaths& paths, Dialogs& dialogs, const LanguageT
             qWarning("%s", qPrintable(damaged.problem.text()));
             if (!damaged.backup)
                 continue;
+            const QString name = storeName(language, library, damaged.store);
             const QString question =
                 messageText(&language, "BackupRestoreAsk",
                             QStringLiteral(
-                                "%1 已损坏，无法读取。要用 %2 的备份恢复它吗？此后对它的更改不在那份备份中；"
+                                "%1已损坏，无法读取。要用 %2 的备份恢复它吗？此后对它的更改不在那份备份中；"
                                 "损坏的文件会保留在旁边。"))
-                    .arg(QDir::toNativeSeparators(damaged.store.path), localTime(damaged.backup->taken));
+                    .arg(name, localTime(damaged.backup->taken)) +
+                QStringLiteral("\n\n") + QDir::toNativeSeparators(damaged.store.path);
             if (!dialogs.askYesNo(question))
                 continue;
             const Result<RestoredStore> restored =
@@ -49,7 +77,8 @@ void offerStoreRestores(const AppPaths& paths, Dialogs& dialogs, const LanguageT
             archiveBack = archiveBack || damaged.store.kind == StoreKind::Library;
             if (!restored->keptAs.isEmpty())
                 dialogs.showInfo(messageText(&language, "BackupRestored",
-                                             QStringLiteral("已用备份恢复。损坏的文件保留为：")) +
+                                             QStringLiteral("%1已用备份恢复。损坏的文件保留为："))
+                                     .arg(name) +
                                  QLatin1Char('\n') + QDir::toNativeSeparators(restored->keptAs));
         }
         if (!archiveBack)

@@ -238,7 +238,7 @@ void LibraryWindowTest::damagedNotebookComesBackFromTheStartsBackupWhenAsked() {
     QVERIFY(dialogs_.allAnswersUsed());
     QCOMPARE(dialogs_.questions().at(0).kind, ScriptedDialogs::Kind::YesNo);
     const QString asked = dialogs_.questions().at(0).text;
-    QVERIFY2(asked.contains(notebookPath) &&
+    QVERIFY2(asked.contains(notebookPath) && asked.startsWith(QStringLiteral("The notebook \"")) &&
                  asked.contains(QStringLiteral("Bring it back from the backup of ")),
              qPrintable(asked));
     QCOMPARE(captions(*program.window()->notePages().notesView), QStringList{QStringLiteral("kept")});
