@@ -69,7 +69,7 @@ bool NoteProgram::start(const QStringList& arguments) {
     window_ = std::make_unique<MainWindow>(setup);
     switch (window_->libraryStart()) {
     case LibraryCommands::Start::Opened:
-        takeStartBackup(paths);
+        startBackup_ = takeStartBackup(paths);
         break;
     case LibraryCommands::Start::Refused:
         return endStart(0);

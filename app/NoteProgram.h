@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <future>
 #include <memory>
 
 namespace zk {
@@ -59,6 +60,9 @@ private:
     Dialogs* dialogs_;
     SingleInstance instance_;
     std::unique_ptr<LibraryLock> libraryLock_;
+    // The start's backup being written aside; declared after the lock, so it is waited for while the library
+    // is still this program's.
+    std::future<void> startBackup_;
     std::unique_ptr<MainWindow> window_;
     bool closed_ = false;
     int exitCode_ = 0;

@@ -86,14 +86,21 @@ void offerStoreRestores(const AppPaths& paths, Dialogs& dialogs, const LanguageT
     }
 }
 
-void takeStartBackup(const AppPaths& paths) {
+std::future<void> takeStartBackup(const AppPaths& paths) {
     const LibraryArchive library = LibraryArchive::forProgram(paths);
     QList<Error> leftOut;
-    const Result<StoreBackup> taken = StoreBackups(library).take(&leftOut);
-    if (!taken)
-        qWarning("The backup of the stores was not taken: %s", qPrintable(taken.error().text()));
+    Result<PreparedBackup> prepared = StoreBackups(library).prepare(&leftOut);
     for (const Error& left : leftOut)
         qWarning("Left out of the backup, as it does not read: %s", qPrintable(left.text()));
+    if (!prepared) {
+        qWarning("The backup of the stores was not taken: %s", qPrintable(prepared.error().text()));
+        return {};
+    }
+    return std::async(std::launch::async, [library, prepared = std::move(prepared).value()]() -> void {
+        const Result<StoreBackup> written = StoreBackups(library).write(prepared);
+        if (!written)
+            qWarning("The backup of the stores was not written: %s", qPrintable(written.error().text()));
+    });
 }
 
 } // namespace zk

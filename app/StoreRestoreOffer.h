@@ -1,6 +1,6 @@
 #pragma once
 
-class QString;
+#include <future>
 
 namespace zk {
 
@@ -14,8 +14,10 @@ class LanguageText;
 // user keeps, or that no backup can help, is reported by the start as before. The caller holds the library.
 void offerStoreRestores(const AppPaths& paths, Dialogs& dialogs, const LanguageText& language);
 
-// The backup every start takes once the library is open. A failure goes to the log: the next start tries
-// again, and nothing the user has is at risk from it.
-void takeStartBackup(const AppPaths& paths);
+// The backup every start takes once the library is open: the stores are read and checked here, and the
+// backup is written on a thread of its own, so the start does not wait for the disk; the future is ready once
+// it is written. A failure goes to the log: the next start tries again, and nothing the user has is at risk
+// from it.
+std::future<void> takeStartBackup(const AppPaths& paths);
 
 } // namespace zk

@@ -42,6 +42,7 @@ Result<Row> backupStartRow(const QString& home, int notes) {
     };
     std::vector<double> plain;
     std::vector<double> backedUp;
+    std::vector<double> written;
     qint64 copied = 0;
     for (int run = 0; run < kRuns; ++run) {
         QElapsedTimer timer;
@@ -54,14 +55,21 @@ Result<Row> backupStartRow(const QString& home, int notes) {
         if (!findDamagedStores(backups, library).isEmpty()) {
             return Result<Row>::fail(QStringLiteral("A store of the bench library does not read."), home);
         }
-        const Result<StoreBackup> taken = backups.take();
-        if (!taken) {
-            return taken.error();
+        const Result<PreparedBackup> prepared = backups.prepare();
+        if (!prepared) {
+            return prepared.error();
         }
         if (Status done = storeWork(); !done) {
             return done.error();
         }
         backedUp.push_back(double(timer.nsecsElapsed()) / 1e6);
+        // Written aside by the note program, while its window comes up.
+        timer.restart();
+        const Result<StoreBackup> taken = backups.write(prepared.value());
+        if (!taken) {
+            return taken.error();
+        }
+        written.push_back(double(timer.nsecsElapsed()) / 1e6);
         copied = 0;
         for (const BackupCopy& copy : taken->copies) {
             copied += copy.size;

@@ -201,28 +201,27 @@ Status StoreBackups::verifyStore(const StoreFile& store) const {
     return ListContainer::load(store.path).status();
 }
 
+std::mutex StoreBackups::writing_;
+
 Result<StoreBackup> StoreBackups::take(QList<Error>* leftOut) const {
+    const Result<PreparedBackup> prepared = prepare(leftOut);
+    if (!prepared) {
+        return prepared.error();
+    }
+    return write(prepared.value());
+}
+
+Result<PreparedBackup> StoreBackups::prepare(QList<Error>* leftOut) const {
     const QByteArray keyPrint = keyPrintOf(library_);
     if (!keyPrint.isEmpty()) {
         if (Status dropped = dropStaleLibraryCopies(keyPrint); !dropped) {
             return dropped.error();
         }
     }
-    if (!QDir().mkpath(area())) {
-        return Result<StoreBackup>::fail(QStringLiteral("The backup folder could not be made."), area());
-    }
-    removeLeftovers();
-    StoreBackup backup;
-    backup.taken = clock_().toUTC();
-    QString name = backup.taken.toString(QStringLiteral("yyyyMMdd-HHmmss-zzz'Z'"));
-    for (int n = 1; QFileInfo::exists(area() + name); ++n) {
-        name = backup.taken.toString(QStringLiteral("yyyyMMdd-HHmmss-zzz'Z-'")) + QString::number(n);
-    }
-    const QString partial = area() + name + kPartial + QLatin1Char('/');
-    if (!QDir().mkpath(partial)) {
-        return Result<StoreBackup>::fail(QStringLiteral("The backup folder could not be made."), partial);
-    }
+    PreparedBackup prepared;
+    prepared.backup.taken = clock_().toUTC();
     for (const StoreFile& store : storeFiles()) {
+        prepared.liveStores.append(store.fileName());
         Result<QByteArray> bytes = readWhole(store.path);
         Status reads = bytes.status();
         // The bytes copied are the bytes checked: a list container is parsed from them; the archive is read
@@ -238,12 +237,42 @@ Result<StoreBackup> StoreBackups::take(QList<Error>* leftOut) const {
             }
             continue;
         }
-        if (Status written = writeFlushed(partial + store.fileName(), bytes.value()); !written) {
+        prepared.backup.copies.append({store.kind, store.fileName(), bytes->size(), sha256Hex(bytes.value()),
+                                       store.kind == StoreKind::Library ? keyPrint : QByteArray()});
+        prepared.bytes.append(std::move(bytes).value());
+    }
+    return prepared;
+}
+
+Result<StoreBackup> StoreBackups::write(const PreparedBackup& prepared) const {
+    const std::lock_guard lock(writing_);
+    if (!QDir().mkpath(area())) {
+        return Result<StoreBackup>::fail(QStringLiteral("The backup folder could not be made."), area());
+    }
+    removeLeftovers();
+    StoreBackup backup = prepared.backup;
+    QList<QByteArray> bytes = prepared.bytes;
+    // A key change since prepare() has dropped the archive copies under the earlier key; this one must not
+    // bring such a copy back.
+    for (qsizetype i = backup.copies.size() - 1; i >= 0; --i) {
+        if (!backup.copies.at(i).keyPrint.isEmpty() && backup.copies.at(i).keyPrint != keyPrintOf(library_)) {
+            backup.copies.removeAt(i);
+            bytes.removeAt(i);
+        }
+    }
+    QString name = backup.taken.toString(QStringLiteral("yyyyMMdd-HHmmss-zzz'Z'"));
+    for (int n = 1; QFileInfo::exists(area() + name); ++n) {
+        name = backup.taken.toString(QStringLiteral("yyyyMMdd-HHmmss-zzz'Z-'")) + QString::number(n);
+    }
+    const QString partial = area() + name + kPartial + QLatin1Char('/');
+    if (!QDir().mkpath(partial)) {
+        return Result<StoreBackup>::fail(QStringLiteral("The backup folder could not be made."), partial);
+    }
+    for (qsizetype i = 0; i < backup.copies.size(); ++i) {
+        if (Status written = writeFlushed(partial + backup.copies.at(i).fileName, bytes.at(i)); !written) {
             QDir(partial).removeRecursively();
             return written.error();
         }
-        backup.copies.append({store.kind, store.fileName(), bytes->size(), sha256Hex(bytes.value()),
-                              store.kind == StoreKind::Library ? keyPrint : QByteArray()});
     }
     const QString finalFolder = area() + name;
     Status done = writeFlushed(partial + listName(), listText(backup).toUtf8());
@@ -261,12 +290,13 @@ Result<StoreBackup> StoreBackups::take(QList<Error>* leftOut) const {
         return done.error();
     }
     backup.folder = finalFolder + QLatin1Char('/');
-    prune();
+    prune(prepared.liveStores);
     return backup;
 }
 
 Result<bool> StoreBackups::takeDaily(QList<Error>* leftOut) const {
     if (QFileInfo::exists(area())) {
+        const std::lock_guard lock(writing_);
         removeLeftovers();
     }
     const QList<StoreBackup> backups = list();
@@ -362,6 +392,7 @@ void StoreBackups::removeLeftovers() const {
 }
 
 Status StoreBackups::dropStaleLibraryCopies(const QByteArray& keyPrint) const {
+    const std::lock_guard lock(writing_);
     const QString archiveName = QFileInfo(library_.path()).fileName();
     for (const QString& name : folderNames(area())) {
         const QString folder = area() + name + QLatin1Char('/');
@@ -396,11 +427,8 @@ Status StoreBackups::dropStaleLibraryCopies(const QByteArray& keyPrint) const {
     return {};
 }
 
-void StoreBackups::prune() const {
-    QSet<QString> live;
-    for (const StoreFile& store : storeFiles()) {
-        live.insert(store.fileName());
-    }
+void StoreBackups::prune(const QStringList& liveStores) const {
+    const QSet<QString> live(liveStores.begin(), liveStores.end());
     const QStringList names = folderNames(area());
     QSet<QString> held;
     for (qsizetype i = 0; i < names.size(); ++i) {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <mutex>
 #include <optional>
 
 namespace zk {
@@ -44,6 +45,13 @@ struct StoreBackup {
     const BackupCopy* copyOf(const QString& fileName) const;
 };
 
+// A backup read and checked but not yet written: the bytes of every store that reads, as they were.
+struct PreparedBackup {
+    StoreBackup backup;      // its copies; no folder yet
+    QList<QByteArray> bytes; // one per copy
+    QStringList liveStores;  // the file names of every store the library has, for the rotation
+};
+
 // Rotating backups of a library's stores in <data folder>/ZelkorBackup/<UTC stamp>/, each holding the store
 // files as they lay (encrypted as they are: their bytes are copied) and "backup.txt", which lists every copy
 // with its size and SHA-256, so a copy that changed on disk is never taken for good.
@@ -77,6 +85,12 @@ public:
     // Takes a backup of every store that reads; those that do not are left out and named in `leftOut`.
     // Fails, naming the folder, when nothing could be written; the area is then as it was.
     Result<StoreBackup> take(QList<Error>* leftOut = nullptr) const;
+    // take() in two steps, so that the writing can leave the start: prepare() reads and checks the stores
+    // (and drops archive copies under an earlier key), write() then writes the backup whole, flushed, and
+    // rotates. write() touches only the backup area, so it may run on another thread while the stores
+    // change; backups of one process are written one at a time.
+    Result<PreparedBackup> prepare(QList<Error>* leftOut = nullptr) const;
+    Result<StoreBackup> write(const PreparedBackup& prepared) const;
     // Takes a backup unless one was taken this (local) day, removing what backups cut short left either way.
     // Returns whether one was taken.
     Result<bool> takeDaily(QList<Error>* leftOut = nullptr) const;
@@ -103,11 +117,14 @@ public:
 private:
     QString area() const;
     Status dropStaleLibraryCopies(const QByteArray& keyPrint) const;
-    void prune() const;
+    void prune(const QStringList& liveStores) const;
     void removeLeftovers() const;
 
     const LibraryArchive& library_;
     Clock clock_;
+    // One backup area is written by one thread at a time: a backup written aside must not meet the clean-up
+    // of one taken meanwhile.
+    static std::mutex writing_;
 };
 
 QString storeKindName(StoreKind kind);
