@@ -14,6 +14,7 @@
 #include "platform/Platform.h"
 #include "store/NoteTrash.h"
 #include "store/SaveLeftovers.h"
+#include "store/StoreBackups.h"
 #include "ui/WidgetDialogs.h"
 
 #include <QDir>
@@ -69,7 +70,7 @@ bool NoteProgram::start(const QStringList& arguments) {
     window_ = std::make_unique<MainWindow>(setup);
     switch (window_->libraryStart()) {
     case LibraryCommands::Start::Opened:
-        startBackup_ = takeStartBackup(paths);
+        startBackup_ = writeStartBackup(paths, std::move(preparedBackup_));
         break;
     case LibraryCommands::Start::Refused:
         return endStart(0);
@@ -118,7 +119,7 @@ bool NoteProgram::takeLibrary(const AppPaths& paths, const QString& languagePath
     Dialogs& dialogs = dialogs_ ? *dialogs_ : *ownDialogs;
     const LanguageText language(languagePath);
     if (taken && taken.value()) {
-        offerStoreRestores(paths, dialogs, language);
+        preparedBackup_ = checkStoresAtStart(paths, dialogs, language);
         return true;
     }
     dialogs.showInfo(

@@ -45,11 +45,8 @@ QString storeName(const LanguageText& language, const LibraryArchive& library, c
     return QDir::toNativeSeparators(store.path);
 }
 
-} // namespace
-
-void offerStoreRestores(const AppPaths& paths, Dialogs& dialogs, const LanguageText& language) {
-    const LibraryArchive library = LibraryArchive::forProgram(paths);
-    const StoreBackups backups(library);
+void offerStoreRestores(const LibraryArchive& library, const StoreBackups& backups, Dialogs& dialogs,
+                        const LanguageText& language) {
     // The archive comes first: the notebooks it lists are known only once it reads.
     for (int round = 0; round < 2; ++round) {
         bool archiveBack = false;
@@ -86,21 +83,40 @@ void offerStoreRestores(const AppPaths& paths, Dialogs& dialogs, const LanguageT
     }
 }
 
-std::future<void> takeStartBackup(const AppPaths& paths) {
+} // namespace
+
+std::unique_ptr<PreparedBackup> checkStoresAtStart(const AppPaths& paths, Dialogs& dialogs,
+                                                   const LanguageText& language) {
     const LibraryArchive library = LibraryArchive::forProgram(paths);
+    const StoreBackups backups(library);
     QList<Error> leftOut;
-    Result<PreparedBackup> prepared = StoreBackups(library).prepare(&leftOut);
+    Result<PreparedBackup> prepared = backups.prepare(&leftOut);
+    // Reading the stores for the backup is the check: only a store that failed it costs a look at the
+    // backups.
+    if (prepared && (!leftOut.isEmpty() || !prepared->missing.isEmpty())) {
+        offerStoreRestores(library, backups, dialogs, language);
+        leftOut.clear();
+        prepared = backups.prepare(&leftOut);
+    }
     for (const Error& left : leftOut)
         qWarning("Left out of the backup, as it does not read: %s", qPrintable(left.text()));
     if (!prepared) {
         qWarning("The backup of the stores was not taken: %s", qPrintable(prepared.error().text()));
-        return {};
+        return nullptr;
     }
-    return std::async(std::launch::async, [library, prepared = std::move(prepared).value()]() -> void {
-        const Result<StoreBackup> written = StoreBackups(library).write(prepared);
-        if (!written)
-            qWarning("The backup of the stores was not written: %s", qPrintable(written.error().text()));
-    });
+    return std::make_unique<PreparedBackup>(std::move(prepared).value());
+}
+
+std::future<void> writeStartBackup(const AppPaths& paths, std::unique_ptr<PreparedBackup> prepared) {
+    if (!prepared)
+        return {};
+    return std::async(
+        std::launch::async,
+        [library = LibraryArchive::forProgram(paths), prepared = std::move(prepared)]() -> void {
+            const Result<StoreBackup> written = StoreBackups(library).write(*prepared);
+            if (!written)
+                qWarning("The backup of the stores was not written: %s", qPrintable(written.error().text()));
+        });
 }
 
 } // namespace zk

@@ -5,7 +5,6 @@
 #include "store/LibraryArchive.h"
 #include "store/Notebook.h"
 #include "store/StoreBackups.h"
-#include "store/StoreRepair.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -52,12 +51,14 @@ Result<Row> backupStartRow(const QString& home, int notes) {
         }
         plain.push_back(double(timer.nsecsElapsed()) / 1e6);
         timer.restart();
-        if (!findDamagedStores(backups, library).isEmpty()) {
-            return Result<Row>::fail(QStringLiteral("A store of the bench library does not read."), home);
-        }
-        const Result<PreparedBackup> prepared = backups.prepare();
+        // Reading the stores for the backup is the start's check for damage.
+        QList<Error> leftOut;
+        const Result<PreparedBackup> prepared = backups.prepare(&leftOut);
         if (!prepared) {
             return prepared.error();
+        }
+        if (!leftOut.isEmpty() || !prepared->missing.isEmpty()) {
+            return Result<Row>::fail(QStringLiteral("A store of the bench library does not read."), home);
         }
         if (Status done = storeWork(); !done) {
             return done.error();
@@ -83,8 +84,10 @@ Result<Row> backupStartRow(const QString& home, int notes) {
         QStringLiteral("the same without the backup"),
         median(backedUp),
         median(plain),
-        QStringLiteral("≤ 3×"),
-        QStringLiteral("%1 KB copied, flushed to disk").arg(copied / 1024)};
+        QStringLiteral("≤ 2×"),
+        QStringLiteral("%1 KB copied; written and flushed aside in %2 ms")
+            .arg(copied / 1024)
+            .arg(median(written), 0, 'f', 1)};
 }
 
 } // namespace zk::bench

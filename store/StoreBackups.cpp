@@ -110,12 +110,13 @@ Result<StoreBackup> readList(const QString& folder) {
     return backup;
 }
 
+QByteArray keyPrintIn(const IniDocument& index) {
+    return sha256Hex(index.value(LibraryArchive::setSection(), LibraryArchive::dataKeyKey()).toUtf8());
+}
+
 QByteArray keyPrintOf(const LibraryArchive& library) {
     const Result<IniDocument> index = library.readIndex();
-    if (!index) {
-        return {};
-    }
-    return sha256Hex(index->value(LibraryArchive::setSection(), LibraryArchive::dataKeyKey()).toUtf8());
+    return index ? keyPrintIn(index.value()) : QByteArray();
 }
 
 // Folders of the area by name, newest first: names are UTC stamps, so they sort by time.
@@ -176,17 +177,26 @@ QString StoreBackups::area() const {
 }
 
 QList<StoreFile> StoreBackups::storeFiles() const {
+    const Result<IniDocument> index = library_.readIndex();
+    return storeFilesOf(index ? &index.value() : nullptr);
+}
+
+QList<StoreFile> StoreBackups::storeFilesOf(const IniDocument* index, QStringList* missing) const {
     const AppPaths& paths = library_.paths();
     QList<StoreFile> stores;
-    const auto add = [&stores](StoreKind kind, const QString& path) -> void {
+    const auto add = [&stores, missing](StoreKind kind, const QString& path) -> void {
         if (QFileInfo::exists(path)) {
             stores.append({kind, path});
+        } else if (missing && (kind == StoreKind::Library || kind == StoreKind::Notebook)) {
+            missing->append(path);
         }
     };
     add(StoreKind::Library, library_.path());
-    if (const Result<QList<NotebookEntry>> notebooks = library_.notebooks(); notebooks) {
-        for (const NotebookEntry& notebook : notebooks.value()) {
-            add(StoreKind::Notebook, paths.storeFile(notebook.id));
+    for (const QString& id : index ? index->sections() : QStringList()) {
+        // Only what has the form of an id: a changed index never points a backup or a restore outside the
+        // data folder.
+        if (LibraryArchive::isValidId(id) && !index->value(id, QStringLiteral("cap")).isEmpty()) {
+            add(StoreKind::Notebook, paths.storeFile(id));
         }
     }
     add(StoreKind::Diary, paths.diaryPath());
@@ -212,7 +222,9 @@ Result<StoreBackup> StoreBackups::take(QList<Error>* leftOut) const {
 }
 
 Result<PreparedBackup> StoreBackups::prepare(QList<Error>* leftOut) const {
-    const QByteArray keyPrint = keyPrintOf(library_);
+    // The index is read once: each read derives the archive's key anew, which is most of a backup's cost.
+    const Result<IniDocument> index = library_.readIndex();
+    const QByteArray keyPrint = index ? keyPrintIn(index.value()) : QByteArray();
     if (!keyPrint.isEmpty()) {
         if (Status dropped = dropStaleLibraryCopies(keyPrint); !dropped) {
             return dropped.error();
@@ -220,7 +232,7 @@ Result<PreparedBackup> StoreBackups::prepare(QList<Error>* leftOut) const {
     }
     PreparedBackup prepared;
     prepared.backup.taken = clock_().toUTC();
-    for (const StoreFile& store : storeFiles()) {
+    for (const StoreFile& store : storeFilesOf(index ? &index.value() : nullptr, &prepared.missing)) {
         prepared.liveStores.append(store.fileName());
         Result<QByteArray> bytes = readWhole(store.path);
         Status reads = bytes.status();
@@ -228,7 +240,7 @@ Result<PreparedBackup> StoreBackups::prepare(QList<Error>* leftOut) const {
         // from its file, which no one else writes while this writer holds the library.
         if (reads) {
             reads = store.kind == StoreKind::Library
-                        ? verifyStore(store)
+                        ? index.status()
                         : ListContainer::parse(bytes.value(), store.path).status();
         }
         if (!reads) {

@@ -13,6 +13,7 @@
 
 namespace zk {
 
+class IniDocument;
 class LibraryArchive;
 
 // The files a backup copies: the library archive, the notebook files, the diary and the bookmark store. Note
@@ -50,6 +51,8 @@ struct PreparedBackup {
     StoreBackup backup;      // its copies; no folder yet
     QList<QByteArray> bytes; // one per copy
     QStringList liveStores;  // the file names of every store the library has, for the rotation
+    // The library archive, or a notebook file its index lists, that is missing: a backup may hold it.
+    QStringList missing;
 };
 
 // Rotating backups of a library's stores in <data folder>/ZelkorBackup/<UTC stamp>/, each holding the store
@@ -116,6 +119,9 @@ public:
 
 private:
     QString area() const;
+    // The store files, the notebooks taken from `index` (none when it does not read); the archive and listed
+    // notebook files that are missing go to `missing`.
+    QList<StoreFile> storeFilesOf(const IniDocument* index, QStringList* missing = nullptr) const;
     Status dropStaleLibraryCopies(const QByteArray& keyPrint) const;
     void prune(const QStringList& liveStores) const;
     void removeLeftovers() const;

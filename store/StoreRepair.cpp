@@ -60,6 +60,9 @@ QList<DamagedStore> findDamagedStores(const StoreBackups& backups, const Library
     if (damaged.isEmpty()) {
         if (const Result<QList<NotebookEntry>> notebooks = library.notebooks(); notebooks) {
             for (const NotebookEntry& notebook : notebooks.value()) {
+                if (!LibraryArchive::isValidId(notebook.id)) {
+                    continue;
+                }
                 addIfDamaged(backups, {StoreKind::Notebook, paths.storeFile(notebook.id)}, true, damaged);
             }
         }
