@@ -3,6 +3,7 @@
 #include "app/CopyDataCommand.h"
 #include "app/MainWindow.h"
 #include "app/ProgramLanguage.h"
+#include "app/StoreRestoreOffer.h"
 #include "app/UpdaterReplacement.h"
 #include "common/AppPaths.h"
 #include "common/Dialogs.h"
@@ -13,6 +14,7 @@
 #include "platform/Platform.h"
 #include "store/NoteTrash.h"
 #include "store/SaveLeftovers.h"
+#include "store/StoreBackups.h"
 #include "ui/WidgetDialogs.h"
 
 #include <QDir>
@@ -68,6 +70,7 @@ bool NoteProgram::start(const QStringList& arguments) {
     window_ = std::make_unique<MainWindow>(setup);
     switch (window_->libraryStart()) {
     case LibraryCommands::Start::Opened:
+        startBackup_ = writeStartBackup(paths, std::move(preparedBackup_));
         break;
     case LibraryCommands::Start::Refused:
         return endStart(0);
@@ -109,13 +112,16 @@ bool NoteProgram::takeLibrary(const AppPaths& paths, const QString& languagePath
             NoteTrash(paths.dataDir()).expire(NoteTrash::expiryDays(SettingsFile(paths.settingsPath())));
         for (const Error& left : expired.leftBehind)
             qWarning("%s", qPrintable(left.text()));
-        return true;
     }
-    // The main window, which owns the dialogs otherwise, is not built for a library it may not change.
+    // The main window, which owns the dialogs otherwise, is not built yet.
     std::unique_ptr<Dialogs> ownDialogs =
         dialogs_ ? nullptr : std::make_unique<WidgetDialogs>(languagePath, nullptr);
     Dialogs& dialogs = dialogs_ ? *dialogs_ : *ownDialogs;
     const LanguageText language(languagePath);
+    if (taken && taken.value()) {
+        preparedBackup_ = checkStoresAtStart(paths, dialogs, language);
+        return true;
+    }
     dialogs.showInfo(
         taken ? libraryBusyText(language, *libraryLock_)
               : failureText(&language, "LibraryLockErr", QStringLiteral("资料库无法打开。"), taken.error()));

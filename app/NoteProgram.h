@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <future>
 #include <memory>
 
 namespace zk {
@@ -13,6 +14,7 @@ class AppPaths;
 class Dialogs;
 class Platform;
 class MainWindow;
+struct PreparedBackup;
 
 // The life of the note program from its start to its end: the single-instance rule, the waiting updater,
 // the language, the library's lock, the main window, how it first shows, and what happens when the window
@@ -59,6 +61,11 @@ private:
     Dialogs* dialogs_;
     SingleInstance instance_;
     std::unique_ptr<LibraryLock> libraryLock_;
+    // The start's backup, read before the window reads the stores and written once the library is open.
+    std::unique_ptr<PreparedBackup> preparedBackup_;
+    // The start's backup being written aside; declared after the lock, so it is waited for while the library
+    // is still this program's.
+    std::future<void> startBackup_;
     std::unique_ptr<MainWindow> window_;
     bool closed_ = false;
     int exitCode_ = 0;

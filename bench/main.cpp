@@ -6,6 +6,8 @@
 //   zk_bench import HOME CORPUS_DIR NOTES    imports a written corpus into HOME (for profiling one step)
 //   zk_bench text-note DIST_DIR WORK_DIR     only the long text note row
 //   zk_bench sync DIST_DIR WORK_DIR [NOTES]  only the sync rows
+//   zk_bench backup HOME NOTES               only the start-up backup row, on a library of NOTES notes
+#include "BackupRows.h"
 #include "BenchLibrary.h"
 #include "Corpus.h"
 #include "HistoryBench.h"
@@ -448,6 +450,12 @@ int RunAll(const QString& dist, const QString& work, int count) {
              {}};
     QFile::remove(plainCopy);
 
+    Progress(QStringLiteral("backing up the stores at start"));
+    const Result<Row> backupRow = backupStartRow(smallHome, std::min(1000, count));
+    if (!backupRow) {
+        Fail(backupRow.error().text());
+    }
+
     Progress(QStringLiteral("re-keying and changing the library password"));
     const QString dataCopy = work + QStringLiteral("/data-copy");
     const Timed copyData = Shell(
@@ -588,6 +596,7 @@ int RunAll(const QString& dist, const QString& work, int count) {
     rows.push_back(adds);
     rows.push_back(load);
     rows.push_back(save);
+    rows.push_back(backupRow.value());
     rows.push_back(rekeyRow);
     rows.push_back(passwordRow);
     rows.push_back(largeRow);
@@ -649,6 +658,15 @@ int main(int argc, char* argv[]) {
             Fail(history.error().text());
         }
         QTextStream(stdout) << formatTable(history.value());
+        return 0;
+    }
+    // Only the backup row, on a library made by an earlier run.
+    if (command == QLatin1String("backup") && args.size() == 4) {
+        const Result<Row> row = backupStartRow(args.at(2), args.at(3).toInt());
+        if (!row) {
+            Fail(row.error().text());
+        }
+        QTextStream(stdout) << formatTable({row.value()});
         return 0;
     }
     if (command == QLatin1String("memory") && args.size() == 3) {

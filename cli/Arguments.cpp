@@ -54,6 +54,10 @@ bool parseArguments(const QStringList& args, Arguments& parsed, QString& problem
             parsed.noPassword = true;
         } else if (arg == QLatin1String("--rekey")) {
             parsed.rekey = true;
+        } else if (arg == QLatin1String("--repair")) {
+            parsed.repair = true;
+        } else if (arg == QLatin1String("--yes")) {
+            parsed.yes = true;
         } else if (arg == QLatin1String("--format")) {
             if (!valueOf(parsed.format)) {
                 return false;
@@ -100,7 +104,12 @@ QString usageText() {
         "                                         the library a new key and encrypt every note anew, so "
         "that\n"
         "                                         copies taken before cannot read notes written after\n"
-        "  check                                  open every store and note file and report each problem\n"
+        "  check [--repair [--yes]]               open every store, note file and backup and report each\n"
+        "                                         problem (--repair: first bring back a damaged library\n"
+        "                                         archive, notebook, diary or bookmark store from its "
+        "newest\n"
+        "                                         good backup, keeping the damaged file beside; asks at a\n"
+        "                                         terminal, --yes replaces without asking)\n"
         "  search WORDS... [--body] [--under NOTE_ID] [--diary]\n"
         "                                         list notes whose caption holds the words (--body: or "
         "whose\n"
@@ -138,6 +147,8 @@ QString usageText() {
         "\n"
         "With a library password set, every command reads it from ZELKOR_PASSWORD or, when that is not set,\n"
         "from the first line of standard input. Passwords typed at a terminal are not shown.\n"
+        "The note program, and the first command of a day that changes the library, keep a backup of the\n"
+        "library archive, notebooks, diary and bookmarks in ZelkorDate/ZelkorBackup (the last 10).\n"
         "Exit status: 0 success, 1 failure, 2 wrong usage.");
 }
 

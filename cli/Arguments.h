@@ -21,6 +21,8 @@ struct Arguments {
     bool passwordStdin = false; // --password-stdin
     bool noPassword = false;    // --no-password
     bool rekey = false;         // --rekey
+    bool repair = false;        // --repair (check)
+    bool yes = false;           // --yes: replace without asking
     QString format;             // --format txt|rtf
     QString server;             // --server URL (sync)
     QString user;               // --user NAME (sync)

@@ -7,6 +7,9 @@ int runCheck(Session& session, const Arguments& args) {
     if (!args.operands.isEmpty() || !args.under.isEmpty() || args.top || args.diary || args.raw) {
         return reportUsageFailure(session.console(), QStringLiteral("check takes no operands."));
     }
+    if (args.yes && !args.repair) {
+        return reportUsageFailure(session.console(), QStringLiteral("--yes goes with check --repair."));
+    }
     const CheckSummary summary =
         checkLibrary(session.paths(), session.library(), session.library().keyRing());
     if (summary.writer) {
@@ -24,6 +27,13 @@ int runCheck(Session& session, const Arguments& args) {
             Error{QStringLiteral("A save that was cut short left this temporary file; the next start of the "
                                  "note program or of a zelkor command that changes the library removes it."),
                   left});
+    }
+    for (const QString& left : summary.backupLeftovers) {
+        session.console().warning(Error{
+            QStringLiteral("A backup that was cut short left this folder; it is no backup, and the next "
+                           "start of the note program or of a zelkor command that changes the library "
+                           "removes it."),
+            left});
     }
     if (summary.rekeyPending) {
         session.console().warning(Error{

@@ -19,6 +19,11 @@ int runMove(Session& session, const Arguments& args);
 int runRemove(Session& session, const Arguments& args);
 int runPasswd(Session& session, const Arguments& args);
 int runCheck(Session& session, const Arguments& args);
+// check --repair, before the library is unlocked (a damaged archive cannot be): brings back damaged stores
+// from their backups. Returns kExitOk to go on with the check.
+int runRepair(Session& session, const Arguments& args);
+// Before a command changes the library: the day's backup of its stores, when none was taken yet.
+void takeDailyBackup(Session& session);
 int runSearch(Session& session, const Arguments& args);
 int runExport(Session& session, const Arguments& args);
 int runImport(Session& session, const Arguments& args);

@@ -51,4 +51,19 @@ std::optional<QString> Console::readLine(const QString& prompt) {
     return line;
 }
 
+bool Console::interactive() {
+    return TerminalPassword::isTerminal(kStandardInput);
+}
+
+bool Console::confirm(const QString& question) {
+    err_ << question << " [y/N] ";
+    err_.flush();
+    QString line;
+    if (!in_.readLineInto(&line)) {
+        return false;
+    }
+    const QString answer = line.trimmed().toLower();
+    return answer == QLatin1String("y") || answer == QLatin1String("yes");
+}
+
 } // namespace zk::cli

@@ -25,6 +25,11 @@ public:
     // from a pipe or a file it is read as it stands, without a prompt.
     std::optional<QString> readLine(const QString& prompt = QStringLiteral("Password: "));
 
+    // Whether standard input is a terminal, where a question can be asked.
+    static bool interactive();
+    // Asks a yes-or-no question at the terminal, the answer shown as typed; true only for "y" or "yes".
+    bool confirm(const QString& question);
+
 private:
     QTextStream out_;
     QTextStream err_;

@@ -8,11 +8,14 @@
 #include "store/NoteTrash.h"
 #include "store/Notebook.h"
 #include "store/SaveLeftovers.h"
+#include "store/StoreBackups.h"
 #include "store/ZipArchive.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+#include <QSysInfo>
 
 namespace zk::cli {
 
@@ -117,6 +120,11 @@ Status checkNoteFile(const QString& path, const QString& noteId, const KeyRing& 
 CheckSummary checkLibrary(const AppPaths& paths, const LibraryArchive& library, const KeyRing& keys) {
     CheckSummary summary;
     summary.writer = LibraryLock::currentHolder(paths.dataDir());
+    // check --repair holds the lock itself, which is no other writer.
+    if (summary.writer && summary.writer->pid == QCoreApplication::applicationPid() &&
+        summary.writer->host == QSysInfo::machineHostName()) {
+        summary.writer.reset();
+    }
     if (!summary.writer) {
         summary.leftovers = saveLeftovers(paths.dataDir());
     }
@@ -165,6 +173,12 @@ CheckSummary checkLibrary(const AppPaths& paths, const LibraryArchive& library, 
         }
     }
     checkHistoriesAndTrash(paths, keys, summary);
+    // A damaged backup is passed over by a repair, but it is a way back that no longer works.
+    const StoreBackups backups(library);
+    summary.problems.append(backups.verifyAll());
+    if (!summary.writer) {
+        summary.backupLeftovers = backups.leftovers();
+    }
     return summary;
 }
 

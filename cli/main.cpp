@@ -56,9 +56,10 @@ int main(int argc, char* argv[]) {
     // Listing notebooks or the trash reads; adding, renaming or removing one, or restoring or emptying the
     // trash, changes the library.
     const bool listing = args.operands.isEmpty() || args.operands.first() == QLatin1String("list");
+    const bool repairs = args.command == QLatin1String("check") && args.repair;
     const bool changes = command->second.changesLibrary ||
                          (args.command == QLatin1String("notebooks") && !args.operands.isEmpty()) ||
-                         (args.command == QLatin1String("trash") && !listing);
+                         (args.command == QLatin1String("trash") && !listing) || repairs;
     WriterLock writerLock(paths.dataDir());
     if (changes) {
         // The lock lies in the data folder, which only init and sync (joining) make.
@@ -74,10 +75,19 @@ int main(int argc, char* argv[]) {
     }
 
     Session session(home, console);
+    // A damaged archive does not even ask for the password, so it is brought back first.
+    if (repairs) {
+        if (const int repaired = runRepair(session, args); repaired != kExitOk) {
+            return repaired;
+        }
+    }
     if (args.command != QLatin1String("init") && args.command != QLatin1String("sync") &&
         !session.unlock(changes ? zk::LibraryPassword::Pending::Finish
                                 : zk::LibraryPassword::Pending::Leave)) {
         return kExitFailed;
+    }
+    if (changes && !repairs) {
+        takeDailyBackup(session);
     }
     return command->second.run(session, args);
 }

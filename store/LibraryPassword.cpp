@@ -3,6 +3,7 @@
 #include "common/TextHelpers.h"
 #include "store/DataKeyWrap.h"
 #include "store/LibraryRekey.h"
+#include "store/StoreBackups.h"
 
 #include <sodium.h>
 
@@ -245,6 +246,10 @@ Result<bool> LibraryPassword::store(const QString& newPassword, Rekey rekeyChoic
         return s.error();
     }
     library_.dataKeys()->set(key.value());
+    // Backups of the archive hold the key wrapped by the password they were taken under.
+    if (Status renewed = StoreBackups(library_).renewAfterKeyChange(); !renewed) {
+        return renewed.error();
+    }
     return !cleaned.isEmpty();
 }
 

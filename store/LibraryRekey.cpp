@@ -6,6 +6,7 @@
 #include "store/NoteFileLimits.h"
 #include "store/NoteHistoryFile.h"
 #include "store/NoteIds.h"
+#include "store/StoreBackups.h"
 #include "store/ZipArchive.h"
 
 #include <QDir>
@@ -235,7 +236,8 @@ Status begin(const LibraryArchive& library, IniDocument& index, const QString& p
     }
     library.dataKeys()->set(std::move(fresh).value());
     library.dataKeys()->setRetiring(current.value());
-    return {};
+    // A backup of the archive still holds the previous key wrapped by the password it had then.
+    return StoreBackups(library).renewAfterKeyChange();
 }
 
 Result<QList<Error>> finish(const LibraryArchive& library, IniDocument& index,

@@ -42,7 +42,9 @@ Status rewrapRetiring(const LibraryArchive& library, IniDocument& index, const Q
 // Starts a re-key under `password` (already cleaned; not empty): a new data key becomes the library's key.
 // The caller has put the password's check value into `index`; this writes it. Errors: no key could be made,
 // the index could not be written, or an earlier re-key left notes it could not re-seal (they would lose the
-// only key that opens them); then nothing changed.
+// only key that opens them); then nothing changed. Once the index is written, the backups of the archive that
+// hold the earlier key are dropped and a fresh one is taken (StoreBackups::renewAfterKeyChange); a copy that
+// could not be dropped is an error naming it, with the re-key begun.
 Status begin(const LibraryArchive& library, IniDocument& index, const QString& password);
 
 // Re-seals every note file of the library that is not yet sealed with its current key, and every note's

@@ -75,6 +75,7 @@ private Q_SLOTS:
     void withoutLanguageFileTheFirstNotebookStillLists();
     void eachNotebookTabOpensItsOwnTree();
     void unreadableNotebookIsNamedAndNeverWritten();
+    void damagedNotebookComesBackFromTheStartsBackupWhenAsked();
     void refusedPasswordEndsTheProgramAndWritesNothing_data();
     void refusedPasswordEndsTheProgramAndWritesNothing();
     void rightPasswordOpensAndChecksThePasswordCommand();
@@ -207,6 +208,49 @@ void LibraryWindowTest::unreadableNotebookIsNamedAndNeverWritten() {
     QCOMPARE(window->notePages().notesView->model()->rowCount(), 0);
     const QMap<QString, QString> after = snapshot(folder_->path());
     QCOMPARE(after.value(notebookPath), before.value(notebookPath));
+}
+
+// Every start takes a backup; a later start that finds the notebook file cut short names it with the time of
+// that backup and, when the user agrees, brings it back with its notes, keeping the damaged file beside it.
+void LibraryWindowTest::damagedNotebookComesBackFromTheStartsBackupWhenAsked() {
+    QString notebookPath;
+    {
+        const auto window = makeWindow();
+        notebookPath = window->library().notes().path();
+        QVERIFY(window->library().lifecycle().addNote(1, QStringLiteral("kept"), {}, false));
+    }
+    {
+        NoteProgram first(*platform_, folder_->path(), &dialogs_);
+        QVERIFY(first.start({}));
+    }
+    QFile file(notebookPath);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.resize(file.size() / 2));
+    file.close();
+    const QByteArray damaged = [&notebookPath]() -> QByteArray {
+        QFile cut(notebookPath);
+        return cut.open(QIODevice::ReadOnly) ? cut.readAll() : QByteArray();
+    }();
+
+    dialogs_.answerYes();
+    NoteProgram program(*platform_, folder_->path(), &dialogs_);
+    QVERIFY(program.start({}));
+    QVERIFY(dialogs_.allAnswersUsed());
+    QCOMPARE(dialogs_.questions().at(0).kind, ScriptedDialogs::Kind::YesNo);
+    const QString asked = dialogs_.questions().at(0).text;
+    QVERIFY2(asked.contains(notebookPath) && asked.startsWith(QStringLiteral("The notebook \"")) &&
+                 asked.contains(QStringLiteral("Bring it back from the backup of ")),
+             qPrintable(asked));
+    QCOMPARE(captions(*program.window()->notePages().notesView), QStringList{QStringLiteral("kept")});
+    const QStringList kept =
+        QDir(AppPaths(programDir()).dataDir())
+            .entryList({QFileInfo(notebookPath).fileName() + QStringLiteral(".damaged-*")});
+    QCOMPARE(kept.size(), 1);
+    QFile keptFile(AppPaths(programDir()).dataDir() + kept.first());
+    QVERIFY(keptFile.open(QIODevice::ReadOnly));
+    QCOMPARE(keptFile.readAll(), damaged);
+    QVERIFY2(dialogs_.questions().at(1).text.contains(kept.first()),
+             qPrintable(dialogs_.questions().at(1).text));
 }
 
 void LibraryWindowTest::refusedPasswordEndsTheProgramAndWritesNothing_data() {
