@@ -95,7 +95,7 @@ void LinkBoxLookTest::findAndLinkBoxesAreDrawnOverTheEditor() {
     window->editor()->moveCursor(QTextCursor::Start);
 
     FindReplaceDialog* find = openFindDialog(
-        *window, {&histories, &h.dialogs, &language, QStringLiteral("查找"), {}}, QStringLiteral("苹果"));
+        *window, {&histories, &h.dialogs, &language, QStringLiteral("查找"), {}, {}}, QStringLiteral("苹果"));
     find->replaceBox()->setEditText(QStringLiteral("Apple"));
     QVERIFY(QTest::qWaitForWindowExposed(find));
     find->findChild<QPushButton*>(QStringLiteral("ButtonFindN"))->click();

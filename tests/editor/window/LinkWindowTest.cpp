@@ -107,7 +107,7 @@ private:
     std::unique_ptr<TypedHistories> histories_;
     LanguageText language_ = english();
     FindBoxSetup findSetup(Harness& h) {
-        return {histories_.get(), &h.dialogs, &language_, QStringLiteral("Find"), {}};
+        return {histories_.get(), &h.dialogs, &language_, QStringLiteral("Find"), {}, {}};
     }
 };
 
