@@ -182,7 +182,7 @@ void NoteTextEdit::changeEvent(QEvent* event) {
 
 QColor NoteTextEdit::pageColour() {
     const QBrush behind = document()->rootFrame()->frameFormat().background();
-    if (behind.style() == Qt::TexturePattern) {
+    if (behind.style() == Qt::TexturePattern && !behind.texture().isNull()) {
         const QPixmap picture = behind.texture();
         if (picture.cacheKey() != pictureKey_) {
             pictureKey_ = picture.cacheKey();
