@@ -1,16 +1,20 @@
 #pragma once
 
 #include <QColor>
-#include <QSyntaxHighlighter>
+#include <QObject>
+#include <QPointer>
+
+class QTextBlock;
+class QTextDocument;
 
 namespace zk {
 
 // Draws a note's text readable on a dark page without changing it: text the writer left black (or without a
 // colour) is drawn in the page's own light text colour, other colours too close to what is behind them are
 // drawn lighter, and text on a highlight, a shaded paragraph or a table cell reads against that. The shifted
-// colours live in the layout only, as a highlighter's do: the document, its undo steps, what is saved,
-// copied and printed keep the stored colours. On a light page it draws nothing over the stored colours.
-class DarkPageColours : public QSyntaxHighlighter {
+// colours are the layout's own additional formats: the document, its undo steps, what is saved, copied and
+// printed keep the stored colours. On a light page the stored colours are drawn as they are.
+class DarkPageColours : public QObject {
     Q_OBJECT
 
 public:
@@ -19,15 +23,19 @@ public:
     // Whether `document` is drawn for a page of these colours already.
     bool follows(const QTextDocument* document, const QColor& page, const QColor& text) const;
     // Draws `document` for a page of colour `page` whose uncoloured text is `text`. A light page leaves a
-    // document not yet followed alone, so light looks never pay for the shift.
+    // document alone, so light looks never pay for the shift.
     void follow(QTextDocument* document, const QColor& page, const QColor& text);
 
-protected:
-    void highlightBlock(const QString& text) override;
-
 private:
+    void contentsChanged(int from, int removed, int added);
+    // Gives the blocks from `first` to `last` the colours they are drawn in, then has them laid out again
+    // once: laying out block by block takes time in the square of a long note's length.
+    void shift(QTextDocument& document, QTextBlock first, const QTextBlock& last) const;
+    void shiftBlock(const QTextBlock& block) const;
     QColor behindBlock(const QTextBlock& block) const;
 
+    QPointer<QTextDocument> document_; // the document drawn shifted, on a dark page only
+    QMetaObject::Connection watching_;
     QColor page_;
     QColor text_;
     bool dark_ = false;

@@ -223,6 +223,8 @@ void EditorWindowLookTest::darkLookDrawsThePageDarkAndSavesTheStoredColours() {
     QTRY_VERIFY(QApplication::clipboard()->mimeData()->html().contains(QStringLiteral("#ff0000")));
     note->editor()->moveCursor(QTextCursor::End);
     type(*note, QStringLiteral("x"));
+    const Drawn typed = drawnAt(*note->editor(), int(text.size()));
+    QVERIFY2(contrastRatio(typed.text, typed.behind) >= kReadableContrast, qPrintable(typed.text.name()));
     note->editor()->textCursor().deletePreviousChar();
     QVERIFY(h.area->saveNoteBody(*note, true));
     QCOMPARE(storedBody(h, QStringLiteral("100000201201010001")), saved);
