@@ -4,6 +4,7 @@
 #include "common/FileDialogs.h"
 #include "editor/documents/DocumentConverters.h"
 #include "editor/documents/DocumentExport.h"
+#include "editor/documents/window/ImportProblemsText.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -57,7 +58,7 @@ QList<ImportedFile> DocumentCommands::takeIn(const QStringList& paths, ImportSte
     if (setup_.progress) {
         setup_.progress(0, 0, QString());
     }
-    if (const QString problems = importProblems(files); !problems.isEmpty()) {
+    if (const QString problems = importProblemsText(setup_.language, files); !problems.isEmpty()) {
         setup_.dialogs->showInfo(problems);
     }
     return files;
