@@ -2,6 +2,7 @@
 
 #include "common/Dialogs.h"
 #include "common/FileDialogs.h"
+#include "common/MessageText.h"
 #include "editor/documents/DocumentConverters.h"
 #include "editor/documents/DocumentExport.h"
 #include "editor/documents/window/ImportProblemsText.h"
@@ -97,7 +98,8 @@ bool DocumentCommands::saveNoteAsDocument(const QString& title, const QString& n
     const Status saved = saveDocumentAs(document, pictures, path, target, converters);
     QApplication::restoreOverrideCursor();
     if (!saved) {
-        setup_.dialogs->showInfo(saved.error().text());
+        setup_.dialogs->showInfo(failureText(setup_.language, "DocSaveErr",
+                                             QStringLiteral("笔记没有另存为文档。"), saved.error()));
     }
     return saved.ok();
 }
