@@ -109,8 +109,15 @@ void DarkPageColours::shiftBlock(const QTextBlock& block) const {
                 range.start = fragment.position() - block.position();
                 range.length = fragment.length();
                 range.format.setForeground(shown);
+                range.format.setProperty(kShiftedColourProperty, true);
                 ranges.append(range);
             }
+        }
+    }
+    // What others draw over the layout comes after the shift, so a search mark's own colour wins.
+    for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
+        if (!range.format.hasProperty(kShiftedColourProperty)) {
+            ranges.append(range);
         }
     }
     if (ranges != block.layout()->formats()) {

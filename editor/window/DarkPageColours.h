@@ -3,11 +3,16 @@
 #include <QColor>
 #include <QObject>
 #include <QPointer>
+#include <QTextFormat>
 
 class QTextBlock;
 class QTextDocument;
 
 namespace zk {
+
+// Marks the layout formats that carry a shifted colour, so that others drawing over the same layout (the
+// search marks) keep them and are kept by them.
+inline constexpr int kShiftedColourProperty = QTextFormat::UserProperty + 0x100;
 
 // Draws a note's text readable on a dark page without changing it: text the writer left black (or without a
 // colour) is drawn in the page's own light text colour, other colours too close to what is behind them are

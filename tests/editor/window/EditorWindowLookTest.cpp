@@ -2,6 +2,7 @@
 #include "editor/ReadableColours.h"
 #include "editor/window/NoteEditorWindow.h"
 #include "editor/window/NoteTextEdit.h"
+#include "editor/window/SearchMarks.h"
 #include "tests/support/ProgramFolder.h"
 
 #include <QAction>
@@ -212,6 +213,17 @@ void EditorWindowLookTest::darkLookDrawsThePageDarkAndSavesTheStoredColours() {
     }
     QVERIFY(drawnAt(*note->editor(), red).text.red() > 2 * drawnAt(*note->editor(), red).text.green());
     QCOMPARE(drawnAt(*note->editor(), marked).behind, QColor(255, 255, 0));
+    // Search marks draw over the same layout: the hit is black on yellow, the words around it stay shifted.
+    const int hit = int(text.indexOf(QStringLiteral("word")));
+    SearchMarks::of(document).mark({QStringLiteral("word")}, searchMarkFormat({}, Qt::black));
+    QTRY_COMPARE(drawnAt(*note->editor(), hit).behind, QColor(255, 255, 0));
+    QCOMPARE(drawnAt(*note->editor(), hit).text, QColor(Qt::black));
+    QVERIFY(contrastRatio(drawnAt(*note->editor(), 0).text, drawnAt(*note->editor(), 0).behind) >=
+            kReadableContrast);
+    SearchMarks::clearOf(document);
+    QTRY_VERIFY(drawnAt(*note->editor(), hit).behind != QColor(255, 255, 0));
+    QVERIFY(contrastRatio(drawnAt(*note->editor(), 0).text, drawnAt(*note->editor(), 0).behind) >=
+            kReadableContrast);
     QVERIFY(!document.isModified());
     QCOMPARE(document.availableUndoSteps(), undoSteps);
     const QString folder = qEnvironmentVariable("ZK_SCREENSHOT_DIR", QDir::tempPath());
