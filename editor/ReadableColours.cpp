@@ -32,13 +32,13 @@ double contrastRatio(const QColor& first, const QColor& second) {
     return (qMax(a, b) + 0.05) / (qMin(a, b) + 0.05);
 }
 
-QColor readableColour(const QColor& stored, const QColor& behind, const QColor& plainText) {
-    if (contrastRatio(stored, behind) >= kReadableContrast) {
+QColor readableColour(const QColor& stored, const QColor& behind, const QColor& plainText, double contrast) {
+    if (contrastRatio(stored, behind) >= contrast) {
         return stored;
     }
     const bool darkGround = contrastRatio(Qt::white, behind) >= contrastRatio(Qt::black, behind);
     if (darkGround && relativeLuminance(stored) < kNearBlack &&
-        contrastRatio(plainText, behind) >= kReadableContrast) {
+        contrastRatio(plainText, behind) >= contrast) {
         return plainText;
     }
     // The least change of lightness that reads, so a red word stays red; white or black always ends the
@@ -47,7 +47,7 @@ QColor readableColour(const QColor& stored, const QColor& behind, const QColor& 
     double to = darkGround ? 1.0 : 0.0;
     for (int step = 0; step < kLightnessSteps; ++step) {
         const double middle = (from + to) / 2;
-        if (contrastRatio(withLightness(stored, middle), behind) >= kReadableContrast) {
+        if (contrastRatio(withLightness(stored, middle), behind) >= contrast) {
             to = middle;
         } else {
             from = middle;

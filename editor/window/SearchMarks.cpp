@@ -61,12 +61,10 @@ int SearchMarks::mark(const QStringList& words, const QTextCharFormat& format) {
 }
 
 void SearchMarks::highlightBlock(const QString& text) {
-    // A highlighter replaces every format of the layout: the dark page's shifted colours are set again
+    // A highlighter replaces every format of the layout: the dark page's shifted colours are laid again
     // under the marks.
-    for (const QTextLayout::FormatRange& range : currentBlock().layout()->formats()) {
-        if (range.format.hasProperty(kShiftedColourProperty)) {
-            setFormat(range.start, range.length, range.format);
-        }
+    for (const QTextLayout::FormatRange& range : shiftedColours(currentBlock())) {
+        setFormat(range.start, range.length, range.format);
     }
     findWords(text, [this](int start, int length) { setFormat(start, length, format_); });
 }

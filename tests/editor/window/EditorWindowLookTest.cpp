@@ -183,6 +183,7 @@ void EditorWindowLookTest::darkLookDrawsThePageDarkAndSavesTheStoredColours() {
     const QString text = QStringLiteral("Black text, a red word and a highlighted one. 黑色的字。");
     const int red = int(text.indexOf(QStringLiteral("red")));
     const int marked = int(text.indexOf(QStringLiteral("highlighted")));
+    const int maroon = int(text.indexOf(QStringLiteral("黑色")));
     NoteEditorWindow* note = h.open(QStringLiteral("100000201201010001"), QStringLiteral("Colours"));
     type(*note, text);
     select(*note, 0, int(text.size()));
@@ -191,6 +192,8 @@ void EditorWindowLookTest::darkLookDrawsThePageDarkAndSavesTheStoredColours() {
     h.format->textColorChosen(QColor(255, 0, 0));
     select(*note, marked, marked + 11);
     h.format->backColorChosen(QColor(255, 255, 0));
+    select(*note, maroon, maroon + 2);
+    h.format->backColorChosen(QColor(0x40, 0, 0));
     note->editor()->moveCursor(QTextCursor::End);
     QVERIFY(h.area->saveNoteBody(*note, true));
     const QByteArray saved = storedBody(h, QStringLiteral("100000201201010001"));
@@ -204,7 +207,7 @@ void EditorWindowLookTest::darkLookDrawsThePageDarkAndSavesTheStoredColours() {
     QTRY_VERIFY(layoutDrawsOver(document));
     const QImage page = note->editor()->viewport()->grab().toImage();
     QVERIFY(relativeLuminance(page.pixelColor(page.width() - 2, page.height() - 2)) < 0.05);
-    for (const int position : {0, red, marked, int(text.size()) - 2}) {
+    for (const int position : {0, red, marked, maroon, int(text.size()) - 2}) {
         const Drawn drawn = drawnAt(*note->editor(), position);
         QVERIFY2(
             contrastRatio(drawn.text, drawn.behind) >= kReadableContrast,
@@ -213,6 +216,11 @@ void EditorWindowLookTest::darkLookDrawsThePageDarkAndSavesTheStoredColours() {
     }
     QVERIFY(drawnAt(*note->editor(), red).text.red() > 2 * drawnAt(*note->editor(), red).text.green());
     QCOMPARE(drawnAt(*note->editor(), marked).behind, QColor(255, 255, 0));
+    // A highlight nearly as dark as the page is drawn lighter, to be seen; its hue stays.
+    const QColor pageColour = page.pixelColor(page.width() - 2, page.height() - 2);
+    const QColor darkMark = drawnAt(*note->editor(), maroon).behind;
+    QVERIFY2(contrastRatio(darkMark, pageColour) >= kVisibleContrast, qPrintable(darkMark.name()));
+    QVERIFY(darkMark.red() > 2 * darkMark.green());
     // Search marks draw over the same layout: the hit is black on yellow, the words around it stay shifted.
     const int hit = int(text.indexOf(QStringLiteral("word")));
     SearchMarks::of(document).mark({QStringLiteral("word")}, searchMarkFormat({}, Qt::black));
@@ -222,8 +230,10 @@ void EditorWindowLookTest::darkLookDrawsThePageDarkAndSavesTheStoredColours() {
             kReadableContrast);
     SearchMarks::clearOf(document);
     QTRY_VERIFY(drawnAt(*note->editor(), hit).behind != QColor(255, 255, 0));
-    QVERIFY(contrastRatio(drawnAt(*note->editor(), 0).text, drawnAt(*note->editor(), 0).behind) >=
-            kReadableContrast);
+    for (const int position : {0, hit}) {
+        QVERIFY(contrastRatio(drawnAt(*note->editor(), position).text,
+                              drawnAt(*note->editor(), position).behind) >= kReadableContrast);
+    }
     QVERIFY(!document.isModified());
     QCOMPARE(document.availableUndoSteps(), undoSteps);
     const QString folder = qEnvironmentVariable("ZK_SCREENSHOT_DIR", QDir::tempPath());
