@@ -6,12 +6,21 @@ namespace zk {
 
 namespace {
 
-// Below this luminance a stored colour counts as black: the greys editors give "automatic" text.
+// Below this luminance, and with less colour than kNearBlackChroma, a stored colour counts as black: the
+// greys editors give "automatic" text. Navy or a deep red is as dark, but is a colour the writer chose.
 constexpr double kNearBlack = 0.03;
+constexpr double kNearBlackChroma = 0.15;
 constexpr int kLightnessSteps = 12;
 
 double channel(double value) {
     return value <= 0.04045 ? value / 12.92 : qPow((value + 0.055) / 1.055, 2.4);
+}
+
+bool isNearBlack(const QColor& colour) {
+    const QColor rgb = colour.toRgb();
+    const double chroma =
+        qMax(rgb.redF(), qMax(rgb.greenF(), rgb.blueF())) - qMin(rgb.redF(), qMin(rgb.greenF(), rgb.blueF()));
+    return relativeLuminance(rgb) < kNearBlack && chroma < kNearBlackChroma;
 }
 
 QColor withLightness(const QColor& colour, double lightness) {
@@ -37,8 +46,7 @@ QColor readableColour(const QColor& stored, const QColor& behind, const QColor& 
         return stored;
     }
     const bool darkGround = contrastRatio(Qt::white, behind) >= contrastRatio(Qt::black, behind);
-    if (darkGround && relativeLuminance(stored) < kNearBlack &&
-        contrastRatio(plainText, behind) >= contrast) {
+    if (darkGround && isNearBlack(stored) && contrastRatio(plainText, behind) >= contrast) {
         return plainText;
     }
     // The least change of lightness that reads, so a red word stays red; white or black always ends the
