@@ -67,6 +67,7 @@ void DocumentSide::buildCommands() {
     DocumentCommandSetup setup;
     setup.files = files_;
     setup.dialogs = setup_.dialogs;
+    setup.language = setup_.language;
     setup.converters = []() -> DocumentConverters {
         return DocumentConverters::onSystem();
     };

@@ -106,10 +106,12 @@ void UpdaterWindow::showPage(const QUrl& address) {
         page_->setHtml(page.value());
         return;
     }
-    // Without the page the user still gets its address, to open it in the browser.
+    // Without the page the user still gets its address, to open it in the browser; why it did not arrive
+    // (in English) goes to the log.
+    qWarning("%s", qPrintable(page.error().text()));
     const QString shown = address.toString().toHtmlEscaped();
-    page_->setHtml(QStringLiteral("<p><a href=\"%1\">%1</a></p><p>%2</p>")
-                       .arg(shown, page.error().message.toHtmlEscaped()));
+    page_->setHtml(
+        QStringLiteral("<p><a href=\"%1\">%1</a></p><p>%2</p>").arg(shown, pageFailure_.toHtmlEscaped()));
 }
 
 void UpdaterWindow::openLink(const QUrl& link) {

@@ -32,6 +32,9 @@ public:
     void showError(const QString& text) override;
     void revealFile(const QString& path) override;
     void beep() override;
+    // The sentence shown under the address of a description page that did not arrive, in the user's
+    // language; Simplified Chinese until it is set.
+    void setPageFailureText(const QString& text) { pageFailure_ = text; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -45,6 +48,7 @@ private:
     QProgressBar* unpackBar_;
     QPoint dragOffset_;
     QUrl pageAddress_;
+    QString pageFailure_ = QStringLiteral("更新说明没有能打开。可以点击上面的地址在浏览器中查看。");
 };
 
 } // namespace zk

@@ -33,10 +33,13 @@ int main(int argc, char* argv[]) {
     config.publicKey = key ? key.value() : QByteArray();
 
     zk::UpdaterWindow window;
-    const QString caption =
-        zk::LanguageText(args.languagePath(updaterDir)).text(QStringLiteral("UP"), QStringLiteral("Cap"));
+    const zk::LanguageText language(args.languagePath(updaterDir));
+    const QString caption = language.text(QStringLiteral("UP"), QStringLiteral("Cap"));
     if (!caption.isEmpty())
         window.setCaption(caption);
+    const QString pageFailure = language.text(QStringLiteral("UP"), QStringLiteral("UpPageErr"));
+    if (!pageFailure.isEmpty())
+        window.setPageFailureText(pageFailure);
 
     zk::UpdateSession session(config, args, window, platform);
     QTimer timer;

@@ -78,17 +78,9 @@ Status placeConverted(const QString& from, const QString& to, const QString& sub
     });
 }
 
-// Why a document cannot be converted here: the converters that would read its kind, with the Debian
-// package that brings each, or that none does.
+// Why a document cannot be converted here: the converters that would read its kind, or that none does.
 QString missingConverterMessage(const QString& extension) {
-    QStringList would;
-    for (const DocumentConverter::Kind kind :
-         {DocumentConverter::Kind::Office, DocumentConverter::Kind::Pandoc}) {
-        const DocumentConverter converter(kind, QString());
-        if (converter.reads(extension)) {
-            would.append(QStringLiteral("%1 (package %2)").arg(converter.name(), converter.package()));
-        }
-    }
+    const QStringList would = DocumentConverters::wouldRead(extension);
     if (would.isEmpty()) {
         return QStringLiteral("Documents of the kind .%1 cannot be taken in.").arg(extension);
     }
@@ -251,6 +243,18 @@ DocumentConverters DocumentConverters::onSystem() {
         found.append(DocumentConverter(DocumentConverter::Kind::Pandoc, pandoc));
     }
     return DocumentConverters(found);
+}
+
+QStringList DocumentConverters::wouldRead(const QString& extension) {
+    QStringList would;
+    for (const DocumentConverter::Kind kind :
+         {DocumentConverter::Kind::Office, DocumentConverter::Kind::Pandoc}) {
+        const DocumentConverter converter(kind, QString());
+        if (converter.reads(extension)) {
+            would.append(QStringLiteral("%1 (package %2)").arg(converter.name(), converter.package()));
+        }
+    }
+    return would;
 }
 
 qsizetype DocumentConverters::importerFor(const QString& extension) const {

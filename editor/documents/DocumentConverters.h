@@ -70,6 +70,9 @@ public:
 
     // The index of the first converter that reads `extension`, or -1.
     qsizetype importerFor(const QString& extension) const;
+    // The converters that would read `extension` if they were installed, each as its name and the Debian
+    // package that brings it ("pandoc (package pandoc)"); empty when none would.
+    static QStringList wouldRead(const QString& extension);
 
     // Converts `input` into an RTF file at `output` with the first converter that reads its extension. For
     // ".doc" files a failed conversion is tried once more with the converter that follows in the list.

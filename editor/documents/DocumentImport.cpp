@@ -101,6 +101,10 @@ QByteArray headOf(const QString& path) {
 
 } // namespace
 
+bool isConvertedDocument(const QString& path) {
+    return !isPlainTextDocument(path) && !isRichText(path) && !isHtmlDocument(path, headOf(path));
+}
+
 Result<ImportedDocument> loadDocument(const QString& path, const DocumentConverters& converters,
                                       const EncodingChooser& choose) {
     if (!QFileInfo(path).isFile()) {

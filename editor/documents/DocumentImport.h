@@ -38,6 +38,9 @@ struct ImportedDocument {
 Result<ImportedDocument> loadDocument(const QString& path, const DocumentConverters& converters,
                                       const EncodingChooser& choose = {});
 
+// Whether the document at `path` is read through a converter: it is no text, rich text or web page.
+bool isConvertedDocument(const QString& path);
+
 // Takes the outside document at `path` into the body of a note that was just added. On error the note file is
 // left as it was (a new note keeps its empty body). The second form uses the converters found on the system.
 Status importDocumentToNote(const QString& path, const NoteFile& note, const DocumentConverters& converters);

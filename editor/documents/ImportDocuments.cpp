@@ -3,6 +3,7 @@
 #include "editor/BodyFormat.h"
 #include "editor/NoteFile.h"
 #include "editor/NoteFileWriters.h"
+#include "editor/documents/DocumentConverters.h"
 #include "editor/documents/DocumentImport.h"
 #include "store/NoteLine.h"
 
@@ -57,6 +58,7 @@ public:
         QFile::remove(steps_.noteFile(file.noteId).path());
         file.noteId.clear();
         file.error = error;
+        file.failure = ImportFailure::NotSaved;
     }
 
 private:
@@ -70,6 +72,16 @@ private:
     NoteFileWriters writers_;
     QList<Waiting> waiting_;
 };
+
+ImportFailure failureOf(const QString& path, const DocumentConverters& converters) {
+    if (!QFileInfo(path).isFile()) {
+        return ImportFailure::Missing;
+    }
+    if (isConvertedDocument(path) && converters.importerFor(QFileInfo(path).suffix()) < 0) {
+        return ImportFailure::NoConverter;
+    }
+    return ImportFailure::NotRead;
+}
 
 } // namespace
 
@@ -94,22 +106,26 @@ QList<ImportedFile> importDocuments(const QStringList& paths, const ImportSteps&
                                    : Status::fail(QStringLiteral("Bundles cannot be taken in here."), path);
             if (!bundle) {
                 results.last().error = bundle.error();
+                results.last().failure = ImportFailure::Bundle;
             }
             continue;
         }
         if (oneLineCaption(info.completeBaseName()).isEmpty()) {
             file.error = Error{QStringLiteral("A note needs a caption: the file name gives none."), path};
+            file.failure = ImportFailure::NoCaption;
             continue;
         }
         Result<ImportedDocument> document = loadDocument(path, converters, steps.chooseEncoding);
         if (!document) {
             file.error = document.error();
+            file.failure = failureOf(path, converters);
             continue;
         }
         file.warnings = document->problems;
         const Result<QString> id = steps.reserveNoteId();
         if (!id) {
             file.error = Error{id.error().message, path};
+            file.failure = ImportFailure::NotSaved;
             continue;
         }
         file.noteId = id.value();

@@ -15,12 +15,24 @@ namespace zk {
 class DocumentConverters;
 class NoteFile;
 
+// Why a file was not taken in, as the windows tell it; the error says it in English.
+enum class ImportFailure {
+    None,
+    Missing,     // no such file
+    NoConverter, // a kind only a converter reads, and none that reads it is installed
+    NoCaption,   // the file name gives the note no caption
+    Bundle,      // a bundle that was not taken in
+    NotRead,     // the document could not be read or converted
+    NotSaved,    // the note could not be made or written
+};
+
 // What became of one file of an import.
 struct ImportedFile {
     QString path;
     QString noteId;             // the note made for it; empty when none was
     std::optional<Error> error; // why the file was not taken in, or its body not saved
     QStringList warnings;       // what of a file taken in was left out or is in doubt
+    ImportFailure failure = ImportFailure::None;
 };
 
 // The steps of an import command that belong to the window and the store, handed in so the walk itself runs

@@ -87,9 +87,8 @@ QStringList filesTakenFrom(const QMimeData& source) {
 
 Result<QStringList> insertDroppedFile(NoteTextEdit& editor, const QString& path) {
     if (pictureKindOf(path) != PictureKind::None) {
-        const Status inserted = insertPictureFile(editor, path, false);
-        if (!inserted) {
-            return inserted.error();
+        if (const std::optional<PictureRefusal> refusal = insertPictureFile(editor, path, false)) {
+            return refusal->error;
         }
         return QStringList();
     }

@@ -5,6 +5,7 @@
 #include "editor/PictureKeys.h"
 #include "editor/TextFormats.h"
 #include "editor/rtf/RtfWriter.h"
+#include "editor/window/DarkPageColours.h"
 #include "editor/window/DroppedFiles.h"
 #include "editor/window/EditorMarks.h"
 #include "editor/window/ListEdits.h"
@@ -26,6 +27,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTextFrame>
 #include <QTextTable>
 #include <memory>
 #include <utility>
@@ -50,6 +52,10 @@ NoteTextEdit::NoteTextEdit(QWidget* parent) : QTextEdit(parent) {
     setTextInteractionFlags(Qt::TextEditorInteraction | Qt::LinksAccessibleByMouse);
     // Hovering without a button pressed must reach mouseMoveEvent, for the cursor over links.
     viewport()->setMouseTracking(true);
+    pageColours_ = new DarkPageColours(this);
+    // Handing the editor another document moves the caret into it: the new document is drawn for the page
+    // before it is first painted.
+    connect(this, &QTextEdit::cursorPositionChanged, this, &NoteTextEdit::followPageColours);
 }
 
 // A plain click in a writable editor places the caret, as in any editor; Ctrl makes it follow the link.
@@ -143,6 +149,11 @@ bool NoteTextEdit::event(QEvent* event) {
 }
 
 void NoteTextEdit::paintEvent(QPaintEvent* event) {
+    // A background picture put behind the page changes what the text must read on; the layout is not
+    // changed while it is being drawn, so the next paint shows the shift.
+    if (!pageColours_->follows(document(), pageColour(), palette().color(QPalette::Text))) {
+        QMetaObject::invokeMethod(this, &NoteTextEdit::followPageColours, Qt::QueuedConnection);
+    }
     QTextEdit::paintEvent(event);
     QPainter painter(viewport());
     const QPointF scrolled(horizontalScrollBar()->value(), verticalScrollBar()->value());
@@ -163,6 +174,32 @@ void NoteTextEdit::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ReadOnlyChange) {
         showLinkCursor(QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier));
     }
+    // A look's style sheet arrives as a palette change.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+        followPageColours();
+    }
+}
+
+QColor NoteTextEdit::pageColour() {
+    const QBrush behind = document()->rootFrame()->frameFormat().background();
+    if (behind.style() == Qt::TexturePattern && !behind.texture().isNull()) {
+        const QPixmap picture = behind.texture();
+        if (picture.cacheKey() != pictureKey_) {
+            pictureKey_ = picture.cacheKey();
+            pictureColour_ = picture.toImage()
+                                 .scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                 .pixelColor(0, 0);
+        }
+        return pictureColour_;
+    }
+    if (behind.style() == Qt::SolidPattern) {
+        return behind.color();
+    }
+    return viewport()->palette().color(viewport()->backgroundRole());
+}
+
+void NoteTextEdit::followPageColours() {
+    pageColours_->follow(document(), pageColour(), palette().color(QPalette::Text));
 }
 
 void NoteTextEdit::showLinkCursor(bool controlHeld) {

@@ -10,12 +10,14 @@ class QMimeData;
 
 namespace zk {
 
+class DarkPageColours;
 class LanguageText;
 
 // The rich-text editor of an editor window. It keeps the style sheet and the pictures of the body it shows,
 // which saving hands back to the note file. Its own paste (Ctrl+V, dropping) takes the richest format on the
 // clipboard, except that a bitmap always becomes a JPEG picture and dropped picture, text and rich-text files
-// become their content. It draws the check-points and page breaks of the body, which the text does not show.
+// become their content. It draws the check-points and page breaks of the body, which the text does not show,
+// and on a dark page draws the stored colours shifted to read there (what is saved keeps them).
 class NoteTextEdit : public QTextEdit {
     Q_OBJECT
 
@@ -78,6 +80,9 @@ private:
     void insertParagraphsOf(const QString& html);
     // The pointing hand over a link that a click would follow, the text cursor everywhere else.
     void showLinkCursor(bool controlHeld);
+    // The colour behind the text: the page's, or the mean of the background picture over it.
+    QColor pageColour();
+    void followPageColours();
 
     StyleSheet styles_ = StyleSheet::standardSheet();
     PictureMap pictures_;
@@ -85,6 +90,9 @@ private:
     const LanguageText* language_ = nullptr;
     QString pressedLink_;
     std::optional<QPoint> hover_; // the pointer in the viewport, while it is there
+    DarkPageColours* pageColours_ = nullptr;
+    qint64 pictureKey_ = 0; // the background picture whose mean colour is kept
+    QColor pictureColour_;
 };
 
 } // namespace zk

@@ -156,9 +156,9 @@ void PictureCommands::insertFiles(const QStringList& files, bool ownLines) {
     }
     QStringList problems;
     for (const QString& file : files) {
-        const Status inserted = insertPictureFile(*window->editor(), file, ownLines);
-        if (!inserted) {
-            problems.append(inserted.error().message);
+        if (const std::optional<PictureRefusal> refusal =
+                insertPictureFile(*window->editor(), file, ownLines)) {
+            problems.append(refusalText(setup_.language, *refusal));
         }
     }
     if (!problems.isEmpty()) {
@@ -293,9 +293,9 @@ void PictureCommands::edit(NoteEditorWindow& window, int position, const QByteAr
     cursor.setPosition(position);
     cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
     window.editor()->setTextCursor(cursor);
-    const Status inserted = insertPictureBytes(*window.editor(), edited->bytes, window.caption(), false);
-    if (!inserted) {
-        tellFailure("PicEditErr", QStringLiteral("图片没有编辑。"), inserted.error());
+    if (const std::optional<PictureRefusal> refusal =
+            insertPictureBytes(*window.editor(), edited->bytes, window.caption(), false)) {
+        tellFailure("PicEditErr", QStringLiteral("图片没有编辑。"), refusal->error);
     }
 }
 

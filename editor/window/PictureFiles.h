@@ -4,10 +4,13 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
+#include <optional>
 
 namespace zk {
 
+class LanguageText;
 class NoteTextEdit;
 
 // What a file's extension says it holds; anything else is no picture and is skipped.
@@ -20,18 +23,32 @@ PictureKind pictureKindOf(const QString& path);
 inline constexpr int kMaxPictureSide = 16384;
 inline constexpr qint64 kMaxPicturePixels = 64LL * 1024 * 1024;
 
-// The bytes of a picture file, once they were found to decode within the limits. Fails with a message naming
-// the file when it cannot be read, is no picture, or is too large.
-Result<QByteArray> readPictureFile(const QString& path);
+// Why a picture file was refused. The windows say it in the user's language; `error` keeps the English
+// sentence naming the file, for the log and the command-line tool.
+struct PictureRefusal {
+    enum class Cause { Unopened, NotAPicture, TooLarge, Unreadable, MetafileNeedsDraw, MetafileUndrawn };
+    Cause cause = Cause::NotAPicture;
+    Error error;
+    QSize size; // what a picture that is too large claims
+};
+
+// The refusal as a sentence in the user's language naming the file (Simplified Chinese without a language
+// file). The English sentence goes to the log.
+QString refusalText(const LanguageText* language, const PictureRefusal& refusal);
+
+// Reads the bytes of a picture file into `bytes`, once they were found to decode within the limits. A
+// refusal when it cannot be read, is no picture, or is too large.
+std::optional<PictureRefusal> readPictureFile(const QString& path, QByteArray& bytes);
 
 // The picture of a file of a listed kind, decoded; a null image for any other file or any failure.
 QImage pictureFileToBitmap(const QString& path);
 
 // Inserts the picture file at the caret (replacing the selection) with base-line alignment, followed by a
 // line feed when `ownLine` is set. Files of unlisted kinds are skipped and succeed with nothing inserted;
-// failures name the file.
-Status insertPictureFile(NoteTextEdit& editor, const QString& path, bool ownLine);
+// refusals name the file.
+std::optional<PictureRefusal> insertPictureFile(NoteTextEdit& editor, const QString& path, bool ownLine);
 // The same for picture bytes already read.
-Status insertPictureBytes(NoteTextEdit& editor, const QByteArray& bytes, const QString& origin, bool ownLine);
+std::optional<PictureRefusal> insertPictureBytes(NoteTextEdit& editor, const QByteArray& bytes,
+                                                 const QString& origin, bool ownLine);
 
 } // namespace zk

@@ -134,6 +134,9 @@ void PrintingPages::drawPage(QPainter& painter, int page) const {
     }
     painter.translate(0, -scrolled);
     QAbstractTextDocumentLayout::PaintContext context;
+    // Paper is white under any look: text without a colour of its own prints black, not in the light text
+    // colour of a dark look's palette.
+    context.palette.setColor(QPalette::Text, Qt::black);
     context.clip = QRectF(0, scrolled, pageSize_.width(), pageSize_.height());
     painter.setClipRect(context.clip);
     laidOut_->documentLayout()->draw(&painter, context);

@@ -1,7 +1,10 @@
 #include "editor/window/SearchMarks.h"
 
+#include "editor/window/DarkPageColours.h"
+
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 
 namespace zk {
 
@@ -58,6 +61,11 @@ int SearchMarks::mark(const QStringList& words, const QTextCharFormat& format) {
 }
 
 void SearchMarks::highlightBlock(const QString& text) {
+    // A highlighter replaces every format of the layout: the dark page's shifted colours are laid again
+    // under the marks.
+    for (const QTextLayout::FormatRange& range : shiftedColours(currentBlock())) {
+        setFormat(range.start, range.length, range.format);
+    }
     findWords(text, [this](int start, int length) { setFormat(start, length, format_); });
 }
 

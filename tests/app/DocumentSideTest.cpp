@@ -36,6 +36,7 @@ private Q_SLOTS:
     void cleanup();
 
     void importPutsEachReadableFileUnderTheSelectedNoteInOrder();
+    void refusedDocumentsSayWhyInTheUsersLanguage();
     void droppedFilesStopAtAnUpdatePackage();
     void saveAsWritesRichTextAndUtf8Text();
     void aGuessedEncodingIsAskedAboutWithEachReadingShown();
@@ -109,6 +110,24 @@ void DocumentSideTest::importPutsEachReadableFileUnderTheSelectedNoteInOrder() {
     QTextCursor cursor(document);
     cursor.setPosition(8);
     QCOMPARE(cursor.charFormat().fontWeight(), int(QFont::Bold));
+}
+
+// Each refused file gets the sentence of its cause from the language file (English here) and its path on a
+// line of its own.
+void DocumentSideTest::refusedDocumentsSayWhyInTheUsersLanguage() {
+    const QString missing = folder_->filePath(QStringLiteral("missing.txt"));
+    const QString unknown = writeFile(QStringLiteral("drawing.xyz"), "no converter reads this");
+    const QString broken = writeFile(QStringLiteral("broken.rtf"), "not rich text at all");
+    files_.chooseToOpen({missing, unknown, broken});
+
+    window_->action(actions::BJImport)->trigger();
+
+    QCOMPARE(dialogs_.questions().size(), 1);
+    QCOMPARE(dialogs_.questions().first().text.split(QLatin1Char('\n')),
+             (QStringList{QStringLiteral("This file does not exist:"), missing,
+                          QStringLiteral("Documents of the kind .xyz cannot be taken in:"), unknown,
+                          QStringLiteral("The document could not be read or converted and was not taken in:"),
+                          broken}));
 }
 
 void DocumentSideTest::droppedFilesStopAtAnUpdatePackage() {

@@ -1,20 +1,39 @@
 #include "MainWindowFixture.h"
+#include "app/ActionNames.h"
+#include "app/EditorSide.h"
 #include "app/FadeBanner.h"
 #include "app/MainWindow.h"
 #include "app/SidePanel.h"
 #include "common/LanguageText.h"
+#include "editor/window/BundleExportDialog.h"
+#include "editor/window/EditorArea.h"
+#include "editor/window/FindReplaceDialog.h"
+#include "editor/window/LinkDialog.h"
+#include "editor/window/NoteEditorWindow.h"
+#include "editor/window/NoteTextEdit.h"
 #include "editor/window/PageMarginsDialog.h"
+#include "editor/window/PictureViewer.h"
+#include "editor/window/PrintPreviewDialog.h"
+#include "editor/window/PrintingPages.h"
+#include "store/NodeRecord.h"
+#include "ui/ApplyLanguage.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
 #include <QDialog>
+#include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <functional>
 
 using namespace zk;
 
@@ -117,6 +136,14 @@ private Q_SLOTS:
     void everyTextFitsItsWidget();
     void marginDialogsFit_data();
     void marginDialogsFit();
+    void editorDialogsFit_data();
+    void editorDialogsFit();
+
+private:
+    // A fresh program folder holding the language file of the row (the folder brings only the English one).
+    bool prepareFolderWith(const QString& languageFile);
+    // Shows `dialog` as the program shows it and gives what is cut in it, its title included.
+    static QStringList cutIn(QDialog& dialog);
 };
 
 void LabelFitTest::cleanup() {
@@ -132,7 +159,7 @@ void LabelFitTest::everyTextFitsItsWidget_data() {
 
 void LabelFitTest::everyTextFitsItsWidget() {
     QFETCH(QString, languageFile);
-    QVERIFY(prepareFolder());
+    QVERIFY(prepareFolderWith(languageFile));
     QVERIFY(startWindow(languageFile));
     QVERIFY(showWindow());
     QTabWidget& pages = *window_->clientArea().pages;
@@ -157,7 +184,7 @@ void LabelFitTest::marginDialogsFit_data() {
 // The text and print set-up dialogs, in each language.
 void LabelFitTest::marginDialogsFit() {
     QFETCH(QString, languageFile);
-    QVERIFY(prepareFolder());
+    QVERIFY(prepareFolderWith(languageFile));
     const LanguageText language(programDir() + languageFile);
     for (const PageMarginsDialog::Mode mode :
          {PageMarginsDialog::Mode::Text, PageMarginsDialog::Mode::Print}) {
@@ -167,6 +194,81 @@ void LabelFitTest::marginDialogsFit() {
         const QStringList cut = cutTexts(dialog) + cutTitles();
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
     }
+}
+
+bool LabelFitTest::prepareFolderWith(const QString& languageFile) {
+    return prepareFolder() &&
+           (QFileInfo::exists(programDir() + languageFile) || folder_->copyFromBuild(languageFile));
+}
+
+QStringList LabelFitTest::cutIn(QDialog& dialog) {
+    dialog.show();
+    if (!QTest::qWaitForWindowExposed(&dialog))
+        return {QStringLiteral("%1 was not shown").arg(dialog.windowTitle())};
+    QStringList cut;
+    for (const QString& text : cutTexts(dialog) + cutTitles())
+        cut << dialog.objectName() + QStringLiteral(" / ") + text;
+    dialog.hide();
+    return cut;
+}
+
+void LabelFitTest::editorDialogsFit_data() {
+    everyTextFitsItsWidget_data();
+}
+
+// The dialogs of an editor window as its commands open them: the find box, the three link boxes, the
+// picture viewer and the print preview; and the export dialog of the notes page.
+void LabelFitTest::editorDialogsFit() {
+    QFETCH(QString, languageFile);
+    QVERIFY(prepareFolderWith(languageFile));
+    QVERIFY(startWindow(languageFile));
+    QVERIFY(showWindow());
+    const LanguageText& language = window_->language();
+    NodeRecord record;
+    record.id = QStringLiteral("100000201201010001");
+    record.caption = QStringLiteral("Note");
+    record.notebookId = QStringLiteral("400000201201010001");
+    EditorArea& area = window_->editorSide().area();
+    area.openNoteInEditor(record);
+    NoteEditorWindow* editor = area.activeEditor();
+    QVERIFY(editor);
+    QTextCursor(editor->editor()->document()).insertText(QStringLiteral("Printed words 打印的字"));
+    editor->editor()->selectAll();
+
+    QStringList cut;
+    const QAction* find = window_->action(actions::IFIND);
+    FindReplaceDialog findBox(*editor, {nullptr, &window_->dialogs(), &language, find->text(), find->icon()});
+    cut << cutIn(findBox);
+    for (const LinkMode mode : {LinkMode::List, LinkMode::Anchor, LinkMode::Hyperlink}) {
+        LinkDialog linkBox(*editor, mode,
+                           {&language, window_->action(actions::IHYPERLINK)->text(), {}, {}, {}});
+        cut << cutIn(linkBox);
+    }
+
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImage(320, 200, QImage::Format_RGB32).save(&buffer, "PNG");
+    PictureViewer viewer(
+        {QStringLiteral("p1")}, 0, [&png](const QString&) -> QByteArray { return png; }, &language, editor);
+    cut << cutIn(viewer);
+
+    PrintingPages pages(*editor->editor()->document());
+    PrintPreviewDialog preview(pages, window_->action(actions::IPRINT), window_->action(actions::IPAGESETUP),
+                               &language, editor);
+    preview.setWindowTitle(window_->action(actions::IPRINTPREVIEW)->text() + QStringLiteral(" : ") +
+                           editor->caption());
+    QVERIFY(preview.preparePages() > 0);
+    preview.showFirstPage();
+    cut << cutIn(preview);
+
+    BundleExportDialog exportBox(window_->action(actions::DaoChuBJku1)->text().remove(QLatin1Char('&')),
+                                 language.text(QStringLiteral("CAP"), QStringLiteral("DCFW1")),
+                                 language.text(QStringLiteral("CAP"), QStringLiteral("DCFW2")),
+                                 window_.get());
+    applyLanguage(&exportBox, programDir() + languageFile);
+    cut << cutIn(exportBox);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(LabelFitTest)

@@ -436,6 +436,20 @@ private Q_SLOTS:
         QCOMPARE(editorColour(*editorB_), QColor(Qt::white).rgb());
     }
 
+    // Under a dark look the picture behind note text is dimmed as the tree's is, not lightened: the editors
+    // draw the note's text light on it.
+    void aDarkLookDimsThePictureBehindNoteTextToo() {
+        const QPalette before = QGuiApplication::palette();
+        QApplication::setPalette(QPalette(QColor(0x1e, 0x22, 0x27)));
+        files_.chooseToOpen({red_});
+        commands_->chooseBackground();
+        const QRgb behindText = editorColour(*editorA_);
+        const QRgb tree = treeColour(*notes_);
+        QApplication::setPalette(before);
+        QCOMPARE(behindText, tree);
+        QVERIFY2(relativeLuminance(QColor::fromRgb(behindText)) < 0.1, qPrintable(QColor(behindText).name()));
+    }
+
     // Every picture that comes with the program, behind a paragraph of black text. With ZK_SHOT_DIR set, each
     // is left there as a picture of an editor.
     void everyShippedPictureReadsBehindBlackText_data() {

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -86,6 +87,8 @@ private Q_SLOTS:
         QVERIFY(page->toPlainText().contains(QStringLiteral("V0.23")));
     }
 
+    // The address stays to open in the browser, under it the sentence in the user's language; why the page
+    // did not arrive goes to the log in English.
     void pageThatDoesNotArriveLeavesItsAddressAndSaysWhy() {
         QTemporaryDir served;
         QVERIFY(served.isValid());
@@ -95,11 +98,15 @@ private Q_SLOTS:
         const QString plain = QStringLiteral("http://example.com/news.html");
         for (const QString& address : {missing, plain}) {
             zk::UpdaterWindow window;
+            window.setPageFailureText(QStringLiteral("The description could not be opened."));
+            QTest::ignoreMessage(
+                QtWarningMsg,
+                QRegularExpression(address == missing ? QStringLiteral("404") : QStringLiteral("HTTPS")));
             window.showPage(QUrl(address));
             const QString shown =
                 window.findChild<QTextBrowser*>(QStringLiteral("WebBrowser1"))->toPlainText();
             QVERIFY2(shown.startsWith(address), qPrintable(shown));
-            QVERIFY2(shown.contains(address == missing ? QStringLiteral("404") : QStringLiteral("HTTPS")),
+            QVERIFY2(shown.contains(QStringLiteral("The description could not be opened.")),
                      qPrintable(shown));
         }
     }

@@ -16,8 +16,8 @@ namespace zk {
 
 namespace {
 
-// A dark look installs a dark palette; the pictures behind its trees are dimmed to match. Note pages stay
-// light under any look: note text keeps the colours it was written in, mostly black.
+// A dark look installs a dark palette; the pictures behind its trees and note pages are dimmed to match, and
+// the editors draw note text light over them.
 bool darkLook() {
     return QGuiApplication::palette().color(QPalette::Window).lightnessF() < 0.3;
 }
@@ -176,7 +176,8 @@ void BackgroundCommands::applyBackground(bool treesOnly, BackgroundScope scope, 
     }
     const QString openNotebook = setup_.notebookId();
     if (!treesOnly) {
-        const QPixmap behindText = QPixmap::fromImage(legibleBehindText(loaded.toImage()));
+        const QPixmap behindText =
+            darkLook() ? picture : QPixmap::fromImage(legibleBehindText(loaded.toImage()));
         for (const EditorBackgroundTarget& editor : setup_.editors()) {
             if (editor.document == nullptr) {
                 continue;
@@ -240,7 +241,9 @@ QPixmap BackgroundCommands::treeBackground(const QAbstractItemView& view) {
 
 QPixmap BackgroundCommands::editorBackground(const QAbstractItemView& tree) {
     const QPixmap picture = treeBackground(tree);
-    return picture.isNull() ? picture : QPixmap::fromImage(legibleBehindText(picture.toImage()));
+    // Under a dark look the tree's picture is dimmed already, and the page behind note text is dark too.
+    return picture.isNull() || darkLook() ? picture
+                                          : QPixmap::fromImage(legibleBehindText(picture.toImage()));
 }
 
 void BackgroundCommands::showOnTree(QAbstractItemView& view, const QPixmap& picture, const QString& file) {

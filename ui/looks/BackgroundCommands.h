@@ -46,8 +46,9 @@ struct BackgroundSetup {
 
 // The background pictures of the note tree, the diary tree and the editor windows: choosing one, returning to
 // the previous one, and showing the one that applies. Pictures tile behind the trees and behind the text of
-// editors; a dark picture is lightened behind note text, whose colours are the note's own. A picture that is
-// missing or cannot be read is reported and the default picture shown instead.
+// editors; a dark picture is lightened behind note text, whose colours are the note's own, except under a
+// dark look, which dims every picture and whose editors draw the text light. A picture that is missing or
+// cannot be read is reported and the default picture shown instead.
 class BackgroundCommands : public QObject {
     Q_OBJECT
 

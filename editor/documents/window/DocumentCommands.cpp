@@ -2,8 +2,10 @@
 
 #include "common/Dialogs.h"
 #include "common/FileDialogs.h"
+#include "common/MessageText.h"
 #include "editor/documents/DocumentConverters.h"
 #include "editor/documents/DocumentExport.h"
+#include "editor/documents/window/ImportProblemsText.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -57,7 +59,7 @@ QList<ImportedFile> DocumentCommands::takeIn(const QStringList& paths, ImportSte
     if (setup_.progress) {
         setup_.progress(0, 0, QString());
     }
-    if (const QString problems = importProblems(files); !problems.isEmpty()) {
+    if (const QString problems = importProblemsText(setup_.language, files); !problems.isEmpty()) {
         setup_.dialogs->showInfo(problems);
     }
     return files;
@@ -96,7 +98,8 @@ bool DocumentCommands::saveNoteAsDocument(const QString& title, const QString& n
     const Status saved = saveDocumentAs(document, pictures, path, target, converters);
     QApplication::restoreOverrideCursor();
     if (!saved) {
-        setup_.dialogs->showInfo(saved.error().text());
+        setup_.dialogs->showInfo(failureText(setup_.language, "DocSaveErr",
+                                             QStringLiteral("笔记没有另存为文档。"), saved.error()));
     }
     return saved.ok();
 }

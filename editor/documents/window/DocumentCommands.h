@@ -15,6 +15,7 @@ namespace zk {
 class Dialogs;
 class DocumentConverters;
 class FileDialogs;
+class LanguageText;
 
 // What the document commands need from the main window.
 struct DocumentCommandSetup {
@@ -29,6 +30,8 @@ struct DocumentCommandSetup {
     std::function<QString()> statusPrefix;
     // Asks which encoding a text or web page in doubt is in; unset: the likeliest is taken and named.
     EncodingChooser chooseEncoding;
+    // The language of what went wrong; Simplified Chinese without one.
+    const LanguageText* language = nullptr;
 };
 
 // The import command BJImport, the save-as command BJSaveAs, and the taking in of dropped or handed-over

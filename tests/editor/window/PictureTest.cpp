@@ -222,10 +222,10 @@ void PictureTest::badPictureFilesGiveClearMessages() {
         QByteArray bytes;
         const char* message;
     } cases[] = {
-        {QStringLiteral("notes.png"), QByteArray("just some text"), "is not a picture"},
-        {QStringLiteral("huge.png"), pngClaiming(30000, 30000), "30000 × 30000 pixels"},
-        {QStringLiteral("huge.bmp"), bitmapHeader(30000, 30000), "could not be read"},
-        {QStringLiteral("drawing.wmf"), QByteArray("\xD7\xCD\xC6\x9A", 4), "metafile"},
+        {QStringLiteral("notes.png"), QByteArray("just some text"), "不是本程序能读取的图片"},
+        {QStringLiteral("huge.png"), pngClaiming(30000, 30000), "30000 × 30000 像素"},
+        {QStringLiteral("huge.bmp"), bitmapHeader(30000, 30000), "无法作为图片读取"},
+        {QStringLiteral("drawing.wmf"), QByteArray("\xD7\xCD\xC6\x9A", 4), "图元文件"},
     };
     QStringList files;
     for (const auto& c : cases) {
@@ -249,7 +249,7 @@ void PictureTest::badPictureFilesGiveClearMessages() {
                  qPrintable(lines[i]));
     }
     QVERIFY2(lines[4].contains(QStringLiteral("“cut.png”")), qPrintable(lines[4]));
-    QVERIFY2(lines[5].contains(QStringLiteral("“missing.jpg” could not be opened")), qPrintable(lines[5]));
+    QVERIFY2(lines[5].contains(QStringLiteral("“missing.jpg”无法打开")), qPrintable(lines[5]));
 }
 
 void PictureTest::viewerTurnsPicturesAsTheCameraSays() {

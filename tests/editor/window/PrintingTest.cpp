@@ -6,6 +6,7 @@
 #include "editor/window/PrintingCommands.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -225,6 +226,7 @@ private Q_SLOTS:
     void unwritablePdfIsReported();
     void textSetupChangesTheNoteAndTheDefaults();
     void boldAndLinesShowOnPaper();
+    void theDarkLookPrintsDarkTextOnPaper();
     void tablesAndNestedListsShowOnPaperAndInThePreview();
 };
 
@@ -471,6 +473,44 @@ void PrintingTest::boldAndLinesShowOnPaper() {
         darkRows += dark > page.width() / 2 ? 1 : 0;
     }
     QVERIFY2(darkRows >= 1, "the horizontal line is not visible on paper");
+}
+
+// A dark look draws note text light on its dark page; paper gets the stored black and, for text without a
+// colour of its own, black rather than the look's light text colour.
+void PrintingTest::theDarkLookPrintsDarkTextOnPaper() {
+    Printing p;
+    p.defaults.background = false;
+    p.h.backgrounds.clear();
+    const QPalette before = QGuiApplication::palette();
+    QApplication::setPalette(QPalette(QColor(0x1e, 0x22, 0x27)));
+    qApp->setStyleSheet(QStringLiteral("QTextEdit { background: #1b1f23; color: #e6ebf0; }"));
+    NoteEditorWindow* window = p.h.open(QStringLiteral("100000201201010001"));
+    QTextCursor cursor = window->editor()->textCursor();
+    QTextCharFormat black;
+    black.setForeground(QColor(Qt::black));
+    cursor.insertText(QStringLiteral("Stored black words 黑色的字"), black);
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("Words without a colour 无色的字"), QTextCharFormat());
+    QTRY_VERIFY(!window->editor()->document()->begin().layout()->formats().isEmpty());
+    p.commands->printNote();
+    qApp->setStyleSheet(QString());
+    QApplication::setPalette(before);
+
+    const QList<QImage> pages = renderedPages(p.pdf);
+    QCOMPARE(pages.size(), 1);
+    const QImage& page = pages.first();
+    // Both lines are inked: the rows with dark pixels make two runs, one per line.
+    int lines = 0;
+    bool inLine = false;
+    for (int y = 0; y < page.height(); ++y) {
+        bool inked = false;
+        for (int x = 0; x < page.width() && !inked; ++x) {
+            inked = qGray(page.pixel(x, y)) < 96;
+        }
+        lines += inked && !inLine ? 1 : 0;
+        inLine = inked;
+    }
+    QCOMPARE(lines, 2);
 }
 
 void PrintingTest::tablesAndNestedListsShowOnPaperAndInThePreview() {
