@@ -237,7 +237,7 @@ void LabelFitTest::editorDialogsFit() {
 
     QStringList cut;
     const QAction* find = window_->action(actions::IFIND);
-    FindReplaceDialog findBox(*editor, {nullptr, &window_->dialogs(), &language, find->text(), find->icon()});
+    FindReplaceDialog findBox(*editor, {nullptr, &window_->dialogs(), &language, find->text(), find->icon(), {}});
     cut << cutIn(findBox);
     for (const LinkMode mode : {LinkMode::List, LinkMode::Anchor, LinkMode::Hyperlink}) {
         LinkDialog linkBox(*editor, mode,
