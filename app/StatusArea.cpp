@@ -10,8 +10,8 @@ namespace zk {
 
 namespace {
 
-// The count panel has room for the trash's count beside the notebook's.
-constexpr int kPanelWidths[StatusArea::PanelCount] = {220, 170, 170, 120, 180, 150};
+constexpr int kPanelWidths[StatusArea::PanelCount] = {220, 170, 170, 120, 120, 150};
+constexpr int kCountPanel = 4;
 
 QProgressBar* createGauge(QLabel& panel, const char* name) {
     auto* layout = new QHBoxLayout(&panel);
@@ -46,7 +46,8 @@ StatusArea buildStatusArea(QMainWindow& window) {
         panel->setFrameShadow(QFrame::Sunken);
         panel->setAlignment(i == 1 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
         panel->setMinimumWidth(kPanelWidths[i]);
-        if (i + 1 < StatusArea::PanelCount)
+        // The count panel grows when the trash's count joins the notebook's.
+        if (i + 1 < StatusArea::PanelCount && i != kCountPanel)
             panel->setMaximumWidth(kPanelWidths[i]);
         // Permanent widgets stay in place when a temporary message shows; the last panel takes the rest of
         // the bar so that hints and progress texts have room.
