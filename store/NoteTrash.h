@@ -85,8 +85,8 @@ public:
                                               const std::function<Status()>& dropFromIndex) const;
 
     // What is truly in the trash, newest first: records whose top is still in its place (moves or restores
-    // cut short) are passed over, as are those of a store that cannot be read when `inPlace` says so. A
-    // damaged record is reported in `problems`. Changes nothing. Without `inPlace` every record is listed.
+    // cut short) are passed over; one whose store cannot be read is listed. A damaged record is reported in
+    // `problems`. Changes nothing. Without `inPlace` every record is listed.
     QList<TrashedBranch> list(const PlaceCheck& inPlace, QList<Error>* problems = nullptr) const;
     // Drops the records of moves and restores cut short. Only for a writer holding the library's lock.
     void settle(const PlaceCheck& inPlace) const;
