@@ -191,6 +191,26 @@ TEST_F(NotebookEditingTest, ARestoredNotebookComesBackUnderAFreeCaption) {
     EXPECT_FALSE(editing.restore(homeId));
 }
 
+// A deletion cut between its record and the index leaves the notebook in the index: it is not in the trash,
+// and emptying the trash drops only the record.
+TEST_F(NotebookEditingTest, ACutDeletionLeavesTheNotebookWhole) {
+    const QString homeId = editing.create(QStringLiteral("Home"), ids).value();
+    const QStringList homeNotes = addNotes(homeId);
+    const IniDocument before = library.readIndex().value();
+    ASSERT_TRUE(editing.remove(homeId));
+    ASSERT_TRUE(library.writeIndex(before));
+
+    const NoteTrash trash(folder.paths().dataDir());
+    NoteTrashPlaces places(library);
+    EXPECT_TRUE(trash.list(places.check()).isEmpty());
+    EXPECT_TRUE(trash.read(homeId));
+    EXPECT_TRUE(emptyTrash(library).noteIds.isEmpty());
+    EXPECT_FALSE(trash.read(homeId));
+    EXPECT_EQ(captions(), (QStringList{QStringLiteral("Work"), QStringLiteral("Home")}));
+    for (const QString& id : homeNotes + QStringList{homeId})
+        EXPECT_TRUE(QFileInfo::exists(file(id))) << id.toStdString();
+}
+
 TEST_F(NotebookEditingTest, TheLastNotebookIsNeverDeleted) {
     const QStringList notes = addNotes(firstId);
     const Result<NotebookRemoval> removal = editing.remove(firstId);
