@@ -195,7 +195,15 @@ void MainWindow::createSides() {
     bookmarks.dialogs = dialogs_;
     bookmarks.language = &language_;
     bookmarkSide_ = new BookmarkSide(std::move(bookmarks), this);
-    new TrashSide(client_, *library_, *dialogs_, language_, this);
+    auto* trash = new TrashSide(
+        client_, *library_, *dialogs_, language_,
+        [this](const QString& caption) -> Status { return libraryCommands_->refreshNotebookTabs(caption); },
+        this);
+    auto* count = new NoteCountPanel(
+        *status_.noteCount, language_, [trash]() -> int { return trash->trashedNotes(); }, this);
+    connect(treeCommands_.get(), &NoteTreeCommands::noteCountTextChanged, count,
+            &NoteCountPanel::showNotebookCount);
+    connect(trash, &TrashSide::changed, count, &NoteCountPanel::recount);
 
     auto* updates = new UpdateSide(
         actions_, languagePath_, *platform_, settings_, *dialogs_,
@@ -378,8 +386,6 @@ void MainWindow::createTreeCommands() {
     setup.language = &language_;
     setup.settings = &settings_;
     treeCommands_ = std::make_unique<NoteTreeCommands>(std::move(setup));
-    connect(treeCommands_.get(), &NoteTreeCommands::noteCountTextChanged, status_.noteCount,
-            &QLabel::setText);
 }
 
 void MainWindow::prepareStart() {

@@ -12,7 +12,7 @@
 #include "common/QtTranslations.h"
 #include "common/SettingsFile.h"
 #include "platform/Platform.h"
-#include "store/NoteTrash.h"
+#include "store/NoteTrashUpkeep.h"
 #include "store/SaveLeftovers.h"
 #include "store/StoreBackups.h"
 #include "ui/WidgetDialogs.h"
@@ -108,8 +108,7 @@ bool NoteProgram::takeLibrary(const AppPaths& paths, const QString& languagePath
     if (taken && taken.value()) {
         for (const Error& left : removeSaveLeftovers(paths.dataDir()))
             qWarning("%s", qPrintable(left.text()));
-        const TrashRemoval expired =
-            NoteTrash(paths.dataDir()).expire(NoteTrash::expiryDays(SettingsFile(paths.settingsPath())));
+        const TrashRemoval expired = tidyTrashAtStart(paths);
         for (const Error& left : expired.leftBehind)
             qWarning("%s", qPrintable(left.text()));
     }

@@ -1,5 +1,7 @@
 #include "app/StatusArea.h"
 
+#include "common/LanguageText.h"
+
 #include <QHBoxLayout>
 #include <QMainWindow>
 #include <QStatusBar>
@@ -9,6 +11,7 @@ namespace zk {
 namespace {
 
 constexpr int kPanelWidths[StatusArea::PanelCount] = {220, 170, 170, 120, 120, 150};
+constexpr int kCountPanel = 4;
 
 QProgressBar* createGauge(QLabel& panel, const char* name) {
     auto* layout = new QHBoxLayout(&panel);
@@ -43,7 +46,8 @@ StatusArea buildStatusArea(QMainWindow& window) {
         panel->setFrameShadow(QFrame::Sunken);
         panel->setAlignment(i == 1 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
         panel->setMinimumWidth(kPanelWidths[i]);
-        if (i + 1 < StatusArea::PanelCount)
+        // The count panel grows when the trash's count joins the notebook's.
+        if (i + 1 < StatusArea::PanelCount && i != kCountPanel)
             panel->setMaximumWidth(kPanelWidths[i]);
         // Permanent widgets stay in place when a temporary message shows; the last panel takes the rest of
         // the bar so that hints and progress texts have room.
@@ -54,6 +58,29 @@ StatusArea buildStatusArea(QMainWindow& window) {
     area.gauge2 = createGauge(*area.selection, "Gauge2");
     area.gauge2->hide();
     return area;
+}
+
+NoteCountPanel::NoteCountPanel(QLabel& panel, const LanguageText& language, std::function<int()> trashedNotes,
+                               QObject* parent)
+    : QObject(parent), panel_(panel), language_(language), trashedNotes_(std::move(trashedNotes)) {}
+
+void NoteCountPanel::showNotebookCount(const QString& text) {
+    notebookText_ = text;
+    recount();
+}
+
+void NoteCountPanel::recount() {
+    const int trashed = trashedNotes_();
+    if (trashed == 0) {
+        panel_.setText(notebookText_);
+        return;
+    }
+    QString format = language_.text(QStringLiteral("Mess"), QStringLiteral("TrashInCount"));
+    if (format.isEmpty()) {
+        format = QStringLiteral("回收站 %1");
+    }
+    const QString trashText = format.arg(trashed);
+    panel_.setText(notebookText_.isEmpty() ? trashText : notebookText_ + QStringLiteral(" · ") + trashText);
 }
 
 } // namespace zk

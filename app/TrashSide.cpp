@@ -4,6 +4,9 @@
 #include "common/Dialogs.h"
 #include "common/LanguageText.h"
 #include "store/LibraryWorkspace.h"
+#include "store/NoteTrashPlaces.h"
+#include "store/NoteTrashUpkeep.h"
+#include "store/NotebookEditing.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,12 +14,14 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace zk {
 
 TrashSide::TrashSide(const ClientArea& client, LibraryWorkspace& library, Dialogs& dialogs,
-                     const LanguageText& language, QObject* parent)
-    : QObject(parent), library_(library), dialogs_(dialogs), language_(language) {
+                     const LanguageText& language, NotebookOpener openNotebook, QObject* parent)
+    : QObject(parent), library_(library), openNotebook_(std::move(openNotebook)), dialogs_(dialogs),
+      language_(language) {
     QWidget* page = client.trashPage;
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -57,22 +62,16 @@ QString TrashSide::text(const char* key, const char* fallback) const {
 
 void TrashSide::refresh() {
     list_->clear();
-    const NoteTrash& trash = library_.trash();
-    // The open stores tell records of cut-short moves apart; a branch of another notebook is listed as it is.
-    const QList<TrashedBranch> branches =
-        trash.list([this](const TrashedBranch& branch) -> Result<Notebook*> {
-            if (branch.kind == 2) {
-                return &library_.diary();
-            }
-            if (branch.notebookId == library_.openNotebookId()) {
-                return &library_.notes();
-            }
-            return Result<Notebook*>::fail(QStringLiteral("not open"));
-        });
+    // The open stores as they stand tell records of cut-short moves apart.
+    NoteTrashPlaces places(library_.archive(), &library_.notes(), &library_.diary());
+    const QList<TrashedBranch> branches = library_.trash().list(places.check());
     int notes = 0;
     for (const TrashedBranch& branch : branches) {
         auto* item = new QTreeWidgetItem(list_);
-        item->setText(0, branch.caption() + QLatin1Char('\n') +
+        const QString caption = branch.isNotebook()
+                                    ? text("TrashNotebook", "笔记本“%1”").arg(branch.caption())
+                                    : branch.caption();
+        item->setText(0, caption + QLatin1Char('\n') +
                              branch.deleted.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")) +
                              QStringLiteral("  ") + text("TrashNotes", "%1 篇").arg(branch.noteIds().size()));
         item->setToolTip(0, item->text(0));
@@ -87,37 +86,78 @@ void TrashSide::refresh() {
     }
 }
 
+int TrashSide::trashedNotes() const {
+    NoteTrashPlaces places(library_.archive(), &library_.notes(), &library_.diary());
+    return library_.trash().noteCount(places.check());
+}
+
 void TrashSide::restoreChosen() {
     const QTreeWidgetItem* item = list_->currentItem();
     if (item == nullptr) {
         return;
     }
-    const QString id = item->data(0, Qt::UserRole).toString();
-    const Result<TrashedBranch> branch = library_.trash().read(id);
+    const Result<TrashedBranch> branch = library_.trash().read(item->data(0, Qt::UserRole).toString());
     if (!branch) {
         dialogs_.showInfo(branch.error().text());
-        return;
-    }
-    if (branch->kind == 1 && branch->notebookId != library_.openNotebookId()) {
-        dialogs_.showInfo(text("TrashOtherNotebook", "这些笔记删除自另一个笔记本，请先打开那个笔记本。"));
-        return;
-    }
-    Notebook& store = branch->kind == 2 ? static_cast<Notebook&>(library_.diary()) : library_.notes();
-    if (const Result<TrashedBranch> restored = library_.trash().restore(id, store); !restored) {
-        dialogs_.showInfo(restored.error().text());
+    } else if (branch->isNotebook()) {
+        restoreNotebook(branch->topId);
+    } else {
+        restoreBranch(branch.value());
     }
     refresh();
+    Q_EMIT changed();
+}
+
+void TrashSide::restoreNotebook(const QString& id) {
+    const Result<QString> caption = NotebookEditing(library_.archive()).restore(id);
+    if (!caption) {
+        dialogs_.showInfo(caption.error().text());
+        return;
+    }
+    if (Status opened = openNotebook_(caption.value()); !opened) {
+        dialogs_.showInfo(opened.error().text());
+    }
+}
+
+void TrashSide::restoreBranch(const TrashedBranch& branch) {
+    if (branch.kind == TrashedBranch::kNotebookBranch && branch.notebookId != library_.openNotebookId()) {
+        // The branch goes back into its own notebook, which opens for it.
+        const Result<QList<NotebookEntry>> notebooks = library_.archive().notebooks();
+        if (!notebooks) {
+            dialogs_.showInfo(notebooks.error().text());
+            return;
+        }
+        const auto own = std::find_if(notebooks->begin(), notebooks->end(), [&](const NotebookEntry& entry) {
+            return entry.id == branch.notebookId;
+        });
+        const Status opened = own == notebooks->end() ? Status{} : openNotebook_(own->caption);
+        if (!opened) {
+            dialogs_.showInfo(opened.error().text());
+            return;
+        }
+        if (branch.notebookId != library_.openNotebookId()) {
+            dialogs_.showInfo(
+                text("TrashNotebookGone", "这些笔记所在的笔记本已经删除，请先恢复那个笔记本。"));
+            return;
+        }
+    }
+    Notebook& store = branch.kind == TrashedBranch::kDiaryBranch ? static_cast<Notebook&>(library_.diary())
+                                                                 : library_.notes();
+    if (const Result<TrashedBranch> restored = library_.trash().restore(branch.topId, store); !restored) {
+        dialogs_.showInfo(restored.error().text());
+    }
 }
 
 void TrashSide::emptyTrash() {
     if (!dialogs_.askYesNo(text("TrashEmptyAsk", "清空回收站吗？其中的笔记将被永久删除。"))) {
         return;
     }
-    const TrashRemoval removal = library_.trash().empty();
+    const TrashRemoval removal = zk::emptyTrash(library_.archive(), {}, &library_.notes(), &library_.diary());
     if (!removal.leftBehind.isEmpty()) {
         dialogs_.showInfo(removal.leftBehind.first().text());
     }
     refresh();
+    Q_EMIT changed();
 }
 
 } // namespace zk

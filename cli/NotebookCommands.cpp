@@ -1,5 +1,4 @@
 #include "cli/Commands.h"
-#include "common/SettingsFile.h"
 #include "store/NoteIds.h"
 #include "store/NotebookEditing.h"
 
@@ -31,16 +30,12 @@ int renameNotebook(Session& session, const QStringList& operands) {
 int removeNotebook(Session& session, const QStringList& operands) {
     if (operands.size() != 1)
         return reportUsageFailure(session.console(), QStringLiteral("notebooks rm takes one notebook id."));
-    const SettingsFile settings(session.paths().settingsPath());
-    const Result<NotebookRemoval> removal =
-        NotebookEditing(session.library()).remove(operands.first(), &settings);
+    const Result<NotebookRemoval> removal = NotebookEditing(session.library()).remove(operands.first());
     if (!removal)
         return reportFailure(session.console(), removal.error());
     for (const QString& id : removal->noteIds)
         session.console().out(id);
-    for (const Error& left : removal->leftBehind)
-        session.console().error(left);
-    return removal->leftBehind.isEmpty() ? kExitOk : kExitFailed;
+    return kExitOk;
 }
 
 } // namespace

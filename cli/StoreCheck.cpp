@@ -107,6 +107,12 @@ void checkHistoriesAndTrash(const AppPaths& paths, const KeyRing& keys, CheckSum
                 summary.problems.append(checked.error());
             }
         }
+        const QString notebookFile = paths.storeFile(branch.notebookId);
+        if (branch.isNotebook() && !QFileInfo::exists(notebookFile)) {
+            summary.problems.append(Error{
+                QStringLiteral("The file of the notebook %1 in the trash is missing.").arg(branch.topId),
+                notebookFile});
+        }
     }
     summary.problems.append(damaged);
 }

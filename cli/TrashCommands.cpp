@@ -1,60 +1,30 @@
 #include "cli/Commands.h"
-#include "store/DiaryStore.h"
 #include "store/LibraryWorkspace.h"
 #include "store/NoteTrash.h"
+#include "store/NoteTrashPlaces.h"
+#include "store/NoteTrashUpkeep.h"
+#include "store/NotebookEditing.h"
 
-#include <map>
-#include <memory>
+#include <algorithm>
 
 namespace zk::cli {
 
 namespace {
 
-// The stores trashed branches came from, each read once, to tell records of cut-short moves apart.
-class TrashStores {
-public:
-    explicit TrashStores(const AppPaths& paths) : paths_(paths) {}
-
-    Result<Notebook*> open(const TrashedBranch& branch) {
-        const QString key = branch.kind == 2 ? QStringLiteral("diary") : branch.notebookId;
-        auto found = stores_.find(key);
-        if (found == stores_.end()) {
-            std::unique_ptr<Notebook> store;
-            Status opened;
-            if (branch.kind == 2) {
-                auto diary = std::make_unique<DiaryStore>();
-                opened = diary->open(paths_.diaryPath());
-                store = std::move(diary);
-            } else {
-                store = std::make_unique<Notebook>();
-                opened = store->open(paths_.storeFile(branch.notebookId), branch.notebookId);
-            }
-            if (!opened) {
-                return opened.error();
-            }
-            found = stores_.emplace(key, std::move(store)).first;
-        }
-        return found->second.get();
-    }
-
-private:
-    AppPaths paths_;
-    std::map<QString, std::unique_ptr<Notebook>> stores_;
-};
-
+// One line per branch or notebook truly in the trash: its top id, its deletion time, its number of notes,
+// its caption ("notebook: " before a notebook's). Nothing is changed: another command may be moving a branch
+// right now.
 int listTrash(Session& session, const NoteTrash& trash) {
-    TrashStores stores(session.paths());
+    NoteTrashPlaces places(session.library());
     QList<Error> problems;
-    const QList<TrashedBranch> branches = trash.list(
-        [&stores](const TrashedBranch& branch) -> Result<Notebook*> { return stores.open(branch); },
-        &problems);
-    for (const TrashedBranch& branch : branches) {
+    const QList<TrashedBranch> branches = trash.list(places.check(), &problems);
+    for (const TrashedBranch& branch : std::as_const(branches)) {
         session.console().out(
-            QStringLiteral("%1\t%2\t%3\t%4")
+            QStringLiteral("%1\t%2\t%3\t%4%5")
                 .arg(branch.topId)
                 .arg(branch.deleted.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
                 .arg(branch.noteIds().size())
-                .arg(branch.caption()));
+                .arg(branch.isNotebook() ? QStringLiteral("notebook: ") : QString(), branch.caption()));
     }
     for (const Error& problem : std::as_const(problems)) {
         session.console().warning(problem);
@@ -62,25 +32,55 @@ int listTrash(Session& session, const NoteTrash& trash) {
     return kExitOk;
 }
 
+int restoreNotebook(Session& session, const QString& id) {
+    const Result<QString> caption = NotebookEditing(session.library()).restore(id);
+    if (!caption) {
+        return reportFailure(session.console(), caption.error());
+    }
+    session.console().out(caption.value());
+    return kExitOk;
+}
+
 int restoreFromTrash(Session& session, const NoteTrash& trash, const QString& topId) {
     const Result<TrashedBranch> branch = trash.read(topId);
     if (!branch) {
         return reportFailure(session.console(),
-                             Error{QStringLiteral("No branch with the top note %1 is in the trash (%2)")
+                             Error{QStringLiteral("No branch or notebook with the id %1 is in the trash (%2)")
                                        .arg(topId, branch.error().message),
                                    branch.error().path});
     }
+    if (branch->isNotebook()) {
+        return restoreNotebook(session, topId);
+    }
+    if (branch->kind == TrashedBranch::kNotebookBranch) {
+        const Result<QList<NotebookEntry>> notebooks = session.library().notebooks();
+        if (!notebooks) {
+            return reportFailure(session.console(), notebooks.error());
+        }
+        if (std::none_of(notebooks->begin(), notebooks->end(),
+                         [&](const NotebookEntry& entry) { return entry.id == branch->notebookId; })) {
+            return reportFailure(
+                session.console(),
+                Error{
+                    QStringLiteral("The notebook %1 that the branch was deleted from is not in the library; "
+                                   "restore that notebook first.")
+                        .arg(branch->notebookId),
+                    session.library().path()});
+        }
+    }
     LibraryWorkspace workspace(session.paths());
-    const Status opened =
-        branch->kind == 2 ? workspace.openDiary() : workspace.openNotebookById(branch->notebookId);
+    const Status opened = branch->kind == TrashedBranch::kDiaryBranch
+                              ? workspace.openDiary()
+                              : workspace.openNotebookById(branch->notebookId);
     if (!opened) {
         return reportFailure(
             session.console(),
             Error{QStringLiteral("The branch cannot go back: %1").arg(opened.error().message),
                   opened.error().path});
     }
-    const LibraryWorkspace::Store which =
-        branch->kind == 2 ? LibraryWorkspace::Store::Diary : LibraryWorkspace::Store::Notes;
+    const LibraryWorkspace::Store which = branch->kind == TrashedBranch::kDiaryBranch
+                                              ? LibraryWorkspace::Store::Diary
+                                              : LibraryWorkspace::Store::Notes;
     const Result<TrashedBranch> restored = trash.restore(topId, workspace.store(which));
     if (!restored) {
         return reportFailure(session.console(), restored.error());
@@ -104,7 +104,7 @@ int runTrash(Session& session, const Arguments& args) {
         return restoreFromTrash(session, trash, args.operands.at(1));
     }
     if (action == QLatin1String("empty")) {
-        const TrashRemoval removal = trash.empty();
+        const TrashRemoval removal = emptyTrash(session.library());
         for (const QString& id : removal.noteIds) {
             session.console().out(id);
         }

@@ -20,6 +20,8 @@ constexpr int kPlaceList = 0;
 constexpr int kLinesList = 1;
 const QString kRecordSuffix = QStringLiteral(".trash");
 const QString kGoneSuffix = QStringLiteral(".gone");
+// Place lines of a notebook's record that carry its section of the library index.
+const QString kIndexPrefix = QStringLiteral("index.");
 
 void appendBranch(const NoteTreeModel& tree, const QModelIndex& node, int level, QStringList& lines) {
     lines.append(noteLine(tree.record(node), level));
@@ -48,6 +50,14 @@ TrashedBranch branchOf(const NoteTreeModel& tree, const QModelIndex& top, int ki
 } // namespace
 
 QString TrashedBranch::caption() const {
+    if (isNotebook()) {
+        for (const QString& entry : indexEntries) {
+            if (entry.startsWith(QLatin1String("cap="))) {
+                return entry.mid(4);
+            }
+        }
+        return QString();
+    }
     NodeRecord record;
     int level = 0;
     return !lines.isEmpty() && parseNoteLine(lines.first(), record, level) == NoteLineStatus::Ok
@@ -56,6 +66,9 @@ QString TrashedBranch::caption() const {
 }
 
 QStringList TrashedBranch::noteIds() const {
+    if (isNotebook()) {
+        return lines;
+    }
     QStringList ids;
     for (const QString& line : lines) {
         NodeRecord record;
@@ -92,18 +105,31 @@ Status NoteTrash::write(const TrashedBranch& branch) const {
                                    QStringLiteral("previous=") + branch.previousId,
                                    QStringLiteral("row=%1").arg(branch.row),
                                    QStringLiteral("deleted=") + branch.deleted.toString(Qt::ISODate)});
+    QStringList place = container.list(kPlaceList);
+    for (const QString& entry : branch.indexEntries) {
+        place.append(kIndexPrefix + entry);
+    }
+    container.setList(kPlaceList, place);
     container.setList(kLinesList, branch.lines);
     return container.save(recordPath(branch.topId));
 }
 
 Result<TrashedBranch> NoteTrash::read(const QString& topId) const {
-    const Result<ListContainer> container = ListContainer::load(recordPath(topId));
+    return readFile(recordPath(topId), topId);
+}
+
+Result<TrashedBranch> NoteTrash::readFile(const QString& path, const QString& topId) {
+    const Result<ListContainer> container = ListContainer::load(path);
     if (!container) {
         return container.error();
     }
     TrashedBranch branch;
     branch.topId = topId;
     for (const QString& line : container->list(kPlaceList)) {
+        if (line.startsWith(kIndexPrefix)) {
+            branch.indexEntries.append(line.mid(kIndexPrefix.size()));
+            continue;
+        }
         const QString key = line.section(QLatin1Char('='), 0, 0);
         const QString value = line.section(QLatin1Char('='), 1);
         if (key == QLatin1String("kind")) {
@@ -121,10 +147,13 @@ Result<TrashedBranch> NoteTrash::read(const QString& topId) const {
         }
     }
     branch.lines = container->list(kLinesList);
-    if ((branch.kind != 1 && branch.kind != 2) || !branch.deleted.isValid() ||
-        branch.noteIds().value(0) != topId) {
+    const bool knownKind = branch.kind == TrashedBranch::kNotebookBranch ||
+                           branch.kind == TrashedBranch::kDiaryBranch || branch.isNotebook();
+    const bool namesItsTop =
+        branch.isNotebook() ? branch.notebookId == topId : branch.noteIds().value(0) == topId;
+    if (!knownKind || !branch.deleted.isValid() || !namesItsTop) {
         return Result<TrashedBranch>::fail(
-            QStringLiteral("The trash record is damaged; it is left as it is."), recordPath(topId));
+            QStringLiteral("The trash record is damaged; it is left as it is."), path);
     }
     return branch;
 }
@@ -168,7 +197,28 @@ QStringList NoteTrash::recordIds() const {
     return ids;
 }
 
-QList<TrashedBranch> NoteTrash::list(const StoreOpener& open, QList<Error>* problems) const {
+Result<TrashedBranch> NoteTrash::moveNotebookToTrash(const QString& notebookId,
+                                                     const QStringList& indexEntries,
+                                                     const QStringList& noteIds,
+                                                     const std::function<Status()>& dropFromIndex) const {
+    TrashedBranch branch;
+    branch.topId = notebookId;
+    branch.kind = TrashedBranch::kWholeNotebook;
+    branch.notebookId = notebookId;
+    branch.deleted = (clock_ ? clock_() : QDateTime::currentDateTimeUtc()).toUTC();
+    branch.lines = noteIds;
+    branch.indexEntries = indexEntries;
+    if (Status saved = write(branch); !saved) {
+        return saved.error();
+    }
+    if (Status dropped = dropFromIndex(); !dropped) {
+        QFile::remove(recordPath(notebookId));
+        return dropped.error();
+    }
+    return branch;
+}
+
+QList<TrashedBranch> NoteTrash::list(const PlaceCheck& inPlace, QList<Error>* problems) const {
     QList<TrashedBranch> branches;
     for (const QString& id : recordIds()) {
         Result<TrashedBranch> branch = read(id);
@@ -178,10 +228,9 @@ QList<TrashedBranch> NoteTrash::list(const StoreOpener& open, QList<Error>* prob
             }
             continue;
         }
-        if (open) {
-            const Result<Notebook*> store = open(branch.value());
-            if (store && store.value()->tree().findById(id).isValid()) {
-                QFile::remove(recordPath(id));
+        // A record whose store cannot be read is listed: it may well be all that is left of the branch.
+        if (inPlace) {
+            if (const Result<bool> placed = inPlace(branch.value()); placed && placed.value()) {
                 continue;
             }
         }
@@ -192,10 +241,26 @@ QList<TrashedBranch> NoteTrash::list(const StoreOpener& open, QList<Error>* prob
     return branches;
 }
 
+void NoteTrash::settle(const PlaceCheck& inPlace) const {
+    for (const QString& id : recordIds()) {
+        const Result<TrashedBranch> branch = read(id);
+        if (!branch) {
+            continue;
+        }
+        if (const Result<bool> placed = inPlace(branch.value()); placed && placed.value()) {
+            QFile::remove(recordPath(id));
+        }
+    }
+}
+
 Result<TrashedBranch> NoteTrash::restore(const QString& topId, Notebook& store) const {
     Result<TrashedBranch> branch = read(topId);
     if (!branch) {
         return branch;
+    }
+    if (branch->isNotebook()) {
+        return Result<TrashedBranch>::fail(
+            QStringLiteral("The trash record holds a whole notebook, not a branch."), recordPath(topId));
     }
     NoteTreeModel& tree = store.tree();
     if (tree.findById(topId).isValid()) {
@@ -244,25 +309,60 @@ Result<TrashedBranch> NoteTrash::restore(const QString& topId, Notebook& store) 
     return branch;
 }
 
-Status NoteTrash::finishGone(const QString& gonePath, TrashRemoval& removal) const {
-    const Result<ListContainer> container = ListContainer::load(gonePath);
-    if (!container) {
-        return container.status();
+Result<TrashedBranch>
+NoteTrash::restoreNotebook(const QString& notebookId,
+                           const std::function<Status(const TrashedBranch&)>& addToIndex) const {
+    Result<TrashedBranch> branch = read(notebookId);
+    if (!branch) {
+        return branch;
     }
-    TrashedBranch branch;
-    branch.lines = container->list(kLinesList);
-    bool allGone = true;
-    for (const QString& id : branch.noteIds()) {
-        const Status note = deleteFileHard(dataDir_ + id + QStringLiteral(".SKK"));
-        const Status history =
-            deleteFileHard(NoteHistoryFile::folder(dataDir_) + NoteHistoryFile::fileName(id));
-        for (const Status* status : {&note, &history}) {
-            if (!*status) {
-                removal.leftBehind.append(status->error());
-                allGone = false;
-            }
-        }
+    if (!branch->isNotebook()) {
+        return Result<TrashedBranch>::fail(
+            QStringLiteral("The trash record holds a branch of notes, not a notebook."),
+            recordPath(notebookId));
+    }
+    if (Status added = addToIndex(branch.value()); !added) {
+        return added.error();
+    }
+    QFile::remove(recordPath(notebookId));
+    return branch;
+}
+
+Status NoteTrash::finishGone(const QString& gonePath, const PlaceCheck& inPlace,
+                             TrashRemoval& removal) const {
+    const Result<TrashedBranch> branch = readFile(gonePath, QFileInfo(gonePath).completeBaseName());
+    if (!branch) {
+        return branch.status();
+    }
+    const Result<bool> placed = inPlace(branch.value());
+    if (!placed) {
+        return Status::fail(
+            QStringLiteral("It cannot be told whether these notes are still in use (%1); they "
+                           "stay in the trash.")
+                .arg(placed.error().message),
+            gonePath);
+    }
+    if (placed.value()) {
+        // Its notes are listed in their place again: only the record goes.
+        QFile::remove(gonePath);
+        return {};
+    }
+    QStringList files;
+    for (const QString& id : branch->noteIds()) {
+        files.append(dataDir_ + id + QStringLiteral(".SKK"));
+        files.append(NoteHistoryFile::folder(dataDir_) + NoteHistoryFile::fileName(id));
         removal.noteIds.append(id);
+    }
+    if (branch->isNotebook()) {
+        files.append(dataDir_ + branch->notebookId + QStringLiteral(".SKK"));
+        removal.notebookIds.append(branch->notebookId);
+    }
+    bool allGone = true;
+    for (const QString& file : std::as_const(files)) {
+        if (Status deleted = deleteFileHard(file); !deleted) {
+            removal.leftBehind.append(deleted.error());
+            allGone = false;
+        }
     }
     if (allGone) {
         QFile::remove(gonePath);
@@ -270,27 +370,49 @@ Status NoteTrash::finishGone(const QString& gonePath, TrashRemoval& removal) con
     return {};
 }
 
-TrashRemoval NoteTrash::empty(const QStringList& topIds) const {
+TrashRemoval NoteTrash::empty(const PlaceCheck& inPlace, const QStringList& topIds) const {
     TrashRemoval removal;
     for (const QString& id : topIds.isEmpty() ? recordIds() : topIds) {
         const QString path = recordPath(id);
+        if (!QFile::exists(path)) {
+            continue;
+        }
+        const Result<TrashedBranch> branch = read(id);
+        if (!branch) {
+            removal.leftBehind.append(branch.error());
+            continue;
+        }
+        const Result<bool> placed = inPlace(branch.value());
+        if (!placed) {
+            removal.leftBehind.append(
+                Error{QStringLiteral("It cannot be told whether these notes are still in use (%1); they stay "
+                                     "in the trash.")
+                          .arg(placed.error().message),
+                      path});
+            continue;
+        }
+        if (placed.value()) {
+            // A move or restore cut short: the branch is in its tree and keeps its files.
+            QFile::remove(path);
+            continue;
+        }
         const QString gone = folder(dataDir_) + id + kGoneSuffix;
-        // Renamed first, so a kill part-way leaves a record on its way out, never a branch missing notes.
-        if (QFile::exists(path) &&
-            (QFile::exists(gone) ? !QFile::remove(path) : !QFile::rename(path, gone))) {
+        // Renamed first, so a kill part-way leaves a record on its way out, never a branch missing notes. An
+        // older record of the same top on its way out gives way to this one, which lists the branch as it is.
+        if ((QFile::exists(gone) && !QFile::remove(gone)) || !QFile::rename(path, gone)) {
             removal.leftBehind.append(Error{QStringLiteral("The trash record could not be removed."), path});
         }
     }
     for (const QFileInfo& file :
          QDir(folder(dataDir_)).entryInfoList({QLatin1Char('*') + kGoneSuffix}, QDir::Files, QDir::Name)) {
-        if (Status done = finishGone(file.filePath(), removal); !done) {
+        if (Status done = finishGone(file.filePath(), inPlace, removal); !done) {
             removal.leftBehind.append(done.error());
         }
     }
     return removal;
 }
 
-TrashRemoval NoteTrash::expire(int days) const {
+TrashRemoval NoteTrash::expire(const PlaceCheck& inPlace, int days) const {
     const QDateTime now = clock_ ? clock_() : QDateTime::currentDateTimeUtc();
     QStringList old;
     for (const QString& id : recordIds()) {
@@ -299,15 +421,13 @@ TrashRemoval NoteTrash::expire(int days) const {
             old.append(id);
         }
     }
-    return old.isEmpty() ? TrashRemoval{} : empty(old);
+    return old.isEmpty() ? TrashRemoval{} : empty(inPlace, old);
 }
 
-int NoteTrash::noteCount() const {
+int NoteTrash::noteCount(const PlaceCheck& inPlace) const {
     int count = 0;
-    for (const QString& id : recordIds()) {
-        if (const Result<TrashedBranch> branch = read(id); branch) {
-            count += int(branch->noteIds().size());
-        }
+    for (const TrashedBranch& branch : list(inPlace)) {
+        count += int(branch.noteIds().size());
     }
     return count;
 }

@@ -1,10 +1,9 @@
 #include "store/NotebookEditing.h"
 
-#include "common/AppSettings.h"
-#include "common/SettingsFile.h"
 #include "store/Lifecycle.h"
 #include "store/NoteIds.h"
 #include "store/NoteLine.h"
+#include "store/NoteTrash.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -139,31 +138,61 @@ Result<QStringList> NotebookEditing::notesToRemove(const QString& id) const {
     return planned->notes;
 }
 
-Result<NotebookRemoval> NotebookEditing::remove(const QString& id, const SettingsFile* settings) const {
+Result<NotebookRemoval> NotebookEditing::remove(const QString& id) const {
     const Result<Plan> planned = plan(id);
     if (!planned)
         return planned.error();
     Result<IniDocument> index = library_.readIndex();
     if (!index)
         return index.error();
-    index->removeSection(id);
-    if (Status written = library_.writeIndex(index.value()); !written)
-        return written.error();
+    QStringList entries;
+    for (const QString& key : index->keys(id)) {
+        if (!key.isEmpty())
+            entries.append(key + QLatin1Char('=') + index->value(id, key));
+    }
+    const NoteTrash trash(library_.paths().dataDir());
+    const Result<TrashedBranch> trashed =
+        trash.moveNotebookToTrash(id, entries, planned->notes, [&]() -> Status {
+            index->removeSection(id);
+            return library_.writeIndex(index.value());
+        });
+    if (!trashed)
+        return trashed.error();
+    return NotebookRemoval{planned->notebook.caption, planned->notes};
+}
 
-    NotebookRemoval removal{planned->notebook.caption, planned->notes, {}};
-    for (const QString& noteId : removal.noteIds) {
-        if (Status deleted = deleteFileHard(library_.paths().storeFile(noteId)); !deleted)
-            removal.leftBehind.append(deleted.error());
-    }
-    const QString notebookFile = library_.paths().storeFile(id);
-    if (Status deleted = deleteFileHard(notebookFile); !deleted)
-        removal.leftBehind.append(
-            Error{QStringLiteral("The notebook file could not be deleted."), notebookFile});
-    if (settings) {
-        if (Status removed = AppSettings::removeNoteBackground(*settings, id); !removed)
-            removal.leftBehind.append(removed.error());
-    }
-    return removal;
+Result<QString> NotebookEditing::restore(const QString& id) const {
+    QString caption;
+    const Result<TrashedBranch> restored =
+        NoteTrash(library_.paths().dataDir()).restoreNotebook(id, [&](const TrashedBranch& branch) -> Status {
+            Result<IniDocument> index = library_.readIndex();
+            if (!index)
+                return index.status();
+            const Result<QList<NotebookEntry>> notebooks = library_.notebooks();
+            if (!notebooks)
+                return notebooks.status();
+            if (const auto back = std::find_if(notebooks->begin(), notebooks->end(),
+                                               [&](const NotebookEntry& entry) { return entry.id == id; });
+                back != notebooks->end()) {
+                // A restore cut short after the index was written: the notebook is back already.
+                caption = back->caption;
+                return {};
+            }
+            const QString wanted = branch.caption().isEmpty() ? id : branch.caption();
+            caption = wanted;
+            for (int copy = 2; !checkCaption(caption, notebooks.value()); ++copy)
+                caption = QStringLiteral("%1 (%2)").arg(wanted).arg(copy);
+            index->setValue(id, QStringLiteral("cap"), caption);
+            for (const QString& entry : branch.indexEntries) {
+                const QString key = entry.section(QLatin1Char('='), 0, 0);
+                if (key != QLatin1String("cap"))
+                    index->setValue(id, key, entry.section(QLatin1Char('='), 1));
+            }
+            return library_.writeIndex(index.value());
+        });
+    if (!restored)
+        return restored.error();
+    return caption;
 }
 
 } // namespace zk

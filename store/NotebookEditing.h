@@ -10,14 +10,11 @@
 namespace zk {
 
 class IdIssuer;
-class SettingsFile;
 
-// What a notebook deletion did: the notes whose files went with it, and every file or setting that stayed
-// behind (the notebook is gone from the index all the same).
+// What a notebook deletion did: the notes that went to the trash with it.
 struct NotebookRemoval {
     QString caption;
     QStringList noteIds;
-    QList<Error> leftBehind;
 };
 
 // Creating, renaming and deleting the notebooks of a library, with the checks a caption must pass. The main
@@ -45,12 +42,15 @@ public:
     // remove() refuses, for the last notebook and for a notebook file that cannot be read.
     Result<QStringList> notesToRemove(const QString& id) const;
 
-    // Deletes the notebook `id`: first its section of the index, so that a failure later on never leaves the
-    // index pointing at deleted files, then the note files of its note index, its notebook file and, when
-    // `settings` is given, its background picture setting "JM"/"BJ" + id. The last notebook of a library is
-    // never deleted, and nothing is deleted when the notebook file cannot be read (its notes would be left
-    // unreachable). Files that could not be deleted are reported, not fatal.
-    Result<NotebookRemoval> remove(const QString& id, const SettingsFile* settings) const;
+    // Moves the notebook `id` to the library's trash: its record first, then the index without its section.
+    // Its notebook file, note files and background picture setting stay until the trash is emptied. The last
+    // notebook of a library is never deleted, nor one whose notebook file cannot be read (its notes could
+    // not be told).
+    Result<NotebookRemoval> remove(const QString& id) const;
+    // Puts the notebook `id` back from the trash: its section returns to the index, under its old caption or,
+    // when another notebook has taken that meanwhile, the first free one of "caption (2)", "caption (3)"...
+    // Returns the caption it came back under.
+    Result<QString> restore(const QString& id) const;
 
 private:
     struct Plan {

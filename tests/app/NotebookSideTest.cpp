@@ -14,6 +14,7 @@
 #include "store/LibraryWorkspace.h"
 #include "store/Lifecycle.h"
 #include "store/Notebook.h"
+#include "tests/support/TestFiles.h"
 #include "ui/looks/BackgroundCommands.h"
 #include "ui/tree/NoteTreeCommands.h"
 #include "ui/tree/NoteTreeView.h"
@@ -25,10 +26,12 @@
 #include <QImage>
 #include <QMdiArea>
 #include <QMenu>
+#include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 using namespace zk;
 
@@ -45,7 +48,7 @@ private Q_SLOTS:
     void emptyOrTakenCaptionsAreRefused_data();
     void emptyOrTakenCaptionsAreRefused();
     void aRenameSurvivesARestart();
-    void deletingRemovesTheNotebookWithItsNotesAndClosesTheirEditors();
+    void deletingMovesTheNotebookToTheTrashAndClosesItsEditors();
     void theLastNotebookIsNotDeleted();
     void theOrderModeSurvivesARestart();
     void shiftDraggingATabRenumbersTheNotebooks();
@@ -170,7 +173,7 @@ void NotebookSideTest::aRenameSurvivesARestart() {
     QCOMPARE(index().value(id, QStringLiteral("cap")), QStringLiteral("Family"));
 }
 
-void NotebookSideTest::deletingRemovesTheNotebookWithItsNotesAndClosesTheirEditors() {
+void NotebookSideTest::deletingMovesTheNotebookToTheTrashAndClosesItsEditors() {
     window_->action(actions::BJWindowsM)->setChecked(true); // one editor window per note
     const QString first = window_->library().openNotebookId();
     const QString kept = plantNote(QStringLiteral("kept"));
@@ -200,16 +203,44 @@ void NotebookSideTest::deletingRemovesTheNotebookWithItsNotesAndClosesTheirEdito
     QCOMPARE(tabCaptions(), QStringList{QStringLiteral("My notebook")});
     QCOMPARE(window_->library().openNotebookId(), first);
     QVERIFY(!index().hasSection(travel));
-    for (const QString& id : notes + QStringList{travel})
-        QVERIFY2(!QFileInfo::exists(paths().storeFile(id)), qPrintable(id));
-    QVERIFY(settings().read(QStringLiteral("JM"), QStringLiteral("BJ") + travel).value().isEmpty());
     QCOMPARE(editors.editors().size(), 1);
     QVERIFY(editors.editorOfNote(kept));
-    QVERIFY(QFileInfo::exists(paths().storeFile(kept)));
-
     // Nothing writes the deleted notebook's file again once another notebook is open.
+    const QByteArray travelFile = test::readBytes(paths().storeFile(travel));
     plantNote(QStringLiteral("later"));
-    QVERIFY(!QFileInfo::exists(paths().storeFile(travel)));
+    QCOMPARE(test::readBytes(paths().storeFile(travel)), travelFile);
+
+    // The notebook waits in the trash with its notes and its picture; the status bar counts them.
+    for (const QString& id : notes + QStringList{travel, kept})
+        QVERIFY2(QFileInfo::exists(paths().storeFile(id)), qPrintable(id));
+    QCOMPARE(settings().read(QStringLiteral("JM"), QStringLiteral("BJ") + travel).value(),
+             QStringLiteral("sea.jpg"));
+    QTRY_VERIFY2(window_->statusArea().noteCount->text().endsWith(QStringLiteral(" · trash 2")),
+                 qPrintable(window_->statusArea().noteCount->text()));
+    const ClientArea& client = window_->clientArea();
+    client.pages->setCurrentWidget(client.trashPage);
+    auto* listed = client.trashPage->findChild<QTreeWidget*>(QStringLiteral("TreeHS"));
+    QVERIFY(listed);
+    QCOMPARE(listed->topLevelItemCount(), 1);
+    QVERIFY2(listed->topLevelItem(0)->text(0).startsWith(QStringLiteral("Notebook \"Travel\"\n")),
+             qPrintable(listed->topLevelItem(0)->text(0)));
+    const QString folder = qEnvironmentVariable("ZK_SHOT_DIR");
+    if (!folder.isEmpty()) {
+        QDir().mkpath(folder);
+        QTest::qWait(200);
+        QVERIFY(window_->grab().save(folder + QStringLiteral("/trash-page-notebook.png")));
+    }
+
+    // Restored, it comes back with its tab and its notes, and opens.
+    client.trashPage->findChild<QPushButton*>(QStringLiteral("TrashRestore"))->click();
+    QCOMPARE(tabCaptions(), (QStringList{QStringLiteral("My notebook"), QStringLiteral("Travel")}));
+    QCOMPARE(window_->library().openNotebookId(), travel);
+    QCOMPARE(index().value(travel, QStringLiteral("cap")), QStringLiteral("Travel"));
+    for (const QString& note : notes)
+        QVERIFY(window_->library().notes().tree().findById(note).isValid());
+    QCOMPARE(listed->topLevelItemCount(), 0);
+    QTRY_VERIFY2(!window_->statusArea().noteCount->text().contains(QStringLiteral("trash")),
+                 qPrintable(window_->statusArea().noteCount->text()));
 }
 
 void NotebookSideTest::theLastNotebookIsNotDeleted() {

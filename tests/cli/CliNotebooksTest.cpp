@@ -47,12 +47,34 @@ TEST_F(CliNotebooksTest, AddRenameAndRemoveANotebookWithItsNotes) {
     ASSERT_EQ(afterRename.size(), 2);
     EXPECT_EQ(afterRename.at(1), QStringLiteral("Trips"));
 
-    const ToolRun removed = home.run({QStringLiteral("notebooks"), QStringLiteral("rm"), travel});
+    // Removed, the notebook waits in the trash with its files; it comes back from there, and goes for good
+    // when the trash is emptied.
+    const QStringList remove{QStringLiteral("notebooks"), QStringLiteral("rm"), travel};
+    const ToolRun removed = home.run(remove);
     ASSERT_EQ(removed.code, 0) << removed.err.toStdString();
     EXPECT_EQ(removed.out.trimmed(), note);
     EXPECT_EQ(captions().size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(file(travel)) && QFileInfo::exists(file(note)));
+    const QStringList trashed = home.run({QStringLiteral("trash"), QStringLiteral("list")})
+                                    .out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(trashed.size(), 1);
+    EXPECT_TRUE(trashed.first().startsWith(travel + QLatin1Char('\t')));
+    EXPECT_TRUE(trashed.first().endsWith(QStringLiteral("\t1\tnotebook: Trips")));
+
+    const ToolRun restored = home.run({QStringLiteral("trash"), QStringLiteral("restore"), travel});
+    ASSERT_EQ(restored.code, 0) << restored.err.toStdString();
+    EXPECT_EQ(restored.out.trimmed(), QStringLiteral("Trips"));
+    EXPECT_EQ(captions().size(), 2);
+    EXPECT_EQ(home.value({QStringLiteral("--notebook"), travel, QStringLiteral("tree")})
+                  .section(QLatin1Char('\t'), 0, 0),
+              note);
+
+    ASSERT_EQ(home.run(remove).code, 0);
+    const ToolRun emptied = home.run({QStringLiteral("trash"), QStringLiteral("empty")});
+    ASSERT_EQ(emptied.code, 0) << emptied.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(file(travel)));
     EXPECT_FALSE(QFileInfo::exists(file(note)));
+    EXPECT_TRUE(home.run({QStringLiteral("trash"), QStringLiteral("list")}).out.isEmpty());
 }
 
 TEST_F(CliNotebooksTest, RefusalsChangeNothing) {

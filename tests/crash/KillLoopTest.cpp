@@ -34,9 +34,10 @@ const QString kPassword = QStringLiteral("geheim 密码");
 // Five phases, each adding a note that stays ("kept", journaled once the tool has returned): a bundle
 // imported under the kept note (unguarded or guarded, by the id's last digit) and the kept note exported with
 // its branch; moves of the kept note under and around a short-lived one, which is then deleted; setting the
-// library password; removing it; a body written twice from documents (keeping a version). Each run starts at
-// the phase PHASE and goes round until it is killed, so every phase is cut at every moment, not only the
-// first one of the round.
+// library password; removing it; a body written twice from documents (keeping a version), and a branch of
+// two notes moved to the trash, back, to the trash again and emptied out of it. Each run starts at the phase
+// PHASE and goes round until it is killed, so every phase is cut at every moment, not only the first one of
+// the round.
 const QString kChangeLoop = QStringLiteral(R"(
 z() { "$ZELKOR" --home "$HOME_DIR" "$@"; }
 kept() { k=$(z add "kept note 保留") || exit 3; echo "kept $k" >> "$JOURNAL"; }
@@ -75,7 +76,20 @@ while :; do
     w=$(z add "versioned 版本" --under "$k") || exit 3
     z write "$w" "$FIRST_DOC" || exit 3
     z write "$w" "$SECOND_DOC" || exit 3
-    echo "versioned $w" >> "$JOURNAL" ;;
+    echo "versioned $w" >> "$JOURNAL"
+    t=$(z add "trashed 废纸" --under "$k") || exit 3
+    c=$(z add "inside 里面" --under "$t") || exit 3
+    echo "removing $t $c" >> "$JOURNAL"
+    z rm "$t" > /dev/null || exit 3
+    echo "trashed $t $c" >> "$JOURNAL"
+    z trash restore "$t" || exit 3
+    echo "restored $t $c" >> "$JOURNAL"
+    echo "removing $t $c" >> "$JOURNAL"
+    z rm "$t" > /dev/null || exit 3
+    echo "trashed $t $c" >> "$JOURNAL"
+    echo "emptying $t $c" >> "$JOURNAL"
+    z trash empty > /dev/null || exit 3
+    echo "emptied $t $c" >> "$JOURNAL" ;;
   esac
   phase=$(( (phase + 1) % 5 ))
 done
@@ -173,6 +187,58 @@ void expectVersionsWhole(const ZelkorHome& home, const QProcessEnvironment& env,
     }
 }
 
+// Every trashed branch (a top note and the note under it) is whole where its last journaled step leaves it.
+// "removing" (a deletion about to start) and "trashed" (a restore may have run since): whole in its tree or
+// whole in the trash; "restored": in its tree; "emptied": nowhere. An emptying takes every branch in the
+// trash, so a branch removing or trashed when one starts may be gone; if it is in its tree, it is whole.
+void expectTrashedBranchesWhole(const ZelkorHome& home, const QProcessEnvironment& env,
+                                const QList<TreeRow>& rows, const QStringList& journal, int kill) {
+    const ToolRun trash = home.run({QStringLiteral("trash"), QStringLiteral("list")}, {}, env);
+    ASSERT_EQ(trash.code, 0) << "kill " << kill << ": " << trash.err.toStdString();
+    std::map<QString, std::pair<QString, QString>> lastStep; // top -> (step, note under it)
+    for (const QString& line : journal) {
+        const QString step = line.section(QLatin1Char(' '), 0, 0);
+        if (step != QLatin1String("removing") && step != QLatin1String("trashed") &&
+            step != QLatin1String("restored") && step != QLatin1String("emptying") &&
+            step != QLatin1String("emptied")) {
+            continue;
+        }
+        if (step == QLatin1String("emptying")) {
+            for (auto& [other, state] : lastStep) {
+                if (state.first == QLatin1String("removing") || state.first == QLatin1String("trashed")) {
+                    state.first = step;
+                }
+            }
+        }
+        lastStep[line.section(QLatin1Char(' '), 1, 1)] = {step, line.section(QLatin1Char(' '), 2, 2)};
+    }
+    for (const auto& [top, state] : lastStep) {
+        const auto& [step, inside] = state;
+        const auto topRow =
+            std::find_if(rows.begin(), rows.end(), [&](const TreeRow& row) { return row.id == top; });
+        const auto insideRow =
+            std::find_if(rows.begin(), rows.end(), [&](const TreeRow& row) { return row.id == inside; });
+        const bool inTree = topRow != rows.end();
+        const bool wholeInTree = inTree && insideRow == topRow + 1 && insideRow->depth == topRow->depth + 1;
+        const bool inTrash = trash.out.contains(QRegularExpression(QStringLiteral("(^|\n)%1\t").arg(top)));
+        const bool wholeInTrash =
+            trash.out.contains(QRegularExpression(QStringLiteral("(^|\n)%1\t[^\t]*\t2\t").arg(top)));
+        const std::string where =
+            "kill " + std::to_string(kill) + ": branch " + top.toStdString() + " after " + step.toStdString();
+        EXPECT_FALSE(inTree && inTrash) << where << " is in its tree and in the trash";
+        EXPECT_TRUE(!inTree || wholeInTree)
+            << where << " is in its tree without its note " << inside.toStdString();
+        EXPECT_TRUE(!inTrash || wholeInTrash) << where << " is in the trash but not whole";
+        if (step == QLatin1String("removing") || step == QLatin1String("trashed")) {
+            EXPECT_TRUE(inTree || inTrash) << where << " was lost";
+        } else if (step == QLatin1String("restored")) {
+            EXPECT_TRUE(inTree) << where << " is not in its tree";
+        } else if (step == QLatin1String("emptied")) {
+            EXPECT_FALSE(inTree || inTrash) << where << " came back";
+        }
+    }
+}
+
 } // namespace
 
 // Two writers run side by side and are killed together at random moments: `zelkor` changing the tree and
@@ -263,6 +329,7 @@ TEST(CrashSafety, RandomKillsLoseNoSavedNote) {
         }
         expectVersionsWhole(home, env, journalLines, kill);
         const QList<TreeRow> rows = parseTree(tree.out);
+        expectTrashedBranchesWhole(home, env, rows, journalLines, kill);
         imports.expectWhole(rows, journalLines, kill);
         imports.expectExportWhole(exported, rows, journalLines, kill);
         ledger.expectIntact(home.dir(), kill);
@@ -280,7 +347,7 @@ TEST(CrashSafety, RandomKillsLoseNoSavedNote) {
     };
     std::cout << kills << " kills: " << linesLike("^kept ") << " kept notes, " << imports.branchesSeen()
               << " imported branches, " << linesLike("^export ") << " exports, " << linesLike("^password ")
-              << " password changes, " << ledger.acknowledged() << " of " << bodyNotes.size()
-              << " bodies saved\n";
+              << " password changes, " << linesLike("^emptied ") << " emptied trashes, "
+              << ledger.acknowledged() << " of " << bodyNotes.size() << " bodies saved\n";
     EXPECT_GT(ledger.acknowledged(), 0) << "the body writer never saved a body";
 }

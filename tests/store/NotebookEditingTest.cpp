@@ -4,6 +4,8 @@
 #include "common/SettingsFile.h"
 #include "store/NoteIds.h"
 #include "store/NoteLine.h"
+#include "store/NoteTrashPlaces.h"
+#include "store/NoteTrashUpkeep.h"
 
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -118,7 +120,9 @@ TEST_F(NotebookEditingTest, RenameRewritesTheCaptionOnly) {
     EXPECT_TRUE(QFileInfo::exists(file(homeId)));
 }
 
-TEST_F(NotebookEditingTest, RemoveDeletesSectionNotesNotebookFileAndBackgroundOnly) {
+// A deleted notebook waits in the trash with its files; emptying deletes its notes, its notebook file and its
+// background setting, and nothing else.
+TEST_F(NotebookEditingTest, ADeletedNotebookWaitsInTheTrashAndEmptyingDeletesItsFilesOnly) {
     const QString homeId = editing.create(QStringLiteral("Home"), ids).value();
     const QStringList workNotes = addNotes(firstId);
     // A damaged line naming store files must not take them along.
@@ -136,14 +140,26 @@ TEST_F(NotebookEditingTest, RemoveDeletesSectionNotesNotebookFileAndBackgroundOn
         settings.write(QStringLiteral("JM"), QStringLiteral("BJ") + firstId, QStringLiteral("b.jpg")));
     test::writeBytes(folder.paths().bookmarkPath(), "bookmarks");
 
-    const Result<NotebookRemoval> removal = editing.remove(homeId, &settings);
+    const Result<NotebookRemoval> removal = editing.remove(homeId);
     ASSERT_TRUE(removal) << removal.error().text().toStdString();
     EXPECT_EQ(removal->caption, QStringLiteral("Home"));
     EXPECT_EQ(removal->noteIds, homeNotes);
-    EXPECT_TRUE(removal->leftBehind.isEmpty());
-
     EXPECT_FALSE(library.readIndex()->hasSection(homeId));
     EXPECT_EQ(captions(), QStringList{QStringLiteral("Work")});
+    for (const QString& id : homeNotes + QStringList{homeId})
+        EXPECT_TRUE(QFileInfo::exists(file(id))) << id.toStdString();
+
+    const NoteTrash trash(folder.paths().dataDir());
+    NoteTrashPlaces places(library);
+    const QList<TrashedBranch> listed = trash.list(places.check());
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_TRUE(listed.first().isNotebook());
+    EXPECT_EQ(listed.first().caption(), QStringLiteral("Home"));
+    EXPECT_EQ(listed.first().noteIds(), homeNotes);
+
+    const TrashRemoval emptied = emptyTrash(library);
+    EXPECT_TRUE(emptied.leftBehind.isEmpty()) << emptied.leftBehind.first().text().toStdString();
+    EXPECT_EQ(emptied.noteIds, homeNotes);
     for (const QString& id : homeNotes + QStringList{homeId})
         EXPECT_FALSE(QFileInfo::exists(file(id))) << id.toStdString();
     for (const QString& id : workNotes + QStringList{firstId})
@@ -155,9 +171,49 @@ TEST_F(NotebookEditingTest, RemoveDeletesSectionNotesNotebookFileAndBackgroundOn
               QStringLiteral("b.jpg"));
 }
 
+// A notebook comes back from the trash with its order number; under a free caption when its own was taken
+// meanwhile, since notebooks are opened by caption.
+TEST_F(NotebookEditingTest, ARestoredNotebookComesBackUnderAFreeCaption) {
+    const QString homeId = editing.create(QStringLiteral("Home"), ids).value();
+    const QStringList homeNotes = addNotes(homeId);
+    const QString orderNumber = library.readIndex()->value(homeId, QStringLiteral("px"));
+    ASSERT_TRUE(editing.remove(homeId));
+    ASSERT_TRUE(editing.create(QStringLiteral("Home"), ids));
+
+    const Result<QString> caption = editing.restore(homeId);
+    ASSERT_TRUE(caption) << caption.error().text().toStdString();
+    EXPECT_EQ(caption.value(), QStringLiteral("Home (2)"));
+    EXPECT_EQ(captions(),
+              (QStringList{QStringLiteral("Work"), QStringLiteral("Home"), QStringLiteral("Home (2)")}));
+    EXPECT_EQ(library.readIndex()->value(homeId, QStringLiteral("px")), orderNumber);
+    EXPECT_EQ(editing.noteIds(homeId).value(), homeNotes);
+    EXPECT_FALSE(NoteTrash(folder.paths().dataDir()).read(homeId));
+    EXPECT_FALSE(editing.restore(homeId));
+}
+
+// A deletion cut between its record and the index leaves the notebook in the index: it is not in the trash,
+// and emptying the trash drops only the record.
+TEST_F(NotebookEditingTest, ACutDeletionLeavesTheNotebookWhole) {
+    const QString homeId = editing.create(QStringLiteral("Home"), ids).value();
+    const QStringList homeNotes = addNotes(homeId);
+    const IniDocument before = library.readIndex().value();
+    ASSERT_TRUE(editing.remove(homeId));
+    ASSERT_TRUE(library.writeIndex(before));
+
+    const NoteTrash trash(folder.paths().dataDir());
+    NoteTrashPlaces places(library);
+    EXPECT_TRUE(trash.list(places.check()).isEmpty());
+    EXPECT_TRUE(trash.read(homeId));
+    EXPECT_TRUE(emptyTrash(library).noteIds.isEmpty());
+    EXPECT_FALSE(trash.read(homeId));
+    EXPECT_EQ(captions(), (QStringList{QStringLiteral("Work"), QStringLiteral("Home")}));
+    for (const QString& id : homeNotes + QStringList{homeId})
+        EXPECT_TRUE(QFileInfo::exists(file(id))) << id.toStdString();
+}
+
 TEST_F(NotebookEditingTest, TheLastNotebookIsNeverDeleted) {
     const QStringList notes = addNotes(firstId);
-    const Result<NotebookRemoval> removal = editing.remove(firstId, &settings);
+    const Result<NotebookRemoval> removal = editing.remove(firstId);
     ASSERT_FALSE(removal);
     EXPECT_TRUE(removal.error().message.contains(QStringLiteral("Work")));
     EXPECT_EQ(captions(), QStringList{QStringLiteral("Work")});
@@ -168,7 +224,7 @@ TEST_F(NotebookEditingTest, TheLastNotebookIsNeverDeleted) {
 TEST_F(NotebookEditingTest, AnUnreadableNotebookFileStopsTheDeletionBeforeAnythingChanges) {
     const QString homeId = editing.create(QStringLiteral("Home"), ids).value();
     test::writeBytes(file(homeId), "not a list container");
-    const Result<NotebookRemoval> removal = editing.remove(homeId, &settings);
+    const Result<NotebookRemoval> removal = editing.remove(homeId);
     ASSERT_FALSE(removal);
     EXPECT_EQ(removal.error().path, file(homeId));
     EXPECT_EQ(captions(), (QStringList{QStringLiteral("Work"), QStringLiteral("Home")}));

@@ -64,9 +64,11 @@ protected:
         EXPECT_TRUE(again.open(notebookPath, kNotebookId).ok());
         return treeShape(again.tree());
     }
-    NoteTrash::StoreOpener opener() {
-        return [this](const TrashedBranch&) -> Result<Notebook*> {
-            return &notes;
+    // Asks the stores as this test has them open.
+    NoteTrash::PlaceCheck opener() {
+        return [this](const TrashedBranch& branch) -> Result<bool> {
+            const Notebook& store = branch.kind == TrashedBranch::kDiaryBranch ? diary : notes;
+            return store.tree().findById(branch.topId).isValid();
         };
     }
 };
@@ -96,7 +98,7 @@ TEST_F(NoteTrashTest, ADeletedBranchComesBackInItsPlaceWithItsBookmarks) {
     EXPECT_EQ(listed.first().topId, child);
     EXPECT_EQ(listed.first().caption(), QStringLiteral("child"));
     EXPECT_EQ(listed.first().deleted, now);
-    EXPECT_EQ(trash.noteCount(), 2);
+    EXPECT_EQ(trash.noteCount(opener()), 2);
 
     ASSERT_TRUE(trash.restore(child, notes));
     EXPECT_EQ(reloadedShape(), QStringLiteral("first(child(grandchild),sibling),second"));
@@ -142,7 +144,7 @@ TEST_F(NoteTrashTest, OldBranchesExpireAndEmptyingDeletesTheFiles) {
     ASSERT_TRUE(life.deleteNotes(1, {note("second")}));
 
     now = now.addDays(11);
-    const TrashRemoval expired = trash.expire(30);
+    const TrashRemoval expired = trash.expire(opener(), 30);
     EXPECT_EQ(expired.noteIds, (QStringList{child, grandchild}));
     EXPECT_TRUE(expired.leftBehind.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(fileOf(child)) || QFileInfo::exists(fileOf(grandchild)));
@@ -150,31 +152,79 @@ TEST_F(NoteTrashTest, OldBranchesExpireAndEmptyingDeletesTheFiles) {
     EXPECT_TRUE(QFileInfo::exists(fileOf(second)));
     ASSERT_EQ(trash.list(opener()).size(), 1);
 
-    EXPECT_EQ(trash.empty().noteIds, (QStringList{second}));
+    EXPECT_EQ(trash.empty(opener()).noteIds, (QStringList{second}));
     EXPECT_FALSE(QFileInfo::exists(fileOf(second)));
     EXPECT_TRUE(trash.list(opener()).isEmpty());
     EXPECT_EQ(reloadedShape(), QStringLiteral("first(sibling)"));
 }
 
-// What a kill leaves: a record whose branch is still in its tree (a move or a restore cut short) is dropped
-// when the trash is read, and a record renamed on its way out is finished by the next emptying.
-TEST_F(NoteTrashTest, RecordsLeftByAKillAreSettled) {
+// What a kill leaves: a record whose branch is still in its tree (a move or a restore cut short). Readers
+// pass over it and leave it; emptying the trash drops only the record and keeps the notes, which the tree
+// still lists; a writer settling the trash drops it too. A record renamed on its way out is finished by the
+// next emptying.
+TEST_F(NoteTrashTest, RecordsLeftByAKillNeverCostTheNotesOfTheTree) {
     const QByteArray before = test::readBytes(notebookPath);
     const QString child = idOf("child");
+    const QString grandchild = idOf("grandchild");
     ASSERT_TRUE(life.deleteNotes(1, {note("child")}));
     test::writeBytes(notebookPath, before);
-    notes.reloadTree();
     ASSERT_TRUE(notes.open(notebookPath, kNotebookId));
     EXPECT_TRUE(trash.list(opener()).isEmpty());
+    EXPECT_EQ(trash.noteCount(opener()), 0);
+    EXPECT_TRUE(trash.read(child)) << "a reader dropped the record";
+
+    const TrashRemoval emptied = trash.empty(opener());
+    EXPECT_TRUE(emptied.noteIds.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(fileOf(child)) && QFileInfo::exists(fileOf(grandchild)));
     EXPECT_FALSE(trash.read(child));
-    EXPECT_TRUE(QFileInfo::exists(fileOf(child)));
+    EXPECT_EQ(reloadedShape(), QStringLiteral("first(child(grandchild),sibling),second"));
+
+    // A record renamed on its way out by an emptying that did not look at the tree keeps its notes too.
+    ASSERT_TRUE(life.deleteNotes(1, {note("child")}));
+    test::writeBytes(notebookPath, before);
+    ASSERT_TRUE(notes.open(notebookPath, kNotebookId));
+    ASSERT_TRUE(QFile::rename(NoteTrash::folder(dataDir) + child + QStringLiteral(".trash"),
+                              NoteTrash::folder(dataDir) + child + QStringLiteral(".gone")));
+    EXPECT_TRUE(trash.empty(opener()).noteIds.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(fileOf(child)) && QFileInfo::exists(fileOf(grandchild)));
+
+    ASSERT_TRUE(life.deleteNotes(1, {note("child")}));
+    test::writeBytes(notebookPath, before);
+    ASSERT_TRUE(notes.open(notebookPath, kNotebookId));
+    trash.settle(opener());
+    EXPECT_TRUE(QDir(NoteTrash::folder(dataDir)).isEmpty());
 
     const QString second = idOf("second");
     ASSERT_TRUE(life.deleteNotes(1, {note("second")}));
     ASSERT_TRUE(QFile::rename(NoteTrash::folder(dataDir) + second + QStringLiteral(".trash"),
                               NoteTrash::folder(dataDir) + second + QStringLiteral(".gone")));
     EXPECT_TRUE(trash.list(opener()).isEmpty());
-    EXPECT_EQ(trash.empty().noteIds, (QStringList{second}));
+    EXPECT_EQ(trash.empty(opener()).noteIds, (QStringList{second}));
     EXPECT_FALSE(QFileInfo::exists(fileOf(second)));
     EXPECT_TRUE(QDir(NoteTrash::folder(dataDir)).isEmpty());
+}
+
+// A reader that lists the trash while a deletion is between writing its record and writing the tree sees the
+// branch still in its tree; once the tree is written the branch must be in the trash, not lost.
+TEST_F(NoteTrashTest, AListingBesideADeletionLosesNoBranch) {
+    const QByteArray before = test::readBytes(notebookPath);
+    const QString child = idOf("child");
+    ASSERT_TRUE(life.deleteNotes(1, {note("child")}));
+    const QByteArray after = test::readBytes(notebookPath);
+    // The deletion, cut between its two writes: the record is there, the tree still lists the branch.
+    test::writeBytes(notebookPath, before);
+    Notebook reader;
+    ASSERT_TRUE(reader.open(notebookPath, kNotebookId));
+    const QList<TrashedBranch> seen = trash.list([&reader](const TrashedBranch& branch) -> Result<bool> {
+        return reader.tree().findById(branch.topId).isValid();
+    });
+    EXPECT_TRUE(seen.isEmpty());
+    // The deletion goes on and writes the tree without the branch.
+    test::writeBytes(notebookPath, after);
+    ASSERT_TRUE(notes.open(notebookPath, kNotebookId));
+    const QList<TrashedBranch> listed = trash.list(opener());
+    ASSERT_EQ(listed.size(), 1) << "the branch is in neither its tree nor the trash";
+    EXPECT_EQ(listed.first().topId, child);
+    ASSERT_TRUE(trash.restore(child, notes));
+    EXPECT_EQ(reloadedShape(), QStringLiteral("first(child(grandchild),sibling),second"));
 }

@@ -83,25 +83,17 @@ void NotebookCommands::deleteNotebook(const QString& prompt) {
     const QString question =
         QStringLiteral("%1 \"%2\"\n%3%4\n%5")
             .arg(prompt, setup_.openCaption(), setup_.notesPrefix(), QString::number(notes->size()),
-                 setup_.language->text(QStringLiteral("Mess"), QStringLiteral("ShowDel")))
+                 setup_.language->text(QStringLiteral("Mess"), QStringLiteral("ShowTrash")))
             .trimmed();
     if (!setup_.dialogs->askYesNo(question) || !setup_.closeEditorsOf(notes.value()))
         return;
-    const Result<NotebookRemoval> removal = editing.remove(id, setup_.settings);
+    const Result<NotebookRemoval> removal = editing.remove(id);
     if (!removal) {
         reportRemoval(removal.status());
         return;
     }
     // Another notebook opens at once, so nothing writes the deleted notebook's file again.
     report(setup_.relist({}));
-    if (removal->leftBehind.isEmpty())
-        return;
-    QStringList lines{message("NbLeftBehind", QStringLiteral("笔记本已删除，但这些文件没能删除："))};
-    for (const Error& problem : removal->leftBehind) {
-        qWarning("%s", qPrintable(problem.text()));
-        lines.append(problem.path);
-    }
-    setup_.dialogs->showInfo(lines.join(QLatin1Char('\n')));
 }
 
 void NotebookCommands::setOrder(int mode) {
