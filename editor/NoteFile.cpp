@@ -305,10 +305,7 @@ void NoteFile::keepVersions(std::shared_ptr<NoteHistory> history, QString reason
     alwaysVersion_ = always;
 }
 
-namespace {
-
-// The first words of a body, for the list of versions.
-QString summaryOf(const QByteArray& body) {
+QString NoteFile::versionSummary(const QByteArray& body) {
     constexpr int kLength = 60;
     QString text;
     for (const BodyParagraph& paragraph : BodyFormat::read(body).body.paragraphs) {
@@ -325,8 +322,6 @@ QString summaryOf(const QByteArray& body) {
     return text.simplified().left(kLength);
 }
 
-} // namespace
-
 Status NoteFile::keepReplacedBody(const ZipArchive& archive, const QByteArray& replaced,
                                   const QByteArray& body) const {
     if (history_ == nullptr || (!alwaysVersion_ && (replaced == body || !history_->versionDue(noteId_)))) {
@@ -335,7 +330,7 @@ Status NoteFile::keepReplacedBody(const ZipArchive& archive, const QByteArray& r
     NewVersion version;
     version.body = replaced;
     version.reason = versionReason_;
-    version.summary = summaryOf(replaced);
+    version.summary = versionSummary(replaced);
     const QString prefix = picturePrefix(noteId_);
     for (const QString& name : archive.names()) {
         if (name.startsWith(prefix) && isPictureKey(name.mid(prefix.size()))) {

@@ -78,6 +78,9 @@ public:
     // kill between the two leaves a version equal to the body, never a body without its version.
     void keepVersions(std::shared_ptr<NoteHistory> history, QString reason, bool always = false);
 
+    // The first words of `body`, as the list of versions shows them.
+    static QString versionSummary(const QByteArray& body);
+
 private:
     Status keepReplacedBody(const ZipArchive& archive, const QByteArray& replaced,
                             const QByteArray& body) const;

@@ -1,10 +1,12 @@
 #include "sync/SyncEngine.h"
 
 #include "common/IniDocument.h"
+#include "common/SettingsFile.h"
 #include "platform/DurableFile.h"
 #include "store/DataKeyWrap.h"
 #include "store/LibraryPassword.h"
 #include "store/ListContainer.h"
+#include "store/NoteHistory.h"
 #include "store/NoteIds.h"
 #include "store/NoteLine.h"
 #include "sync/ConflictCopy.h"
@@ -756,11 +758,18 @@ Result<SyncEngine::Round> SyncEngine::syncRound(SyncSummary& summary) {
         order.append(indexName());
     }
     const KeyRing keyRing = library_.keyRing();
+    NoteHistory history(paths_.dataDir(), keyRing,
+                        NoteHistory::rulesFrom(SettingsFile(paths_.settingsPath())));
     for (const Copy& copy : copies) {
-        if (Status kept =
-                keepConflictVersion(paths_.dataDir(), copy.noteId, copy.copyId, copy.bytes, keyRing);
+        std::optional<Error> versionProblem;
+        if (Status kept = keepConflictVersion(paths_.dataDir(), copy.noteId, copy.copyId, copy.bytes, keyRing,
+                                              history, versionProblem);
             !kept) {
             return kept.error();
+        }
+        if (versionProblem) {
+            say(QStringLiteral("the other machine's version is kept as a conflict copy only: %1")
+                    .arg(versionProblem->text()));
         }
     }
     for (const QString& name : order) {

@@ -62,6 +62,15 @@ TEST_P(SyncServerTest, TwoMachinesConvergeWithoutLosingAnEdit) {
           QStringLiteral("betaword changed"), QStringLiteral("gammaword third")}) {
         EXPECT_TRUE(allBodies.contains(word)) << word.toStdString();
     }
+    // The other side's body is also a version of the note itself, restorable in place.
+    const QString history = b->run({QStringLiteral("history"), first}).out;
+    EXPECT_TRUE(history.contains(QStringLiteral("conflict\talphaword desk side"))) << history.toStdString();
+    expectOk(b->run({QStringLiteral("restore"), first, QStringLiteral("--version"),
+                     history.section(QLatin1Char('\t'), 0, 0)}));
+    EXPECT_TRUE(b->body(first).contains(QStringLiteral("alphaword desk side")));
+    expectOk(b->sync());
+    expectOk(a->sync());
+    EXPECT_TRUE(a->body(first).contains(QStringLiteral("alphaword desk side")));
     expectOk(a->run({QStringLiteral("check")}));
     expectOk(b->run({QStringLiteral("check")}));
 
