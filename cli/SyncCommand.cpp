@@ -119,10 +119,32 @@ int runSync(Session& session, const Arguments& args) {
                       : QSysInfo::machineHostName();
     }
 
-    sync::SyncEngine engine(session.paths(), library,
-                            sync::SyncSettings{url, user, *serverPassword, machine, *libraryPassword});
+    sync::SyncSettings settings{url,
+                                user,
+                                *serverPassword,
+                                machine,
+                                *libraryPassword,
+                                qEnvironmentVariable("ZELKOR_SERVER_LIBRARY_PASSWORD")};
+    sync::SyncEngine engine(session.paths(), library, settings);
     engine.setProgress([&console](const QString& line) { console.progress(line); });
-    const Result<sync::SyncSummary> done = engine.run();
+    Result<sync::SyncSummary> done = engine.run();
+    // The library password changed on one machine: the server's copy opens with another one, asked once.
+    if (const auto wanted = engine.passwordWanted(); !done &&
+                                                     wanted != sync::SyncEngine::PasswordWanted::None &&
+                                                     settings.serverLibraryPassword.isEmpty()) {
+        const std::optional<QString> typed = console.readLine(
+            wanted == sync::SyncEngine::PasswordWanted::ChangedElsewhere
+                ? QStringLiteral(
+                      "The library password was changed on another machine. New library password: ")
+                : QStringLiteral("The server holds the library under its previous password. Previous library "
+                                 "password: "));
+        if (typed && !typed->isEmpty()) {
+            settings.serverLibraryPassword = *typed;
+            sync::SyncEngine again(session.paths(), library, settings);
+            again.setProgress([&console](const QString& line) { console.progress(line); });
+            done = again.run();
+        }
+    }
     if (!done) {
         return reportFailure(console, done.error());
     }

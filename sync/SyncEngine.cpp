@@ -5,11 +5,13 @@
 #include "platform/DurableFile.h"
 #include "store/DataKeyWrap.h"
 #include "store/LibraryPassword.h"
+#include "store/LibraryRekey.h"
 #include "store/ListContainer.h"
 #include "store/NoteHistory.h"
 #include "store/NoteIds.h"
 #include "store/NoteLine.h"
 #include "sync/ConflictCopy.h"
+#include "sync/KeyAdoption.h"
 #include "sync/StoreMerge.h"
 
 #include <QDateTime>
@@ -91,6 +93,7 @@ void SyncEngine::say(const QString& line) const {
 }
 
 Result<SyncSummary> SyncEngine::run() {
+    passwordWanted_ = PasswordWanted::None;
     if (Status loaded = state_.load(); !loaded) {
         return loaded.error();
     }
@@ -384,6 +387,11 @@ Result<SyncEngine::Round> SyncEngine::syncRound(SyncSummary& summary) {
     }
     const SyncKeys& writeKeys = *ourKeys.value();
     std::shared_ptr<const SyncKeys> readKeys = ourKeys.value();
+    if (adoption::underWay(state_, writeKeys.keyId())) {
+        if (Status finished = finishAdoption(writeKeys); !finished) {
+            return finished.error();
+        }
+    }
 
     // The key file: made by the first machine, checked by every later one.
     QString library = state_.value(QStringLiteral("library"));
@@ -417,19 +425,27 @@ Result<SyncEngine::Round> SyncEngine::syncRound(SyncSummary& summary) {
         }
         if (remoteKeyId != writeKeys.keyId()) {
             if (state_.value(QStringLiteral("keyid")) != remoteKeyId) {
-                return R::fail(
-                    QStringLiteral("The library was re-keyed on another machine: join it again with "
-                                   "zelkor sync --join (this library is kept aside)."),
-                    settings_.server.toDisplayString(QUrl::RemoveUserInfo));
+                return adoptServerKey(key, library, *readKeys, summary);
             }
             // This machine re-keyed since it last synced: read what the server holds under the previous key,
             // then upload everything under the new one.
-            const Result<std::shared_ptr<const DataKey>> previous = DataKeyWrap::unwrapWithPassword(
-                key.value(QStringLiteral("Sync"), QStringLiteral("dk")), settings_.libraryPassword);
+            const QString serverWrapped = key.value(QStringLiteral("Sync"), QStringLiteral("dk"));
+            Result<std::shared_ptr<const DataKey>> previous = DataKeyWrap::unwrapWithPassword(
+                serverWrapped, LibraryPassword::cleanPassword(settings_.libraryPassword));
+            if (!previous && !settings_.serverLibraryPassword.isEmpty()) {
+                previous = DataKeyWrap::unwrapWithPassword(
+                    serverWrapped, LibraryPassword::cleanPassword(settings_.serverLibraryPassword));
+            }
             if (!previous) {
+                passwordWanted_ = PasswordWanted::PreviousHere;
                 return R::fail(
-                    QStringLiteral("The library was re-keyed with a new password; the server still "
-                                   "holds it under the previous one, which does not open it."),
+                    settings_.serverLibraryPassword.isEmpty()
+                        ? QStringLiteral(
+                              "The library was re-keyed here with a new password; the server still "
+                              "holds it under the previous password, which is needed once to bring "
+                              "it to the new key. Nothing was changed.")
+                        : QStringLiteral("The previous library password does not open the library on the "
+                                         "server; nothing was changed."),
                     settings_.server.toDisplayString(QUrl::RemoveUserInfo));
             }
             Result<std::shared_ptr<const SyncKeys>> previousKeys = SyncKeys::fromDataKey(*previous.value());
@@ -851,7 +867,8 @@ Result<SyncEngine::Round> SyncEngine::syncRound(SyncSummary& summary) {
         if (!remoteHashes.contains(hash)) {
             toUpload[hash] = name;
         }
-        if (!isCopy && hashes.count(name) == 0 && name != indexName()) {
+        // A hash made just now is the one to keep: after a re-key the cached ones name the previous key.
+        if (!isCopy && name != indexName() && (needBytes || hashes.count(name) == 0)) {
             const QFileInfo info(paths_.dataDir() + name);
             hashes[name] = SyncState::Hashed{info.size(), info.lastModified().toMSecsSinceEpoch(), hash};
         }
@@ -946,6 +963,130 @@ Result<SyncEngine::Round> SyncEngine::syncRound(SyncSummary& summary) {
         }
     }
     return Round::Done;
+}
+
+Result<SyncEngine::Round> SyncEngine::adoptServerKey(const IniDocument& key, const QString& library,
+                                                     const SyncKeys& previousKeys, SyncSummary& summary) {
+    using R = Result<Round>;
+    const QString where = settings_.server.toDisplayString(QUrl::RemoveUserInfo);
+    if (settings_.serverLibraryPassword.isEmpty()) {
+        passwordWanted_ = PasswordWanted::ChangedElsewhere;
+        return R::fail(QStringLiteral("The library password was changed on another machine, which gave the "
+                                      "library a new key; nothing here was changed. Sync again with the new "
+                                      "password: this machine then takes it up and keeps its own changes."),
+                       where);
+    }
+    const QString password = LibraryPassword::cleanPassword(settings_.serverLibraryPassword);
+    const QString wrapped = key.value(QStringLiteral("Sync"), QStringLiteral("dk"));
+    const Result<std::shared_ptr<const DataKey>> serverKey =
+        DataKeyWrap::unwrapWithPassword(wrapped, password);
+    if (!serverKey) {
+        passwordWanted_ = PasswordWanted::ChangedElsewhere;
+        return R::fail(QStringLiteral("The new library password does not open the library on the server; "
+                                      "nothing here was changed."),
+                       where);
+    }
+    const Result<std::shared_ptr<const SyncKeys>> serverKeys = SyncKeys::fromDataKey(*serverKey.value());
+    if (!serverKeys) {
+        return serverKeys.error();
+    }
+    if (serverKeys.value()->keyId() != key.value(QStringLiteral("Sync"), QStringLiteral("keyid"))) {
+        return R::fail(QStringLiteral("The server's key file is inconsistent."), where);
+    }
+    const Result<Remote> remote = readRemote(*serverKeys.value(), library);
+    if (!remote) {
+        return remote.error();
+    }
+    Result<Snapshot> base = state_.baseFor(remote->manifest);
+    if (!base) {
+        return base.error();
+    }
+    // Which notes this machine left alone is told by their bytes, which the re-sealing is about to change.
+    say(QStringLiteral("looking for changes made here"));
+    const std::map<QString, SyncState::Hashed> cache = state_.loadHashes(previousKeys.keyId());
+    QSet<QString> unchanged;
+    for (const auto& [name, file] : base->manifest.files) {
+        const QFileInfo info(paths_.dataDir() + name);
+        if (base->contents.count(file.hash) != 0 || !info.isFile()) {
+            continue;
+        }
+        const auto cached = cache.find(name);
+        QString hash;
+        if (cached != cache.end() && cached->second.size == info.size() &&
+            cached->second.modified == info.lastModified().toMSecsSinceEpoch()) {
+            hash = cached->second.hash;
+        } else {
+            const Result<QByteArray> bytes = localContent(name);
+            if (!bytes) {
+                return bytes.error();
+            }
+            hash = previousKeys.nameOf(bytes.value());
+        }
+        if (hash == file.hash) {
+            unchanged.insert(name);
+        }
+    }
+    if (Status saved = state_.saveConfirmed(base.value()); !saved) {
+        return saved.error();
+    }
+    if (Status saved = adoption::saveUnchanged(state_, serverKeys.value()->keyId(), unchanged); !saved) {
+        return saved.error();
+    }
+    say(QStringLiteral("taking up the new password and key given on another machine"));
+    if (Status switched = adoption::switchKey(library_, wrapped, serverKey.value(), password); !switched) {
+        return switched.error();
+    }
+    return syncRound(summary);
+}
+
+Status SyncEngine::finishAdoption(const SyncKeys& keys) {
+    Result<IniDocument> index = library_.readIndex();
+    if (!index) {
+        return index.status();
+    }
+    if (rekey::pending(index.value())) {
+        say(QStringLiteral("re-sealing the notes under the new key"));
+        const Result<QList<Error>> left = rekey::finish(library_, index.value(), [this](int done, int total) {
+            if (done > 0 && (done % 500 == 0 || done == total)) {
+                say(QStringLiteral("re-sealed %1 of %2 notes").arg(done).arg(total));
+            }
+        });
+        if (!left) {
+            return left.status();
+        }
+        if (!left->isEmpty()) {
+            return Status::fail(
+                QStringLiteral("%1 note files could not be re-sealed under the new key (`zelkor "
+                               "check` names them); the first: %2")
+                    .arg(left->size())
+                    .arg(left->first().text()),
+                paths_.dataDir());
+        }
+    }
+    const Result<QSet<QString>> unchanged = adoption::loadUnchanged(state_);
+    if (!unchanged) {
+        return unchanged.status();
+    }
+    const Result<Snapshot> base = state_.baseFor(SyncManifest{});
+    if (!base) {
+        return base.status();
+    }
+    if (base->manifest.keyId != keys.keyId()) {
+        const Result<Snapshot> renamed =
+            adoption::renamedBase(base.value(), keys, unchanged.value(), paths_.dataDir());
+        if (!renamed) {
+            return renamed.status();
+        }
+        if (Status saved = state_.saveConfirmed(renamed.value()); !saved) {
+            return saved;
+        }
+    }
+    state_.setValue(QStringLiteral("keyid"), keys.keyId());
+    if (Status saved = state_.saveSettings(); !saved) {
+        return saved;
+    }
+    adoption::forget(state_);
+    return {};
 }
 
 Result<SyncSummary> SyncEngine::join() {

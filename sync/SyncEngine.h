@@ -22,6 +22,9 @@ struct SyncSettings {
     QString serverPassword;
     QString machine;         // named in conflict captions
     QString libraryPassword; // opens the server's key when joining
+    // The password the server's copy of the library opens with, when it is not this machine's: the one
+    // another machine changed it to, or the one this machine had before its own change. Empty until asked.
+    QString serverLibraryPassword;
 };
 
 // What a sync did, for its summary.
@@ -47,6 +50,13 @@ public:
 
     Result<SyncSummary> run();
 
+    // Which password the last run() was refused for want of: the library's password and key were changed on
+    // another machine (ask for the new one), or here with a re-key while the server still holds the library
+    // under the previous password (ask for that). Given as SyncSettings::serverLibraryPassword, a new run
+    // completes.
+    enum class PasswordWanted { None, ChangedElsewhere, PreviousHere };
+    PasswordWanted passwordWanted() const { return passwordWanted_; }
+
     // The fixed files of a data folder.
     static QString indexName() { return QStringLiteral("526914691112923008.SKK"); }
     static QString diaryName() { return QStringLiteral("422334121157808002.SKK"); }
@@ -58,6 +68,9 @@ private:
 
     Result<Round> syncRound(SyncSummary& summary);
     Result<SyncSummary> join();
+    Result<Round> adoptServerKey(const IniDocument& key, const QString& library, const SyncKeys& previousKeys,
+                                 SyncSummary& summary);
+    Status finishAdoption(const SyncKeys& keys);
     Result<Remote> readRemote(const SyncKeys& keys, const QString& library);
     Status ensureKeyFile(const QString& library, const QString& keyId);
     Result<QByteArray> download(const QString& name, const QString& hash, const SyncKeys& keys);
@@ -79,6 +92,7 @@ private:
     SyncState state_;
     std::function<void(const QString&)> progress_;
     bool blobVanished_ = false;
+    PasswordWanted passwordWanted_ = PasswordWanted::None;
 };
 
 } // namespace zk::sync

@@ -144,6 +144,61 @@ TEST_P(SyncServerTest, DamagedFileOnServerChangesNothingHere) {
     EXPECT_TRUE(b->body(first).contains(QStringLiteral("alphaword mended")));
 }
 
+// The password changed on one machine with a new key: the other is told, changes nothing, and once given the
+// new password takes it up with its own unsynced changes kept; both converge.
+TEST_P(SyncServerTest, PasswordChangedElsewhereIsTakenUp) {
+    b->writeBody(second, QStringLiteral("betaword laptop unsynced"));
+    const QString laptopOnly = b->add(QStringLiteral("laptop only"));
+    b->writeBody(laptopOnly, QStringLiteral("laptopword unsynced"));
+    ASSERT_EQ(a->home.run({QStringLiteral("passwd"), QStringLiteral("--rekey")}, "pw2\npw2\n", a->env()).code,
+              0);
+    QProcessEnvironment newA = a->env();
+    QProcessEnvironment newB = b->env();
+    newA.insert(QStringLiteral("ZELKOR_PASSWORD"), QStringLiteral("pw2"));
+    newB.insert(QStringLiteral("ZELKOR_PASSWORD"), QStringLiteral("pw2"));
+    const auto onA = [&](const QStringList& args) {
+        return a->home.run(args, {}, newA);
+    };
+    const auto onB = [&](const QStringList& args, const QByteArray& input = {}) {
+        return b->home.run(args, input, newB);
+    };
+    expectOk(onA({QStringLiteral("rename"), first, QStringLiteral("alpha after rekey")}));
+    const QString deskAfter = onA({QStringLiteral("add"), QStringLiteral("desk after rekey")}).out.trimmed();
+    const ToolRun previousWanted = a->home.run(a->syncArgs(), {}, newA);
+    EXPECT_EQ(previousWanted.code, 1);
+    EXPECT_TRUE(previousWanted.err.contains(QStringLiteral("previous password")))
+        << previousWanted.err.toStdString();
+    expectOk(a->home.run(a->syncArgs(), "pw\n", newA));
+
+    const auto untouched = b->files();
+    const ToolRun refused = b->sync();
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("password was changed on another machine")))
+        << refused.err.toStdString();
+    EXPECT_EQ(b->files(), untouched);
+    const ToolRun wrong = b->home.run(b->syncArgs(), "not it\n", b->env());
+    EXPECT_EQ(wrong.code, 1);
+    EXPECT_TRUE(wrong.err.contains(QStringLiteral("does not open"))) << wrong.err.toStdString();
+    EXPECT_EQ(b->files(), untouched);
+
+    expectOk(b->home.run(b->syncArgs(), "pw2\n", b->env()));
+    expectOk(onB({QStringLiteral("check")}));
+    EXPECT_TRUE(
+        onB({QStringLiteral("cat"), second}).out.contains(QStringLiteral("betaword laptop unsynced")));
+    EXPECT_TRUE(onB({QStringLiteral("cat"), laptopOnly}).out.contains(QStringLiteral("laptopword unsynced")));
+    const QString treeB = onB({QStringLiteral("tree")}).out;
+    EXPECT_TRUE(treeB.contains(QStringLiteral("alpha after rekey"))) << treeB.toStdString();
+    EXPECT_TRUE(treeB.contains(deskAfter)) << treeB.toStdString();
+    EXPECT_NE(b->home.run({QStringLiteral("tree")}, {}, b->env()).code, 0) << "the old password is retired";
+
+    expectOk(a->home.run(a->syncArgs(), {}, newA));
+    expectOk(onB(b->syncArgs()));
+    EXPECT_EQ(onA({QStringLiteral("tree")}).out, onB({QStringLiteral("tree")}).out);
+    EXPECT_EQ(a->files(), b->files());
+    EXPECT_TRUE(onA({QStringLiteral("cat"), laptopOnly}).out.contains(QStringLiteral("laptopword unsynced")));
+    expectOk(onA({QStringLiteral("check")}));
+}
+
 TEST_P(SyncServerTest, WrongServerPasswordIsNamed) {
     const ToolRun refused = a->home.run(a->syncArgs(), {}, a->env(QStringLiteral("wrong")));
     EXPECT_EQ(refused.code, 1);
