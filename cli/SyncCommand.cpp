@@ -156,8 +156,12 @@ int runSync(Session& session, const Arguments& args) {
     state.setValue(QStringLiteral("server"), server);
     state.setValue(QStringLiteral("user"), user);
     state.setValue(QStringLiteral("machine"), machine);
+    // Sealed again only when it changed, so a sync with nothing to do writes nothing here.
     if (const auto keys = syncKeysOf(library); keys && !serverPassword->isEmpty()) {
-        state.setValue(QStringLiteral("password"), keys->sealCredential(*serverPassword));
+        const Result<QString> kept = keys->openCredential(state.value(QStringLiteral("password")));
+        if (!kept || kept.value() != *serverPassword) {
+            state.setValue(QStringLiteral("password"), keys->sealCredential(*serverPassword));
+        }
     }
     if (Status saved = state.saveSettings(); !saved) {
         return reportFailure(console, saved.error());

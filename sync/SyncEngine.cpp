@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <optional>
 #include <set>
+#include <utility>
 
 namespace zk::sync {
 
@@ -197,7 +198,8 @@ Status SyncEngine::ensureKeyFile(const QString& library, const QString& keyId) {
 
 Result<SyncEngine::Remote> SyncEngine::readRemote(const SyncKeys& keys, const QString& library) {
     Remote remote;
-    const DavReply got = client_.get(kManifestFile);
+    const DavReply got =
+        manifestReply_ ? *std::exchange(manifestReply_, std::nullopt) : client_.get(kManifestFile);
     // An empty manifest is one a lock made before its first write.
     if (got.status == 404 || (got.ok() && got.body.isEmpty())) {
         remote.manifest.library = library;
@@ -269,6 +271,37 @@ Result<bool> SyncEngine::ifMatchHonoured() {
     return honoured;
 }
 
+// The common sync with nothing to do, told without reading the manifest, the base or any file: the server
+// still has the manifest this machine last settled on (one GET with If-None-Match on its ETag answers 304),
+// and every file here has the size and time the hash cache gave it when both sides were last equal. Any
+// doubt is the full round; a manifest the GET brought is kept for it.
+Result<bool> SyncEngine::nothingChanged(const SyncKeys& keys) {
+    const QString etag = state_.value(QStringLiteral("manifestetag"));
+    if (etag.isEmpty() || state_.value(QStringLiteral("settled")).isEmpty() || state_.hasPending() ||
+        state_.value(QStringLiteral("keyid")) != keys.keyId()) {
+        return false;
+    }
+    DavReply got = client_.get(kManifestFile, etag.toLatin1());
+    if (got.status != 304) {
+        manifestReply_ = std::move(got);
+        return false;
+    }
+    const std::map<QString, SyncState::Hashed> cache = state_.loadHashes(keys.keyId());
+    std::size_t seen = 0;
+    for (const QFileInfo& info : QDir(paths_.dataDir()).entryInfoList(QDir::Files)) {
+        if (!isSyncedName(info.fileName())) {
+            continue;
+        }
+        const auto cached = cache.find(info.fileName());
+        if (cached == cache.end() || cached->second.size != info.size() ||
+            cached->second.modified != info.lastModified().toMSecsSinceEpoch()) {
+            return false;
+        }
+        ++seen;
+    }
+    return seen == cache.size();
+}
+
 // Replaces the manifest only if it is still the one this round read; false when it changed meanwhile.
 Result<bool> SyncEngine::commit(const SyncManifest& manifest, const Remote& remote, const SyncKeys& keys,
                                 QString& method) {
@@ -288,8 +321,13 @@ Result<bool> SyncEngine::commit(const SyncManifest& manifest, const Remote& remo
         if (!now.ok()) {
             return serverError(now, QStringLiteral("Reading the sync manifest back"), client_.folder());
         }
-        return now.body == sealed;
+        if (now.body != sealed) {
+            return false;
+        }
+        committedEtag_ = now.etag;
+        return true;
     };
+    committedEtag_.clear();
     const Result<bool> honoured = ifMatchHonoured();
     if (!honoured) {
         return honoured.error();
@@ -303,6 +341,7 @@ Result<bool> SyncEngine::commit(const SyncManifest& manifest, const Remote& remo
         if (!put.ok()) {
             return serverError(put, QStringLiteral("Writing the sync manifest"), client_.folder());
         }
+        committedEtag_ = put.etag;
         return true;
     }
     const DavReply options = client_.options();
@@ -392,6 +431,15 @@ Result<SyncEngine::Round> SyncEngine::syncRound(SyncSummary& summary) {
             return finished.error();
         }
     }
+    const Result<bool> quiet = nothingChanged(writeKeys);
+    if (!quiet) {
+        return quiet.error();
+    }
+    if (quiet.value()) {
+        return Round::Done;
+    }
+    // Settled again only where this round ends with both sides equal.
+    state_.setValue(QStringLiteral("settled"), QString());
 
     // The key file: made by the first machine, checked by every later one.
     QString library = state_.value(QStringLiteral("library"));
@@ -868,7 +916,7 @@ Result<SyncEngine::Round> SyncEngine::syncRound(SyncSummary& summary) {
             toUpload[hash] = name;
         }
         // A hash made just now is the one to keep: after a re-key the cached ones name the previous key.
-        if (!isCopy && name != indexName() && (needBytes || hashes.count(name) == 0)) {
+        if (!isCopy && (needBytes || hashes.count(name) == 0)) {
             const QFileInfo info(paths_.dataDir() + name);
             hashes[name] = SyncState::Hashed{info.size(), info.lastModified().toMSecsSinceEpoch(), hash};
         }
@@ -896,6 +944,8 @@ Result<SyncEngine::Round> SyncEngine::syncRound(SyncSummary& summary) {
         }
         state_.setValue(QStringLiteral("library"), library);
         state_.setValue(QStringLiteral("keyid"), writeKeys.keyId());
+        state_.setValue(QStringLiteral("manifestetag"), QString::fromLatin1(remote.manifestEtag));
+        state_.setValue(QStringLiteral("settled"), remote.manifest.id);
         if (Status saved = state_.saveSettings(); !saved) {
             return saved.error();
         }
@@ -943,6 +993,8 @@ Result<SyncEngine::Round> SyncEngine::syncRound(SyncSummary& summary) {
         return confirmed.error();
     }
     state_.setValue(QStringLiteral("keyid"), writeKeys.keyId());
+    state_.setValue(QStringLiteral("manifestetag"), QString::fromLatin1(committedEtag_));
+    state_.setValue(QStringLiteral("settled"), committedEtag_.isEmpty() ? QString() : next.id);
     if (Status saved = state_.saveSettings(); !saved) {
         return saved.error();
     }

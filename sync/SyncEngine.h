@@ -13,6 +13,7 @@
 #include <QUrl>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace zk::sync {
 
@@ -78,6 +79,7 @@ private:
     Result<bool> commit(const SyncManifest& manifest, const Remote& remote, const SyncKeys& keys,
                         QString& method);
     Result<bool> ifMatchHonoured();
+    Result<bool> nothingChanged(const SyncKeys& keys);
 
     Result<QByteArray> localContent(const QString& name) const;
     Result<QString> wrappedDataKey() const;
@@ -92,6 +94,10 @@ private:
     SyncState state_;
     std::function<void(const QString&)> progress_;
     bool blobVanished_ = false;
+    // The manifest as the quick look for no change read it, for the round to use instead of a second GET.
+    std::optional<DavReply> manifestReply_;
+    // The manifest's ETag as this machine's own write left it, when the server told it.
+    QByteArray committedEtag_;
     PasswordWanted passwordWanted_ = PasswordWanted::None;
 };
 

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -197,6 +198,36 @@ TEST_P(SyncServerTest, PasswordChangedElsewhereIsTakenUp) {
     EXPECT_EQ(a->files(), b->files());
     EXPECT_TRUE(onA({QStringLiteral("cat"), laptopOnly}).out.contains(QStringLiteral("laptopword unsynced")));
     expectOk(onA({QStringLiteral("check")}));
+}
+
+// A sync with nothing to do is told by one conditional request and the files' sizes and times: it hashes
+// nothing and writes nothing, and a change on either side still gets through.
+TEST_P(SyncServerTest, SyncWithNothingToDoWritesNothing) {
+    const auto stateFiles = [](const SyncMachine& machine) {
+        std::map<QString, qint64> times;
+        QDirIterator files(machine.home.dataDir() + QStringLiteral("ZelkorSync"), QDir::Files,
+                           QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QFileInfo info(files.next());
+            times[info.filePath()] = info.lastModified().toMSecsSinceEpoch() * 1000 + info.size();
+        }
+        return times;
+    };
+    expectOk(a->sync());
+    const auto before = stateFiles(*a);
+    const ToolRun idle = a->sync();
+    expectOk(idle);
+    EXPECT_FALSE(idle.err.contains(QStringLiteral("looking for changes"))) << idle.err.toStdString();
+    EXPECT_EQ(stateFiles(*a), before);
+
+    b->writeBody(first, QStringLiteral("alphaword from the laptop"));
+    expectOk(b->sync());
+    expectOk(a->sync());
+    EXPECT_TRUE(a->body(first).contains(QStringLiteral("alphaword from the laptop")));
+    a->writeBody(second, QStringLiteral("betaword from the desk"));
+    expectOk(a->sync());
+    expectOk(b->sync());
+    EXPECT_TRUE(b->body(second).contains(QStringLiteral("betaword from the desk")));
 }
 
 TEST_P(SyncServerTest, WrongServerPasswordIsNamed) {
