@@ -21,6 +21,7 @@ struct Arguments {
     bool passwordStdin = false; // --password-stdin
     bool noPassword = false;    // --no-password
     bool rekey = false;         // --rekey
+    bool mergeLocal = false;    // --merge-local (sync)
     QString format;             // --format txt|rtf
     QString server;             // --server URL (sync)
     QString user;               // --user NAME (sync)

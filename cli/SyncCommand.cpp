@@ -36,12 +36,28 @@ std::shared_ptr<const sync::SyncKeys> syncKeysOf(const LibraryArchive& library) 
     return keys ? keys.value() : nullptr;
 }
 
+// Which library password the engine asked for, and why.
+QString passwordPrompt(sync::SyncEngine::PasswordWanted wanted) {
+    switch (wanted) {
+    case sync::SyncEngine::PasswordWanted::ChangedElsewhere:
+        return QStringLiteral("The library password was changed on another machine. New library password: ");
+    case sync::SyncEngine::PasswordWanted::PreviousHere:
+        return QStringLiteral("The server holds the library under its previous password. Previous library "
+                              "password: ");
+    case sync::SyncEngine::PasswordWanted::OtherLibrary:
+    case sync::SyncEngine::PasswordWanted::None:
+        break;
+    }
+    return QStringLiteral("Password of the library on the server: ");
+}
+
 } // namespace
 
 int runSync(Session& session, const Arguments& args) {
     Console& console = session.console();
     if (!args.operands.isEmpty() || args.top || args.diary || args.raw || !args.under.isEmpty()) {
-        return reportUsageFailure(console, QStringLiteral("sync takes only --server URL and --user NAME."));
+        return reportUsageFailure(
+            console, QStringLiteral("sync takes only --server URL, --user NAME and --merge-local."));
     }
     const LibraryArchive& library = session.library();
     sync::SyncState state(session.paths().dataDir());
@@ -124,7 +140,8 @@ int runSync(Session& session, const Arguments& args) {
                                 *serverPassword,
                                 machine,
                                 *libraryPassword,
-                                qEnvironmentVariable("ZELKOR_SERVER_LIBRARY_PASSWORD")};
+                                qEnvironmentVariable("ZELKOR_SERVER_LIBRARY_PASSWORD"),
+                                args.mergeLocal};
     sync::SyncEngine engine(session.paths(), library, settings);
     engine.setProgress([&console](const QString& line) { console.progress(line); });
     Result<sync::SyncSummary> done = engine.run();
@@ -132,12 +149,7 @@ int runSync(Session& session, const Arguments& args) {
     if (const auto wanted = engine.passwordWanted(); !done &&
                                                      wanted != sync::SyncEngine::PasswordWanted::None &&
                                                      settings.serverLibraryPassword.isEmpty()) {
-        const std::optional<QString> typed = console.readLine(
-            wanted == sync::SyncEngine::PasswordWanted::ChangedElsewhere
-                ? QStringLiteral(
-                      "The library password was changed on another machine. New library password: ")
-                : QStringLiteral("The server holds the library under its previous password. Previous library "
-                                 "password: "));
+        const std::optional<QString> typed = console.readLine(passwordPrompt(wanted));
         if (typed && !typed->isEmpty()) {
             settings.serverLibraryPassword = *typed;
             sync::SyncEngine again(session.paths(), library, settings);
@@ -179,6 +191,14 @@ int runSync(Session& session, const Arguments& args) {
                              : QStringLiteral(" (manifest by %1)").arg(summary.commitMethod)));
     for (const QString& conflict : summary.conflicts) {
         console.out(QStringLiteral("conflict copy: ") + conflict);
+    }
+    if (!summary.keptAside.isEmpty()) {
+        console.out(QStringLiteral("merged in: %1 notes of this library; as it was before, it is kept in %2")
+                        .arg(summary.mergedInNotes)
+                        .arg(summary.keptAside));
+    }
+    for (const QString& notebook : summary.renamedNotebooks) {
+        console.out(QStringLiteral("notebook renamed: ") + notebook);
     }
     return kExitOk;
 }

@@ -12,6 +12,7 @@
 #include "store/NoteLine.h"
 #include "sync/ConflictCopy.h"
 #include "sync/KeyAdoption.h"
+#include "sync/LibraryMergeIn.h"
 #include "sync/StoreMerge.h"
 
 #include <QDateTime>
@@ -316,6 +317,16 @@ Result<bool> SyncEngine::commit(const SyncManifest& manifest, const Remote& remo
         }
         return remote.manifestExists && now.body == remote.manifestBytes;
     };
+    // Servers that leave the ETag out of a PUT's answer tell it with the manifest, read back whole once: the
+    // body proves the ETag is the one of this write, not of a later one.
+    const auto learnEtag = [&] {
+        if (committedEtag_.isEmpty()) {
+            const DavReply now = client_.get(kManifestFile);
+            if (now.ok() && now.body == sealed) {
+                committedEtag_ = now.etag;
+            }
+        }
+    };
     const auto readBack = [&]() -> Result<bool> {
         const DavReply now = client_.get(kManifestFile);
         if (!now.ok()) {
@@ -342,6 +353,7 @@ Result<bool> SyncEngine::commit(const SyncManifest& manifest, const Remote& remo
             return serverError(put, QStringLiteral("Writing the sync manifest"), client_.folder());
         }
         committedEtag_ = put.etag;
+        learnEtag();
         return true;
     }
     const DavReply options = client_.options();
@@ -463,12 +475,13 @@ Result<SyncEngine::Round> SyncEngine::syncRound(SyncSummary& summary) {
                            settings_.server.toDisplayString(QUrl::RemoveUserInfo));
         }
         if (remoteLibrary != library) {
+            if (settings_.mergeLocal) {
+                return mergeLocalIn(key, summary);
+            }
             return R::fail(
-                library.isEmpty()
-                    ? QStringLiteral("The server folder holds another library. Sync this one into an "
-                                     "empty folder, or join that one from an empty program folder.")
-                    : QStringLiteral("The server folder now holds another library; nothing was "
-                                     "changed."),
+                QStringLiteral("The server folder holds another library; nothing was changed. To bring this "
+                               "library's notes into it, sync with --merge-local (this library is kept aside "
+                               "as it was); or sync this one into an empty folder."),
                 settings_.server.toDisplayString(QUrl::RemoveUserInfo));
         }
         if (remoteKeyId != writeKeys.keyId()) {
@@ -1139,6 +1152,147 @@ Status SyncEngine::finishAdoption(const SyncKeys& keys) {
     }
     adoption::forget(state_);
     return {};
+}
+
+Result<SyncEngine::Round> SyncEngine::mergeLocalIn(const IniDocument& key, SyncSummary& summary) {
+    using R = Result<Round>;
+    const QString where = settings_.server.toDisplayString(QUrl::RemoveUserInfo);
+    const QString library = key.value(QStringLiteral("Sync"), QStringLiteral("library"));
+    const QString wrapped = key.value(QStringLiteral("Sync"), QStringLiteral("dk"));
+    // The server's library opens with this library's password when the user gave both the same one.
+    QString password = LibraryPassword::cleanPassword(settings_.libraryPassword);
+    Result<std::shared_ptr<const DataKey>> serverKey = DataKeyWrap::unwrapWithPassword(wrapped, password);
+    if (!serverKey && !settings_.serverLibraryPassword.isEmpty()) {
+        password = LibraryPassword::cleanPassword(settings_.serverLibraryPassword);
+        serverKey = DataKeyWrap::unwrapWithPassword(wrapped, password);
+    }
+    if (!serverKey) {
+        passwordWanted_ = PasswordWanted::OtherLibrary;
+        return R::fail(settings_.serverLibraryPassword.isEmpty()
+                           ? QStringLiteral("The library on the server has another password, which the merge "
+                                            "needs; nothing was changed.")
+                           : QStringLiteral("The password given does not open the library on the server; "
+                                            "nothing was changed."),
+                       where);
+    }
+    const Result<std::shared_ptr<const SyncKeys>> keys = SyncKeys::fromDataKey(*serverKey.value());
+    if (!keys) {
+        return keys.error();
+    }
+    if (keys.value()->keyId() != key.value(QStringLiteral("Sync"), QStringLiteral("keyid"))) {
+        return R::fail(QStringLiteral("The server's key file is inconsistent."), where);
+    }
+    const Result<Remote> remote = readRemote(*keys.value(), library);
+    if (!remote) {
+        return remote.error();
+    }
+    if (remote->manifest.files.count(indexName()) == 0) {
+        return R::fail(QStringLiteral("The server folder holds no library yet."), where);
+    }
+
+    // The joined library is built beside this one and put in its place in one step: until then nothing here
+    // changes, and a kill leaves this library as it was.
+    const QString home = paths_.programDir();
+    const QString stagingHome = home + QStringLiteral("ZelkorMerge");
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    if (QFileInfo::exists(stagingHome) &&
+        !QDir(home).rename(QStringLiteral("ZelkorMerge"), QStringLiteral("ZelkorMerge left %1").arg(stamp))) {
+        return R::fail(QStringLiteral("A folder left by an earlier merge is in the way."), stagingHome);
+    }
+    const AppPaths stagingPaths(stagingHome);
+    if (!QDir().mkpath(stagingPaths.dataDir())) {
+        return R::fail(QStringLiteral("The folder for the joined library cannot be made."), stagingHome);
+    }
+    say(QStringLiteral("downloading the library on the server"));
+    Snapshot base{remote->manifest, {}};
+    QByteArray indexText;
+    int downloaded = 0;
+    for (const auto& [name, file] : remote->manifest.files) {
+        if (!isSyncedName(name)) {
+            continue;
+        }
+        const Result<QByteArray> bytes = download(name, file.hash, *keys.value());
+        if (!bytes) {
+            return bytes.error();
+        }
+        if (++downloaded % 100 == 0) {
+            say(QStringLiteral("downloaded %1 of %2 files")
+                    .arg(downloaded)
+                    .arg(remote->manifest.files.size()));
+        }
+        if (name == indexName()) {
+            indexText = bytes.value();
+            base.contents[file.hash] = bytes.value();
+            continue;
+        }
+        if (bytes->startsWith("ZLC1")) {
+            base.contents[file.hash] = bytes.value();
+        }
+        if (Status written = DurableFile::write(stagingPaths.dataDir() + name, bytes.value()); !written) {
+            return written.error();
+        }
+    }
+    summary.downloaded += downloaded;
+    const LibraryArchive staging(stagingPaths, library_.scrambler());
+    IdIssuer ids(stagingPaths.dataDir());
+    const Result<QString> made = staging.create(QStringLiteral("Notebook"), ids);
+    if (!made) {
+        return made.error();
+    }
+    if (remote->manifest.files.count(made.value() + QStringLiteral(".SKK")) == 0) {
+        QFile::remove(stagingPaths.dataDir() + made.value() + QStringLiteral(".SKK"));
+    }
+    staging.dataKeys()->set(serverKey.value());
+    IniDocument serverIndex = IniDocument::fromText(indexText);
+    serverIndex.removeSection(LibraryArchive::setSection());
+    JoinedFolder joined{stagingPaths.dataDir(), serverIndex, staging.keyRing()};
+    say(QStringLiteral("bringing this library's notes into it"));
+    const Result<MergeInReport> report = mergeLibraryInto(library_, joined, settings_.machine);
+    if (!report) {
+        return report.error();
+    }
+    const Result<QString> check = LibraryPassword::checkValue(password);
+    if (!check) {
+        return check.error();
+    }
+    const QString set = LibraryArchive::setSection();
+    joined.index.setValue(set, LibraryArchive::checkValueKey(), check.value());
+    joined.index.setValue(set, LibraryArchive::dataKeyKey(), wrapped);
+    joined.index.setValue(set, LibraryArchive::allSealedKey(), QStringLiteral("1"));
+    if (Status written = staging.writeIndex(joined.index); !written) {
+        return written.error();
+    }
+    // The joined library's sync state: the server's manifest is its base, so what came from here is new.
+    SyncState stagingState(stagingPaths.dataDir());
+    for (const QString& kept : {QStringLiteral("server"), QStringLiteral("user"), QStringLiteral("machine"),
+                                QStringLiteral("ifmatch"), QStringLiteral("ifmatchserver")}) {
+        stagingState.setValue(kept, state_.value(kept));
+    }
+    stagingState.setValue(QStringLiteral("library"), library);
+    stagingState.setValue(QStringLiteral("keyid"), keys.value()->keyId());
+    if (Status saved = stagingState.saveSettings(); !saved) {
+        return saved.error();
+    }
+    if (Status saved = stagingState.saveConfirmed(base); !saved) {
+        return saved.error();
+    }
+
+    if (Status swapped = exchangeFolders(paths_.dataDir(), stagingPaths.dataDir()); !swapped) {
+        return swapped.error();
+    }
+    library_.dataKeys()->set(serverKey.value());
+    library_.dataKeys()->setRetiring(nullptr);
+    const QString aside = QStringLiteral("ZelkorDate before merge %1").arg(stamp);
+    summary.keptAside = QDir(home).rename(QStringLiteral("ZelkorMerge/ZelkorDate"), aside)
+                            ? home + aside
+                            : stagingPaths.dataDir();
+    QDir(home).rmdir(QStringLiteral("ZelkorMerge"));
+    summary.mergedInNotes = report->notes;
+    summary.renamedNotebooks = report->renamedNotebooks;
+    if (Status loaded = state_.load(); !loaded) {
+        return loaded.error();
+    }
+    return syncRound(summary);
 }
 
 Result<SyncSummary> SyncEngine::join() {

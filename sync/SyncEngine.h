@@ -26,6 +26,9 @@ struct SyncSettings {
     // The password the server's copy of the library opens with, when it is not this machine's: the one
     // another machine changed it to, or the one this machine had before its own change. Empty until asked.
     QString serverLibraryPassword;
+    // A library here that was never synced with the server's brings its notes into the server's library
+    // instead of being refused (the window asks first).
+    bool mergeLocal = false;
 };
 
 // What a sync did, for its summary.
@@ -36,8 +39,11 @@ struct SyncSummary {
     int removedHere = 0;
     int merged = 0;
     int rounds = 0;
-    QString commitMethod;  // how the manifest was replaced: "if-match", "lock", "verify", or empty
-    QStringList conflicts; // the captions of the conflict copies made
+    QString commitMethod;         // how the manifest was replaced: "if-match", "lock", "verify", or empty
+    QStringList conflicts;        // the captions of the conflict copies made
+    int mergedInNotes = 0;        // notes of this machine's own library brought into the server's
+    QStringList renamedNotebooks; // notebooks of this machine renamed "caption (machine)" on the way
+    QString keptAside;            // where this machine's library as it was before the merge-in is kept
 };
 
 // One sync of a program folder's library with a WebDAV folder (docs/sync.md). The caller holds the library's
@@ -53,9 +59,10 @@ public:
 
     // Which password the last run() was refused for want of: the library's password and key were changed on
     // another machine (ask for the new one), or here with a re-key while the server still holds the library
-    // under the previous password (ask for that). Given as SyncSettings::serverLibraryPassword, a new run
+    // under the previous password (ask for that), or the server's library that a merge-in joins has a
+    // password of its own (ask for it). Given as SyncSettings::serverLibraryPassword, a new run
     // completes.
-    enum class PasswordWanted { None, ChangedElsewhere, PreviousHere };
+    enum class PasswordWanted { None, ChangedElsewhere, PreviousHere, OtherLibrary };
     PasswordWanted passwordWanted() const { return passwordWanted_; }
 
     // The fixed files of a data folder.
@@ -72,6 +79,7 @@ private:
     Result<Round> adoptServerKey(const IniDocument& key, const QString& library, const SyncKeys& previousKeys,
                                  SyncSummary& summary);
     Status finishAdoption(const SyncKeys& keys);
+    Result<Round> mergeLocalIn(const IniDocument& key, SyncSummary& summary);
     Result<Remote> readRemote(const SyncKeys& keys, const QString& library);
     Status ensureKeyFile(const QString& library, const QString& keyId);
     Result<QByteArray> download(const QString& name, const QString& hash, const SyncKeys& keys);

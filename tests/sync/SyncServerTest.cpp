@@ -230,6 +230,80 @@ TEST_P(SyncServerTest, SyncWithNothingToDoWritesNothing) {
     EXPECT_TRUE(b->body(second).contains(QStringLiteral("betaword from the desk")));
 }
 
+// A machine with a library of its own (here a copy of the first one's taken before it synced, so every note
+// id, the notebook's id and its caption clash, then re-keyed and changed apart) is refused until asked to
+// merge it in; then every note of both libraries is there with its body, and all three machines converge.
+TEST_P(SyncServerTest, OwnLibraryIsMergedIn) {
+    SyncMachine c(QStringLiteral("office"), server->url());
+    ASSERT_EQ(runProgram(QStringLiteral("cp"), {QStringLiteral("-r"), a->home.dataDir(), c.home.dir()}).code,
+              0);
+    ASSERT_TRUE(QDir(c.home.dataDir() + QStringLiteral("ZelkorSync")).removeRecursively());
+    ASSERT_EQ(c.home.run({QStringLiteral("passwd"), QStringLiteral("--rekey")}, "pw\npw\n", c.env()).code, 0);
+    c.writeBody(first, QStringLiteral("alphaword office copy"));
+    const QString officeNote = c.add(QStringLiteral("office caption"));
+    c.writeBody(officeNote, QStringLiteral("officeword own"));
+    const QString diaryEntry =
+        c.run({QStringLiteral("add"), QStringLiteral("office day"), QStringLiteral("--diary")}).out.trimmed();
+    c.writeBody(diaryEntry, QStringLiteral("diaryword office"));
+    // A version in the history, which comes along under the note's new id.
+    const QString written = c.home.dir() + QStringLiteral("/written.txt");
+    writeBytes(written, "alphaword office written\n");
+    expectOk(c.run({QStringLiteral("write"), first, written}));
+
+    const auto untouched = c.files();
+    const ToolRun refused = c.sync();
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("--merge-local"))) << refused.err.toStdString();
+    EXPECT_EQ(c.files(), untouched);
+
+    const ToolRun merged = c.run(c.syncArgs() << QStringLiteral("--merge-local"));
+    expectOk(merged);
+    EXPECT_TRUE(merged.out.contains(QStringLiteral("notebook renamed: "))) << merged.out.toStdString();
+    EXPECT_TRUE(merged.out.contains(QStringLiteral("kept in"))) << merged.out.toStdString();
+    expectOk(c.run({QStringLiteral("check")}));
+    expectOk(a->sync());
+    expectOk(b->sync());
+    expectOk(c.sync());
+
+    const QString notebooks = a->run({QStringLiteral("notebooks")}).out;
+    EXPECT_EQ(notebooks, b->run({QStringLiteral("notebooks")}).out);
+    EXPECT_EQ(notebooks, c.run({QStringLiteral("notebooks")}).out);
+    EXPECT_EQ(a->files(), c.files());
+    QString allBodies;
+    for (const QString& notebook : notebooks.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList inNotebook{QStringLiteral("tree"), QStringLiteral("--notebook"),
+                                     notebook.section(QLatin1Char('\t'), 0, 0)};
+        const QString tree = a->run(inNotebook).out;
+        EXPECT_EQ(tree, c.run(inNotebook).out);
+        for (const QString& line : tree.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            allBodies += a->run({QStringLiteral("cat"), line.trimmed().section(QLatin1Char('\t'), 0, 0),
+                                 QStringLiteral("--notebook"), inNotebook.last()})
+                             .out;
+        }
+    }
+    const QString diary = a->run({QStringLiteral("tree"), QStringLiteral("--diary")}).out;
+    EXPECT_EQ(diary, c.run({QStringLiteral("tree"), QStringLiteral("--diary")}).out);
+    EXPECT_TRUE(diary.contains(QStringLiteral("office day"))) << diary.toStdString();
+    for (const QString& word : {QStringLiteral("alphaword first"), QStringLiteral("betaword second"),
+                                QStringLiteral("officeword own")}) {
+        EXPECT_TRUE(allBodies.contains(word)) << word.toStdString();
+    }
+    EXPECT_EQ(allBodies.count(QStringLiteral("betaword second")), 2) << "both libraries' copies of the note";
+    EXPECT_TRUE(allBodies.contains(QStringLiteral("alphaword office written")));
+    const QString office = notebooks.section(QLatin1Char('\n'), 1, 1).section(QLatin1Char('\t'), 0, 0);
+    const QString officeTree = c.run({QStringLiteral("tree"), QStringLiteral("--notebook"), office}).out;
+    const qsizetype alpha = officeTree.indexOf(QStringLiteral("alpha caption"));
+    ASSERT_GE(alpha, 0) << officeTree.toStdString();
+    const QString movedId =
+        officeTree.left(alpha).section(QLatin1Char('\n'), -1).trimmed().section(QLatin1Char('\t'), 0, 0);
+    EXPECT_NE(movedId, first);
+    EXPECT_TRUE(c.run({QStringLiteral("history"), movedId, QStringLiteral("--notebook"), office})
+                    .out.contains(QStringLiteral("alphaword office copy")));
+    EXPECT_EQ(notebooks.count(QLatin1Char('\n')), 2) << notebooks.toStdString();
+    EXPECT_TRUE(notebooks.contains(QStringLiteral("(office)"))) << notebooks.toStdString();
+    expectOk(a->run({QStringLiteral("check")}));
+}
+
 TEST_P(SyncServerTest, WrongServerPasswordIsNamed) {
     const ToolRun refused = a->home.run(a->syncArgs(), {}, a->env(QStringLiteral("wrong")));
     EXPECT_EQ(refused.code, 1);
