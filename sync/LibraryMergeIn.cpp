@@ -201,12 +201,17 @@ Result<MergeInReport> mergeLibraryInto(const LibraryArchive& local, JoinedFolder
             continue;
         }
         QString fresh;
-        while (fresh.isEmpty() || localIds.contains(fresh)) {
+        while (fresh.isEmpty()) {
             const Result<QString> issued = ids.issue(true);
             if (!issued) {
                 return issued.error();
             }
             fresh = issued.value();
+            // An id the local library uses itself would clash again once its note arrives.
+            if (localIds.contains(fresh)) {
+                QFile::remove(ids.fileOf(fresh));
+                fresh.clear();
+            }
         }
         renames.insert(id, fresh);
         ++report.newIds;

@@ -15,12 +15,14 @@
 #include "sync/LibraryMergeIn.h"
 #include "sync/StoreMerge.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QThread>
 #include <algorithm>
 #include <optional>
@@ -66,6 +68,16 @@ QSet<QString> notebookIdsOf(const QByteArray& indexText) {
         }
     }
     return ids;
+}
+
+// Names, sizes and times of the files, so that the quick look for no change compares one value instead of
+// reading the hash cache.
+QString fingerprintOf(const std::map<QString, SyncState::Hashed>& files) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const auto& [name, file] : files) {
+        hash.addData(QStringLiteral("%1:%2:%3\n").arg(name).arg(file.size).arg(file.modified).toUtf8());
+    }
+    return QString::fromLatin1(hash.result().toHex());
 }
 
 Error serverError(const DavReply& reply, const QString& what, const QUrl& folder) {
@@ -274,8 +286,8 @@ Result<bool> SyncEngine::ifMatchHonoured() {
 
 // The common sync with nothing to do, told without reading the manifest, the base or any file: the server
 // still has the manifest this machine last settled on (one GET with If-None-Match on its ETag answers 304),
-// and every file here has the size and time the hash cache gave it when both sides were last equal. Any
-// doubt is the full round; a manifest the GET brought is kept for it.
+// and the files here have the names, sizes and times they had when both sides were last equal. Any doubt is
+// the full round; a manifest the GET brought is kept for it.
 Result<bool> SyncEngine::nothingChanged(const SyncKeys& keys) {
     const QString etag = state_.value(QStringLiteral("manifestetag"));
     if (etag.isEmpty() || state_.value(QStringLiteral("settled")).isEmpty() || state_.hasPending() ||
@@ -287,20 +299,14 @@ Result<bool> SyncEngine::nothingChanged(const SyncKeys& keys) {
         manifestReply_ = std::move(got);
         return false;
     }
-    const std::map<QString, SyncState::Hashed> cache = state_.loadHashes(keys.keyId());
-    std::size_t seen = 0;
+    std::map<QString, SyncState::Hashed> files;
     for (const QFileInfo& info : QDir(paths_.dataDir()).entryInfoList(QDir::Files)) {
-        if (!isSyncedName(info.fileName())) {
-            continue;
+        if (isSyncedName(info.fileName())) {
+            files[info.fileName()] =
+                SyncState::Hashed{info.size(), info.lastModified().toMSecsSinceEpoch(), {}};
         }
-        const auto cached = cache.find(info.fileName());
-        if (cached == cache.end() || cached->second.size != info.size() ||
-            cached->second.modified != info.lastModified().toMSecsSinceEpoch()) {
-            return false;
-        }
-        ++seen;
     }
-    return seen == cache.size();
+    return fingerprintOf(files) == state_.value(QStringLiteral("settledfiles"));
 }
 
 // Replaces the manifest only if it is still the one this round read; false when it changed meanwhile.
@@ -959,6 +965,7 @@ Result<SyncEngine::Round> SyncEngine::syncRound(SyncSummary& summary) {
         state_.setValue(QStringLiteral("keyid"), writeKeys.keyId());
         state_.setValue(QStringLiteral("manifestetag"), QString::fromLatin1(remote.manifestEtag));
         state_.setValue(QStringLiteral("settled"), remote.manifest.id);
+        state_.setValue(QStringLiteral("settledfiles"), fingerprintOf(hashes));
         if (Status saved = state_.saveSettings(); !saved) {
             return saved.error();
         }
@@ -1008,6 +1015,7 @@ Result<SyncEngine::Round> SyncEngine::syncRound(SyncSummary& summary) {
     state_.setValue(QStringLiteral("keyid"), writeKeys.keyId());
     state_.setValue(QStringLiteral("manifestetag"), QString::fromLatin1(committedEtag_));
     state_.setValue(QStringLiteral("settled"), committedEtag_.isEmpty() ? QString() : next.id);
+    state_.setValue(QStringLiteral("settledfiles"), fingerprintOf(hashes));
     if (Status saved = state_.saveSettings(); !saved) {
         return saved.error();
     }
@@ -1203,6 +1211,13 @@ Result<SyncEngine::Round> SyncEngine::mergeLocalIn(const IniDocument& key, SyncS
     if (!QDir().mkpath(stagingPaths.dataDir())) {
         return R::fail(QStringLiteral("The folder for the joined library cannot be made."), stagingHome);
     }
+    // Until the swap the folder holds only copies: a merge that stops on an error takes it away.
+    bool swapped = false;
+    const auto unfinished = qScopeGuard([&] {
+        if (!swapped) {
+            QDir(stagingHome).removeRecursively();
+        }
+    });
     say(QStringLiteral("downloading the library on the server"));
     Snapshot base{remote->manifest, {}};
     QByteArray indexText;
@@ -1277,9 +1292,10 @@ Result<SyncEngine::Round> SyncEngine::mergeLocalIn(const IniDocument& key, SyncS
         return saved.error();
     }
 
-    if (Status swapped = exchangeFolders(paths_.dataDir(), stagingPaths.dataDir()); !swapped) {
-        return swapped.error();
+    if (Status exchanged = exchangeFolders(paths_.dataDir(), stagingPaths.dataDir()); !exchanged) {
+        return exchanged.error();
     }
+    swapped = true;
     library_.dataKeys()->set(serverKey.value());
     library_.dataKeys()->setRetiring(nullptr);
     const QString aside = QStringLiteral("ZelkorDate before merge %1").arg(stamp);
