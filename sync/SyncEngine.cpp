@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <optional>
 #include <set>
+#include <sys/stat.h>
 #include <utility>
 
 namespace zk::sync {
@@ -68,6 +69,24 @@ QSet<QString> notebookIdsOf(const QByteArray& indexText) {
         }
     }
     return ids;
+}
+
+// The size and modification time of a file, from one stat: QFileInfo's times go through the local time
+// zone, which costs a look at the zone file for every one of ten thousand files.
+std::optional<SyncState::Hashed> stampOf(const QString& path) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
+        return std::nullopt;
+    }
+    return SyncState::Hashed{
+        qint64(status.st_size), qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1000000, {}};
+}
+
+// The files of the data folder that sync carries.
+QStringList syncedNames(const QString& dataDir) {
+    QStringList names = QDir(dataDir).entryList(QDir::Files);
+    names.removeIf([](const QString& name) { return !isSyncedName(name); });
+    return names;
 }
 
 // Names, sizes and times of the files, so that the quick look for no change compares one value instead of
@@ -300,11 +319,12 @@ Result<bool> SyncEngine::nothingChanged(const SyncKeys& keys) {
         return false;
     }
     std::map<QString, SyncState::Hashed> files;
-    for (const QFileInfo& info : QDir(paths_.dataDir()).entryInfoList(QDir::Files)) {
-        if (isSyncedName(info.fileName())) {
-            files[info.fileName()] =
-                SyncState::Hashed{info.size(), info.lastModified().toMSecsSinceEpoch(), {}};
+    for (const QString& name : syncedNames(paths_.dataDir())) {
+        const std::optional<SyncState::Hashed> stamp = stampOf(paths_.dataDir() + name);
+        if (!stamp) {
+            return false;
         }
+        files[name] = *stamp;
     }
     return fingerprintOf(files) == state_.value(QStringLiteral("settledfiles"));
 }
@@ -550,15 +570,14 @@ Result<SyncEngine::Round> SyncEngine::syncRound(SyncSummary& summary) {
     std::map<QString, SyncState::Hashed> hashes;
     std::map<QString, QString> local;
     std::map<QString, QByteArray> known; // plain bytes at hand, by name, for the final content
-    const QFileInfoList entries = QDir(paths_.dataDir()).entryInfoList(QDir::Files);
-    for (const QFileInfo& info : entries) {
-        const QString name = info.fileName();
-        if (!isSyncedName(name)) {
-            continue;
+    for (const QString& name : syncedNames(paths_.dataDir())) {
+        const std::optional<SyncState::Hashed> stamp = stampOf(paths_.dataDir() + name);
+        if (!stamp) {
+            return R::fail(QStringLiteral("The file cannot be read for syncing."), paths_.dataDir() + name);
         }
         const auto cached = cache.find(name);
-        if (name != indexName() && cached != cache.end() && cached->second.size == info.size() &&
-            cached->second.modified == info.lastModified().toMSecsSinceEpoch()) {
+        if (name != indexName() && cached != cache.end() && cached->second.size == stamp->size &&
+            cached->second.modified == stamp->modified) {
             local[name] = cached->second.hash;
             hashes[name] = cached->second;
             continue;
@@ -569,7 +588,7 @@ Result<SyncEngine::Round> SyncEngine::syncRound(SyncSummary& summary) {
         }
         const QString hash = readKeys->nameOf(bytes.value());
         local[name] = hash;
-        hashes[name] = SyncState::Hashed{info.size(), info.lastModified().toMSecsSinceEpoch(), hash};
+        hashes[name] = SyncState::Hashed{stamp->size, stamp->modified, hash};
         if (name == indexName()) {
             known[name] = bytes.value();
         }
@@ -936,8 +955,9 @@ Result<SyncEngine::Round> SyncEngine::syncRound(SyncSummary& summary) {
         }
         // A hash made just now is the one to keep: after a re-key the cached ones name the previous key.
         if (!isCopy && (needBytes || hashes.count(name) == 0)) {
-            const QFileInfo info(paths_.dataDir() + name);
-            hashes[name] = SyncState::Hashed{info.size(), info.lastModified().toMSecsSinceEpoch(), hash};
+            if (const std::optional<SyncState::Hashed> stamp = stampOf(paths_.dataDir() + name)) {
+                hashes[name] = SyncState::Hashed{stamp->size, stamp->modified, hash};
+            }
         }
     }
     std::map<QString, QString> previous;
