@@ -307,7 +307,7 @@ Result<bool> SyncEngine::ifMatchHonoured() {
 // still has the manifest this machine last settled on (one GET with If-None-Match on its ETag answers 304),
 // and the files here have the names, sizes and times they had when both sides were last equal. Any doubt is
 // the full round; a manifest the GET brought is kept for it.
-Result<bool> SyncEngine::nothingChanged(const SyncKeys& keys) {
+bool SyncEngine::nothingChanged(const SyncKeys& keys) {
     const QString etag = state_.value(QStringLiteral("manifestetag"));
     if (etag.isEmpty() || state_.value(QStringLiteral("settled")).isEmpty() || state_.hasPending() ||
         state_.value(QStringLiteral("keyid")) != keys.keyId()) {
@@ -469,11 +469,7 @@ Result<SyncEngine::Round> SyncEngine::syncRound(SyncSummary& summary) {
             return finished.error();
         }
     }
-    const Result<bool> quiet = nothingChanged(writeKeys);
-    if (!quiet) {
-        return quiet.error();
-    }
-    if (quiet.value()) {
+    if (nothingChanged(writeKeys)) {
         return Round::Done;
     }
     // Settled again only where this round ends with both sides equal.

@@ -87,7 +87,7 @@ private:
     Result<bool> commit(const SyncManifest& manifest, const Remote& remote, const SyncKeys& keys,
                         QString& method);
     Result<bool> ifMatchHonoured();
-    Result<bool> nothingChanged(const SyncKeys& keys);
+    bool nothingChanged(const SyncKeys& keys);
 
     Result<QByteArray> localContent(const QString& name) const;
     Result<QString> wrappedDataKey() const;
