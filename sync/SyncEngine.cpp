@@ -1308,6 +1308,11 @@ Result<SyncEngine::Round> SyncEngine::mergeLocalIn(const IniDocument& key, SyncS
         return saved.error();
     }
 
+    joinedLock_ = std::make_unique<LibraryLock>(stagingPaths.dataDir());
+    if (const Result<bool> locked = joinedLock_->acquire(LibraryLock::Hold::Brief);
+        !locked || !locked.value()) {
+        return R::fail(QStringLiteral("The joined library could not be locked for writing."), stagingHome);
+    }
     if (Status exchanged = exchangeFolders(paths_.dataDir(), stagingPaths.dataDir()); !exchanged) {
         return exchanged.error();
     }

@@ -2,6 +2,7 @@
 
 #include "base/Result.h"
 #include "common/AppPaths.h"
+#include "platform/LibraryLock.h"
 #include "store/LibraryArchive.h"
 #include "sync/SyncCrypto.h"
 #include "sync/SyncManifest.h"
@@ -106,6 +107,9 @@ private:
     std::optional<DavReply> manifestReply_;
     // The manifest's ETag as this machine's own write left it, when the server told it.
     QByteArray committedEtag_;
+    // The writer lock of a joined library, taken before it is swapped in: the caller's lock then guards the
+    // library kept aside, this one the library in use.
+    std::unique_ptr<LibraryLock> joinedLock_;
     PasswordWanted passwordWanted_ = PasswordWanted::None;
 };
 
