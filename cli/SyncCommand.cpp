@@ -193,9 +193,11 @@ int runSync(Session& session, const Arguments& args) {
         console.out(QStringLiteral("conflict copy: ") + conflict);
     }
     if (!summary.keptAside.isEmpty()) {
-        console.out(QStringLiteral("merged in: %1 notes of this library; as it was before, it is kept in %2")
-                        .arg(summary.mergedInNotes)
-                        .arg(summary.keptAside));
+        console.out(
+            QStringLiteral("merged in: %1 notes of this library, which now opens with the password of the "
+                           "library on the server; as it was before, it is kept in %2")
+                .arg(summary.mergedInNotes)
+                .arg(summary.keptAside));
     }
     for (const QString& notebook : summary.renamedNotebooks) {
         console.out(QStringLiteral("notebook renamed: ") + notebook);

@@ -238,7 +238,6 @@ TEST_P(SyncServerTest, OwnLibraryIsMergedIn) {
     ASSERT_EQ(runProgram(QStringLiteral("cp"), {QStringLiteral("-r"), a->home.dataDir(), c.home.dir()}).code,
               0);
     ASSERT_TRUE(QDir(c.home.dataDir() + QStringLiteral("ZelkorSync")).removeRecursively());
-    ASSERT_EQ(c.home.run({QStringLiteral("passwd"), QStringLiteral("--rekey")}, "pw\npw\n", c.env()).code, 0);
     c.writeBody(first, QStringLiteral("alphaword office copy"));
     const QString officeNote = c.add(QStringLiteral("office caption"));
     c.writeBody(officeNote, QStringLiteral("officeword own"));
@@ -249,14 +248,21 @@ TEST_P(SyncServerTest, OwnLibraryIsMergedIn) {
     const QString written = c.home.dir() + QStringLiteral("/written.txt");
     writeBytes(written, "alphaword office written\n");
     expectOk(c.run({QStringLiteral("write"), first, written}));
+    // A library of its own: its own key and password; the joined one takes the server library's password.
+    ASSERT_EQ(
+        c.home.run({QStringLiteral("passwd"), QStringLiteral("--rekey")}, "office pw\noffice pw\n", c.env())
+            .code,
+        0);
+    QProcessEnvironment ownPassword = c.env();
+    ownPassword.insert(QStringLiteral("ZELKOR_PASSWORD"), QStringLiteral("office pw"));
 
     const auto untouched = c.files();
-    const ToolRun refused = c.sync();
+    const ToolRun refused = c.home.run(c.syncArgs(), {}, ownPassword);
     EXPECT_EQ(refused.code, 1);
     EXPECT_TRUE(refused.err.contains(QStringLiteral("--merge-local"))) << refused.err.toStdString();
     EXPECT_EQ(c.files(), untouched);
 
-    const ToolRun merged = c.run(c.syncArgs() << QStringLiteral("--merge-local"));
+    const ToolRun merged = c.home.run(c.syncArgs() << QStringLiteral("--merge-local"), "pw\n", ownPassword);
     expectOk(merged);
     EXPECT_TRUE(merged.out.contains(QStringLiteral("notebook renamed: "))) << merged.out.toStdString();
     EXPECT_TRUE(merged.out.contains(QStringLiteral("kept in"))) << merged.out.toStdString();
