@@ -58,6 +58,8 @@ bool parseArguments(const QStringList& args, Arguments& parsed, QString& problem
             parsed.repair = true;
         } else if (arg == QLatin1String("--yes")) {
             parsed.yes = true;
+        } else if (arg == QLatin1String("--merge-local")) {
+            parsed.mergeLocal = true;
         } else if (arg == QLatin1String("--format")) {
             if (!valueOf(parsed.format)) {
                 return false;
@@ -143,7 +145,8 @@ QString usageText() {
         "remembered;\n"
         "                                         the server password comes from ZELKOR_SYNC_PASSWORD or "
         "the\n"
-        "                                         next line of standard input\n"
+        "                                         next line of standard input. --merge-local brings this\n"
+        "                                         library into a different one already on the server\n"
         "\n"
         "With a library password set, every command reads it from ZELKOR_PASSWORD or, when that is not set,\n"
         "from the first line of standard input. Passwords typed at a terminal are not shown.\n"

@@ -23,6 +23,7 @@ struct Arguments {
     bool rekey = false;         // --rekey
     bool repair = false;        // --repair (check)
     bool yes = false;           // --yes: replace without asking
+    bool mergeLocal = false;    // --merge-local (sync)
     QString format;             // --format txt|rtf
     QString server;             // --server URL (sync)
     QString user;               // --user NAME (sync)

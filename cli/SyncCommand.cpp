@@ -15,12 +15,28 @@ std::optional<QString> fromEnvironmentOr(Console& console, const char* variable,
     return console.readLine(prompt);
 }
 
+// Which library password the engine asked for, and why.
+QString passwordPrompt(sync::SyncEngine::PasswordWanted wanted) {
+    switch (wanted) {
+    case sync::SyncEngine::PasswordWanted::ChangedElsewhere:
+        return QStringLiteral("The library password was changed on another machine. New library password: ");
+    case sync::SyncEngine::PasswordWanted::PreviousHere:
+        return QStringLiteral("The server holds the library under its previous password. Previous library "
+                              "password: ");
+    case sync::SyncEngine::PasswordWanted::OtherLibrary:
+    case sync::SyncEngine::PasswordWanted::None:
+        break;
+    }
+    return QStringLiteral("Password of the library on the server: ");
+}
+
 } // namespace
 
 int runSync(Session& session, const Arguments& args) {
     Console& console = session.console();
     if (!args.operands.isEmpty() || args.top || args.diary || args.raw || !args.under.isEmpty()) {
-        return reportUsageFailure(console, QStringLiteral("sync takes only --server URL and --user NAME."));
+        return reportUsageFailure(
+            console, QStringLiteral("sync takes only --server URL, --user NAME and --merge-local."));
     }
     const LibraryArchive& library = session.library();
     sync::SyncState state(session.paths().dataDir());
@@ -92,10 +108,28 @@ int runSync(Session& session, const Arguments& args) {
         machine = sync::defaultMachineName();
     }
 
-    sync::SyncEngine engine(session.paths(), library,
-                            sync::SyncSettings{url, user, *serverPassword, machine, *libraryPassword});
+    sync::SyncSettings settings{url,
+                                user,
+                                *serverPassword,
+                                machine,
+                                *libraryPassword,
+                                qEnvironmentVariable("ZELKOR_SERVER_LIBRARY_PASSWORD"),
+                                args.mergeLocal};
+    sync::SyncEngine engine(session.paths(), library, settings);
     engine.setProgress([&console](const QString& line) { console.progress(line); });
-    const Result<sync::SyncSummary> done = engine.run();
+    Result<sync::SyncSummary> done = engine.run();
+    // The library password changed on one machine: the server's copy opens with another one, asked once.
+    if (const auto wanted = engine.passwordWanted(); !done &&
+                                                     wanted != sync::SyncEngine::PasswordWanted::None &&
+                                                     settings.serverLibraryPassword.isEmpty()) {
+        const std::optional<QString> typed = console.readLine(passwordPrompt(wanted));
+        if (typed && !typed->isEmpty()) {
+            settings.serverLibraryPassword = *typed;
+            sync::SyncEngine again(session.paths(), library, settings);
+            again.setProgress([&console](const QString& line) { console.progress(line); });
+            done = again.run();
+        }
+    }
     if (!done) {
         return reportFailure(console, done.error());
     }
@@ -128,6 +162,16 @@ int runSync(Session& session, const Arguments& args) {
                              : QStringLiteral(" (manifest by %1)").arg(summary.commitMethod)));
     for (const QString& conflict : summary.conflicts) {
         console.out(QStringLiteral("conflict copy: ") + conflict);
+    }
+    if (!summary.keptAside.isEmpty()) {
+        console.out(
+            QStringLiteral("merged in: %1 notes of this library, which now opens with the password of the "
+                           "library on the server; as it was before, it is kept in %2")
+                .arg(summary.mergedInNotes)
+                .arg(summary.keptAside));
+    }
+    for (const QString& notebook : summary.renamedNotebooks) {
+        console.out(QStringLiteral("notebook renamed: ") + notebook);
     }
     return kExitOk;
 }

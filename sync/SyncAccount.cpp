@@ -95,7 +95,11 @@ Status keepPassword(SyncState& state, const LibraryArchive& library, const QStri
         return Status::fail(QStringLiteral("The library is locked: the server password cannot be kept."),
                             library.path());
     }
-    state.setValue(kPassword, keys->sealCredential(password));
+    // Sealed again only when it changed, so a sync with nothing to do writes nothing.
+    if (const Result<QString> kept = keys->openCredential(state.value(kPassword));
+        !kept || kept.value() != password) {
+        state.setValue(kPassword, keys->sealCredential(password));
+    }
     return {};
 }
 

@@ -1,25 +1,34 @@
 #include "sync/SyncEngine.h"
 
 #include "common/IniDocument.h"
+#include "common/SettingsFile.h"
 #include "platform/DurableFile.h"
 #include "store/DataKeyWrap.h"
 #include "store/LibraryPassword.h"
+#include "store/LibraryRekey.h"
 #include "store/ListContainer.h"
+#include "store/NoteHistory.h"
 #include "store/NoteIds.h"
 #include "store/NoteLine.h"
 #include "sync/ConflictCopy.h"
+#include "sync/KeyAdoption.h"
+#include "sync/LibraryMergeIn.h"
 #include "sync/StoreMerge.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QThread>
 #include <algorithm>
 #include <optional>
 #include <set>
+#include <sys/stat.h>
+#include <utility>
 
 namespace zk::sync {
 
@@ -62,6 +71,34 @@ QSet<QString> notebookIdsOf(const QByteArray& indexText) {
     return ids;
 }
 
+// The size and modification time of a file, from one stat: QFileInfo's times go through the local time
+// zone, which costs a look at the zone file for every one of ten thousand files.
+std::optional<SyncState::Hashed> stampOf(const QString& path) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
+        return std::nullopt;
+    }
+    return SyncState::Hashed{
+        qint64(status.st_size), qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1000000, {}};
+}
+
+// The files of the data folder that sync carries.
+QStringList syncedNames(const QString& dataDir) {
+    QStringList names = QDir(dataDir).entryList(QDir::Files);
+    names.removeIf([](const QString& name) { return !isSyncedName(name); });
+    return names;
+}
+
+// Names, sizes and times of the files, so that the quick look for no change compares one value instead of
+// reading the hash cache.
+QString fingerprintOf(const std::map<QString, SyncState::Hashed>& files) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const auto& [name, file] : files) {
+        hash.addData(QStringLiteral("%1:%2:%3\n").arg(name).arg(file.size).arg(file.modified).toUtf8());
+    }
+    return QString::fromLatin1(hash.result().toHex());
+}
+
 Error serverError(const DavReply& reply, const QString& what, const QUrl& folder) {
     return Error{reply.describe(what), folder.toDisplayString(QUrl::RemoveUserInfo)};
 }
@@ -89,6 +126,7 @@ void SyncEngine::say(const QString& line) const {
 }
 
 Result<SyncSummary> SyncEngine::run() {
+    passwordWanted_ = PasswordWanted::None;
     if (Status loaded = state_.load(); !loaded) {
         return loaded.error();
     }
@@ -192,7 +230,8 @@ Status SyncEngine::ensureKeyFile(const QString& library, const QString& keyId) {
 
 Result<SyncEngine::Remote> SyncEngine::readRemote(const SyncKeys& keys, const QString& library) {
     Remote remote;
-    const DavReply got = client_.get(kManifestFile);
+    const DavReply got =
+        manifestReply_ ? *std::exchange(manifestReply_, std::nullopt) : client_.get(kManifestFile);
     // An empty manifest is one a lock made before its first write.
     if (got.status == 404 || (got.ok() && got.body.isEmpty())) {
         remote.manifest.library = library;
@@ -264,6 +303,32 @@ Result<bool> SyncEngine::ifMatchHonoured() {
     return honoured;
 }
 
+// The common sync with nothing to do, told without reading the manifest, the base or any file: the server
+// still has the manifest this machine last settled on (one GET with If-None-Match on its ETag answers 304),
+// and the files here have the names, sizes and times they had when both sides were last equal. Any doubt is
+// the full round; a manifest the GET brought is kept for it.
+bool SyncEngine::nothingChanged(const SyncKeys& keys) {
+    const QString etag = state_.value(QStringLiteral("manifestetag"));
+    if (etag.isEmpty() || state_.value(QStringLiteral("settled")).isEmpty() || state_.hasPending() ||
+        state_.value(QStringLiteral("keyid")) != keys.keyId()) {
+        return false;
+    }
+    DavReply got = client_.get(kManifestFile, etag.toLatin1());
+    if (got.status != 304) {
+        manifestReply_ = std::move(got);
+        return false;
+    }
+    std::map<QString, SyncState::Hashed> files;
+    for (const QString& name : syncedNames(paths_.dataDir())) {
+        const std::optional<SyncState::Hashed> stamp = stampOf(paths_.dataDir() + name);
+        if (!stamp) {
+            return false;
+        }
+        files[name] = *stamp;
+    }
+    return fingerprintOf(files) == state_.value(QStringLiteral("settledfiles"));
+}
+
 // Replaces the manifest only if it is still the one this round read; false when it changed meanwhile.
 Result<bool> SyncEngine::commit(const SyncManifest& manifest, const Remote& remote, const SyncKeys& keys,
                                 QString& method) {
@@ -278,13 +343,28 @@ Result<bool> SyncEngine::commit(const SyncManifest& manifest, const Remote& remo
         }
         return remote.manifestExists && now.body == remote.manifestBytes;
     };
+    // Servers that leave the ETag out of a PUT's answer tell it with the manifest, read back whole once: the
+    // body proves the ETag is the one of this write, not of a later one.
+    const auto learnEtag = [&] {
+        if (committedEtag_.isEmpty()) {
+            const DavReply now = client_.get(kManifestFile);
+            if (now.ok() && now.body == sealed) {
+                committedEtag_ = now.etag;
+            }
+        }
+    };
     const auto readBack = [&]() -> Result<bool> {
         const DavReply now = client_.get(kManifestFile);
         if (!now.ok()) {
             return serverError(now, QStringLiteral("Reading the sync manifest back"), client_.folder());
         }
-        return now.body == sealed;
+        if (now.body != sealed) {
+            return false;
+        }
+        committedEtag_ = now.etag;
+        return true;
     };
+    committedEtag_.clear();
     const Result<bool> honoured = ifMatchHonoured();
     if (!honoured) {
         return honoured.error();
@@ -298,6 +378,8 @@ Result<bool> SyncEngine::commit(const SyncManifest& manifest, const Remote& remo
         if (!put.ok()) {
             return serverError(put, QStringLiteral("Writing the sync manifest"), client_.folder());
         }
+        committedEtag_ = put.etag;
+        learnEtag();
         return true;
     }
     const DavReply options = client_.options();
@@ -382,6 +464,16 @@ Result<SyncEngine::Round> SyncEngine::syncRound(SyncSummary& summary) {
     }
     const SyncKeys& writeKeys = *ourKeys.value();
     std::shared_ptr<const SyncKeys> readKeys = ourKeys.value();
+    if (adoption::underWay(state_, writeKeys.keyId())) {
+        if (Status finished = finishAdoption(writeKeys); !finished) {
+            return finished.error();
+        }
+    }
+    if (nothingChanged(writeKeys)) {
+        return Round::Done;
+    }
+    // Settled again only where this round ends with both sides equal.
+    state_.setValue(QStringLiteral("settled"), QString());
 
     // The key file: made by the first machine, checked by every later one.
     QString library = state_.value(QStringLiteral("library"));
@@ -405,29 +497,38 @@ Result<SyncEngine::Round> SyncEngine::syncRound(SyncSummary& summary) {
                            settings_.server.toDisplayString(QUrl::RemoveUserInfo));
         }
         if (remoteLibrary != library) {
+            if (settings_.mergeLocal) {
+                return mergeLocalIn(key, summary);
+            }
             return R::fail(
-                library.isEmpty()
-                    ? QStringLiteral("The server folder holds another library. Sync this one into an "
-                                     "empty folder, or join that one from an empty program folder.")
-                    : QStringLiteral("The server folder now holds another library; nothing was "
-                                     "changed."),
+                QStringLiteral("The server folder holds another library; nothing was changed. To bring this "
+                               "library's notes into it, sync with --merge-local (this library is kept aside "
+                               "as it was); or sync this one into an empty folder."),
                 settings_.server.toDisplayString(QUrl::RemoveUserInfo));
         }
         if (remoteKeyId != writeKeys.keyId()) {
             if (state_.value(QStringLiteral("keyid")) != remoteKeyId) {
-                return R::fail(
-                    QStringLiteral("The library was re-keyed on another machine: join it again with "
-                                   "zelkor sync --join (this library is kept aside)."),
-                    settings_.server.toDisplayString(QUrl::RemoveUserInfo));
+                return adoptServerKey(key, library, *readKeys, summary);
             }
             // This machine re-keyed since it last synced: read what the server holds under the previous key,
             // then upload everything under the new one.
-            const Result<std::shared_ptr<const DataKey>> previous = DataKeyWrap::unwrapWithPassword(
-                key.value(QStringLiteral("Sync"), QStringLiteral("dk")), settings_.libraryPassword);
+            const QString serverWrapped = key.value(QStringLiteral("Sync"), QStringLiteral("dk"));
+            Result<std::shared_ptr<const DataKey>> previous = DataKeyWrap::unwrapWithPassword(
+                serverWrapped, LibraryPassword::cleanPassword(settings_.libraryPassword));
+            if (!previous && !settings_.serverLibraryPassword.isEmpty()) {
+                previous = DataKeyWrap::unwrapWithPassword(
+                    serverWrapped, LibraryPassword::cleanPassword(settings_.serverLibraryPassword));
+            }
             if (!previous) {
+                passwordWanted_ = PasswordWanted::PreviousHere;
                 return R::fail(
-                    QStringLiteral("The library was re-keyed with a new password; the server still "
-                                   "holds it under the previous one, which does not open it."),
+                    settings_.serverLibraryPassword.isEmpty()
+                        ? QStringLiteral(
+                              "The library was re-keyed here with a new password; the server still "
+                              "holds it under the previous password, which is needed once to bring "
+                              "it to the new key. Nothing was changed.")
+                        : QStringLiteral("The previous library password does not open the library on the "
+                                         "server; nothing was changed."),
                     settings_.server.toDisplayString(QUrl::RemoveUserInfo));
             }
             Result<std::shared_ptr<const SyncKeys>> previousKeys = SyncKeys::fromDataKey(*previous.value());
@@ -465,15 +566,14 @@ Result<SyncEngine::Round> SyncEngine::syncRound(SyncSummary& summary) {
     std::map<QString, SyncState::Hashed> hashes;
     std::map<QString, QString> local;
     std::map<QString, QByteArray> known; // plain bytes at hand, by name, for the final content
-    const QFileInfoList entries = QDir(paths_.dataDir()).entryInfoList(QDir::Files);
-    for (const QFileInfo& info : entries) {
-        const QString name = info.fileName();
-        if (!isSyncedName(name)) {
-            continue;
+    for (const QString& name : syncedNames(paths_.dataDir())) {
+        const std::optional<SyncState::Hashed> stamp = stampOf(paths_.dataDir() + name);
+        if (!stamp) {
+            return R::fail(QStringLiteral("The file cannot be read for syncing."), paths_.dataDir() + name);
         }
         const auto cached = cache.find(name);
-        if (name != indexName() && cached != cache.end() && cached->second.size == info.size() &&
-            cached->second.modified == info.lastModified().toMSecsSinceEpoch()) {
+        if (name != indexName() && cached != cache.end() && cached->second.size == stamp->size &&
+            cached->second.modified == stamp->modified) {
             local[name] = cached->second.hash;
             hashes[name] = cached->second;
             continue;
@@ -484,7 +584,7 @@ Result<SyncEngine::Round> SyncEngine::syncRound(SyncSummary& summary) {
         }
         const QString hash = readKeys->nameOf(bytes.value());
         local[name] = hash;
-        hashes[name] = SyncState::Hashed{info.size(), info.lastModified().toMSecsSinceEpoch(), hash};
+        hashes[name] = SyncState::Hashed{stamp->size, stamp->modified, hash};
         if (name == indexName()) {
             known[name] = bytes.value();
         }
@@ -756,11 +856,18 @@ Result<SyncEngine::Round> SyncEngine::syncRound(SyncSummary& summary) {
         order.append(indexName());
     }
     const KeyRing keyRing = library_.keyRing();
+    NoteHistory history(paths_.dataDir(), keyRing,
+                        NoteHistory::rulesFrom(SettingsFile(paths_.settingsPath())));
     for (const Copy& copy : copies) {
-        if (Status kept =
-                keepConflictVersion(paths_.dataDir(), copy.noteId, copy.copyId, copy.bytes, keyRing);
+        std::optional<Error> versionProblem;
+        if (Status kept = keepConflictVersion(paths_.dataDir(), copy.noteId, copy.copyId, copy.bytes, keyRing,
+                                              history, versionProblem);
             !kept) {
             return kept.error();
+        }
+        if (versionProblem) {
+            say(QStringLiteral("the other machine's version is kept as a conflict copy only: %1")
+                    .arg(versionProblem->text()));
         }
     }
     for (const QString& name : order) {
@@ -842,9 +949,11 @@ Result<SyncEngine::Round> SyncEngine::syncRound(SyncSummary& summary) {
         if (!remoteHashes.contains(hash)) {
             toUpload[hash] = name;
         }
-        if (!isCopy && hashes.count(name) == 0 && name != indexName()) {
-            const QFileInfo info(paths_.dataDir() + name);
-            hashes[name] = SyncState::Hashed{info.size(), info.lastModified().toMSecsSinceEpoch(), hash};
+        // A hash made just now is the one to keep: after a re-key the cached ones name the previous key.
+        if (!isCopy && (needBytes || hashes.count(name) == 0)) {
+            if (const std::optional<SyncState::Hashed> stamp = stampOf(paths_.dataDir() + name)) {
+                hashes[name] = SyncState::Hashed{stamp->size, stamp->modified, hash};
+            }
         }
     }
     std::map<QString, QString> previous;
@@ -870,6 +979,9 @@ Result<SyncEngine::Round> SyncEngine::syncRound(SyncSummary& summary) {
         }
         state_.setValue(QStringLiteral("library"), library);
         state_.setValue(QStringLiteral("keyid"), writeKeys.keyId());
+        state_.setValue(QStringLiteral("manifestetag"), QString::fromLatin1(remote.manifestEtag));
+        state_.setValue(QStringLiteral("settled"), remote.manifest.id);
+        state_.setValue(QStringLiteral("settledfiles"), fingerprintOf(hashes));
         if (Status saved = state_.saveSettings(); !saved) {
             return saved.error();
         }
@@ -917,6 +1029,9 @@ Result<SyncEngine::Round> SyncEngine::syncRound(SyncSummary& summary) {
         return confirmed.error();
     }
     state_.setValue(QStringLiteral("keyid"), writeKeys.keyId());
+    state_.setValue(QStringLiteral("manifestetag"), QString::fromLatin1(committedEtag_));
+    state_.setValue(QStringLiteral("settled"), committedEtag_.isEmpty() ? QString() : next.id);
+    state_.setValue(QStringLiteral("settledfiles"), fingerprintOf(hashes));
     if (Status saved = state_.saveSettings(); !saved) {
         return saved.error();
     }
@@ -937,6 +1052,284 @@ Result<SyncEngine::Round> SyncEngine::syncRound(SyncSummary& summary) {
         }
     }
     return Round::Done;
+}
+
+Result<SyncEngine::Round> SyncEngine::adoptServerKey(const IniDocument& key, const QString& library,
+                                                     const SyncKeys& previousKeys, SyncSummary& summary) {
+    using R = Result<Round>;
+    const QString where = settings_.server.toDisplayString(QUrl::RemoveUserInfo);
+    if (settings_.serverLibraryPassword.isEmpty()) {
+        passwordWanted_ = PasswordWanted::ChangedElsewhere;
+        return R::fail(QStringLiteral("The library password was changed on another machine, which gave the "
+                                      "library a new key; nothing here was changed. Sync again with the new "
+                                      "password: this machine then takes it up and keeps its own changes."),
+                       where);
+    }
+    const QString password = LibraryPassword::cleanPassword(settings_.serverLibraryPassword);
+    const QString wrapped = key.value(QStringLiteral("Sync"), QStringLiteral("dk"));
+    const Result<std::shared_ptr<const DataKey>> serverKey =
+        DataKeyWrap::unwrapWithPassword(wrapped, password);
+    if (!serverKey) {
+        passwordWanted_ = PasswordWanted::ChangedElsewhere;
+        return R::fail(QStringLiteral("The new library password does not open the library on the server; "
+                                      "nothing here was changed."),
+                       where);
+    }
+    const Result<std::shared_ptr<const SyncKeys>> serverKeys = SyncKeys::fromDataKey(*serverKey.value());
+    if (!serverKeys) {
+        return serverKeys.error();
+    }
+    if (serverKeys.value()->keyId() != key.value(QStringLiteral("Sync"), QStringLiteral("keyid"))) {
+        return R::fail(QStringLiteral("The server's key file is inconsistent."), where);
+    }
+    const Result<Remote> remote = readRemote(*serverKeys.value(), library);
+    if (!remote) {
+        return remote.error();
+    }
+    Result<Snapshot> base = state_.baseFor(remote->manifest);
+    if (!base) {
+        return base.error();
+    }
+    // Which notes this machine left alone is told by their bytes, which the re-sealing is about to change.
+    say(QStringLiteral("looking for changes made here"));
+    const std::map<QString, SyncState::Hashed> cache = state_.loadHashes(previousKeys.keyId());
+    QSet<QString> unchanged;
+    for (const auto& [name, file] : base->manifest.files) {
+        const QFileInfo info(paths_.dataDir() + name);
+        if (base->contents.count(file.hash) != 0 || !info.isFile()) {
+            continue;
+        }
+        const auto cached = cache.find(name);
+        QString hash;
+        if (cached != cache.end() && cached->second.size == info.size() &&
+            cached->second.modified == info.lastModified().toMSecsSinceEpoch()) {
+            hash = cached->second.hash;
+        } else {
+            const Result<QByteArray> bytes = localContent(name);
+            if (!bytes) {
+                return bytes.error();
+            }
+            hash = previousKeys.nameOf(bytes.value());
+        }
+        if (hash == file.hash) {
+            unchanged.insert(name);
+        }
+    }
+    if (Status saved = state_.saveConfirmed(base.value()); !saved) {
+        return saved.error();
+    }
+    if (Status saved = adoption::saveUnchanged(state_, serverKeys.value()->keyId(), unchanged); !saved) {
+        return saved.error();
+    }
+    say(QStringLiteral("taking up the new password and key given on another machine"));
+    if (Status switched = adoption::switchKey(library_, wrapped, serverKey.value(), password); !switched) {
+        return switched.error();
+    }
+    return syncRound(summary);
+}
+
+Status SyncEngine::finishAdoption(const SyncKeys& keys) {
+    Result<IniDocument> index = library_.readIndex();
+    if (!index) {
+        return index.status();
+    }
+    if (rekey::pending(index.value())) {
+        say(QStringLiteral("re-sealing the notes under the new key"));
+        const Result<QList<Error>> left = rekey::finish(library_, index.value(), [this](int done, int total) {
+            if (done > 0 && (done % 500 == 0 || done == total)) {
+                say(QStringLiteral("re-sealed %1 of %2 notes").arg(done).arg(total));
+            }
+        });
+        if (!left) {
+            return left.status();
+        }
+        if (!left->isEmpty()) {
+            return Status::fail(
+                QStringLiteral("%1 note files could not be re-sealed under the new key (`zelkor "
+                               "check` names them); the first: %2")
+                    .arg(left->size())
+                    .arg(left->first().text()),
+                paths_.dataDir());
+        }
+    }
+    const Result<QSet<QString>> unchanged = adoption::loadUnchanged(state_);
+    if (!unchanged) {
+        return unchanged.status();
+    }
+    const Result<Snapshot> base = state_.baseFor(SyncManifest{});
+    if (!base) {
+        return base.status();
+    }
+    if (base->manifest.keyId != keys.keyId()) {
+        const Result<Snapshot> renamed =
+            adoption::renamedBase(base.value(), keys, unchanged.value(), paths_.dataDir());
+        if (!renamed) {
+            return renamed.status();
+        }
+        if (Status saved = state_.saveConfirmed(renamed.value()); !saved) {
+            return saved;
+        }
+    }
+    state_.setValue(QStringLiteral("keyid"), keys.keyId());
+    if (Status saved = state_.saveSettings(); !saved) {
+        return saved;
+    }
+    adoption::forget(state_);
+    return {};
+}
+
+Result<SyncEngine::Round> SyncEngine::mergeLocalIn(const IniDocument& key, SyncSummary& summary) {
+    using R = Result<Round>;
+    const QString where = settings_.server.toDisplayString(QUrl::RemoveUserInfo);
+    const QString library = key.value(QStringLiteral("Sync"), QStringLiteral("library"));
+    const QString wrapped = key.value(QStringLiteral("Sync"), QStringLiteral("dk"));
+    // The server's library opens with this library's password when the user gave both the same one.
+    QString password = LibraryPassword::cleanPassword(settings_.libraryPassword);
+    Result<std::shared_ptr<const DataKey>> serverKey = DataKeyWrap::unwrapWithPassword(wrapped, password);
+    if (!serverKey && !settings_.serverLibraryPassword.isEmpty()) {
+        password = LibraryPassword::cleanPassword(settings_.serverLibraryPassword);
+        serverKey = DataKeyWrap::unwrapWithPassword(wrapped, password);
+    }
+    if (!serverKey) {
+        passwordWanted_ = PasswordWanted::OtherLibrary;
+        return R::fail(settings_.serverLibraryPassword.isEmpty()
+                           ? QStringLiteral("The library on the server has another password, which the merge "
+                                            "needs; nothing was changed.")
+                           : QStringLiteral("The password given does not open the library on the server; "
+                                            "nothing was changed."),
+                       where);
+    }
+    const Result<std::shared_ptr<const SyncKeys>> keys = SyncKeys::fromDataKey(*serverKey.value());
+    if (!keys) {
+        return keys.error();
+    }
+    if (keys.value()->keyId() != key.value(QStringLiteral("Sync"), QStringLiteral("keyid"))) {
+        return R::fail(QStringLiteral("The server's key file is inconsistent."), where);
+    }
+    const Result<Remote> remote = readRemote(*keys.value(), library);
+    if (!remote) {
+        return remote.error();
+    }
+    if (remote->manifest.files.count(indexName()) == 0) {
+        return R::fail(QStringLiteral("The server folder holds no library yet."), where);
+    }
+
+    // The joined library is built beside this one and put in its place in one step: until then nothing here
+    // changes, and a kill leaves this library as it was.
+    const QString home = paths_.programDir();
+    const QString stagingHome = home + QStringLiteral("ZelkorMerge");
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    if (QFileInfo::exists(stagingHome) &&
+        !QDir(home).rename(QStringLiteral("ZelkorMerge"), QStringLiteral("ZelkorMerge left %1").arg(stamp))) {
+        return R::fail(QStringLiteral("A folder left by an earlier merge is in the way."), stagingHome);
+    }
+    const AppPaths stagingPaths(stagingHome);
+    if (!QDir().mkpath(stagingPaths.dataDir())) {
+        return R::fail(QStringLiteral("The folder for the joined library cannot be made."), stagingHome);
+    }
+    // Until the swap the folder holds only copies: a merge that stops on an error takes it away.
+    bool swapped = false;
+    const auto unfinished = qScopeGuard([&] {
+        if (!swapped) {
+            QDir(stagingHome).removeRecursively();
+        }
+    });
+    say(QStringLiteral("downloading the library on the server"));
+    Snapshot base{remote->manifest, {}};
+    QByteArray indexText;
+    int downloaded = 0;
+    for (const auto& [name, file] : remote->manifest.files) {
+        if (!isSyncedName(name)) {
+            continue;
+        }
+        const Result<QByteArray> bytes = download(name, file.hash, *keys.value());
+        if (!bytes) {
+            return bytes.error();
+        }
+        if (++downloaded % 100 == 0) {
+            say(QStringLiteral("downloaded %1 of %2 files")
+                    .arg(downloaded)
+                    .arg(remote->manifest.files.size()));
+        }
+        if (name == indexName()) {
+            indexText = bytes.value();
+            base.contents[file.hash] = bytes.value();
+            continue;
+        }
+        if (bytes->startsWith("ZLC1")) {
+            base.contents[file.hash] = bytes.value();
+        }
+        if (Status written = DurableFile::write(stagingPaths.dataDir() + name, bytes.value()); !written) {
+            return written.error();
+        }
+    }
+    summary.downloaded += downloaded;
+    const LibraryArchive staging(stagingPaths, library_.scrambler());
+    IdIssuer ids(stagingPaths.dataDir());
+    const Result<QString> made = staging.create(QStringLiteral("Notebook"), ids);
+    if (!made) {
+        return made.error();
+    }
+    if (remote->manifest.files.count(made.value() + QStringLiteral(".SKK")) == 0) {
+        QFile::remove(stagingPaths.dataDir() + made.value() + QStringLiteral(".SKK"));
+    }
+    staging.dataKeys()->set(serverKey.value());
+    IniDocument serverIndex = IniDocument::fromText(indexText);
+    serverIndex.removeSection(LibraryArchive::setSection());
+    JoinedFolder joined{stagingPaths.dataDir(), serverIndex, staging.keyRing()};
+    say(QStringLiteral("bringing this library's notes into it"));
+    const Result<MergeInReport> report = mergeLibraryInto(library_, joined, settings_.machine);
+    if (!report) {
+        return report.error();
+    }
+    const Result<QString> check = LibraryPassword::checkValue(password);
+    if (!check) {
+        return check.error();
+    }
+    const QString set = LibraryArchive::setSection();
+    joined.index.setValue(set, LibraryArchive::checkValueKey(), check.value());
+    joined.index.setValue(set, LibraryArchive::dataKeyKey(), wrapped);
+    joined.index.setValue(set, LibraryArchive::allSealedKey(), QStringLiteral("1"));
+    if (Status written = staging.writeIndex(joined.index); !written) {
+        return written.error();
+    }
+    // The joined library's sync state: the server's manifest is its base, so what came from here is new.
+    SyncState stagingState(stagingPaths.dataDir());
+    for (const QString& kept : {QStringLiteral("server"), QStringLiteral("user"), QStringLiteral("machine"),
+                                QStringLiteral("ifmatch"), QStringLiteral("ifmatchserver")}) {
+        stagingState.setValue(kept, state_.value(kept));
+    }
+    stagingState.setValue(QStringLiteral("library"), library);
+    stagingState.setValue(QStringLiteral("keyid"), keys.value()->keyId());
+    if (Status saved = stagingState.saveSettings(); !saved) {
+        return saved.error();
+    }
+    if (Status saved = stagingState.saveConfirmed(base); !saved) {
+        return saved.error();
+    }
+
+    joinedLock_ = std::make_unique<LibraryLock>(stagingPaths.dataDir());
+    if (const Result<bool> locked = joinedLock_->acquire(LibraryLock::Hold::Brief);
+        !locked || !locked.value()) {
+        return R::fail(QStringLiteral("The joined library could not be locked for writing."), stagingHome);
+    }
+    if (Status exchanged = exchangeFolders(paths_.dataDir(), stagingPaths.dataDir()); !exchanged) {
+        return exchanged.error();
+    }
+    swapped = true;
+    library_.dataKeys()->set(serverKey.value());
+    library_.dataKeys()->setRetiring(nullptr);
+    const QString aside = QStringLiteral("ZelkorDate before merge %1").arg(stamp);
+    summary.keptAside = QDir(home).rename(QStringLiteral("ZelkorMerge/ZelkorDate"), aside)
+                            ? home + aside
+                            : stagingPaths.dataDir();
+    QDir(home).rmdir(QStringLiteral("ZelkorMerge"));
+    summary.mergedInNotes = report->notes;
+    summary.renamedNotebooks = report->renamedNotebooks;
+    if (Status loaded = state_.load(); !loaded) {
+        return loaded.error();
+    }
+    return syncRound(summary);
 }
 
 Result<SyncSummary> SyncEngine::join() {

@@ -34,6 +34,7 @@ SyncState::SyncState(const QString& dataDir) : folder_(dataDir + QLatin1Char('/'
 
 Status SyncState::load() {
     values_.clear();
+    changed_ = !QFile::exists(settingsFile(folder_));
     const Result<IniDocument> settings = IniDocument::load(settingsFile(folder_));
     if (!settings) {
         return settings.status();
@@ -52,10 +53,15 @@ QString SyncState::value(const QString& key) const {
 }
 
 void SyncState::setValue(const QString& key, const QString& value) {
-    values_[key.toLower()] = value;
+    QString& kept = values_[key.toLower()];
+    changed_ = changed_ || kept != value;
+    kept = value;
 }
 
 Status SyncState::saveSettings() const {
+    if (!changed_) {
+        return {};
+    }
     if (!QDir().mkpath(folder_ + QStringLiteral("/contents"))) {
         return Status::fail(QStringLiteral("The sync state folder cannot be made."), folder_);
     }
@@ -63,7 +69,9 @@ Status SyncState::saveSettings() const {
     for (const auto& [key, value] : values_) {
         settings.setValue(kSection, key, value);
     }
-    return settings.save(settingsFile(folder_));
+    Status saved = settings.save(settingsFile(folder_));
+    changed_ = !saved.ok();
+    return saved;
 }
 
 Result<std::optional<Snapshot>> SyncState::loadSnapshot(const QString& file) const {

@@ -31,6 +31,7 @@ public:
 
     QString value(const QString& key) const;
     void setValue(const QString& key, const QString& value);
+    // Writes the settings when a value changed since they were loaded or saved.
     Status saveSettings() const;
 
     // The base for a merge against `remote`: the pending snapshot once the server shows it, else the
@@ -61,6 +62,7 @@ private:
 
     QString folder_;
     std::map<QString, QString> values_;
+    mutable bool changed_ = false;
 };
 
 } // namespace zk::sync

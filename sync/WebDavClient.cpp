@@ -102,8 +102,11 @@ DavReply WebDavClient::options() {
     return send("OPTIONS", QString(), {}, {});
 }
 
-DavReply WebDavClient::get(const QString& path) {
-    return send("GET", path, {}, {});
+DavReply WebDavClient::get(const QString& path, const QByteArray& ifNoneMatch) {
+    if (ifNoneMatch.isEmpty()) {
+        return send("GET", path, {}, {});
+    }
+    return send("GET", path, {}, {{"If-None-Match", ifNoneMatch}});
 }
 
 DavReply WebDavClient::head(const QString& path) {

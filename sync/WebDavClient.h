@@ -31,7 +31,8 @@ public:
     const QUrl& folder() const { return folder_; }
 
     DavReply options();
-    DavReply get(const QString& path);
+    // `ifNoneMatch` non-empty: 304 and no body while the file still has that ETag.
+    DavReply get(const QString& path, const QByteArray& ifNoneMatch = {});
     DavReply head(const QString& path);
     // `ifMatch` non-empty: replace only while the file has that ETag; `ifNoneMatchAny`: only create.
     DavReply put(const QString& path, const QByteArray& body, const QByteArray& ifMatch = {},
