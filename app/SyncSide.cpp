@@ -175,11 +175,11 @@ bool SyncSide::prepare(bool automatic, sync::SyncSettings& settings) {
         refuse(automatic, message("SyncNeedPassword", "请填写服务器密码并保存设置。"));
         return false;
     }
-    settings = sync::SyncSettings{url,
-                                  account.user,
-                                  *password,
-                                  account.machine.isEmpty() ? sync::defaultMachineName() : account.machine,
-                                  {}};
+    settings = sync::SyncSettings{
+        url,       account.user,
+        *password, account.machine.isEmpty() ? sync::defaultMachineName() : account.machine,
+        {},        {},
+        false};
     return true;
 }
 
