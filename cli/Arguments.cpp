@@ -99,7 +99,7 @@ QString usageText() {
         "  add CAPTION [--under NOTE_ID] [--diary]  add a note and print its id\n"
         "  rename NOTE_ID CAPTION [--diary]       rename a note\n"
         "  mv NOTE_ID (--under NOTE_ID | --top) [--diary]  move a note with its descendants\n"
-        "  rm NOTE_ID... [--diary]                delete notes with their descendants and note files\n"
+        "  rm NOTE_ID... [--diary]                move notes with their descendants to the trash\n"
         "  passwd [--rekey]                       set the library password (new one twice on standard "
         "input;\n"
         "                                         empty removes it). The first password, and --rekey, give\n"
