@@ -277,9 +277,8 @@ void SyncWindowTest::syncNowIsJoinedByASecondMachineAndAConflictOpens() {
         QVERIFY2(conflicts->item(row)->text().startsWith(QLatin1String("alpha (conflict, laptop, ")),
                  qPrintable(conflicts->item(row)->text()));
     }
-    // At least one: a round the engine merges again (Apache's ETag is weak for a second after a write, so a
-    // manifest written just before fails If-Match) keeps a copy of its own.
-    QVERIFY(conflicts->count() >= 1);
+    // Exactly one, though the laptop wrote the manifest a moment before (Apache's ETag is weak then).
+    QCOMPARE(conflicts->count(), 1);
     const NoteEditorWindow* betaEditor = window_->editorSide().area().editorOfNote(beta_);
     QVERIFY(betaEditor);
     QVERIFY(betaEditor->editor()->toPlainText().contains(QStringLiteral("betaword laptop")));
@@ -303,6 +302,10 @@ void SyncWindowTest::syncNowIsJoinedByASecondMachineAndAConflictOpens() {
     QVERIFY(copy->noteId() != alpha_);
     QVERIFY2(copy->editor()->toPlainText().contains(QStringLiteral("alphaword laptop")),
              qPrintable(copy->editor()->toPlainText()));
+    // And one on the laptop once both have synced again.
+    syncNowAndWait();
+    QCOMPARE(laptop.sync().code, 0);
+    QCOMPARE(laptop.tree().count(QStringLiteral(" (conflict, ")), 1);
 }
 
 } // namespace zk::test
