@@ -127,6 +127,7 @@ void SyncEngine::say(const QString& line) const {
 
 Result<SyncSummary> SyncEngine::run() {
     passwordWanted_ = PasswordWanted::None;
+    mergeWanted_ = false;
     if (Status loaded = state_.load(); !loaded) {
         return loaded.error();
     }
@@ -504,6 +505,7 @@ Result<SyncEngine::Round> SyncEngine::syncRound(SyncSummary& summary) {
             if (settings_.mergeLocal) {
                 return mergeLocalIn(key, summary);
             }
+            mergeWanted_ = true;
             return R::fail(
                 QStringLiteral("The server folder holds another library; nothing was changed. To bring this "
                                "library's notes into it, sync with --merge-local (this library is kept aside "
