@@ -276,6 +276,14 @@ void SyncSide::finished(const SyncOutcome& outcome) {
     QString problem;
     if (outcome.connection) {
         problem = texts_.connection(*outcome.connection, sync::SyncAccount::readFrom(state).server);
+    } else if (!outcome.summary && outcome.mergeWanted) {
+        problem =
+            message("SyncOtherLibrary", "服务器上是另一个笔记库，这台电脑的笔记没有合并进去，什么都没有改变。"
+                                        "再按“立即同步”时可以选择合并。");
+    } else if (!outcome.summary && outcome.passwordWanted != sync::SyncEngine::PasswordWanted::None) {
+        problem = message(
+            "SyncServerPasswordNeeded",
+            "服务器上的笔记库要用另一个库密码才能打开，什么都没有改变。再按“立即同步”时会询问这个密码。");
     } else if (!outcome.summary) {
         // The engine's own sentence goes along: the step that failed is what a user or a helper looks into.
         problem =

@@ -340,6 +340,9 @@ void SyncWindowTest::aLibraryOfItsOwnIsMergedInWhenTheUserSaysSo() {
     QVERIFY(dialogs_.questions().last().text.startsWith(
         QLatin1String("This computer has its own notes and the server holds another library")));
     QVERIFY(window_->library().notes().tree().findById(laptopNote) == QModelIndex());
+    const auto* result = window_->syncSide().window()->findChild<QLabel*>(QStringLiteral("SyncResult"));
+    QVERIFY2(result->text().contains(QLatin1String("The server holds another library")),
+             qPrintable(result->text()));
 
     dialogs_.answerYes();
     dialogs_.typeText(QStringLiteral("pw"));
