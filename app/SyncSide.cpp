@@ -347,23 +347,25 @@ bool SyncSide::askAndRunAgain(const SyncOutcome& outcome) {
         begin(std::move(settings), false);
         return true;
     }
+    // Why a password is wanted, then which one: the prompt's last line is what the box asks for.
     QString prompt;
     switch (outcome.passwordWanted) {
     case Wanted::None:
         return false;
     case Wanted::ChangedElsewhere:
-        prompt = message(
-            "SyncAskNewPassword",
-            "笔记库的密码已在另一台电脑上更改。请输入新的库密码，这台电脑会改用它，并保留这里的改动：");
+        prompt = message("SyncAskNewPassword",
+                         "笔记库的密码已在另一台电脑上更改：这台电脑会改用新密码，并保留这里的改动。") +
+                 QLatin1Char('\n') + message("SyncTypeNewPassword", "新的库密码");
         break;
     case Wanted::PreviousHere:
-        prompt = message("SyncAskPreviousPassword",
-                         "这台电脑上更改过库密码，服务器上的库仍使用以前的密码。请输入以前的库密码：");
+        prompt =
+            message("SyncAskPreviousPassword", "这台电脑上更改过库密码，服务器上的库仍使用以前的密码。") +
+            QLatin1Char('\n') + message("SyncTypePreviousPassword", "以前的库密码");
         break;
     case Wanted::OtherLibrary:
-        prompt = message(
-            "SyncAskServerPassword",
-            "服务器上的笔记库用的是另一个密码。请输入它的密码（与这里的库密码相同时，输入这个密码）：");
+        prompt = message("SyncAskServerPassword",
+                         "服务器上的笔记库用的是另一个密码（与这里的库密码相同时，输入这个密码）。") +
+                 QLatin1Char('\n') + message("SyncTypeServerPassword", "服务器上那个库的密码");
         break;
     }
     if (!settings.serverLibraryPassword.isEmpty()) {
