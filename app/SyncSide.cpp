@@ -191,6 +191,10 @@ void SyncSide::syncNow(bool automatic) {
     if (!prepare(automatic, settings)) {
         return;
     }
+    begin(std::move(settings), automatic);
+}
+
+void SyncSide::begin(sync::SyncSettings settings, bool automatic) {
     setup_.saveAllEditors();
     open_.clear();
     for (NoteEditorWindow* editor : setup_.editors->editors()) {
@@ -221,6 +225,7 @@ void SyncSide::syncNow(bool automatic) {
     if (window_) {
         window_->setSyncing(true);
     }
+    settings_ = settings;
     thread_.start(std::move(settings));
 }
 
@@ -256,14 +261,29 @@ void SyncSide::showProgress(const QString& engineLine) {
 }
 
 void SyncSide::finished(const SyncOutcome& outcome) {
+    if (outcome.joinedLock) {
+        // The library in the data folder is another one now: its writer lock stays taken while it is in use.
+        joinedLock_ = outcome.joinedLock;
+    }
     setBlocked(false);
     reloadAfterSync();
+    if (!outcome.summary && manual_ && askAndRunAgain(outcome)) {
+        return;
+    }
 
     sync::SyncState state(setup_.paths->dataDir());
     const Status loaded = state.load();
     QString problem;
     if (outcome.connection) {
         problem = texts_.connection(*outcome.connection, sync::SyncAccount::readFrom(state).server);
+    } else if (!outcome.summary && outcome.mergeWanted) {
+        problem =
+            message("SyncOtherLibrary", "服务器上是另一个笔记库，这台电脑的笔记没有合并进去，什么都没有改变。"
+                                        "再按“立即同步”时可以选择合并。");
+    } else if (!outcome.summary && outcome.passwordWanted != sync::SyncEngine::PasswordWanted::None) {
+        problem = message(
+            "SyncServerPasswordNeeded",
+            "服务器上的笔记库要用另一个库密码才能打开，什么都没有改变。再按“立即同步”时会询问这个密码。");
     } else if (!outcome.summary) {
         // The engine's own sentence goes along: the step that failed is what a user or a helper looks into.
         problem =
@@ -295,6 +315,13 @@ void SyncSide::finished(const SyncOutcome& outcome) {
         return;
     }
     const sync::SyncSummary& summary = *outcome.summary;
+    if (!summary.keptAside.isEmpty()) {
+        setup_.dialogs->showInfo(message("SyncMergedIn",
+                                         "这台电脑的 %1 篇笔记已合并到服务器上的库中。从现在起，"
+                                         "这个库使用服务器上那个库的密码。合并前的库原样保存在：%2")
+                                     .arg(summary.mergedInNotes)
+                                     .arg(summary.keptAside));
+    }
     if (summary.conflicts.isEmpty()) {
         setup_.notices->announce(message("SyncDone", "同步完成：%1").arg(texts_.summary(summary)));
         return;
@@ -303,6 +330,55 @@ void SyncSide::finished(const SyncOutcome& outcome) {
         message("SyncConflictsMade", "同步时有 %1 篇笔记在两边都改过：另一边的版本已另存为冲突副本。")
             .arg(summary.conflicts.size()));
     showWindow();
+}
+
+bool SyncSide::askAndRunAgain(const SyncOutcome& outcome) {
+    using Wanted = sync::SyncEngine::PasswordWanted;
+    sync::SyncSettings settings = settings_;
+    if (outcome.mergeWanted && !settings.mergeLocal) {
+        if (!setup_.dialogs->askYesNo(
+                message("SyncAskMerge",
+                        "这台电脑有自己的笔记，而服务器上是另一个笔记库：要把这台电脑的笔记合并进去吗？"
+                        "合并后，这台电脑使用服务器上的库和它的密码，两边的笔记都在其中；合并前的库原样"
+                        "保存在程序文件夹中。选“否”则什么都不改变。"))) {
+            return false;
+        }
+        settings.mergeLocal = true;
+        begin(std::move(settings), false);
+        return true;
+    }
+    // Why a password is wanted, then which one: the prompt's last line is what the box asks for.
+    QString prompt;
+    switch (outcome.passwordWanted) {
+    case Wanted::None:
+        return false;
+    case Wanted::ChangedElsewhere:
+        prompt = message("SyncAskNewPassword",
+                         "笔记库的密码已在另一台电脑上更改：这台电脑会改用新密码，并保留这里的改动。") +
+                 QLatin1Char('\n') + message("SyncTypeNewPassword", "新的库密码");
+        break;
+    case Wanted::PreviousHere:
+        prompt =
+            message("SyncAskPreviousPassword", "这台电脑上更改过库密码，服务器上的库仍使用以前的密码。") +
+            QLatin1Char('\n') + message("SyncTypePreviousPassword", "以前的库密码");
+        break;
+    case Wanted::OtherLibrary:
+        prompt = message("SyncAskServerPassword",
+                         "服务器上的笔记库用的是另一个密码（与这里的库密码相同时，输入这个密码）。") +
+                 QLatin1Char('\n') + message("SyncTypeServerPassword", "服务器上那个库的密码");
+        break;
+    }
+    if (!settings.serverLibraryPassword.isEmpty()) {
+        prompt =
+            message("SyncPasswordWrong", "这个密码打不开服务器上的笔记库。") + QLatin1Char('\n') + prompt;
+    }
+    const QString typed = setup_.dialogs->askText('m', prompt, QString());
+    if (typed.isEmpty() || typed == QLatin1String("[]")) {
+        return false;
+    }
+    settings.serverLibraryPassword = typed;
+    begin(std::move(settings), false);
+    return true;
 }
 
 void SyncSide::reloadAfterSync() {

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <functional>
 #include <map>
+#include <memory>
 
 class QMainWindow;
 class QTimer;
@@ -70,6 +71,10 @@ public:
 private:
     QString message(const char* key, const char* fallback) const;
     bool prepare(bool automatic, sync::SyncSettings& settings);
+    void begin(sync::SyncSettings settings, bool automatic);
+    // A sync refused for a question (merge this library in, the server library's password): asks it and,
+    // answered, runs the sync again with the answer. False when there is nothing to ask or it was declined.
+    bool askAndRunAgain(const SyncOutcome& outcome);
     void refuse(bool automatic, const QString& text);
     void setBlocked(bool blocked);
     void finished(const SyncOutcome& outcome);
@@ -93,7 +98,10 @@ private:
     bool blocked_ = false;
     bool manual_ = false;
     bool closing_ = false;
-    QString typedPassword_;              // used once the sync accepted it
+    QString typedPassword_;       // used once the sync accepted it
+    sync::SyncSettings settings_; // those of the last sync started, for a run again with an answer
+    // After a merge-in swapped the library in the data folder: its writer lock, held while the program runs.
+    std::shared_ptr<LibraryLock> joinedLock_;
     std::map<QString, QByteArray> open_; // the note files of the open editors before the sync
 };
 

@@ -30,8 +30,13 @@ bool SyncThread::start(sync::SyncSettings settings) {
         });
         Result<sync::SyncSummary> done = engine.run();
         SyncOutcome outcome;
+        outcome.joinedLock = engine.takeJoinedLock();
+        outcome.passwordWanted = engine.passwordWanted();
+        outcome.mergeWanted = engine.mergeWanted();
         if (done) {
             outcome.summary = std::move(done.value());
+        } else if (outcome.passwordWanted != sync::SyncEngine::PasswordWanted::None || outcome.mergeWanted) {
+            outcome.error = done.error();
         } else {
             outcome.error = done.error();
             // The engine names the step that failed; a fresh look at the folder tells a wrong password or a

@@ -6,6 +6,7 @@
 #include "sync/SyncEngine.h"
 
 #include <QObject>
+#include <memory>
 #include <optional>
 
 class QThread;
@@ -20,6 +21,12 @@ struct SyncOutcome {
     std::optional<sync::SyncSummary> summary; // set when the sync completed
     Error error;
     std::optional<sync::ConnectionCheck> connection;
+    // A failed sync that a question answers: which password the server's library wants, or whether this
+    // library's notes may be merged into the server's.
+    sync::SyncEngine::PasswordWanted passwordWanted = sync::SyncEngine::PasswordWanted::None;
+    bool mergeWanted = false;
+    // After a merge-in: the writer lock of the library now in use, for the program to hold from now on.
+    std::shared_ptr<LibraryLock> joinedLock;
 };
 
 // Runs one sync at a time on a thread of its own, so the window keeps painting and answering while files

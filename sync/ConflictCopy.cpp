@@ -6,6 +6,8 @@
 #include "store/BundleNoteFile.h"
 #include "store/NoteHistory.h"
 
+#include <sodium.h>
+
 namespace zk::sync {
 
 namespace {
@@ -52,6 +54,19 @@ Status keepConflictVersion(const QString& dataDir, const QString& noteId, const 
     }
     versionProblem = keepAsVersion(path, noteId, copyId, keys, history);
     return {};
+}
+
+QString conflictCopyId(const QString& noteId, const QString& theirHash) {
+    const QByteArray input =
+        QByteArrayLiteral("zelkor conflict copy\n") + noteId.toUtf8() + '\n' + theirHash.toUtf8();
+    unsigned char digest[8];
+    crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(input.constData()),
+                       static_cast<unsigned long long>(input.size()), nullptr, 0);
+    quint64 number = 0;
+    for (const unsigned char byte : digest) {
+        number = (number << 8) | byte;
+    }
+    return QStringLiteral("%1").arg(number % 1000000000000000000ULL, 18, 10, QLatin1Char('0'));
 }
 
 QString conflictCaption(const QString& caption, const QString& machine, const QDateTime& when) {

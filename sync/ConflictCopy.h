@@ -23,6 +23,11 @@ Status keepConflictVersion(const QString& dataDir, const QString& noteId, const 
                            const QByteArray& bytes, const KeyRing& keys, NoteHistory& history,
                            std::optional<Error>& versionProblem);
 
+// The id of the copy that keeps the body `theirHash` names (the other side's blob name) beside note `noteId`:
+// the same for every round and every sync that meets this conflict, so a merge done again finds the copy it
+// made before instead of making another. 18 digits, like every note id.
+QString conflictCopyId(const QString& noteId, const QString& theirHash);
+
 // "caption (conflict, machine, time)".
 QString conflictCaption(const QString& caption, const QString& machine, const QDateTime& when);
 

@@ -127,6 +127,7 @@ void SyncEngine::say(const QString& line) const {
 
 Result<SyncSummary> SyncEngine::run() {
     passwordWanted_ = PasswordWanted::None;
+    mergeWanted_ = false;
     if (Status loaded = state_.load(); !loaded) {
         return loaded.error();
     }
@@ -369,7 +370,11 @@ Result<bool> SyncEngine::commit(const SyncManifest& manifest, const Remote& remo
     if (!honoured) {
         return honoured.error();
     }
-    if (honoured.value() && (!remote.manifestExists || !remote.manifestEtag.isEmpty())) {
+    // A weak ETag (Apache gives one for about a second after a write) never matches an If-Match, which
+    // compares strongly: the write would be refused and the whole round done again for nothing. The lock or
+    // write-then-verify below do not rest on the ETag.
+    const bool weakEtag = remote.manifestEtag.startsWith("W/");
+    if (honoured.value() && !weakEtag && (!remote.manifestExists || !remote.manifestEtag.isEmpty())) {
         method = QStringLiteral("if-match");
         const DavReply put = client_.put(kManifestFile, sealed, remote.manifestEtag, !remote.manifestExists);
         if (put.status == 412) {
@@ -500,6 +505,7 @@ Result<SyncEngine::Round> SyncEngine::syncRound(SyncSummary& summary) {
             if (settings_.mergeLocal) {
                 return mergeLocalIn(key, summary);
             }
+            mergeWanted_ = true;
             return R::fail(
                 QStringLiteral("The server folder holds another library; nothing was changed. To bring this "
                                "library's notes into it, sync with --merge-local (this library is kept aside "
@@ -771,8 +777,9 @@ Result<SyncEngine::Round> SyncEngine::syncRound(SyncSummary& summary) {
     for (const QString& id : namedNotes) {
         keepNamed(id + QStringLiteral(".SKK"));
     }
-    // Notes changed on both sides: the local body stays, the server's becomes a conflict copy beside it.
-    IdIssuer ids(paths_.dataDir());
+    // Notes changed on both sides: the local body stays, the server's becomes a conflict copy beside it. The
+    // copy's id follows from the conflict, so a round done again (a manifest changed meanwhile) or a later
+    // sync that meets the same conflict finds the copy made before and makes no other.
     struct Copy {
         QString noteId;
         QString copyId;
@@ -780,25 +787,32 @@ Result<SyncEngine::Round> SyncEngine::syncRound(SyncSummary& summary) {
     };
     std::vector<Copy> copies;
     std::set<QString> changedStores;
+    QStringList conflicted;
     for (const QString& name : names) {
-        Final& final = finals[name];
-        if (final.source != Source::Merged || stores.contains(name) || name == indexName()) {
-            continue;
+        if (finals[name].source == Source::Merged && !stores.contains(name) && name != indexName()) {
+            conflicted.append(name);
         }
-        final.source = Source::Local;
-        const Result<QByteArray> theirs = remoteBytes(name);
-        if (!theirs) {
-            return theirs.error();
-        }
-        QString copyId;
-        while (copyId.isEmpty() || names.contains(copyId + QStringLiteral(".SKK"))) {
-            const Result<QString> issued = ids.issue(true);
-            if (!issued) {
-                return issued.error();
-            }
-            copyId = issued.value();
-        }
+    }
+    std::sort(conflicted.begin(), conflicted.end());
+    for (const QString& name : conflicted) {
+        finals[name].source = Source::Local;
         const ManifestFile& remoteFile = remote.manifest.files.at(name);
+        const QString copyId = conflictCopyId(idOf(name), remoteFile.hash);
+        const QString copyName = copyId + QStringLiteral(".SKK");
+        const bool onServer = hashIn(remote.manifest.files, copyName).has_value();
+        if (!onServer && !localHash(copyName)) {
+            const Result<QByteArray> theirs = remoteBytes(name);
+            if (!theirs) {
+                return theirs.error();
+            }
+            copies.push_back(Copy{idOf(name), copyId, theirs.value()});
+            names.insert(copyName);
+            finals[copyName].source = Source::Local;
+        }
+        bool named = false;
+        for (const auto& [storeName, container] : storeContainers) {
+            named = named || idsOfTree(container.list(kTreeList)).contains(copyId);
+        }
         for (auto& [storeName, container] : storeContainers) {
             const QStringList tree = container.list(kTreeList);
             for (const QString& line : tree) {
@@ -810,15 +824,16 @@ Result<SyncEngine::Round> SyncEngine::syncRound(SyncSummary& summary) {
                 record.id = copyId;
                 record.caption = conflictCaption(record.caption, remoteFile.machine,
                                                  QDateTime::fromMSecsSinceEpoch(remoteFile.changed));
-                summary.conflicts.append(record.caption);
-                container.setList(kTreeList, insertSibling(tree, idOf(name), noteLine(record, 0)));
-                changedStores.insert(storeName);
+                if (!onServer && !summary.conflicts.contains(record.caption)) {
+                    summary.conflicts.append(record.caption);
+                }
+                if (!named) {
+                    container.setList(kTreeList, insertSibling(tree, idOf(name), noteLine(record, 0)));
+                    changedStores.insert(storeName);
+                }
                 break;
             }
         }
-        copies.push_back(Copy{idOf(name), copyId, theirs.value()});
-        names.insert(copyId + QStringLiteral(".SKK"));
-        finals[copyId + QStringLiteral(".SKK")].source = Source::Local;
     }
     for (const QString& storeName : changedStores) {
         Result<QByteArray> bytes = storeContainers.at(storeName).toBytes(paths_.dataDir() + storeName);

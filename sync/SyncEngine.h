@@ -65,6 +65,12 @@ public:
     // completes.
     enum class PasswordWanted { None, ChangedElsewhere, PreviousHere, OtherLibrary };
     PasswordWanted passwordWanted() const { return passwordWanted_; }
+    // Whether the last run() was refused because this machine has a library of its own and the server holds
+    // another one: with SyncSettings::mergeLocal, a new run brings this one's notes into it.
+    bool mergeWanted() const { return mergeWanted_; }
+    // After a merge-in, the writer lock of the library now in the data folder (taken before it was swapped
+    // in), for a program that goes on using that library to keep; null otherwise.
+    std::unique_ptr<LibraryLock> takeJoinedLock() { return std::move(joinedLock_); }
 
     // The fixed files of a data folder.
     static QString indexName() { return QStringLiteral("526914691112923008.SKK"); }
@@ -111,6 +117,7 @@ private:
     // library kept aside, this one the library in use.
     std::unique_ptr<LibraryLock> joinedLock_;
     PasswordWanted passwordWanted_ = PasswordWanted::None;
+    bool mergeWanted_ = false;
 };
 
 } // namespace zk::sync

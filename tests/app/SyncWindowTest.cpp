@@ -3,10 +3,12 @@
 #include "MainWindowFixture.h"
 #include "app/ActionNames.h"
 #include "app/EditorSide.h"
+#include "app/LibraryCommands.h"
 #include "app/SyncSide.h"
 #include "editor/window/EditorArea.h"
 #include "editor/window/NoteEditorWindow.h"
 #include "editor/window/NoteTextEdit.h"
+#include "platform/LibraryLock.h"
 #include "store/LibraryWorkspace.h"
 #include "store/NoteTreeModel.h"
 #include "sync/SyncAccount.h"
@@ -14,6 +16,7 @@
 #include "tests/support/TestFiles.h"
 #include "tests/sync/DavServer.h"
 #include "tests/sync/SyncMachine.h"
+#include "ui/ScriptedDialogs.h"
 #include "ui/tree/NoteTreeCommands.h"
 #include "ui/tree/NoteTreeView.h"
 
@@ -45,6 +48,8 @@ private Q_SLOTS:
     void closingSyncsWhenTheSettingsAskForIt();
     void syncNowIsJoinedByASecondMachineAndAConflictOpens_data();
     void syncNowIsJoinedByASecondMachineAndAConflictOpens();
+    void aLibraryOfItsOwnIsMergedInWhenTheUserSaysSo();
+    void aPasswordChangedElsewhereIsAskedForAndTakenUp();
 
 private:
     ToolRun zelkor(const QStringList& args, const QByteArray& input = {}) const;
@@ -57,6 +62,7 @@ private:
     void click(const char* button) const;
     void syncNowAndWait();
     void openNote(const QString& id);
+    QString openedText(const QString& id);
 
     std::unique_ptr<DavServer> server_;
     QString alpha_;
@@ -130,6 +136,12 @@ void SyncWindowTest::syncNowAndWait() {
 void SyncWindowTest::openNote(const QString& id) {
     window_->notePages().notesView->selectOnly(window_->library().notes().tree().findById(id));
     window_->treeCommands().openFocusedNote();
+}
+
+QString SyncWindowTest::openedText(const QString& id) {
+    openNote(id);
+    const NoteEditorWindow* editor = window_->editorSide().area().editorOfNote(id);
+    return editor ? editor->editor()->toPlainText() : QString();
 }
 
 void SyncWindowTest::settingsKeepThePasswordSealedAndTheTestSaysWhatIsWrong() {
@@ -277,9 +289,8 @@ void SyncWindowTest::syncNowIsJoinedByASecondMachineAndAConflictOpens() {
         QVERIFY2(conflicts->item(row)->text().startsWith(QLatin1String("alpha (conflict, laptop, ")),
                  qPrintable(conflicts->item(row)->text()));
     }
-    // At least one: a round the engine merges again (Apache's ETag is weak for a second after a write, so a
-    // manifest written just before fails If-Match) keeps a copy of its own.
-    QVERIFY(conflicts->count() >= 1);
+    // Exactly one, though the laptop wrote the manifest a moment before (Apache's ETag is weak then).
+    QCOMPARE(conflicts->count(), 1);
     const NoteEditorWindow* betaEditor = window_->editorSide().area().editorOfNote(beta_);
     QVERIFY(betaEditor);
     QVERIFY(betaEditor->editor()->toPlainText().contains(QStringLiteral("betaword laptop")));
@@ -303,6 +314,124 @@ void SyncWindowTest::syncNowIsJoinedByASecondMachineAndAConflictOpens() {
     QVERIFY(copy->noteId() != alpha_);
     QVERIFY2(copy->editor()->toPlainText().contains(QStringLiteral("alphaword laptop")),
              qPrintable(copy->editor()->toPlainText()));
+    // And one on the laptop once both have synced again.
+    syncNowAndWait();
+    QCOMPARE(laptop.sync().code, 0);
+    QCOMPARE(laptop.tree().count(QStringLiteral(" (conflict, ")), 1);
+}
+
+// The server holds another library: the window asks before merging this one in, then asks the server
+// library's password, and shows the notes of both from the library now in the data folder.
+void SyncWindowTest::aLibraryOfItsOwnIsMergedInWhenTheUserSaysSo() {
+    SyncMachine laptop(QStringLiteral("laptop"), server_->url());
+    QCOMPARE(laptop.run({QStringLiteral("init")}).code, 0);
+    const QString laptopNote = laptop.add(QStringLiteral("laptop caption"));
+    laptop.writeBody(laptopNote, QStringLiteral("laptopword own"));
+    QCOMPARE(laptop.home.run({QStringLiteral("passwd")}, "pw\npw\n").code, 0);
+    QCOMPARE(laptop.sync().code, 0);
+
+    startWithLibrary();
+    fillSettings(server_->url(), QString::fromLatin1(DavServer::kPassword));
+    click("SyncSave");
+    openNote(alpha_);
+    window_->editorSide().area().activeEditor()->editor()->insertPlainText(QStringLiteral("alphaword here"));
+    dialogs_.answerNo();
+    syncNowAndWait();
+    QVERIFY(dialogs_.questions().last().text.startsWith(
+        QLatin1String("This computer has its own notes and the server holds another library")));
+    QVERIFY(window_->library().notes().tree().findById(laptopNote) == QModelIndex());
+    const auto* result = window_->syncSide().window()->findChild<QLabel*>(QStringLiteral("SyncResult"));
+    QVERIFY2(result->text().contains(QLatin1String("The server holds another library")),
+             qPrintable(result->text()));
+
+    dialogs_.answerYes();
+    dialogs_.typeText(QStringLiteral("pw"));
+    syncNowAndWait();
+    QVERIFY(dialogs_.allAnswersUsed());
+    QCOMPARE(dialogs_.questions().last().kind, ScriptedDialogs::Kind::Info);
+    QVERIFY2(dialogs_.questions().last().text.contains(QLatin1String("kept in")),
+             qPrintable(dialogs_.questions().last().text));
+    // Every notebook of the joined library opens, this computer's one renamed beside the server's.
+    const Result<QList<NotebookEntry>> notebooks = window_->library().archive().notebooks();
+    QVERIFY(notebooks && notebooks->size() == 2);
+    QStringList found;
+    for (const NotebookEntry& notebook : notebooks.value()) {
+        QVERIFY(window_->libraryCommands().refreshNotebookTabs(notebook.caption).ok());
+        const NoteTreeModel& tree = window_->library().notes().tree();
+        for (const QString& id : {alpha_, beta_, laptopNote}) {
+            if (tree.findById(id).isValid()) {
+                found << id;
+            }
+        }
+        if (tree.findById(laptopNote).isValid()) {
+            QVERIFY(openedText(laptopNote).contains(QStringLiteral("laptopword own")));
+        }
+        if (tree.findById(alpha_).isValid()) {
+            QVERIFY(openedText(alpha_).contains(QStringLiteral("alphaword here")));
+        }
+    }
+    QCOMPARE(found.size(), 3);
+    // The library in use stays locked for writing, and what came from here reaches the other machine.
+    QVERIFY(LibraryLock::currentHolder(AppPaths(programDir()).dataDir()).has_value());
+    QCOMPARE(laptop.sync().code, 0);
+    QString renamedId;
+    for (const QString& line : laptop.run({QStringLiteral("notebooks")}).out.split(QLatin1Char('\n'))) {
+        if (line.endsWith(QLatin1String("\tMy notebook (window)"))) {
+            renamedId = line.section(QLatin1Char('\t'), 0, 0);
+        }
+    }
+    const ToolRun alphaThere =
+        laptop.run({QStringLiteral("cat"), alpha_, QStringLiteral("--notebook"), renamedId});
+    QVERIFY2(alphaThere.out.contains(QStringLiteral("alphaword here")), qPrintable(alphaThere.err));
+}
+
+// Another computer changed the password with a new key: the window asks for the new password, takes the
+// key up and shows every note, this side's unsynced edit kept.
+void SyncWindowTest::aPasswordChangedElsewhereIsAskedForAndTakenUp() {
+    startWithLibrary();
+    fillSettings(server_->url(), QString::fromLatin1(DavServer::kPassword));
+    click("SyncSave");
+    syncNowAndWait();
+    SyncMachine laptop(QStringLiteral("laptop"), server_->url());
+    QCOMPARE(laptop.sync().code, 0);
+    QCOMPARE(
+        laptop.home.run({QStringLiteral("passwd"), QStringLiteral("--rekey")}, "pw2\npw2\n", laptop.env())
+            .code,
+        0);
+    QProcessEnvironment rekeyed = laptop.env();
+    rekeyed.insert(QStringLiteral("ZELKOR_PASSWORD"), QStringLiteral("pw2"));
+    rekeyed.insert(QStringLiteral("ZELKOR_SERVER_LIBRARY_PASSWORD"), QStringLiteral("pw"));
+    const QString laptopNote =
+        laptop.home.run({QStringLiteral("add"), QStringLiteral("after rekey")}, {}, rekeyed).out.trimmed();
+    const ToolRun rekeyedSync = laptop.home.run(laptop.syncArgs(), {}, rekeyed);
+    QVERIFY2(rekeyedSync.code == 0, qPrintable(rekeyedSync.err));
+
+    openNote(beta_);
+    window_->editorSide().area().activeEditor()->editor()->insertPlainText(QStringLiteral("betaword here"));
+    dialogs_.typeText(QStringLiteral("wrong"));
+    dialogs_.typeText(QStringLiteral("pw2"));
+    syncNowAndWait();
+    QVERIFY(dialogs_.allAnswersUsed());
+    QList<QString> prompts;
+    for (const ScriptedDialogs::Question& question : dialogs_.questions()) {
+        if (question.kind == ScriptedDialogs::Kind::Text) {
+            prompts << question.text;
+        }
+    }
+    QVERIFY2(prompts.size() >= 2, qPrintable(prompts.join(u'|')));
+    QVERIFY(prompts.at(prompts.size() - 2)
+                .startsWith(QLatin1String("The library password was changed on another computer")));
+    QVERIFY(prompts.last().startsWith(QLatin1String("This password does not open")));
+    const auto* result = window_->syncSide().window()->findChild<QLabel*>(QStringLiteral("SyncResult"));
+    QVERIFY2(result->text().startsWith(QLatin1String("Last synced:")), qPrintable(result->text()));
+    QVERIFY(window_->library().notes().tree().findById(laptopNote).isValid());
+    QVERIFY(openedText(beta_).contains(QStringLiteral("betaword here")));
+
+    QProcessEnvironment laptopNow = laptop.env();
+    laptopNow.insert(QStringLiteral("ZELKOR_PASSWORD"), QStringLiteral("pw2"));
+    QCOMPARE(laptop.home.run(laptop.syncArgs(), {}, laptopNow).code, 0);
+    QVERIFY(laptop.home.run({QStringLiteral("cat"), beta_}, {}, laptopNow)
+                .out.contains(QStringLiteral("betaword here")));
 }
 
 } // namespace zk::test

@@ -119,6 +119,56 @@ TEST_P(SyncFaultTest, FaultIsNamedAndTheNextSyncCompletes) {
     expectOk(b->run({QStringLiteral("check")}));
 }
 
+// One conflict is one conflict copy and one version, however many rounds the sync that meets it needs and
+// however often both machines sync after it.
+class ConflictRoundsTest : public ::testing::TestWithParam<DavServer::Kind>, protected SyncedPair {
+protected:
+    void SetUp() override {
+        server = std::make_unique<DavServer>(GetParam());
+        ASSERT_TRUE(server->problem().isEmpty()) << server->problem().toStdString();
+        proxy = std::make_unique<FaultProxy>(server->port());
+        start(proxy->url(server->url()));
+    }
+
+    static int copiesIn(const QString& tree) {
+        return static_cast<int>(tree.count(QStringLiteral("(conflict, ")));
+    }
+
+    std::unique_ptr<DavServer> server;
+    std::unique_ptr<FaultProxy> proxy;
+};
+
+TEST_P(ConflictRoundsTest, RetriedRoundsKeepOneConflictCopy) {
+    a->writeBody(first, QStringLiteral("alphaword desk side"));
+    expectOk(a->sync());
+    b->writeBody(first, QStringLiteral("alphaword laptop side"));
+    // Every refused manifest write is another round of the same merge.
+    proxy->inject({"PUT", kManifest, K::Status, 412, 3});
+    const ToolRun merged = b->sync();
+    expectOk(merged);
+    EXPECT_EQ(proxy->played(), 3);
+    EXPECT_EQ(merged.out.count(QStringLiteral("conflict copy: ")), 1) << merged.out.toStdString();
+    EXPECT_EQ(copiesIn(b->tree()), 1) << b->tree().toStdString();
+
+    for (int i = 0; i < 2; ++i) {
+        expectOk(a->sync());
+        expectOk(b->sync());
+    }
+    EXPECT_EQ(a->tree(), b->tree());
+    EXPECT_EQ(a->files(), b->files());
+    EXPECT_EQ(copiesIn(a->tree()), 1) << a->tree().toStdString();
+    const QString history = b->run({QStringLiteral("history"), first}).out;
+    EXPECT_EQ(history.count(QStringLiteral("conflict\talphaword desk side")), 1) << history.toStdString();
+    expectOk(a->run({QStringLiteral("check")}));
+    expectOk(b->run({QStringLiteral("check")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, ConflictRoundsTest,
+                         ::testing::Values(DavServer::Kind::Apache, DavServer::Kind::Rclone),
+                         [](const auto& info) {
+                             return std::string(info.param == DavServer::Kind::Apache ? "Apache" : "Rclone");
+                         });
+
 INSTANTIATE_TEST_SUITE_P(
     Faults, SyncFaultTest,
     ::testing::Combine(::testing::Values(DavServer::Kind::Apache, DavServer::Kind::Rclone),
