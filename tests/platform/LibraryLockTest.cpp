@@ -55,6 +55,24 @@ TEST_F(LibraryLockTest, ALastingHolderRefusesASecondWriterAtOnceAndSaysWhoItIs) 
     EXPECT_EQ(second.acquire(LibraryLock::Hold::Brief).value(), true);
 }
 
+// A library merged in by a sync takes the place of the data folder it was locked in; letting go of the
+// lock on the folder that was there must leave the lock of the one there now alone.
+TEST_F(LibraryLockTest, LettingGoAfterTheFolderWasExchangedLeavesTheNewHoldersLock) {
+    LibraryLock before(library);
+    ASSERT_EQ(before.acquire(LibraryLock::Hold::Lasting).value(), true);
+    LibraryLock joined(otherLibrary);
+    ASSERT_EQ(joined.acquire(LibraryLock::Hold::Lasting).value(), true);
+    const QString aside = folder.filePath(QStringLiteral("one/aside"));
+    ASSERT_TRUE(QDir().rename(library, aside));
+    ASSERT_TRUE(QDir().rename(otherLibrary, library));
+
+    before.release();
+    EXPECT_TRUE(QFile::exists(QDir(library).filePath(LibraryLock::fileName())));
+    LibraryLock third(library);
+    EXPECT_EQ(third.acquire(LibraryLock::Hold::Brief).value(), false);
+    EXPECT_TRUE(QFile::exists(QDir(aside).filePath(LibraryLock::fileName())));
+}
+
 TEST_F(LibraryLockTest, ABriefHolderIsWaitedForWithinThePatience) {
     LibraryLock command(library);
     ASSERT_EQ(command.acquire(LibraryLock::Hold::Brief).value(), true);
