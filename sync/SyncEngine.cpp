@@ -115,6 +115,12 @@ struct SyncEngine::Remote {
     SyncManifest manifest;
 };
 
+// The server's library opened with a data key: its sync keys and what the server holds under them.
+struct SyncEngine::ServerLibrary {
+    std::shared_ptr<const SyncKeys> keys;
+    Remote remote;
+};
+
 SyncEngine::SyncEngine(const AppPaths& paths, const LibraryArchive& library, SyncSettings settings)
     : paths_(paths), library_(library), settings_(std::move(settings)),
       client_(settings_.server, settings_.user, settings_.serverPassword), state_(paths.dataDir()) {}
@@ -251,6 +257,25 @@ Result<SyncEngine::Remote> SyncEngine::readRemote(const SyncKeys& keys, const QS
     remote.manifestBytes = got.body;
     remote.manifest = std::move(manifest.value());
     return remote;
+}
+
+Result<SyncEngine::ServerLibrary> SyncEngine::openServerLibrary(const IniDocument& key,
+                                                                const DataKey& dataKey) {
+    using R = Result<ServerLibrary>;
+    const Result<std::shared_ptr<const SyncKeys>> keys = SyncKeys::fromDataKey(dataKey);
+    if (!keys) {
+        return keys.error();
+    }
+    if (keys.value()->keyId() != key.value(QStringLiteral("Sync"), QStringLiteral("keyid"))) {
+        return R::fail(QStringLiteral("The server's key file is inconsistent."),
+                       settings_.server.toDisplayString(QUrl::RemoveUserInfo));
+    }
+    Result<Remote> remote =
+        readRemote(*keys.value(), key.value(QStringLiteral("Sync"), QStringLiteral("library")));
+    if (!remote) {
+        return remote.error();
+    }
+    return ServerLibrary{keys.value(), std::move(remote.value())};
 }
 
 Result<QByteArray> SyncEngine::download(const QString& name, const QString& hash, const SyncKeys& keys) {
@@ -514,7 +539,7 @@ Result<SyncEngine::Round> SyncEngine::syncRound(SyncSummary& summary) {
         }
         if (remoteKeyId != writeKeys.keyId()) {
             if (state_.value(QStringLiteral("keyid")) != remoteKeyId) {
-                return adoptServerKey(key, library, *readKeys, summary);
+                return adoptServerKey(key, *readKeys, summary);
             }
             // This machine re-keyed since it last synced: read what the server holds under the previous key,
             // then upload everything under the new one.
@@ -1069,8 +1094,8 @@ Result<SyncEngine::Round> SyncEngine::syncRound(SyncSummary& summary) {
     return Round::Done;
 }
 
-Result<SyncEngine::Round> SyncEngine::adoptServerKey(const IniDocument& key, const QString& library,
-                                                     const SyncKeys& previousKeys, SyncSummary& summary) {
+Result<SyncEngine::Round> SyncEngine::adoptServerKey(const IniDocument& key, const SyncKeys& previousKeys,
+                                                     SyncSummary& summary) {
     using R = Result<Round>;
     const QString where = settings_.server.toDisplayString(QUrl::RemoveUserInfo);
     if (settings_.serverLibraryPassword.isEmpty()) {
@@ -1090,17 +1115,12 @@ Result<SyncEngine::Round> SyncEngine::adoptServerKey(const IniDocument& key, con
                                       "nothing here was changed."),
                        where);
     }
-    const Result<std::shared_ptr<const SyncKeys>> serverKeys = SyncKeys::fromDataKey(*serverKey.value());
-    if (!serverKeys) {
-        return serverKeys.error();
+    const Result<ServerLibrary> server = openServerLibrary(key, *serverKey.value());
+    if (!server) {
+        return server.error();
     }
-    if (serverKeys.value()->keyId() != key.value(QStringLiteral("Sync"), QStringLiteral("keyid"))) {
-        return R::fail(QStringLiteral("The server's key file is inconsistent."), where);
-    }
-    const Result<Remote> remote = readRemote(*serverKeys.value(), library);
-    if (!remote) {
-        return remote.error();
-    }
+    const std::shared_ptr<const SyncKeys>& serverKeys = server->keys;
+    const Remote* remote = &server->remote;
     Result<Snapshot> base = state_.baseFor(remote->manifest);
     if (!base) {
         return base.error();
@@ -1133,7 +1153,7 @@ Result<SyncEngine::Round> SyncEngine::adoptServerKey(const IniDocument& key, con
     if (Status saved = state_.saveConfirmed(base.value()); !saved) {
         return saved.error();
     }
-    if (Status saved = adoption::saveUnchanged(state_, serverKeys.value()->keyId(), unchanged); !saved) {
+    if (Status saved = adoption::saveUnchanged(state_, serverKeys->keyId(), unchanged); !saved) {
         return saved.error();
     }
     say(QStringLiteral("taking up the new password and key given on another machine"));
@@ -1214,17 +1234,12 @@ Result<SyncEngine::Round> SyncEngine::mergeLocalIn(const IniDocument& key, SyncS
                                             "nothing was changed."),
                        where);
     }
-    const Result<std::shared_ptr<const SyncKeys>> keys = SyncKeys::fromDataKey(*serverKey.value());
-    if (!keys) {
-        return keys.error();
+    const Result<ServerLibrary> server = openServerLibrary(key, *serverKey.value());
+    if (!server) {
+        return server.error();
     }
-    if (keys.value()->keyId() != key.value(QStringLiteral("Sync"), QStringLiteral("keyid"))) {
-        return R::fail(QStringLiteral("The server's key file is inconsistent."), where);
-    }
-    const Result<Remote> remote = readRemote(*keys.value(), library);
-    if (!remote) {
-        return remote.error();
-    }
+    const std::shared_ptr<const SyncKeys>& keys = server->keys;
+    const Remote* remote = &server->remote;
     if (remote->manifest.files.count(indexName()) == 0) {
         return R::fail(QStringLiteral("The server folder holds no library yet."), where);
     }
@@ -1257,7 +1272,7 @@ Result<SyncEngine::Round> SyncEngine::mergeLocalIn(const IniDocument& key, SyncS
         if (!isSyncedName(name)) {
             continue;
         }
-        const Result<QByteArray> bytes = download(name, file.hash, *keys.value());
+        const Result<QByteArray> bytes = download(name, file.hash, *keys);
         if (!bytes) {
             return bytes.error();
         }
@@ -1315,7 +1330,7 @@ Result<SyncEngine::Round> SyncEngine::mergeLocalIn(const IniDocument& key, SyncS
         stagingState.setValue(kept, state_.value(kept));
     }
     stagingState.setValue(QStringLiteral("library"), library);
-    stagingState.setValue(QStringLiteral("keyid"), keys.value()->keyId());
+    stagingState.setValue(QStringLiteral("keyid"), keys->keyId());
     if (Status saved = stagingState.saveSettings(); !saved) {
         return saved.error();
     }
@@ -1369,17 +1384,12 @@ Result<SyncSummary> SyncEngine::join() {
         return Result<SyncSummary>::fail(
             QStringLiteral("The library password does not open the library on the server."), where);
     }
-    const Result<std::shared_ptr<const SyncKeys>> keys = SyncKeys::fromDataKey(*dataKey.value());
-    if (!keys) {
-        return keys.error();
+    const Result<ServerLibrary> server = openServerLibrary(key, *dataKey.value());
+    if (!server) {
+        return server.error();
     }
-    if (keys.value()->keyId() != key.value(QStringLiteral("Sync"), QStringLiteral("keyid"))) {
-        return Result<SyncSummary>::fail(QStringLiteral("The server's key file is inconsistent."), where);
-    }
-    const Result<Remote> remote = readRemote(*keys.value(), library);
-    if (!remote) {
-        return remote.error();
-    }
+    const std::shared_ptr<const SyncKeys>& keys = server->keys;
+    const Remote* remote = &server->remote;
     if (remote->manifest.files.count(indexName()) == 0) {
         return Result<SyncSummary>::fail(QStringLiteral("The server folder holds no library yet."), where);
     }
@@ -1395,7 +1405,7 @@ Result<SyncSummary> SyncEngine::join() {
         if (!isSyncedName(name)) {
             continue;
         }
-        const Result<QByteArray> bytes = download(name, file.hash, *keys.value());
+        const Result<QByteArray> bytes = download(name, file.hash, *keys);
         if (!bytes) {
             return bytes.error();
         }
@@ -1440,7 +1450,7 @@ Result<SyncSummary> SyncEngine::join() {
     }
     library_.dataKeys()->set(dataKey.value());
     state_.setValue(QStringLiteral("library"), library);
-    state_.setValue(QStringLiteral("keyid"), keys.value()->keyId());
+    state_.setValue(QStringLiteral("keyid"), keys->keyId());
     if (Status saved = state_.saveSettings(); !saved) {
         return saved.error();
     }

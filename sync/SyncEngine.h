@@ -80,14 +80,15 @@ public:
 private:
     enum class Round { Done, Again };
     struct Remote;
+    struct ServerLibrary;
 
     Result<Round> syncRound(SyncSummary& summary);
     Result<SyncSummary> join();
-    Result<Round> adoptServerKey(const IniDocument& key, const QString& library, const SyncKeys& previousKeys,
-                                 SyncSummary& summary);
+    Result<Round> adoptServerKey(const IniDocument& key, const SyncKeys& previousKeys, SyncSummary& summary);
     Status finishAdoption(const SyncKeys& keys);
     Result<Round> mergeLocalIn(const IniDocument& key, SyncSummary& summary);
     Result<Remote> readRemote(const SyncKeys& keys, const QString& library);
+    Result<ServerLibrary> openServerLibrary(const IniDocument& key, const DataKey& dataKey);
     Status ensureKeyFile(const QString& library, const QString& keyId);
     Result<QByteArray> download(const QString& name, const QString& hash, const SyncKeys& keys);
     Status upload(const QByteArray& plain, const QString& hash, const SyncKeys& keys);
