@@ -3,6 +3,7 @@
 #include "platform/DurableFile.h"
 #include "store/DataKeyWrap.h"
 #include "store/LibraryPassword.h"
+#include "store/StoreBackups.h"
 
 #include <QFile>
 
@@ -85,7 +86,8 @@ Status switchKey(const LibraryArchive& library, const QString& serverWrapped,
     }
     library.dataKeys()->set(serverKey);
     library.dataKeys()->setRetiring(current.value());
-    return {};
+    // A backup of the archive still holds the previous key wrapped by the password it had then.
+    return StoreBackups(library).renewAfterKeyChange();
 }
 
 Result<Snapshot> renamedBase(const Snapshot& base, const SyncKeys& keys, const QSet<QString>& unchanged,

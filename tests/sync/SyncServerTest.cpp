@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -147,6 +148,40 @@ TEST_P(SyncServerTest, DamagedFileOnServerChangesNothingHere) {
 
 // The password changed on one machine with a new key: the other is told, changes nothing, and once given the
 // new password takes it up with its own unsynced changes kept; both converge.
+namespace {
+
+// The copies of the library archive in the backups of `machine`.
+QStringList archiveBackups(const SyncMachine& machine) {
+    QStringList copies;
+    const QString archiveName = QFileInfo(machine.home.libraryPath()).fileName();
+    QDirIterator backups(machine.home.dataDir() + QStringLiteral("ZelkorBackup"),
+                         QDir::Dirs | QDir::NoDotAndDotDot);
+    while (backups.hasNext()) {
+        const QString copy = backups.next() + QLatin1Char('/') + archiveName;
+        if (QFileInfo::exists(copy)) {
+            copies.append(copy);
+        }
+    }
+    return copies;
+}
+
+// Whether someone with `password` and nothing but the files reads the library of `machine` with the copy
+// `archive` in place of its archive.
+bool opensWithPassword(const SyncMachine& machine, const QString& archive, const QString& password) {
+    const ZelkorHome attacker;
+    if (runProgram(QStringLiteral("cp"), {QStringLiteral("-r"), machine.home.dataDir(), attacker.dir()})
+                .code != 0 ||
+        !QFile::remove(attacker.libraryPath()) || !QFile::copy(archive, attacker.libraryPath())) {
+        ADD_FAILURE() << "the attacker's copy could not be made";
+        return false;
+    }
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("ZELKOR_PASSWORD"), password);
+    return attacker.run({QStringLiteral("tree")}, {}, env).code == 0;
+}
+
+} // namespace
+
 TEST_P(SyncServerTest, PasswordChangedElsewhereIsTakenUp) {
     b->writeBody(second, QStringLiteral("betaword laptop unsynced"));
     const QString laptopOnly = b->add(QStringLiteral("laptop only"));
@@ -182,8 +217,14 @@ TEST_P(SyncServerTest, PasswordChangedElsewhereIsTakenUp) {
     EXPECT_TRUE(wrong.err.contains(QStringLiteral("does not open"))) << wrong.err.toStdString();
     EXPECT_EQ(b->files(), untouched);
 
+    const QStringList archivesBefore = archiveBackups(*b);
+    ASSERT_FALSE(archivesBefore.isEmpty()) << "a backup of the archive under the old password to attack";
     expectOk(b->home.run(b->syncArgs(), "pw2\n", b->env()));
     expectOk(onB({QStringLiteral("check")}));
+    for (const QString& archive : archiveBackups(*b)) {
+        EXPECT_FALSE(opensWithPassword(*b, archive, QStringLiteral("pw")))
+            << "the old password opens the key in " << archive.toStdString();
+    }
     EXPECT_TRUE(
         onB({QStringLiteral("cat"), second}).out.contains(QStringLiteral("betaword laptop unsynced")));
     EXPECT_TRUE(onB({QStringLiteral("cat"), laptopOnly}).out.contains(QStringLiteral("laptopword unsynced")));
