@@ -264,6 +264,7 @@ void SyncSide::finished(const SyncOutcome& outcome) {
     if (outcome.joinedLock) {
         // The library in the data folder is another one now: its writer lock stays taken while it is in use.
         joinedLock_ = outcome.joinedLock;
+        joinedLock_->describeHold(LibraryLock::Hold::Lasting);
     }
     setBlocked(false);
     reloadAfterSync();

@@ -51,6 +51,12 @@ public:
     const LockHolder& holder() const { return holder_; }
     // Lets go of the lock and removes the lock file; the destructor does so too.
     void release();
+    // Tells writers that find the lock taken how long it will be held from now on: a lock taken for a
+    // command and kept by the note program then refuses them at once instead of making them wait.
+    void describeHold(Hold hold) const {
+        if (isLocked())
+            describeSelf(hold);
+    }
 
     // The writer that holds the lock of `dataDir` now, found without taking the lock; none when no writer
     // does (or the lock cannot be asked about).

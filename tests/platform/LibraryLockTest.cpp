@@ -73,6 +73,20 @@ TEST_F(LibraryLockTest, LettingGoAfterTheFolderWasExchangedLeavesTheNewHoldersLo
     EXPECT_TRUE(QFile::exists(QDir(aside).filePath(LibraryLock::fileName())));
 }
 
+// A lock taken for a command and kept by the note program (a library a sync merged in) refuses at once.
+TEST_F(LibraryLockTest, ABriefLockKeptForLongSaysSo) {
+    LibraryLock kept(library);
+    ASSERT_EQ(kept.acquire(LibraryLock::Hold::Brief).value(), true);
+    kept.describeHold(LibraryLock::Hold::Lasting);
+
+    LibraryLock second(library);
+    QElapsedTimer waited;
+    waited.start();
+    ASSERT_EQ(second.acquire(LibraryLock::Hold::Brief, 10000).value(), false);
+    EXPECT_LT(waited.elapsed(), 5000);
+    EXPECT_FALSE(second.holder().brief);
+}
+
 TEST_F(LibraryLockTest, ABriefHolderIsWaitedForWithinThePatience) {
     LibraryLock command(library);
     ASSERT_EQ(command.acquire(LibraryLock::Hold::Brief).value(), true);
