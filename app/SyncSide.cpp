@@ -20,7 +20,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDateTime>
-#include <QFile>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -36,11 +35,6 @@ namespace {
 const QString kLastTry = QStringLiteral("lasttry");
 const QString kLastSync = QStringLiteral("lastsync");
 const QString kLastProblem = QStringLiteral("lastproblem");
-
-QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QString shownTime(const QString& stored) {
     return QDateTime::fromString(stored, Qt::ISODate)
@@ -205,7 +199,7 @@ void SyncSide::begin(sync::SyncSettings settings, bool automatic) {
                                   .arg(editor->windowTitle()));
             return;
         }
-        open_[editor->noteId()] = fileBytes(setup_.paths->storeFile(editor->noteId()));
+        open_[editor->noteId()] = fileStamp(setup_.paths->storeFile(editor->noteId()));
     }
     for (Notebook* store : {static_cast<Notebook*>(&setup_.library->notes()),
                             static_cast<Notebook*>(&setup_.library->diary())}) {
@@ -396,7 +390,7 @@ void SyncSide::reloadAfterSync() {
     }
     (*setup_.actions)[actions::UpSQ1]->trigger();
     for (const auto& [noteId, before] : open_) {
-        if (fileBytes(setup_.paths->storeFile(noteId)) == before) {
+        if (fileStamp(setup_.paths->storeFile(noteId)) == before) {
             continue;
         }
         // Its body was saved before the sync and editing was blocked since: nothing typed is dropped here.

@@ -3,11 +3,13 @@
 #include "app/SyncTexts.h"
 #include "app/SyncThread.h"
 #include "common/AppPaths.h"
+#include "platform/FileStamp.h"
 
 #include <QObject>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 class QMainWindow;
 class QTimer;
@@ -102,7 +104,7 @@ private:
     sync::SyncSettings settings_; // those of the last sync started, for a run again with an answer
     // After a merge-in swapped the library in the data folder: its writer lock, held while the program runs.
     std::shared_ptr<LibraryLock> joinedLock_;
-    std::map<QString, QByteArray> open_; // the note files of the open editors before the sync
+    std::map<QString, std::optional<FileStamp>> open_; // the note files of the open editors before the sync
 };
 
 } // namespace zk

@@ -153,12 +153,8 @@ void LibraryLock::release() {
     // Removed while still held, so no writer can lock this file after we let go and believe it holds the
     // library while another locks a new file at the path. Only our own file: when the data folder was
     // exchanged under us (a library merged in by a sync), the file at the path is another holder's.
-    const QByteArray path = QFile::encodeName(filePath());
-    struct stat held {};
-    struct stat atPath {};
-    if (::fstat(fd_, &held) == 0 && ::stat(path.constData(), &atPath) == 0 && held.st_dev == atPath.st_dev &&
-        held.st_ino == atPath.st_ino)
-        ::unlink(path.constData());
+    if (sameFile(fd_, filePath()))
+        ::unlink(QFile::encodeName(filePath()).constData());
     ::close(fd_);
     fd_ = -1;
 }

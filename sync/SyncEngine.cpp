@@ -3,6 +3,7 @@
 #include "common/IniDocument.h"
 #include "common/SettingsFile.h"
 #include "platform/DurableFile.h"
+#include "platform/FileStamp.h"
 #include "store/DataKeyWrap.h"
 #include "store/LibraryPassword.h"
 #include "store/LibraryRekey.h"
@@ -27,7 +28,6 @@
 #include <algorithm>
 #include <optional>
 #include <set>
-#include <sys/stat.h>
 #include <utility>
 
 namespace zk::sync {
@@ -71,15 +71,13 @@ QSet<QString> notebookIdsOf(const QByteArray& indexText) {
     return ids;
 }
 
-// The size and modification time of a file, from one stat: QFileInfo's times go through the local time
-// zone, which costs a look at the zone file for every one of ten thousand files.
+// The size and modification time (in milliseconds, as the hash cache keeps them) of a file.
 std::optional<SyncState::Hashed> stampOf(const QString& path) {
-    struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
+    const std::optional<FileStamp> stamp = fileStamp(path);
+    if (!stamp) {
         return std::nullopt;
     }
-    return SyncState::Hashed{
-        qint64(status.st_size), qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1000000, {}};
+    return SyncState::Hashed{stamp->size, stamp->modifiedNs / 1000000, {}};
 }
 
 // The files of the data folder that sync carries.

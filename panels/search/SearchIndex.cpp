@@ -3,6 +3,7 @@
 #include "panels/search/IndexGrams.h"
 #include "panels/search/NoteBodies.h"
 #include "platform/DurableFile.h"
+#include "platform/FileStamp.h"
 
 #include <QDataStream>
 #include <QDateTime>
@@ -14,7 +15,6 @@
 #include <cstring>
 #include <optional>
 #include <sodium.h>
-#include <sys/stat.h>
 #include <thread>
 
 namespace zk {
@@ -54,11 +54,11 @@ QString manifestName() {
 }
 
 std::optional<NoteStamp> stampOf(const QString& path) {
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+    const std::optional<FileStamp> stamp = fileStamp(path);
+    if (!stamp) {
         return std::nullopt;
     }
-    return NoteStamp{qint64(info.st_size), qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+    return NoteStamp{stamp->size, stamp->modifiedNs};
 }
 
 qint64 nowNs() {
